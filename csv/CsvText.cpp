@@ -1,0 +1,144 @@
+#include "csv/CsvText.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace chanmill {
+
+namespace {
+
+bool isSeparator(char c) { return c == ',' || c == '\r' || c == '\n'; }
+
+unsigned char lower(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+// Builds a quoted field's text in place over the line, starting at `from`
+// (just after the opening quote); returns where reading stopped.
+char* unquoteInPlace(char* from) {
+    char* to = from;
+    while (*from != '\0') {
+        const char c = *from++;
+        if (c == '\\') {
+            if (*from == '\0') break;
+            *to++ = *from++;
+        } else if (c == '"' || c == '\r' || c == '\n') {
+            break;
+        } else {
+            *to++ = c;
+        }
+    }
+    *to = '\0';
+    return from;
+}
+
+}  // namespace
+
+char* nextCsvField(char*& cursor) {
+    if (*cursor == '\0') return cursor;
+    char* field = cursor;
+    char* scan = cursor;
+    if (*cursor == '"') {
+        field = cursor + 1;
+        scan = unquoteInPlace(field);
+    }
+    while (*scan != '\0' && !isSeparator(*scan)) ++scan;
+    if (*scan == '\0') {
+        cursor = scan;
+    } else {
+        *scan = '\0';
+        cursor = scan + 1;
+    }
+    return field;
+}
+
+int compareIgnoringCase(const char* a, const char* b) {
+    auto x = reinterpret_cast<const unsigned char*>(a);
+    auto y = reinterpret_cast<const unsigned char*>(b);
+    while (*x != '\0' && lower(*x) == lower(*y)) {
+        ++x;
+        ++y;
+    }
+    return static_cast<int>(*x) - static_cast<int>(*y);
+}
+
+int lookupName(const char* text, std::span<const char* const> names) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (compareIgnoringCase(text, names[i]) == 0) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int lookupCode(uint32_t number, std::span<const uint16_t> codes) {
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        if (codes[i] == static_cast<uint16_t>(number)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int lookupNearest(double value, std::span<const double> values, double tolerance) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double difference = value - values[i];
+        if (tolerance > difference && difference > -tolerance) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int lookupDivisor(uint32_t value, std::span<const uint32_t> divisors) {
+    for (std::size_t i = 0; i < divisors.size(); ++i) {
+        if (value % divisors[i] == 0) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool quoteCsv(char* out, const unsigned char* bytes, std::size_t maxLength) {
+    *out++ = '"';
+    for (std::size_t i = 0; i < maxLength && bytes[i] != 0; ++i) {
+        if (bytes[i] == '"' || bytes[i] == '\\') *out++ = '\\';
+        *out++ = static_cast<char>(bytes[i]);
+    }
+    *out++ = '"';
+    *out = '\0';
+    return true;
+}
+
+void copyFixed(unsigned char* destination, std::size_t width, const char* text, unsigned char fill) {
+    std::size_t i = 0;
+    for (; i < width && text[i] != '\0'; ++i) destination[i] = static_cast<unsigned char>(text[i]);
+    for (; i < width; ++i) destination[i] = fill;
+}
+
+uint32_t readUnsigned(const char* text, const char** end) {
+    const char* p = text;
+    while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (!std::isdigit(static_cast<unsigned char>(*p))) {
+        if (end) *end = text;
+        return 0;
+    }
+    uint64_t magnitude = 0;
+    bool overflow = false;
+    for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) {
+        magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
+        if (magnitude > 0xFFFFFFFFull) {
+            overflow = true;
+            magnitude = 0xFFFFFFFFull;
+        }
+    }
+    if (end) *end = p;
+    if (overflow) return 0xFFFFFFFFu;
+    const auto value = static_cast<uint32_t>(magnitude);
+    return negative ? 0u - value : value;
+}
+
+double readDouble(const char* text, const char** end) {
+    char* stop = nullptr;
+    const double value = std::strtod(text, &stop);
+    if (end) *end = stop;
+    return value;
+}
+
+}  // namespace chanmill

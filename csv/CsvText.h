@@ -1,0 +1,40 @@
+#pragma once
+// The lexical side of the CSV dialect and the small table searches that every
+// text conversion uses. All work in place or in the caller's buffer.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace chanmill {
+
+// Splits the next field off the zero-terminated line at `cursor`, in place;
+// returns the field's zero-terminated text and advances the cursor.
+char* nextCsvField(char*& cursor);
+
+// Zero exactly when a and b are equal ignoring the case of ASCII letters.
+int compareIgnoringCase(const char* a, const char* b);
+
+int lookupName(const char* text, std::span<const char* const> names);
+int lookupCode(uint32_t number, std::span<const uint16_t> codes);
+int lookupNearest(double value, std::span<const double> values, double tolerance);
+int lookupDivisor(uint32_t value, std::span<const uint32_t> divisors);
+
+// Writes the bytes (at most maxLength, stopping at a zero byte) in double
+// quotes, a backslash before each quote or backslash, then a zero byte.
+// `out` needs 2 * maxLength + 3 bytes.
+bool quoteCsv(char* out, const unsigned char* bytes, std::size_t maxLength);
+
+// Fills exactly `width` bytes: the text, cut to fit, then `fill`.
+void copyFixed(unsigned char* destination, std::size_t width, const char* text, unsigned char fill);
+
+// Reads an unsigned decimal number the way strtoul does on a 32-bit system:
+// leading blanks and a sign are allowed, a value beyond 32 bits reads as
+// 4294967295. `end` receives the first unread character (the text itself
+// when there is no digit).
+uint32_t readUnsigned(const char* text, const char** end);
+
+// Reads a decimal number with strtod; `end` as for readUnsigned.
+double readDouble(const char* text, const char** end);
+
+}  // namespace chanmill

@@ -1,0 +1,112 @@
+// Writes a model's image back in the form it was read: raw bytes, or the hex
+// clone text that the loader reads (short form up to 64 KiB, long form above,
+// the long form closed by its "#CD=" check line).
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "radio/Diagnostics.h"
+#include "radio/Radio.h"
+
+namespace chanmill {
+
+namespace {
+
+constexpr std::size_t kShortFormLimit = 65536;
+
+// The "%02X" of a byte.
+void appendHexByte(std::string& text, unsigned char byte) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    text += kDigits[byte >> 4];
+    text += kDigits[byte & 0x0F];
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return 0;
+}
+
+// MD5 over six bytes made from the model code (AB CD -> AA BB CC DD AB CD)
+// and the binary form of every data line. SD-card radios refuse a file
+// without it.
+class CheckLine {
+public:
+    explicit CheckLine(std::string_view header) : context_(EVP_MD_CTX_new(), &EVP_MD_CTX_free) {
+        ok_ = context_ && EVP_DigestInit_ex(context_.get(), EVP_md5(), nullptr) == 1;
+        int n[4] = {};
+        for (std::size_t i = 0; i < 4 && i < header.size(); ++i) n[i] = hexValue(header[i]);
+        const unsigned char seed[6] = {
+            static_cast<unsigned char>(n[0] << 4 | n[0]), static_cast<unsigned char>(n[1] << 4 | n[1]),
+            static_cast<unsigned char>(n[2] << 4 | n[2]), static_cast<unsigned char>(n[3] << 4 | n[3]),
+            static_cast<unsigned char>(n[0] << 4 | n[1]), static_cast<unsigned char>(n[2] << 4 | n[3])};
+        add(seed, sizeof seed);
+    }
+
+    void add(const unsigned char* bytes, std::size_t length) {
+        ok_ = ok_ && EVP_DigestUpdate(context_.get(), bytes, length) == 1;
+    }
+
+    bool text(std::string& out) {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        if (!ok_ || EVP_DigestFinal_ex(context_.get(), digest, &length) != 1) return false;
+        out = "#CD=";
+        for (unsigned int i = 0; i < length; ++i) appendHexByte(out, digest[i]);
+        out += '\n';
+        return true;
+    }
+
+private:
+    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context_;
+    bool ok_ = false;
+};
+
+bool writeHexClone(ImageSink& sink, std::string_view header, std::span<const unsigned char> image) {
+    const bool longForm = image.size() > kShortFormLimit;
+    const std::size_t perLine = longForm ? 32 : 16;
+    std::string text(header);
+    text.reserve(header.size() + image.size() * 2 + image.size() / perLine * 12 + 64);
+    CheckLine check(header);
+    char prefix[16];
+    for (std::size_t address = 0; address < image.size(); address += perLine) {
+        const std::size_t count = std::min(perLine, image.size() - address);
+        const auto a = static_cast<unsigned>(address);
+        const auto n = static_cast<unsigned>(count);
+        std::snprintf(prefix, sizeof prefix, longForm ? "%08X%02X" : "%04X%02X", a, n);
+        text += prefix;
+        for (std::size_t i = 0; i < count; ++i) appendHexByte(text, image[address + i]);
+        text += '\n';
+        if (longForm) {
+            const unsigned char lineHead[5] = {static_cast<unsigned char>(a >> 24), static_cast<unsigned char>(a >> 16),
+                                               static_cast<unsigned char>(a >> 8), static_cast<unsigned char>(a),
+                                               static_cast<unsigned char>(n)};
+            check.add(lineHead, sizeof lineHead);
+            check.add(image.data() + address, count);
+        }
+    }
+    if (longForm) {
+        std::string line;
+        if (!check.text(line)) return false;
+        text += line;
+    }
+    return sink.write(text.data(), text.size());
+}
+
+}  // namespace
+
+bool Radio::writeImage(ImageSink& sink, ImageForm form, Comment comment, std::ostream& err) {
+    const char* name = setComment(comment);
+    const bool written = form == ImageForm::binary ? sink.write(image_.data(), image_.size())
+                                                   : writeHexClone(sink, header_, image_);
+    if (!written || !sink.finish()) return false;
+    diag::updated(err, name, comment ? &*comment : nullptr);
+    return true;
+}
+
+}  // namespace chanmill

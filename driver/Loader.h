@@ -1,0 +1,46 @@
+#pragma once
+// Reads an image file (hex clone text or raw binary) into a byte image and
+// offers it to the recognisers of its form.
+
+#include <cstddef>
+#include <iosfwd>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "radio/Radio.h"
+
+namespace chanmill {
+
+using ModelFactory = std::unique_ptr<Radio> (*)(std::string_view header,
+                                                std::span<const unsigned char> image);
+
+struct Recogniser {
+    const char* displayName;
+    const char* modelCode;  // hex clone files only
+    std::size_t length;
+    ModelFactory make;                                    // null until the model is built
+    bool (*furtherTest)(std::span<const unsigned char>);  // null when there is none
+};
+
+template <class Model>
+std::unique_ptr<Radio> makeModel(std::string_view header, std::span<const unsigned char> image) {
+    return std::make_unique<Model>(header, image);
+}
+
+// The recognisers in the order they are tried.
+std::span<const Recogniser> binaryRecognisers();
+std::span<const Recogniser> hexCloneRecognisers();
+
+inline constexpr std::size_t kMaxImage = 1048576;
+inline constexpr std::size_t kMaxHexImage = 0xFFFFF;
+inline constexpr std::size_t kMaxHeader = 999;
+inline constexpr std::size_t kMaxLine = 1023;
+
+std::unique_ptr<Radio> loadImage(std::istream& file, ImageForm form, std::ostream& err);
+
+// Offers an image to the recognisers of `form`; reports the model found.
+std::unique_ptr<Radio> recognise(std::string_view header, std::span<const unsigned char> image,
+                                 ImageForm form, std::ostream& err);
+
+}  // namespace chanmill

@@ -1,0 +1,37 @@
+// The recognisers of both image forms, in the order they are tried. Every
+// test is an exact length (and, for hex clone files, an exact model code), so
+// at most one recogniser of a list accepts an image.
+
+#include "driver/Loader.h"
+#include "models/Ic2820.h"
+
+namespace chanmill {
+
+namespace {
+
+const Recogniser kBinary[] = {
+    {"Icom IC-7300", nullptr, 8224, nullptr, nullptr},
+    {"Kenwood TH-D74", nullptr, 500736, nullptr, nullptr},
+};
+
+const Recogniser kHexClone[] = {
+    {"Icom ID-1", "25060000", 5039, nullptr, nullptr},
+    {"Icom ID-800H", "27880200", 16384, nullptr, nullptr},
+    {"Icom IC-91A/D", "28880000", 44944, nullptr, nullptr},
+    {"Icom IC-92AD", "30660000", 47600, nullptr, nullptr},
+    {"Icom IC-80AD", "31550001", 62976, nullptr, nullptr},
+    {"Icom ID-880H", "31670001", 62976, nullptr, nullptr},
+    {"Icom IC-2820H", "29700001", 44224, &makeModel<Ic2820>, nullptr},
+    {"Icom ID-31", "33220001", 87296, nullptr, nullptr},
+    {"Icom ID-51", "33900001", 129856, nullptr, nullptr},
+    {"Icom ID-51+", "33900002", 129856, nullptr, nullptr},
+    {"Icom ID-51++", "33900003", 129856, nullptr, nullptr},
+    {"Icom ID-5100", "34840001", 172928, nullptr, nullptr},
+};
+
+}  // namespace
+
+std::span<const Recogniser> binaryRecognisers() { return kBinary; }
+std::span<const Recogniser> hexCloneRecognisers() { return kHexClone; }
+
+}  // namespace chanmill

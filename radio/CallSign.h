@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+namespace chanmill {
+
+// A D-STAR call sign: exactly eight characters, padded with blanks, no terminator.
+class CallSign {
+public:
+    CallSign() { chars_.fill(' '); }
+    explicit CallSign(std::string_view text);
+    static CallSign fromBytes(std::span<const unsigned char> eight);
+
+    bool operator==(const CallSign&) const = default;
+    const std::array<char, 8>& chars() const { return chars_; }
+    std::string_view view() const { return {chars_.data(), chars_.size()}; }
+
+private:
+    std::array<char, 8> chars_{};
+};
+
+// Constant call signs, made when the converter starts.
+extern const CallSign kCqCqCq;  // "CQCQCQ  "
+extern const CallSign kDirect;  // "DIRECT  "
+extern const CallSign kBlankCall;  // eight blanks
+
+// Enters `call` into a list of eight-byte entries (a blank entry is free).
+// Returns the 1-based position of the entry holding it, or 0 when the call
+// equals `excluded` or the list is full. `list` must be writable.
+std::size_t addToCallSignList(const CallSign& call, const CallSign& excluded,
+                              std::span<unsigned char> list, std::size_t count);
+
+}  // namespace chanmill

@@ -1,0 +1,38 @@
+#pragma once
+// Every line the converter writes to standard error, in one place.
+// Errors read "*** ... ***", progress "--- ... ---", the recognised model "=== ... ===".
+
+#include <cstdint>
+#include <iosfwd>
+#include <string_view>
+
+namespace chanmill::diag {
+
+void banner(std::ostream& err);
+void usage(std::ostream& err);
+void tooManyParameters(std::ostream& err);
+void fileNotFound(std::ostream& err, std::string_view name);
+void unableToLoadStdin(std::ostream& err);
+void unableToWrite(std::ostream& err, std::string_view name);
+
+void headerSize(std::ostream& err);
+void inputTooLarge(std::ostream& err, std::string_view line);
+void dataLineFormat(std::ostream& err, std::string_view line, std::size_t length,
+                    std::size_t prefixWidth, uint32_t count);
+void noMatch(std::ostream& err);
+void found(std::ostream& err, const char* model, std::string_view comment);
+
+void updated(std::ostream& err, const char* model, const std::string_view* comment);
+
+void unknownFieldValue(std::ostream& err, int32_t channel, const char* column, const char* text);
+void missingCsv(std::ostream& err);
+void unknownHeader(std::ostream& err, const char* field);
+void firstHeaderNotChannel(std::ostream& err, const char* column);
+void invalidChannel(std::ostream& err, int32_t channel);
+void invalidField(std::ostream& err, int32_t channel, const char* column, const char* text);
+void linesLoaded(std::ostream& err, int count);
+
+// Build date and time as the compiler gives them ("Mar  7 2019", "09:05:00").
+void bannerFor(std::ostream& err, const char* date, const char* time);
+
+}  // namespace chanmill::diag

@@ -1,0 +1,146 @@
+#include "radio/Dstar.h"
+
+#include "csv/CsvColumn.h"
+#include "csv/CsvText.h"
+
+namespace chanmill {
+
+const char* const kSkipNames[3] = {"OFF", "Skip", "PSkip"};
+
+namespace {
+
+const char* const kDvSquelchNames[] = {"OFF", "DSQL", "CSQL"};
+constexpr uint32_t kMaxTwoDigits = 99;
+
+// An unsigned decimal number 0 to 99 that uses up the whole text.
+bool readTwoDigits(const char* text, uint32_t& number) {
+    const char* end = nullptr;
+    number = readUnsigned(text, &end);
+    return *end == '\0' && number <= kMaxTwoDigits;
+}
+
+const CsvColumn kDstarColumns[] = {
+    column("CH No", &Radio::formatChannel, &Radio::parseChannel),
+    column("Frequency", &Radio::formatFrequency, &Radio::parseFrequency),
+    column("Dup", &Radio::formatDuplex, &Radio::parseDuplex),
+    column("Offset", &Radio::formatOffset, &Radio::parseOffset),
+    column("TS", &Radio::formatStep, &Radio::parseStep),
+    column("Mode", &Radio::formatMode, &Radio::parseMode),
+    column("Name", &Radio::formatName, &Radio::parseName),
+    column("SKIP", &Dstar::formatSkip, &Dstar::parseSkip),
+    column("TONE", &Radio::formatToneMode, &Radio::parseToneMode),
+    column("Repeater Tone", &Radio::formatRepeaterTone, &Radio::parseRepeaterTone),
+    column("TSQL Frequency", &Radio::formatTsqlTone, &Radio::parseTsqlTone),
+    column("DTCS Code", &Radio::formatDtcsCode, &Radio::parseDtcsCode),
+    column("DTCS Polarity", &Radio::formatDtcsPolarity, &Radio::parseDtcsPolarity),
+    column("DV SQL", &Dstar::formatDvSquelch, &Dstar::parseDvSquelch),
+    column("DV CSQL Code", &Dstar::formatDvCsqlCode, &Dstar::parseDvCsqlCode),
+    column("Your Call Sign", &Dstar::formatYourCall, &Dstar::parseYourCall),
+    column("RPT1 Call Sign", &Dstar::formatRpt1Call, &Dstar::parseRpt1Call),
+    column("RPT2 Call Sign", &Dstar::formatRpt2Call, &Dstar::parseRpt2Call),
+    column("Bank Group", &Dstar::formatBankGroup, &Dstar::parseBankGroup),
+    column("Bank Channel", &Dstar::formatBankChannel, &Dstar::parseBankChannel),
+    kEndOfColumns,
+};
+
+}  // namespace
+
+bool formatCallSign(const CallSign& call, TextOut out) {
+    CHANMILL_ASSERT(out.size() >= 2 * 8 + 3);
+    return quoteCsv(out.data(), reinterpret_cast<const unsigned char*>(call.chars().data()), 8);
+}
+
+const CsvColumn* Dstar::columnTable() { return kDstarColumns; }
+
+uint32_t Dstar::getSkip(uint32_t ch) {
+    if (getPskipFlag(ch)) return 2;
+    return getSkipFlag(ch) ? 1 : 0;
+}
+
+bool Dstar::setSkip(uint32_t ch, uint32_t setting) {
+    setPskipFlag(ch, false);
+    setSkipFlag(ch, false);
+    switch (setting) {
+        case 0:
+            return true;
+        case 1:
+            setSkipFlag(ch, true);
+            return true;
+        case 2:
+            setPskipFlag(ch, true);
+            setSkipFlag(ch, true);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool Dstar::formatSkip(uint32_t ch, TextOut out) {
+    const uint32_t skip = getSkip(ch);
+    if (skip < 3) return writeText(out, "%s", kSkipNames[skip]);
+    writeText(out, "%d", static_cast<int>(skip));
+    return false;
+}
+
+bool Dstar::parseSkip(uint32_t ch, const char* text) {
+    const int index = lookupName(text, kSkipNames);
+    return index >= 0 && setSkip(ch, static_cast<uint32_t>(index));
+}
+
+Names Dstar::dvSquelchNames() { return kDvSquelchNames; }
+
+bool Dstar::formatDvSquelch(uint32_t ch, TextOut out) {
+    const uint32_t index = getDvSquelch(ch);
+    const Names names = dvSquelchNames();
+    if (index < names.size()) return writeText(out, "%s", names[index]);
+    writeText(out, "%d", static_cast<int>(index));
+    return false;
+}
+
+bool Dstar::parseDvSquelch(uint32_t ch, const char* text) {
+    const int index = lookupName(text, dvSquelchNames());
+    return index >= 0 && setDvSquelch(ch, static_cast<uint32_t>(index));
+}
+
+bool Dstar::formatDvCsqlCode(uint32_t ch, TextOut out) {
+    const uint32_t code = getDvCsqlCode(ch);
+    writeText(out, "%02d", static_cast<int>(code));
+    return code <= kMaxTwoDigits;
+}
+
+bool Dstar::parseDvCsqlCode(uint32_t ch, const char* text) {
+    uint32_t code = 0;
+    return readTwoDigits(text, code) && setDvCsqlCode(ch, code);
+}
+
+bool Dstar::formatYourCall(uint32_t ch, TextOut out) { return formatCallSign(getYourCall(ch), out); }
+bool Dstar::parseYourCall(uint32_t ch, const char* text) { return setYourCall(ch, text); }
+bool Dstar::formatRpt1Call(uint32_t ch, TextOut out) { return formatCallSign(getRpt1Call(ch), out); }
+bool Dstar::parseRpt1Call(uint32_t ch, const char* text) { return setRpt1Call(ch, text); }
+bool Dstar::formatRpt2Call(uint32_t ch, TextOut out) { return formatCallSign(getRpt2Call(ch), out); }
+bool Dstar::parseRpt2Call(uint32_t ch, const char* text) { return setRpt2Call(ch, text); }
+
+bool Dstar::formatBankGroup(uint32_t ch, TextOut out) {
+    const uint32_t group = getBankGroup(ch);
+    if (group <= 25) return writeText(out, "%c", static_cast<char>('A' + group));
+    return writeText(out, " ");
+}
+
+bool Dstar::parseBankGroup(uint32_t ch, const char* text) {
+    if (text[0] == '\0' || text[0] == ' ') return setBankGroup(ch, kNoBank);
+    const char letter = static_cast<char>((text[0] >= 'a' && text[0] <= 'z') ? text[0] - 32 : text[0]);
+    if (letter < 'A' || letter > 'Z') return false;
+    return setBankGroup(ch, static_cast<uint32_t>(letter - 'A'));
+}
+
+bool Dstar::formatBankChannel(uint32_t ch, TextOut out) {
+    const uint32_t number = getBankChannel(ch);
+    return writeText(out, "%02d", static_cast<int>(number <= kMaxTwoDigits ? number : 0));
+}
+
+bool Dstar::parseBankChannel(uint32_t ch, const char* text) {
+    uint32_t number = 0;
+    return readTwoDigits(text, number) && setBankChannel(ch, number);
+}
+
+}  // namespace chanmill

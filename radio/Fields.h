@@ -1,0 +1,45 @@
+#pragma once
+// Declarations of the fields of a memory map. A model lists its record layout
+// as constants of these types; every read and write of a field goes through
+// the Record accessor of Radio.h, so no model shifts or masks by hand.
+
+#include <cstdint>
+
+namespace chanmill {
+
+// `width` bits of byte `byte`, the highest of them being bit `highBit`
+// (bit 7 is the most significant bit of a byte).
+struct BitField {
+    uint32_t byte;
+    uint8_t highBit;
+    uint8_t width;
+
+    constexpr uint8_t shift() const { return static_cast<uint8_t>(highBit + 1 - width); }
+    constexpr uint32_t mask() const { return (1u << width) - 1u; }
+};
+
+// A value whose upper bits lie in one bit field and its lower bits in another.
+struct SplitField {
+    BitField high;
+    BitField low;
+};
+
+// An unsigned integer of `size` bytes (1 to 4), most significant byte first.
+struct BigEndian {
+    uint32_t byte;
+    uint8_t size;
+};
+
+// An unsigned integer of `size` bytes (1 to 4), least significant byte first.
+struct LittleEndian {
+    uint32_t byte;
+    uint8_t size;
+};
+
+// A fixed-width text field without terminator.
+struct FixedText {
+    uint32_t byte;
+    uint32_t width;
+};
+
+}  // namespace chanmill

@@ -1,0 +1,168 @@
+#include "radio/Radio.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace chanmill {
+
+void failAssertion(const char* expression, const char* source, int line) {
+    std::fprintf(stderr, "Assertion failed: %s, file %s, line %d\n", expression, source, line);
+    std::abort();
+}
+
+bool writeText(TextOut out, const char* format, ...) {
+    CHANMILL_ASSERT(!out.empty());
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(out.data(), out.size(), format, args);
+    va_end(args);
+    return true;
+}
+
+// ---- Record: every field access of a memory map goes through here.
+
+uint8_t Record::byte(std::size_t offset) const { return radio_.readable(base_ + offset, 1)[0]; }
+
+void Record::setByte(std::size_t offset, uint8_t value) {
+    radio_.writable(base_ + offset, 1)[0] = value;
+}
+
+std::span<const unsigned char> Record::bytes(std::size_t offset, std::size_t length) const {
+    return radio_.readable(base_ + offset, length);
+}
+
+std::span<unsigned char> Record::writable(std::size_t offset, std::size_t length) {
+    return radio_.writable(base_ + offset, length);
+}
+
+void Record::fill(std::size_t offset, std::size_t length, uint8_t value) {
+    auto area = writable(offset, length);
+    std::memset(area.data(), value, area.size());
+}
+
+uint32_t Record::get(BitField f) const { return (byte(f.byte) >> f.shift()) & f.mask(); }
+
+void Record::set(BitField f, uint32_t value) {
+    const uint32_t mask = f.mask() << f.shift();
+    const uint32_t old = byte(f.byte);
+    setByte(f.byte, static_cast<uint8_t>((old & ~mask) | ((value << f.shift()) & mask)));
+}
+
+uint32_t Record::get(SplitField f) const { return (get(f.high) << f.low.width) | get(f.low); }
+
+void Record::set(SplitField f, uint32_t value) {
+    set(f.high, value >> f.low.width);
+    set(f.low, value);
+}
+
+uint32_t Record::get(BigEndian f) const {
+    uint32_t value = 0;
+    for (unsigned char b : bytes(f.byte, f.size)) value = (value << 8) | b;
+    return value;
+}
+
+void Record::set(BigEndian f, uint32_t value) {
+    auto area = writable(f.byte, f.size);
+    for (std::size_t i = area.size(); i-- > 0; value >>= 8) area[i] = static_cast<uint8_t>(value);
+}
+
+uint32_t Record::get(LittleEndian f) const {
+    uint32_t value = 0;
+    auto area = bytes(f.byte, f.size);
+    for (std::size_t i = area.size(); i-- > 0;) value = (value << 8) | area[i];
+    return value;
+}
+
+void Record::set(LittleEndian f, uint32_t value) {
+    for (unsigned char& b : writable(f.byte, f.size)) {
+        b = static_cast<uint8_t>(value);
+        value >>= 8;
+    }
+}
+
+void Record::setText(FixedText f, std::string_view text, uint8_t fill) {
+    auto area = writable(f.byte, f.width);
+    const std::size_t n = text.size() < area.size() ? text.size() : area.size();
+    std::memcpy(area.data(), text.data(), n);
+    std::memset(area.data() + n, fill, area.size() - n);
+}
+
+// ---- Radio
+
+Radio::Radio(std::string_view header, std::span<const unsigned char> image)
+    : header_(header), image_(image.begin(), image.end()) {}
+
+std::span<const unsigned char> Radio::readable(std::size_t offset, std::size_t length) const {
+    CHANMILL_ASSERT(offset <= image_.size() && length <= image_.size() - offset);
+    return {image_.data() + offset, length};
+}
+
+std::span<unsigned char> Radio::writable(std::size_t offset, std::size_t length) {
+    CHANMILL_ASSERT(offset <= image_.size() && length <= image_.size() - offset);
+    if (journalOpen_) {
+        journal_.push_back({offset, length});
+        journalBytes_.insert(journalBytes_.end(), image_.begin() + static_cast<std::ptrdiff_t>(offset),
+                             image_.begin() + static_cast<std::ptrdiff_t>(offset + length));
+    }
+    return {image_.data() + offset, length};
+}
+
+void Radio::openJournal() {
+    journal_.clear();
+    journalBytes_.clear();
+    journalOpen_ = true;
+}
+
+void Radio::rollbackJournal() {
+    std::size_t end = journalBytes_.size();
+    for (auto entry = journal_.rbegin(); entry != journal_.rend(); ++entry) {
+        end -= entry->length;
+        std::memcpy(image_.data() + entry->offset, journalBytes_.data() + end, entry->length);
+    }
+    closeJournal();
+}
+
+void Radio::closeJournal() {
+    journal_.clear();
+    journalBytes_.clear();
+    journalOpen_ = false;
+}
+
+void Radio::unsupported(const char* operation, const char* source) {
+    failAssertion(operation, source, 0);
+}
+
+uint8_t Radio::bitMask(uint32_t bit) { return static_cast<uint8_t>(1u << (bit % 8)); }
+
+bool Radio::getBit(std::size_t bitmap, uint32_t bit) {
+    return (readable(bitmap + bit / 8, 1)[0] & bitMask(bit)) != 0;
+}
+
+bool Radio::setBit(std::size_t bitmap, uint32_t bit, bool value) {
+    unsigned char& b = writable(bitmap + bit / 8, 1)[0];
+    b = static_cast<unsigned char>(value ? (b | bitMask(bit)) : (b & ~bitMask(bit)));
+    return true;
+}
+
+uint32_t Radio::firstChannelNumber() { return 0; }
+
+bool Radio::formatChannel(uint32_t ch, TextOut) { return isChannelUsed(ch); }
+
+bool Radio::parseChannel(uint32_t ch, const char* text) {
+    if (ch >= channelCount()) return false;
+    setChannelUsed(ch, text != nullptr && *text != '\0');
+    return true;
+}
+
+uint32_t Radio::getTxFrequency(uint32_t) { unsupported("getTxFrequency", __FILE__); }
+bool Radio::setTxFrequency(uint32_t, uint32_t) { unsupported("setTxFrequency", __FILE__); }
+uint32_t Radio::getOffset(uint32_t) { unsupported("getOffset", __FILE__); }
+bool Radio::setOffset(uint32_t, uint32_t) { unsupported("setOffset", __FILE__); }
+uint32_t Radio::getTxStep(uint32_t) { unsupported("getTxStep", __FILE__); }
+bool Radio::setTxStep(uint32_t, uint32_t) { unsupported("setTxStep", __FILE__); }
+uint32_t Radio::getFilter(uint32_t) { unsupported("getFilter", __FILE__); }
+bool Radio::setFilter(uint32_t, uint32_t) { unsupported("setFilter", __FILE__); }
+
+}  // namespace chanmill

@@ -1,0 +1,214 @@
+#pragma once
+// The abstract radio: owns a loaded image and reaches every channel field
+// through virtual operations (raw getter and setter, a table where the field
+// is indexed, and a format and a parse operation for its CSV text).
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "radio/Assert.h"
+#include "radio/CallSign.h"
+#include "radio/Fields.h"
+
+namespace chanmill {
+
+class Radio;
+struct CsvColumn;
+
+// Where a format operation writes its text (1024 bytes in the CSV engine).
+using TextOut = std::span<char>;
+using Names = std::span<const char* const>;
+using Values = std::span<const double>;
+using Codes = std::span<const uint16_t>;
+using CommentBuffer = std::array<char, 256>;
+using Comment = std::optional<std::string_view>;
+
+enum class ImageForm { binary, hexClone };
+
+// Destination of a written image. `finish` makes the written bytes final.
+class ImageSink {
+public:
+    virtual ~ImageSink() = default;
+    virtual bool write(const void* bytes, std::size_t length) = 0;
+    virtual bool finish() = 0;
+};
+
+// A view of one record (or any area) of a radio's image at a fixed offset;
+// reads and writes the fields declared with the types of Fields.h.
+class Record {
+public:
+    Record(Radio& radio, std::size_t base) : radio_(radio), base_(base) {}
+
+    uint32_t get(BitField f) const;
+    void set(BitField f, uint32_t value);
+    uint32_t get(SplitField f) const;
+    void set(SplitField f, uint32_t value);
+    uint32_t get(BigEndian f) const;
+    void set(BigEndian f, uint32_t value);
+    uint32_t get(LittleEndian f) const;
+    void set(LittleEndian f, uint32_t value);
+
+    uint8_t byte(std::size_t offset) const;
+    void setByte(std::size_t offset, uint8_t value);
+    std::span<const unsigned char> bytes(std::size_t offset, std::size_t length) const;
+    std::span<unsigned char> writable(std::size_t offset, std::size_t length);
+    void fill(std::size_t offset, std::size_t length, uint8_t value);
+
+    std::span<const unsigned char> text(FixedText f) const { return bytes(f.byte, f.width); }
+    void setText(FixedText f, std::string_view text, uint8_t fill = ' ');
+    CallSign callSign(FixedText f) const { return CallSign::fromBytes(text(f)); }
+
+    std::size_t base() const { return base_; }
+
+private:
+    Radio& radio_;
+    std::size_t base_;
+};
+
+class Radio {
+public:
+    Radio(std::string_view header, std::span<const unsigned char> image);
+    virtual ~Radio() = default;
+    Radio(const Radio&) = delete;
+    Radio& operator=(const Radio&) = delete;
+
+    // Bits of a flag bitmap at `bitmap` (an image offset): bit n is bit n mod 8
+    // of byte n / 8, least significant first.
+    virtual uint8_t bitMask(uint32_t bit);
+    virtual bool getBit(std::size_t bitmap, uint32_t bit);
+    virtual bool setBit(std::size_t bitmap, uint32_t bit, bool value);
+
+    virtual const char* getModelName(CommentBuffer& comment) = 0;
+    virtual const char* setComment(Comment comment) = 0;
+    virtual uint32_t channelCount() = 0;
+    virtual uint32_t firstChannelNumber();
+    virtual bool isChannelUsed(uint32_t ch) = 0;
+    virtual void setChannelUsed(uint32_t ch, bool used) = 0;
+    virtual bool formatChannel(uint32_t ch, TextOut out);
+    virtual bool parseChannel(uint32_t ch, const char* text);
+
+    virtual uint32_t getFrequency(uint32_t ch) = 0;
+    virtual bool setFrequency(uint32_t ch, uint32_t hertz) = 0;
+    virtual bool formatFrequency(uint32_t ch, TextOut out);
+    virtual bool parseFrequency(uint32_t ch, const char* text);
+    virtual uint32_t getTxFrequency(uint32_t ch);
+    virtual bool setTxFrequency(uint32_t ch, uint32_t hertz);
+    virtual bool formatTxFrequency(uint32_t ch, TextOut out);
+    virtual bool parseTxFrequency(uint32_t ch, const char* text);
+
+    virtual uint32_t getDuplex(uint32_t ch) = 0;
+    virtual bool setDuplex(uint32_t ch, uint32_t index) = 0;
+    virtual Names duplexNames();
+    virtual bool formatDuplex(uint32_t ch, TextOut out);
+    virtual bool parseDuplex(uint32_t ch, const char* text);
+    virtual uint32_t getOffset(uint32_t ch);
+    virtual bool setOffset(uint32_t ch, uint32_t hertz);
+    virtual bool formatOffset(uint32_t ch, TextOut out);
+    virtual bool parseOffset(uint32_t ch, const char* text);
+
+    virtual uint32_t getStep(uint32_t ch) = 0;
+    virtual bool setStep(uint32_t ch, uint32_t index) = 0;
+    virtual Values stepTable() = 0;
+    virtual bool formatStep(uint32_t ch, TextOut out);
+    virtual bool parseStep(uint32_t ch, const char* text);
+    virtual uint32_t getTxStep(uint32_t ch);
+    virtual bool setTxStep(uint32_t ch, uint32_t index);
+    virtual bool formatTxStep(uint32_t ch, TextOut out);
+    virtual bool parseTxStep(uint32_t ch, const char* text);
+
+    virtual uint32_t getMode(uint32_t ch) = 0;
+    virtual bool setMode(uint32_t ch, uint32_t index) = 0;
+    virtual Names modeNames() = 0;
+    virtual bool formatMode(uint32_t ch, TextOut out);
+    virtual bool parseMode(uint32_t ch, const char* text);
+
+    // The name's bytes as stored, the span being as wide as the name field.
+    virtual std::span<const unsigned char> getName(uint32_t ch) = 0;
+    virtual bool setName(uint32_t ch, const char* text) = 0;
+    virtual bool formatName(uint32_t ch, TextOut out);
+    virtual bool parseName(uint32_t ch, const char* text);
+
+    virtual uint32_t getFilter(uint32_t ch);
+    virtual bool setFilter(uint32_t ch, uint32_t filter);
+    virtual bool formatFilter(uint32_t ch, TextOut out);
+    virtual bool parseFilter(uint32_t ch, const char* text);
+
+    virtual uint32_t getToneMode(uint32_t ch) = 0;
+    virtual bool setToneMode(uint32_t ch, uint32_t index) = 0;
+    virtual Names toneModeNames() = 0;
+    virtual bool formatToneMode(uint32_t ch, TextOut out);
+    virtual bool parseToneMode(uint32_t ch, const char* text);
+
+    virtual uint32_t getRepeaterTone(uint32_t ch) = 0;
+    virtual bool setRepeaterTone(uint32_t ch, uint32_t index) = 0;
+    virtual Values toneTable();
+    virtual bool formatRepeaterTone(uint32_t ch, TextOut out);
+    virtual bool parseRepeaterTone(uint32_t ch, const char* text);
+    virtual uint32_t getTsqlTone(uint32_t ch) = 0;
+    virtual bool setTsqlTone(uint32_t ch, uint32_t index) = 0;
+    virtual bool formatTsqlTone(uint32_t ch, TextOut out);
+    virtual bool parseTsqlTone(uint32_t ch, const char* text);
+
+    virtual uint32_t getDtcsCode(uint32_t ch) = 0;
+    virtual bool setDtcsCode(uint32_t ch, uint32_t index) = 0;
+    virtual Codes dtcsCodeTable();
+    virtual bool formatDtcsCode(uint32_t ch, TextOut out);
+    virtual bool parseDtcsCode(uint32_t ch, const char* text);
+    virtual uint32_t getDtcsPolarity(uint32_t ch) = 0;
+    virtual bool setDtcsPolarity(uint32_t ch, uint32_t index) = 0;
+    virtual Names dtcsPolarityNames();
+    virtual bool formatDtcsPolarity(uint32_t ch, TextOut out);
+    virtual bool parseDtcsPolarity(uint32_t ch, const char* text);
+
+    // The CSV columns, ended by an entry without a name.
+    virtual const CsvColumn* columnTable() = 0;
+
+    // Stores the comment (when given) and writes the image in `form`; reports
+    // "updated" on `err`. False when a write to `sink` failed.
+    virtual bool writeImage(ImageSink& sink, ImageForm form, Comment comment, std::ostream& err);
+    virtual void exportCsv(std::ostream& out, std::ostream& err);
+    virtual bool importCsv(std::istream& in, std::ostream& err);
+
+    std::string_view headerText() const { return header_; }
+    std::span<const unsigned char> image() const { return image_; }
+
+    // The journal records the old contents of every byte written while it is
+    // open, so that a CSV line that cannot be applied can be undone exactly.
+    void openJournal();
+    void rollbackJournal();
+    void closeJournal();
+
+protected:
+    Record record(std::size_t offset) { return Record(*this, offset); }
+
+    // Internal error for a field this model does not have; no column reaches it.
+    [[noreturn]] static void unsupported(const char* operation, const char* source);
+
+private:
+    friend class Record;
+    std::span<unsigned char> writable(std::size_t offset, std::size_t length);
+    std::span<const unsigned char> readable(std::size_t offset, std::size_t length) const;
+
+    struct JournalEntry {
+        std::size_t offset;
+        std::size_t length;
+    };
+
+    std::string header_;
+    std::vector<unsigned char> image_;
+    bool journalOpen_ = false;
+    std::vector<JournalEntry> journal_;
+    std::vector<unsigned char> journalBytes_;
+};
+
+// Writes printf-style text into a format operation's buffer (cut to fit).
+bool writeText(TextOut out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+}  // namespace chanmill

@@ -1,0 +1,196 @@
+// Default text forms of the channel fields, written once in terms of the raw
+// getters, setters and tables that each model provides.
+
+#include <cmath>
+#include <cstring>
+
+#include "csv/CsvText.h"
+#include "radio/Radio.h"
+
+namespace chanmill {
+
+namespace {
+
+const char* const kDuplexNames[] = {"OFF", "DUP-", "DUP+", "RPS"};
+const char* const kDtcsPolarityNames[] = {"BOTH N", "TN-RR", "TR-RN", "BOTH R"};
+const double kTones[] = {
+    67.0,  69.3,  71.9,  74.4,  77.0,  79.7,  82.5,  85.4,  88.5,  91.5,  94.8,  97.4,  100.0,
+    103.5, 107.2, 110.9, 114.8, 118.8, 123.0, 127.3, 131.8, 136.5, 141.3, 146.2, 151.4, 156.7,
+    159.8, 162.2, 165.5, 167.9, 171.3, 173.8, 177.3, 179.9, 183.5, 186.2, 189.9, 192.8, 196.6,
+    199.5, 203.5, 206.5, 210.7, 218.1, 225.7, 229.1, 233.6, 241.8, 250.3, 254.1};
+// Decimal numbers whose digits are the octal DTCS code (023 is 23).
+const uint16_t kDtcsCodes[] = {
+    23,  25,  26,  31,  32,  36,  43,  47,  51,  53,  54,  65,  71,  72,  73,  74,  114, 115,
+    116, 122, 125, 131, 132, 134, 143, 145, 152, 155, 156, 162, 165, 172, 174, 205, 212, 223,
+    225, 226, 243, 244, 245, 246, 251, 252, 255, 261, 263, 265, 266, 271, 274, 306, 311, 315,
+    325, 331, 332, 343, 346, 351, 356, 364, 365, 371, 411, 412, 413, 423, 431, 432, 445, 446,
+    452, 454, 455, 462, 464, 465, 466, 503, 506, 516, 523, 526, 532, 546, 565, 606, 612, 624,
+    627, 631, 632, 654, 662, 664, 703, 712, 723, 731, 732, 734, 743, 754};
+
+constexpr double kStepTolerance = 0.005;
+constexpr double kToneTolerance = 0.05;
+
+bool formatHertz(uint32_t hertz, TextOut out) { return writeText(out, "%.6f", hertz / 1000000.0); }
+
+// Megahertz text to hertz: x * 1e6 + 0.5 truncated to a signed 64-bit integer,
+// then its low 32 bits. A value outside 64 bits (or not a number) is refused.
+bool megahertzToHertz(double megahertz, uint32_t& hertz) {
+    const double scaled = megahertz * 1000000.0 + 0.5;
+    if (!(scaled > -9223372036854775808.0 && scaled < 9223372036854775808.0)) return false;
+    hertz = static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(scaled)));
+    return true;
+}
+
+template <class Setter>
+bool parseHertz(const char* text, Setter set) {
+    const char* end = nullptr;
+    uint32_t hertz = 0;
+    if (!megahertzToHertz(readDouble(text, &end), hertz)) return false;
+    const bool stored = set(hertz);
+    return stored && *end == '\0';
+}
+
+bool formatNamed(uint32_t index, Names names, TextOut out) {
+    if (index < names.size()) return writeText(out, "%s", names[index]);
+    writeText(out, "%d", static_cast<int>(index));
+    return false;
+}
+
+template <class Setter>
+bool parseNamed(const char* text, Names names, Setter set) {
+    const int index = lookupName(text, names);
+    return index >= 0 && set(static_cast<uint32_t>(index));
+}
+
+bool formatStepValue(uint32_t index, Values steps, TextOut out) {
+    if (index < steps.size()) return writeText(out, "%gkHz", steps[index]);
+    writeText(out, "%d", static_cast<int>(index));
+    return false;
+}
+
+template <class Setter>
+bool parseNearest(const char* text, Values values, double tolerance, Setter set) {
+    const int index = lookupNearest(readDouble(text, nullptr), values, tolerance);
+    return index >= 0 && set(static_cast<uint32_t>(index));
+}
+
+bool formatTone(uint32_t index, Values tones, TextOut out) {
+    if (index < tones.size()) return writeText(out, "%.1fHz", tones[index]);
+    writeText(out, "%d", static_cast<int>(index));
+    return false;
+}
+
+}  // namespace
+
+Names Radio::duplexNames() { return kDuplexNames; }
+Names Radio::dtcsPolarityNames() { return kDtcsPolarityNames; }
+Values Radio::toneTable() { return kTones; }
+Codes Radio::dtcsCodeTable() { return kDtcsCodes; }
+
+bool Radio::formatFrequency(uint32_t ch, TextOut out) { return formatHertz(getFrequency(ch), out); }
+bool Radio::parseFrequency(uint32_t ch, const char* text) {
+    return parseHertz(text, [&](uint32_t hz) { return setFrequency(ch, hz); });
+}
+bool Radio::formatTxFrequency(uint32_t ch, TextOut out) {
+    return formatHertz(getTxFrequency(ch), out);
+}
+bool Radio::parseTxFrequency(uint32_t ch, const char* text) {
+    return parseHertz(text, [&](uint32_t hz) { return setTxFrequency(ch, hz); });
+}
+bool Radio::formatOffset(uint32_t ch, TextOut out) { return formatHertz(getOffset(ch), out); }
+bool Radio::parseOffset(uint32_t ch, const char* text) {
+    return parseHertz(text, [&](uint32_t hz) { return setOffset(ch, hz); });
+}
+
+bool Radio::formatDuplex(uint32_t ch, TextOut out) {
+    return formatNamed(getDuplex(ch), duplexNames(), out);
+}
+bool Radio::parseDuplex(uint32_t ch, const char* text) {
+    return parseNamed(text, duplexNames(), [&](uint32_t i) { return setDuplex(ch, i); });
+}
+bool Radio::formatMode(uint32_t ch, TextOut out) { return formatNamed(getMode(ch), modeNames(), out); }
+bool Radio::parseMode(uint32_t ch, const char* text) {
+    return parseNamed(text, modeNames(), [&](uint32_t i) { return setMode(ch, i); });
+}
+bool Radio::formatToneMode(uint32_t ch, TextOut out) {
+    return formatNamed(getToneMode(ch), toneModeNames(), out);
+}
+bool Radio::parseToneMode(uint32_t ch, const char* text) {
+    return parseNamed(text, toneModeNames(), [&](uint32_t i) { return setToneMode(ch, i); });
+}
+bool Radio::formatDtcsPolarity(uint32_t ch, TextOut out) {
+    return formatNamed(getDtcsPolarity(ch), dtcsPolarityNames(), out);
+}
+bool Radio::parseDtcsPolarity(uint32_t ch, const char* text) {
+    return parseNamed(text, dtcsPolarityNames(), [&](uint32_t i) { return setDtcsPolarity(ch, i); });
+}
+
+bool Radio::formatStep(uint32_t ch, TextOut out) { return formatStepValue(getStep(ch), stepTable(), out); }
+bool Radio::parseStep(uint32_t ch, const char* text) {
+    return parseNearest(text, stepTable(), kStepTolerance, [&](uint32_t i) { return setStep(ch, i); });
+}
+bool Radio::formatTxStep(uint32_t ch, TextOut out) {
+    return formatStepValue(getTxStep(ch), stepTable(), out);
+}
+bool Radio::parseTxStep(uint32_t ch, const char* text) {
+    return parseNearest(text, stepTable(), kStepTolerance,
+                        [&](uint32_t i) { return setTxStep(ch, i); });
+}
+
+bool Radio::formatRepeaterTone(uint32_t ch, TextOut out) {
+    return formatTone(getRepeaterTone(ch), toneTable(), out);
+}
+bool Radio::parseRepeaterTone(uint32_t ch, const char* text) {
+    return parseNearest(text, toneTable(), kToneTolerance,
+                        [&](uint32_t i) { return setRepeaterTone(ch, i); });
+}
+bool Radio::formatTsqlTone(uint32_t ch, TextOut out) {
+    return formatTone(getTsqlTone(ch), toneTable(), out);
+}
+bool Radio::parseTsqlTone(uint32_t ch, const char* text) {
+    return parseNearest(text, toneTable(), kToneTolerance,
+                        [&](uint32_t i) { return setTsqlTone(ch, i); });
+}
+
+bool Radio::formatDtcsCode(uint32_t ch, TextOut out) {
+    const uint32_t index = getDtcsCode(ch);
+    const Codes codes = dtcsCodeTable();
+    if (index < codes.size()) return writeText(out, "%03d", codes[index]);
+    writeText(out, "%d", static_cast<int>(index));
+    return false;
+}
+bool Radio::parseDtcsCode(uint32_t ch, const char* text) {
+    const char* end = nullptr;
+    const uint32_t number = readUnsigned(text, &end);
+    if (*end != '\0') return false;
+    const int index = lookupCode(number, dtcsCodeTable());
+    return index >= 0 && setDtcsCode(ch, static_cast<uint32_t>(index));
+}
+
+bool Radio::formatName(uint32_t ch, TextOut out) {
+    const auto name = getName(ch);
+    CHANMILL_ASSERT(out.size() >= 2 * name.size() + 3);
+    return quoteCsv(out.data(), name.data(), name.size());
+}
+bool Radio::parseName(uint32_t ch, const char* text) {
+    constexpr std::size_t kMaxName = 255;
+    while (*text == '"') ++text;
+    char name[kMaxName + 1];
+    std::size_t n = 0;
+    while (n < kMaxName && text[n] != '\0' && text[n] != '"') {
+        name[n] = text[n];
+        ++n;
+    }
+    name[n] = '\0';
+    return setName(ch, name);
+}
+
+bool Radio::formatFilter(uint32_t ch, TextOut out) { return writeText(out, "%d", static_cast<int>(getFilter(ch))); }
+bool Radio::parseFilter(uint32_t ch, const char* text) {
+    const char* end = nullptr;
+    const uint32_t filter = readUnsigned(text, &end);
+    if (*end != '\0' || filter < 1 || filter > 3) return false;
+    return setFilter(ch, filter);
+}
+
+}  // namespace chanmill
