@@ -1,0 +1,145 @@
+#include "tests/TestSupport.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "driver/Driver.h"
+#include "driver/Loader.h"
+
+namespace chanmill::test {
+
+namespace {
+
+class StringSink : public ImageSink {
+public:
+    bool write(const void* bytes, std::size_t length) override {
+        data.append(static_cast<const char*>(bytes), length);
+        return true;
+    }
+    bool finish() override { return true; }
+    std::string data;
+};
+
+}  // namespace
+
+RunResult runProgram(const std::vector<std::string>& args, const std::string& input) {
+    std::vector<std::string_view> argv{"chanmill"};
+    for (const auto& a : args) argv.push_back(a);
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    const int code = run(argv, in, out, err);
+    return {code, out.str(), err.str()};
+}
+
+std::string withoutBanner(const std::string& err) {
+    const auto newline = err.find('\n');
+    return newline == std::string::npos ? "" : err.substr(newline + 1);
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary);
+    file << bytes;
+}
+
+std::string hexClone(const std::string& header, const std::vector<unsigned char>& image) {
+    const bool longForm = image.size() > 65536;
+    const std::size_t perLine = longForm ? 32 : 16;
+    std::string text = header;
+    char buffer[16];
+    for (std::size_t a = 0; a < image.size(); a += perLine) {
+        const std::size_t n = std::min(perLine, image.size() - a);
+        std::snprintf(buffer, sizeof buffer, longForm ? "%08X%02X" : "%04X%02X",
+                      static_cast<unsigned>(a), static_cast<unsigned>(n));
+        text += buffer;
+        for (std::size_t i = 0; i < n; ++i) {
+            std::snprintf(buffer, sizeof buffer, "%02X", image[a + i]);
+            text += buffer;
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+std::unique_ptr<Radio> loadBytes(const std::string& bytes, ImageForm form, std::string* err) {
+    std::istringstream in(bytes);
+    std::ostringstream diagnostics;
+    auto radio = loadImage(in, form, diagnostics);
+    if (err) *err = diagnostics.str();
+    return radio;
+}
+
+std::string exportOf(Radio& radio, std::string* err) {
+    std::ostringstream out, diagnostics;
+    radio.exportCsv(out, diagnostics);
+    if (err) *err = diagnostics.str();
+    return out.str();
+}
+
+bool importInto(Radio& radio, const std::string& csv, std::string* err) {
+    std::istringstream in(csv);
+    std::ostringstream diagnostics;
+    const bool ok = radio.importCsv(in, diagnostics);
+    if (err) *err = diagnostics.str();
+    return ok;
+}
+
+std::string writtenImage(Radio& radio, ImageForm form, Comment comment) {
+    StringSink sink;
+    std::ostringstream err;
+    radio.writeImage(sink, form, comment, err);
+    return sink.data;
+}
+
+RoundTrip roundTrip(const std::filesystem::path& file, ImageForm form) {
+    RoundTrip trip;
+    auto radio = loadBytes(readFile(file), form);
+    if (!radio) return trip;
+    trip.headerBefore = radio->headerText();
+    trip.before.assign(radio->image().begin(), radio->image().end());
+    trip.first = exportOf(*radio);
+    importInto(*radio, trip.first, &trip.importErrors);
+    auto again = loadBytes(writtenImage(*radio, form), form);
+    if (!again) return trip;
+    trip.loaded = true;
+    trip.headerAfter = again->headerText();
+    trip.after.assign(again->image().begin(), again->image().end());
+    trip.second = exportOf(*again);
+    return trip;
+}
+
+std::size_t differingBytes(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    std::size_t count = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) count += a[i] != b[i];
+    return count;
+}
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "chanmill-test-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::optional<std::filesystem::path> sharedTestData(const std::string& sub) {
+    const std::filesystem::path dir =
+        std::filesystem::path(CHANMILL_SOURCE_DIR) / ".." / "shared" / "testdata" / sub;
+    if (!std::filesystem::is_directory(dir)) return std::nullopt;
+    return dir;
+}
+
+}  // namespace chanmill::test

@@ -1,0 +1,81 @@
+#pragma once
+// Small fixtures shared by the tests: running the whole program in-process,
+// building images, and finding the real radio images beside the project.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "radio/Radio.h"
+
+namespace chanmill::test {
+
+struct RunResult {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program with `args` (without the program name) and `input` on stdin.
+RunResult runProgram(const std::vector<std::string>& args, const std::string& input = "");
+
+// The error output without the banner line.
+std::string withoutBanner(const std::string& err);
+
+std::string readFile(const std::filesystem::path& path);
+void writeFile(const std::filesystem::path& path, const std::string& bytes);
+
+// A hex clone file of `image` under `header` (as the writer writes it).
+std::string hexClone(const std::string& header, const std::vector<unsigned char>& image);
+
+// Loads an image from bytes as the driver would; null when nothing recognises it.
+std::unique_ptr<Radio> loadBytes(const std::string& bytes, ImageForm form, std::string* err = nullptr);
+
+// Export and import through the engine.
+std::string exportOf(Radio& radio, std::string* err = nullptr);
+bool importInto(Radio& radio, const std::string& csv, std::string* err = nullptr);
+
+// The image written by writeImage, as a string of bytes.
+std::string writtenImage(Radio& radio, ImageForm form, Comment comment = std::nullopt);
+
+// Export an image file, import that CSV, write the image in the same form,
+// load it again and export once more.
+struct RoundTrip {
+    bool loaded = false;
+    std::string first, second;         // the two exports
+    std::string importErrors;          // diagnostics of the import
+    std::string headerBefore, headerAfter;
+    std::vector<unsigned char> before, after;
+};
+RoundTrip roundTrip(const std::filesystem::path& file, ImageForm form);
+
+// Number of bytes that differ between two images of the same length.
+std::size_t differingBytes(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b);
+
+// A fresh temporary directory, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// ../shared/testdata/<sub> beside the project, if present.
+std::optional<std::filesystem::path> sharedTestData(const std::string& sub);
+
+}  // namespace chanmill::test
+
+// Skips the test when the shared real-image folder is absent (a user's clone).
+#define REQUIRE_SHARED(var, sub)                                                  \
+    const auto var##_opt = ::chanmill::test::sharedTestData(sub);                 \
+    if (!var##_opt) GTEST_SKIP() << "../shared/testdata/" sub " is absent; skipped"; \
+    const std::filesystem::path var = *var##_opt
