@@ -79,6 +79,11 @@ int lookupCode(uint32_t number, std::span<const uint16_t> codes) {
 }
 
 int lookupNearest(double value, std::span<const double> values, double tolerance) {
+    // The values come from decimal text: 88.55 against 88.5 differs by
+    // exactly the tolerance 0.05 and must not match, although in binary the
+    // difference comes out a hair smaller. Shrink the tolerance by far less
+    // than any decimal digit the texts carry.
+    tolerance *= 1.0 - 1e-9;
     for (std::size_t i = 0; i < values.size(); ++i) {
         const double difference = value - values[i];
         if (tolerance > difference && difference > -tolerance) return static_cast<int>(i);

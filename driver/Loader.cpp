@@ -164,6 +164,15 @@ std::unique_ptr<Radio> recognise(std::string_view header, std::span<const unsign
     return nullptr;
 }
 
+bool readHexClone(std::istream& file, std::string& header, std::vector<unsigned char>& image,
+                  std::ostream& err) {
+    HexCloneReader reader(*file.rdbuf(), err);
+    if (!reader.read()) return false;
+    header = reader.header();
+    image = reader.image();
+    return true;
+}
+
 std::unique_ptr<Radio> loadImage(std::istream& file, ImageForm form, std::ostream& err) {
     std::streambuf& in = *file.rdbuf();
     if (form == ImageForm::binary) {
@@ -173,9 +182,10 @@ std::unique_ptr<Radio> loadImage(std::istream& file, ImageForm form, std::ostrea
         image.resize(static_cast<std::size_t>(length));
         return recognise({}, image, form, err);
     }
-    HexCloneReader reader(in, err);
-    if (!reader.read()) return nullptr;
-    return recognise(reader.header(), reader.image(), form, err);
+    std::string header;
+    std::vector<unsigned char> image;
+    if (!readHexClone(file, header, image, err)) return nullptr;
+    return recognise(header, image, form, err);
 }
 
 }  // namespace chanmill

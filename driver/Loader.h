@@ -6,7 +6,9 @@
 #include <iosfwd>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "radio/Radio.h"
 
@@ -36,6 +38,11 @@ inline constexpr std::size_t kMaxImage = 1048576;
 inline constexpr std::size_t kMaxHexImage = 0xFFFFF;
 inline constexpr std::size_t kMaxHeader = 999;
 inline constexpr std::size_t kMaxLine = 1023;
+
+// Decodes a hex clone file into its header text and image bytes; false after
+// writing the diagnostic of the first fault.
+bool readHexClone(std::istream& file, std::string& header, std::vector<unsigned char>& image,
+                  std::ostream& err);
 
 std::unique_ptr<Radio> loadImage(std::istream& file, ImageForm form, std::ostream& err);
 

@@ -1,0 +1,116 @@
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "csv/CsvText.h"
+#include "tests/TestSupport.h"
+
+namespace chanmill::test {
+
+// All fields of a line, plus two further calls to show they stay empty.
+std::vector<std::string> splitLine(std::string line, std::size_t fields) {
+    std::vector<std::string> result;
+    char* cursor = line.data();
+    for (std::size_t i = 0; i < fields; ++i) result.emplace_back(nextCsvField(cursor));
+    return result;
+}
+
+TEST(NextCsvField, SplitsLinesAsTheDialectSays) {
+    struct Case {
+        std::string line;
+        std::vector<std::string> fields;
+    };
+    const Case cases[] = {
+        {"", {"", ""}},
+        {"\n", {"", ""}},
+        {"a,\"b,c\",d\n", {"a", "b,c", "d", "", ""}},
+        {"a,", {"a", "", ""}},
+        {"d\r\n", {"d", "", ""}},
+        {"\"x\\\"y\\\\z\"", {"x\"y\\z", ""}},
+        {"\"open\n", {"open", ""}},
+        {"\"ab\"cd,e", {"ab", "e", ""}},
+        {" a , b", {" a ", " b", ""}},
+        {"\"ends\\", {"ends", ""}},
+        {"\"\\,\",x", {",", "x"}},
+        {"\"a\rb\",c", {"a", "c", ""}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(splitLine(c.line, c.fields.size()), c.fields) << "line: " << c.line;
+    }
+}
+
+TEST(NextCsvField, QuotedFieldReadsBackWhatQuoteCsvWrote) {
+    const unsigned char bytes[] = "a\"b\\c,d  ";
+    char quoted[64];
+    quoteCsv(quoted, bytes, 9);
+    EXPECT_STREQ(quoted, "\"a\\\"b\\\\c,d  \"");
+    char* cursor = quoted;
+    EXPECT_STREQ(nextCsvField(cursor), "a\"b\\c,d  ");
+}
+
+TEST(CompareIgnoringCase, FoldsOnlyAsciiLetters) {
+    EXPECT_EQ(compareIgnoringCase("dup+", "DUP+"), 0);
+    EXPECT_NE(compareIgnoringCase("DUP", "DUP+"), 0);
+    EXPECT_NE(compareIgnoringCase("DUP+", "DUP"), 0);
+    EXPECT_EQ(compareIgnoringCase("", ""), 0);
+    EXPECT_NE(compareIgnoringCase("\xe9", "\xc9"), 0);
+}
+
+TEST(Lookups, FindTheFirstMatchOrMinusOne) {
+    const char* const names[] = {"OFF", "DUP-", "DUP+"};
+    EXPECT_EQ(lookupName("dup+", names), 2);
+    EXPECT_EQ(lookupName("DUP", names), -1);
+    const uint16_t codes[] = {23, 25, 754};
+    EXPECT_EQ(lookupCode(754, codes), 2);
+    EXPECT_EQ(lookupCode(65536 + 25, codes), 1);
+    EXPECT_EQ(lookupCode(24, codes), -1);
+    const double tones[] = {85.4, 88.5};
+    EXPECT_EQ(lookupNearest(88.549, tones, 0.05), 1);
+    EXPECT_EQ(lookupNearest(88.55, tones, 0.05), -1);
+    EXPECT_EQ(lookupNearest(NAN, tones, 0.05), -1);
+    const uint32_t units[] = {15000, 18750};
+    EXPECT_EQ(lookupDivisor(435000000, units), 0);
+    EXPECT_EQ(lookupDivisor(435018750, units), 1);
+    EXPECT_EQ(lookupDivisor(7, units), -1);
+}
+
+TEST(QuoteCsv, KeepsBlanksAndStopsAtZeroOrMaximum) {
+    char out[32];
+    quoteCsv(out, reinterpret_cast<const unsigned char*>("CQCQCQ  "), 8);
+    EXPECT_STREQ(out, "\"CQCQCQ  \"");
+    quoteCsv(out, reinterpret_cast<const unsigned char*>("AB\0CD"), 5);
+    EXPECT_STREQ(out, "\"AB\"");
+    quoteCsv(out, reinterpret_cast<const unsigned char*>("ABCDEF"), 3);
+    EXPECT_STREQ(out, "\"ABC\"");
+}
+
+TEST(CopyFixed, FillsCutsAndWritesNoTerminator) {
+    unsigned char field[6] = {1, 1, 1, 1, 1, 0x55};
+    copyFixed(field, 5, "", 0xFF);
+    EXPECT_EQ(std::vector<unsigned char>(field, field + 6),
+              (std::vector<unsigned char>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x55}));
+    copyFixed(field, 5, "ABCDEFG", ' ');
+    EXPECT_EQ(std::string(field, field + 6), "ABCDE\x55");
+    copyFixed(field, 5, "AB", ' ');
+    EXPECT_EQ(std::string(field, field + 5), "AB   ");
+}
+
+TEST(ReadUnsigned, BehavesLikeA32BitStrtoul) {
+    struct Case {
+        const char* text;
+        uint32_t value;
+        std::size_t used;
+    };
+    const Case cases[] = {
+        {"42", 42, 2},        {"  7x", 7, 3},  {"-1", 4294967295u, 2}, {"+5", 5, 2},
+        {"99999999999", 4294967295u, 11},      {"", 0, 0},             {"x", 0, 0},
+        {"-", 0, 0},          {"4294967295", 4294967295u, 10},         {"-5", 4294967291u, 2},
+    };
+    for (const Case& c : cases) {
+        const char* end = nullptr;
+        EXPECT_EQ(readUnsigned(c.text, &end), c.value) << c.text;
+        EXPECT_EQ(static_cast<std::size_t>(end - c.text), c.used) << c.text;
+    }
+}
+
+}  // namespace chanmill::test

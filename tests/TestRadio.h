@@ -1,0 +1,110 @@
+#pragma once
+// A small model that exists only for the tests: channels of 20-byte records
+// in a plain byte array, so that the engine and the default text forms can
+// be proven without any real memory map.
+
+#include "csv/CsvColumn.h"
+#include "radio/Radio.h"
+
+namespace chanmill::test {
+
+class TestRadio : public Radio {
+public:
+    static constexpr std::size_t kRecordSize = 20;
+
+    explicit TestRadio(uint32_t channels = 10, uint32_t first = 0)
+        : Radio("", std::vector<unsigned char>(channels * kRecordSize, 0xFF)),
+          channels_(channels),
+          first_(first) {}
+
+    const char* getModelName(CommentBuffer& comment) override {
+        comment[0] = '\0';
+        return "Test radio";
+    }
+    const char* setComment(Comment) override { return "Test radio"; }
+    uint32_t channelCount() override { return channels_; }
+    uint32_t firstChannelNumber() override { return first_; }
+    bool isChannelUsed(uint32_t ch) override { return at(ch).byte(0) == 1; }
+    void setChannelUsed(uint32_t ch, bool used) override {
+        at(ch).fill(0, kRecordSize, used ? 0x00 : 0xFF);
+        at(ch).setByte(0, used ? 1 : 0xFF);
+    }
+
+    uint32_t getFrequency(uint32_t ch) override { return at(ch).get(kFrequency); }
+    bool setFrequency(uint32_t ch, uint32_t hz) override {
+        at(ch).set(kFrequency, hz);
+        return hz != kRefusedHertz;
+    }
+    uint32_t getDuplex(uint32_t ch) override { return at(ch).get(kDuplex); }
+    bool setDuplex(uint32_t ch, uint32_t i) override { at(ch).set(kDuplex, i); return true; }
+    uint32_t getOffset(uint32_t ch) override { return at(ch).get(kOffset); }
+    bool setOffset(uint32_t ch, uint32_t hz) override { at(ch).set(kOffset, hz); return true; }
+    uint32_t getStep(uint32_t ch) override { return at(ch).get(kStep); }
+    bool setStep(uint32_t ch, uint32_t i) override { at(ch).set(kStep, i); return true; }
+    Values stepTable() override { return kSteps; }
+    uint32_t getMode(uint32_t ch) override { return at(ch).get(kMode); }
+    bool setMode(uint32_t ch, uint32_t i) override { at(ch).set(kMode, i); return true; }
+    Names modeNames() override { return kModes; }
+    std::span<const unsigned char> getName(uint32_t ch) override { return at(ch).text(kName); }
+    bool setName(uint32_t ch, const char* text) override { at(ch).setText(kName, text); return true; }
+    uint32_t getFilter(uint32_t ch) override { return at(ch).get(kFilter); }
+    bool setFilter(uint32_t ch, uint32_t f) override { at(ch).set(kFilter, f); return true; }
+    uint32_t getToneMode(uint32_t ch) override { return at(ch).get(kToneMode); }
+    bool setToneMode(uint32_t ch, uint32_t i) override { at(ch).set(kToneMode, i); return true; }
+    Names toneModeNames() override { return kToneModes; }
+    uint32_t getRepeaterTone(uint32_t ch) override { return at(ch).get(kRepeaterTone); }
+    bool setRepeaterTone(uint32_t ch, uint32_t i) override { at(ch).set(kRepeaterTone, i); return true; }
+    uint32_t getTsqlTone(uint32_t ch) override { return at(ch).get(kTsqlTone); }
+    bool setTsqlTone(uint32_t ch, uint32_t i) override { at(ch).set(kTsqlTone, i); return true; }
+    uint32_t getDtcsCode(uint32_t ch) override { return at(ch).get(kDtcsCode); }
+    bool setDtcsCode(uint32_t ch, uint32_t i) override { at(ch).set(kDtcsCode, i); return true; }
+    uint32_t getDtcsPolarity(uint32_t ch) override { return at(ch).get(kPolarity); }
+    bool setDtcsPolarity(uint32_t ch, uint32_t i) override { at(ch).set(kPolarity, i); return true; }
+
+    const CsvColumn* columnTable() override { return kColumns; }
+
+    Record at(uint32_t ch) { return record(kRecordSize * ch); }
+
+    // setFrequency stores this value but refuses it, like a unit-coded model.
+    static constexpr uint32_t kRefusedHertz = 145001000;
+
+private:
+    static constexpr uint8_t kUsed = 0;
+    static constexpr BigEndian kFrequency{1, 4};
+    static constexpr BitField kDuplex{5, 7, 2};
+    static constexpr BitField kToneMode{5, 5, 2};
+    static constexpr BitField kPolarity{5, 3, 2};
+    static constexpr BitField kFilter{5, 1, 2};
+    static constexpr BitField kStep{6, 7, 4};
+    static constexpr BitField kMode{6, 3, 4};
+    static constexpr BitField kRepeaterTone{7, 5, 6};
+    static constexpr BitField kTsqlTone{8, 5, 6};
+    static constexpr BitField kDtcsCode{9, 6, 7};
+    static constexpr FixedText kName{10, 6};
+    static constexpr BigEndian kOffset{16, 4};
+
+    static constexpr const char* kModes[] = {"FM", "AM", "DV"};
+    static constexpr const char* kToneModes[] = {"OFF", "TONE", "TSQL", "DTCS"};
+    static constexpr double kSteps[] = {5, 6.25, 12.5, 25};
+    static constexpr CsvColumn kColumns[] = {
+        column("CH No", &Radio::formatChannel, &Radio::parseChannel),
+        column("Frequency", &Radio::formatFrequency, &Radio::parseFrequency),
+        column("Dup", &Radio::formatDuplex, &Radio::parseDuplex),
+        column("Offset", &Radio::formatOffset, &Radio::parseOffset),
+        column("TS", &Radio::formatStep, &Radio::parseStep),
+        column("Mode", &Radio::formatMode, &Radio::parseMode),
+        column("Name", &Radio::formatName, &Radio::parseName),
+        column("TONE", &Radio::formatToneMode, &Radio::parseToneMode),
+        column("Repeater Tone", &Radio::formatRepeaterTone, &Radio::parseRepeaterTone),
+        column("TSQL Frequency", &Radio::formatTsqlTone, &Radio::parseTsqlTone),
+        column("DTCS Code", &Radio::formatDtcsCode, &Radio::parseDtcsCode),
+        column("DTCS Polarity", &Radio::formatDtcsPolarity, &Radio::parseDtcsPolarity),
+        column("Filter", &Radio::formatFilter, &Radio::parseFilter),
+        kEndOfColumns,
+    };
+
+    uint32_t channels_;
+    uint32_t first_;
+};
+
+}  // namespace chanmill::test

@@ -1,0 +1,119 @@
+#include <array>
+#include <string>
+
+#include "tests/TestRadio.h"
+#include "tests/TestSupport.h"
+
+namespace chanmill::test {
+
+class TextForms : public ::testing::Test {
+protected:
+    void SetUp() override { radio.setChannelUsed(0, true); }
+
+    std::string format(bool (Radio::*op)(uint32_t, TextOut), bool expected = true) {
+        std::array<char, 1024> text{};
+        EXPECT_EQ((radio.*op)(0, text), expected);
+        return text.data();
+    }
+
+    TestRadio radio;
+};
+
+TEST_F(TextForms, FrequencyTexts) {
+    struct Case {
+        const char* text;
+        bool accepted;
+        uint32_t hertz;
+    };
+    const Case cases[] = {
+        {"146.52", true, 146520000},  {"0.0000005", true, 1},     {" 146.52", true, 146520000},
+        {"", true, 0},                {"146.52MHz", false, 146520000},
+        {"4294.967295", true, 4294967295u},                       {"-5", true, 4289967297u},
+    };
+    for (const Case& c : cases) {
+        radio.setFrequency(0, 7);
+        EXPECT_EQ(radio.parseFrequency(0, c.text), c.accepted) << c.text;
+        EXPECT_EQ(radio.getFrequency(0), c.hertz) << c.text;
+    }
+    radio.setFrequency(0, 146520000);
+    EXPECT_EQ(format(&Radio::formatFrequency), "146.520000");
+}
+
+TEST_F(TextForms, FrequencyOutsideSixtyFourBitsIsRefusedWithoutStoring) {
+    for (const char* text : {"nan", "inf", "-inf", "1e300", "-1e300", "9.3e12"}) {
+        radio.setFrequency(0, 7);
+        EXPECT_FALSE(radio.parseFrequency(0, text)) << text;
+        EXPECT_EQ(radio.getFrequency(0), 7u) << text;
+    }
+}
+
+TEST_F(TextForms, NearestValueTexts) {
+    struct Case {
+        bool (Radio::*parse)(uint32_t, const char*);
+        uint32_t (Radio::*get)(uint32_t);
+        const char* text;
+        int index;  // -1: refused
+    };
+    const Case cases[] = {
+        {&Radio::parseStep, &Radio::getStep, "12.5kHz", 2},
+        {&Radio::parseStep, &Radio::getStep, "12.5", 2},
+        {&Radio::parseStep, &Radio::getStep, "12.504", 2},
+        {&Radio::parseStep, &Radio::getStep, "12.51", -1},
+        {&Radio::parseStep, &Radio::getStep, "6.25kHz", 1},
+        {&Radio::parseRepeaterTone, &Radio::getRepeaterTone, "88.5Hz", 8},
+        {&Radio::parseRepeaterTone, &Radio::getRepeaterTone, "88.54", 8},
+        {&Radio::parseRepeaterTone, &Radio::getRepeaterTone, "88.56", -1},
+        {&Radio::parseTsqlTone, &Radio::getTsqlTone, "254.1", 49},
+        {&Radio::parseTsqlTone, &Radio::getTsqlTone, "Hz", -1},
+        {&Radio::parseDtcsCode, &Radio::getDtcsCode, "023", 0},
+        {&Radio::parseDtcsCode, &Radio::getDtcsCode, "23", 0},
+        {&Radio::parseDtcsCode, &Radio::getDtcsCode, "754", 103},
+        {&Radio::parseDtcsCode, &Radio::getDtcsCode, "024", -1},
+        {&Radio::parseDtcsCode, &Radio::getDtcsCode, "23x", -1},
+        {&Radio::parseDtcsCode, &Radio::getDtcsCode, "", -1},
+        {&Radio::parseDuplex, &Radio::getDuplex, "dup+", 2},
+        {&Radio::parseDuplex, &Radio::getDuplex, "DUP", -1},
+        {&Radio::parseDtcsPolarity, &Radio::getDtcsPolarity, "both r", 3},
+        {&Radio::parseMode, &Radio::getMode, "dv", 2},
+        {&Radio::parseFilter, &Radio::getFilter, "3", 3},
+        {&Radio::parseFilter, &Radio::getFilter, "0", -1},
+        {&Radio::parseFilter, &Radio::getFilter, "4", -1},
+        {&Radio::parseFilter, &Radio::getFilter, "2a", -1},
+    };
+    for (const Case& c : cases) {
+        radio.setChannelUsed(0, true);
+        const uint32_t before = (radio.*c.get)(0);
+        EXPECT_EQ((radio.*c.parse)(0, c.text), c.index >= 0) << c.text;
+        EXPECT_EQ((radio.*c.get)(0), c.index >= 0 ? uint32_t(c.index) : before) << c.text;
+    }
+}
+
+TEST_F(TextForms, FormatsOfKnownAndUnknownValues) {
+    radio.setStep(0, 1);
+    EXPECT_EQ(format(&Radio::formatStep), "6.25kHz");
+    radio.setStep(0, 3);
+    EXPECT_EQ(format(&Radio::formatStep), "25kHz");
+    radio.setStep(0, 9);
+    EXPECT_EQ(format(&Radio::formatStep, false), "9");
+    radio.setRepeaterTone(0, 8);
+    EXPECT_EQ(format(&Radio::formatRepeaterTone), "88.5Hz");
+    radio.setRepeaterTone(0, 63);
+    EXPECT_EQ(format(&Radio::formatRepeaterTone, false), "63");
+    radio.setDtcsCode(0, 0);
+    EXPECT_EQ(format(&Radio::formatDtcsCode), "023");
+    radio.setDtcsCode(0, 104);
+    EXPECT_EQ(format(&Radio::formatDtcsCode, false), "104");
+    radio.setMode(0, 3);
+    EXPECT_EQ(format(&Radio::formatMode, false), "3");
+    radio.setFilter(0, 2);
+    EXPECT_EQ(format(&Radio::formatFilter), "2");
+}
+
+TEST_F(TextForms, NamesAreQuotedOnExportAndCutAtAQuoteOnImport) {
+    EXPECT_TRUE(radio.parseName(0, "\"\"AB\"CD"));
+    EXPECT_EQ(format(&Radio::formatName), "\"AB    \"");
+    radio.setName(0, "a\\b\"c");
+    EXPECT_EQ(format(&Radio::formatName), "\"a\\\\b\\\"c \"");
+}
+
+}  // namespace chanmill::test
