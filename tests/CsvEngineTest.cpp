@@ -1,0 +1,167 @@
+#include <string>
+#include <vector>
+
+#include "tests/TestRadio.h"
+#include "tests/TestSupport.h"
+
+namespace chanmill::test {
+
+const std::string kHeader =
+    "CH No,Frequency,Dup,Offset,TS,Mode,Name,TONE,Repeater Tone,TSQL Frequency,DTCS Code,"
+    "DTCS Polarity,Filter\n";
+const std::string kRow3 = "3,145.500000,DUP-,0.600000,12.5kHz,FM,\"RPT   \",TONE,88.5Hz,88.5Hz,023,"
+                          "BOTH N,2\n";
+
+class CsvEngine : public ::testing::Test {
+protected:
+    std::vector<unsigned char> image() const {
+        return {radio.image().begin(), radio.image().end()};
+    }
+    std::string load(const std::string& csv, bool expected = true) {
+        std::string err;
+        EXPECT_EQ(importInto(radio, csv, &err), expected);
+        return err;
+    }
+    TestRadio radio;
+};
+
+TEST_F(CsvEngine, ExportWritesTheHeaderAndOneRowPerUsedChannel) {
+    EXPECT_EQ(exportOf(radio), kHeader);
+    EXPECT_EQ(load(kHeader + kRow3), "--- Lines loaded: 1 ---\n");
+    EXPECT_EQ(exportOf(radio), kHeader + kRow3);
+}
+
+TEST_F(CsvEngine, ExportReportsStoredValuesWithoutText) {
+    load(kHeader + kRow3);
+    radio.setMode(3, 9);
+    std::string err;
+    const std::string csv = exportOf(radio, &err);
+    EXPECT_NE(csv.find(",12.5kHz,9,\"RPT"), std::string::npos);
+    EXPECT_EQ(err, "*** Channel 3, field 'Mode': Unknown field value '9' ***\n");
+}
+
+TEST_F(CsvEngine, ChannelNumbersStartAtTheModelsFirstNumber) {
+    TestRadio one(5, 1);
+    std::string err;
+    EXPECT_TRUE(importInto(one, "CH No,Frequency\n1,145\n0,146\n5,147\n6,148\n", &err));
+    EXPECT_EQ(err,
+              "*** Channel 0: Invalid number; line skipped ***\n"
+              "*** Channel 6: Invalid number; line skipped ***\n"
+              "--- Lines loaded: 2 ---\n");
+    EXPECT_EQ(one.getFrequency(0), 145000000u);
+    EXPECT_EQ(one.getFrequency(4), 147000000u);
+    EXPECT_EQ(exportOf(one).substr(kHeader.size(), 2), "1,");
+}
+
+TEST_F(CsvEngine, HeaderRules) {
+    struct Case {
+        std::string header;
+        bool usable;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"ch no,FREQUENCY\n", true, "--- Lines loaded: 0 ---\n"},
+        {"frequency,CH No\n", false,
+         "*** First CSV header field name 'Frequency' is not the channel number ***\n"},
+        {"CH No, Frequency\n", false, "*** Unknown CSV header field name ' Frequency' ***\n"},
+        {"CH No,Frequency,\n", false, "*** Unknown CSV header field name '' ***\n"},
+        {kHeader.substr(0, kHeader.size() - 1) + ",\n", true, "--- Lines loaded: 0 ---\n"},
+        {kHeader.substr(0, kHeader.size() - 1) + ",Bogus,More\n", true, "--- Lines loaded: 0 ---\n"},
+        {"CH No,Frequency,Frequency\r\n", true, "--- Lines loaded: 0 ---\n"},
+        {std::string("\0CH No\n", 7), false, "*** Unknown CSV header field name '' ***\n"},
+        {"\n", false, "*** Unknown CSV header field name '' ***\n"},
+        {"", false, "*** Missing CSV data ***\n"},
+    };
+    for (const Case& c : cases) {
+        TestRadio fresh;
+        std::string err;
+        EXPECT_EQ(importInto(fresh, c.header, &err), c.usable) << c.header;
+        EXPECT_EQ(err, c.err) << c.header;
+    }
+}
+
+TEST_F(CsvEngine, LinesThatNameNoValidChannelAreSkipped) {
+    load(kHeader + kRow3);
+    const auto before = image();
+    const std::string err =
+        load(kHeader + "\n,145\n7x,145\n-1,145\n10,145\n4294967296,145\n\"\",145\n");
+    EXPECT_EQ(err,
+              "*** Channel 0: Invalid number; line skipped ***\n"
+              "*** Channel 0: Invalid number; line skipped ***\n"
+              "*** Channel 7: Invalid number; line skipped ***\n"
+              "*** Channel -1: Invalid number; line skipped ***\n"
+              "*** Channel 10: Invalid number; line skipped ***\n"
+              "*** Channel -1: Invalid number; line skipped ***\n"
+              "*** Channel 0: Invalid number; line skipped ***\n"
+              "--- Lines loaded: 0 ---\n");
+    EXPECT_EQ(image(), before);
+}
+
+TEST_F(CsvEngine, ANumberAloneOrFollowedOnlyByCommasErasesItsChannel) {
+    for (const std::string line : {"3\n", "3", "3,,,,,,,,,,,,\r\n", "3,"}) {
+        load(kHeader + kRow3);
+        EXPECT_EQ(load(kHeader + line), "--- Lines loaded: 0 ---\n") << line;
+        EXPECT_FALSE(radio.isChannelUsed(3)) << line;
+    }
+}
+
+TEST_F(CsvEngine, ALineWithABadFieldLeavesTheImageAsItWas) {
+    load(kHeader + kRow3);
+    const auto before = image();
+    const std::string err = load(kHeader +
+                                 "3,146.000000,DUP+,0.6,5kHz,AM,\"NEW\",TONE,99.9Hz,88.5Hz\n"
+                                 "4,147.000000,OFF,0,5kHz,FM,\"X\",OFF,88.5Hz,88.5Hz,023,BOTH N,1\n"
+                                 "5,145.001,OFF\n");
+    EXPECT_EQ(err,
+              "*** Channel 3, field 'Repeater Tone': Invalid field contents '99.9Hz'; line skipped "
+              "***\n"
+              "*** Channel 5, field 'Frequency': Invalid field contents '145.001'; line skipped "
+              "***\n"
+              "--- Lines loaded: 1 ---\n");
+    auto after = image();
+    EXPECT_TRUE(radio.isChannelUsed(4));
+    EXPECT_FALSE(radio.isChannelUsed(5));
+    // Only channel 4's record changed.
+    const std::size_t size = TestRadio::kRecordSize;
+    std::copy(before.begin() + 4 * size, before.begin() + 5 * size, after.begin() + 4 * size);
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(CsvEngine, MissingFieldsAreEmptyAndExtraFieldsIgnored) {
+    std::string err = load("CH No,Frequency,Name,DTCS Code\n1,145,\"A\"\n2,145,\"B\",023,x,y\n");
+    EXPECT_EQ(err,
+              "*** Channel 1, field 'DTCS Code': Invalid field contents ''; line skipped ***\n"
+              "--- Lines loaded: 1 ---\n");
+    EXPECT_FALSE(radio.isChannelUsed(1));
+    EXPECT_TRUE(radio.isChannelUsed(2));
+}
+
+TEST_F(CsvEngine, AFieldThatRepeatsAColumnOverridesTheEarlierOne) {
+    load("CH No,Frequency,Frequency\n1,145,146\n1,147,148\n");
+    EXPECT_EQ(radio.getFrequency(1), 148000000u);
+}
+
+TEST_F(CsvEngine, CrLfAndLfLineEndsImportAlike) {
+    std::string crlf = kHeader + kRow3;
+    for (std::size_t at = crlf.find('\n'); at != std::string::npos; at = crlf.find('\n', at + 2)) {
+        crlf.insert(at, "\r");
+    }
+    load(crlf);
+    EXPECT_EQ(exportOf(radio), kHeader + kRow3);
+}
+
+TEST_F(CsvEngine, HostileLinesNeverCrashAndNeverSplit) {
+    const std::string longName = "3,145," + std::string(100000, 'A') + "\n";
+    const std::string commas = "4,146" + std::string(10000, ',') + "\n";
+    const std::string nul = std::string("5,147\0,garbage\n", 15);
+    std::string err = load("CH No,Frequency,Name\n" + longName + commas + nul +
+                           "6,\"unterminated\n7,148,\"ends with\\\n\r\r\r\n");
+    EXPECT_EQ(radio.getFrequency(3), 145000000u);
+    EXPECT_EQ(radio.getFrequency(4), 146000000u);
+    EXPECT_EQ(radio.getFrequency(5), 147000000u);
+    EXPECT_FALSE(radio.isChannelUsed(6));
+    EXPECT_EQ(radio.getFrequency(7), 148000000u);
+    EXPECT_NE(err.find("--- Lines loaded: 4 ---"), std::string::npos) << err;
+}
+
+}  // namespace chanmill::test
