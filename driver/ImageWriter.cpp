@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "driver/ImageWriter.h"
 #include "radio/Diagnostics.h"
 #include "radio/Radio.h"
 
@@ -67,38 +68,47 @@ private:
     bool ok_ = false;
 };
 
+constexpr std::size_t kShortLine = 16;
+constexpr std::size_t kLongLine = 32;
+
 bool writeHexClone(ImageSink& sink, std::string_view header, std::span<const unsigned char> image) {
     const bool longForm = image.size() > kShortFormLimit;
-    const std::size_t perLine = longForm ? 32 : 16;
+    const std::size_t perLine = longForm ? kLongLine : kShortLine;
     std::string text(header);
     text.reserve(header.size() + image.size() * 2 + image.size() / perLine * 12 + 64);
-    CheckLine check(header);
     char prefix[16];
     for (std::size_t address = 0; address < image.size(); address += perLine) {
         const std::size_t count = std::min(perLine, image.size() - address);
-        const auto a = static_cast<unsigned>(address);
-        const auto n = static_cast<unsigned>(count);
-        std::snprintf(prefix, sizeof prefix, longForm ? "%08X%02X" : "%04X%02X", a, n);
+        std::snprintf(prefix, sizeof prefix, longForm ? "%08X%02X" : "%04X%02X",
+                      static_cast<unsigned>(address), static_cast<unsigned>(count));
         text += prefix;
         for (std::size_t i = 0; i < count; ++i) appendHexByte(text, image[address + i]);
         text += '\n';
-        if (longForm) {
-            const unsigned char lineHead[5] = {static_cast<unsigned char>(a >> 24), static_cast<unsigned char>(a >> 16),
-                                               static_cast<unsigned char>(a >> 8), static_cast<unsigned char>(a),
-                                               static_cast<unsigned char>(n)};
-            check.add(lineHead, sizeof lineHead);
-            check.add(image.data() + address, count);
-        }
     }
     if (longForm) {
-        std::string line;
-        if (!check.text(line)) return false;
+        const std::string line = checkLine(header, image);
+        if (line.empty()) return false;
         text += line;
     }
     return sink.write(text.data(), text.size());
 }
 
 }  // namespace
+
+std::string checkLine(std::string_view header, std::span<const unsigned char> image) {
+    CheckLine check(header);
+    for (std::size_t address = 0; address < image.size(); address += kLongLine) {
+        const std::size_t count = std::min(kLongLine, image.size() - address);
+        const unsigned char head[5] = {
+            static_cast<unsigned char>(address >> 24), static_cast<unsigned char>(address >> 16),
+            static_cast<unsigned char>(address >> 8), static_cast<unsigned char>(address),
+            static_cast<unsigned char>(count)};
+        check.add(head, sizeof head);
+        check.add(image.data() + address, count);
+    }
+    std::string line;
+    return check.text(line) ? line : std::string();
+}
 
 bool Radio::writeImage(ImageSink& sink, ImageForm form, Comment comment, std::ostream& err) {
     const char* name = setComment(comment);

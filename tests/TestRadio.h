@@ -17,6 +17,12 @@ public:
           channels_(channels),
           first_(first) {}
 
+    // Any image, for the writer's tests.
+    TestRadio(std::string_view header, const std::vector<unsigned char>& image)
+        : Radio(header, image),
+          channels_(static_cast<uint32_t>(image.size() / kRecordSize)),
+          first_(0) {}
+
     const char* getModelName(CommentBuffer& comment) override {
         comment[0] = '\0';
         return "Test radio";

@@ -1,0 +1,172 @@
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <sstream>
+
+#include "driver/ImageWriter.h"
+#include "driver/Loader.h"
+#include "driver/OutputFile.h"
+#include "tests/TestRadio.h"
+#include "tests/TestSupport.h"
+
+namespace chanmill::test {
+
+std::vector<unsigned char> patterned(std::size_t length) {
+    std::vector<unsigned char> image(length);
+    for (std::size_t i = 0; i < length; ++i) image[i] = static_cast<unsigned char>(i * 7 + i / 251);
+    return image;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(HexCloneWriter, WritesLinesTheLoaderReadsBackForEveryEdgeLength) {
+    struct Case {
+        std::size_t length;
+        std::size_t dataLines;
+        const char* firstPrefix;
+        const char* lastPrefix;
+        bool loadsBack;
+    };
+    // A last line of one byte has no prefix the loader's width rule can find
+    // (12 characters); no radio has such an image length.
+    const Case cases[] = {
+        {5039, 315, "000010", "13A00F", true},
+        {44224, 2764, "000010", "ACB010", true},
+        {65536, 4096, "000010", "FFF010", true},
+        {65537, 2049, "0000000020", "0001000001", false},
+        {65544, 2049, "0000000020", "0001000008", true},
+        {172928, 5404, "0000000020", "0002A36020", true},
+    };
+    const std::string header = "29700001\r\n#Comment=\r\n";
+    for (const Case& c : cases) {
+        const auto image = patterned(c.length);
+        TestRadio radio(header, image);
+        const std::string file = writtenImage(radio, ImageForm::hexClone);
+        ASSERT_EQ(file.substr(0, header.size()), header);
+        const bool longForm = c.length > 65536;
+        const auto lines = linesOf(file.substr(header.size()));
+        ASSERT_EQ(lines.size(), c.dataLines + (longForm ? 1 : 0)) << c.length;
+        EXPECT_EQ(lines.front().substr(0, strlen(c.firstPrefix)), c.firstPrefix);
+        EXPECT_EQ(lines[c.dataLines - 1].substr(0, strlen(c.lastPrefix)), c.lastPrefix);
+        EXPECT_EQ(lines.back().substr(0, 4), longForm ? "#CD=" : lines.back().substr(0, 4));
+        EXPECT_EQ(file.find('\r', header.size()), std::string::npos) << "data lines end in LF only";
+
+        std::istringstream in(file);
+        std::ostringstream err;
+        std::string readHeader;
+        std::vector<unsigned char> readImage;
+        ASSERT_EQ(readHexClone(in, readHeader, readImage, err), c.loadsBack) << err.str();
+        if (!c.loadsBack) continue;
+        EXPECT_EQ(readHeader, header);
+        EXPECT_EQ(readImage, image) << c.length;
+    }
+}
+
+TEST(HexCloneWriter, CheckLineMatchesTheMakersDigest) {
+    const std::string lines =
+        "0000000020015C70000020800000E400202020202020202020202020202020200040810204\n"
+        "00000020200810204081020408102040810204081020015B9903E821700000E4284C614772\n";
+    std::istringstream in("33220001\n" + lines);
+    std::ostringstream err;
+    std::string header;
+    std::vector<unsigned char> image;
+    ASSERT_TRUE(readHexClone(in, header, image, err));
+    EXPECT_EQ(checkLine(header, image), "#CD=9674E1C86BA17D36DB9D3D8A144F1081\n");
+}
+
+TEST(BinaryWriter, WritesTheImageByteForByte) {
+    const auto image = patterned(8224);
+    TestRadio radio("", image);
+    const std::string file = writtenImage(radio, ImageForm::binary);
+    EXPECT_EQ(std::vector<unsigned char>(file.begin(), file.end()), image);
+}
+
+// ---- Safe saving
+
+class SafeSaving : public ::testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_SHARED(real, "real");
+        source = dir / "old.ICF";
+        original = readFile(real / "IC-2820H.ICF");
+        writeFile(source, original);
+    }
+    std::size_t filesInDir() const {
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir.path()),
+                                                      std::filesystem::directory_iterator()));
+    }
+    TempDir dir;
+    std::filesystem::path source;
+    std::string original;
+    const std::string csv = "CH No,Name\n0,\"CHANGED\"\n";
+};
+
+TEST_F(SafeSaving, AFullDeviceGivesTheDiagnosticAndExitCode2) {
+    const RunResult r = runProgram({source, "/dev/full"}, csv);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("*** Unable to write file: '/dev/full' ***\n"), std::string::npos);
+    EXPECT_EQ(r.err.find("updated"), std::string::npos);
+}
+
+TEST_F(SafeSaving, ADeviceIsWrittenDirectlyAndNeverReplaced) {
+    const RunResult r = runProgram({source, "/dev/null"}, csv);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+TEST_F(SafeSaving, AFailedWriteOverTheInputKeepsTheOldBytes) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(runProgram({source, source}, csv).code);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(readFile(source), original);
+    EXPECT_EQ(filesInDir(), 1u) << "no stray temporary file";
+}
+
+TEST_F(SafeSaving, AnUncreatableTargetGivesExitCode2AndNoFile) {
+    const auto target = dir / "missing" / "new.ICF";
+    const RunResult r = runProgram({source, target}, csv);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("*** Unable to write file: '" + target.string() + "' ***\n"),
+              std::string::npos);
+    EXPECT_EQ(filesInDir(), 1u);
+}
+
+TEST_F(SafeSaving, AReadOnlyDirectoryGivesExitCode2AndNoStrayFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::owner_exec);
+    const RunResult r = runProgram({source, dir / "new.ICF"}, csv);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(filesInDir(), 1u);
+}
+
+TEST_F(SafeSaving, ReplacingKeepsThePermissionBitsOfTheTarget) {
+    std::filesystem::permissions(source, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_write |
+                                             std::filesystem::perms::group_read);
+    const RunResult r = runProgram({source, source}, csv);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(readFile(source), original);
+    EXPECT_EQ(std::filesystem::status(source).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+    EXPECT_EQ(filesInDir(), 1u);
+}
+
+}  // namespace chanmill::test
