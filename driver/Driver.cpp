@@ -15,8 +15,8 @@ namespace {
 
 enum ExitCode { kSuccess = 0, kUsage = 1, kFailure = 2, kParameters = 3 };
 
-// ".ICF" at the end of the name, in any letter case, means a hex clone file;
-// so does a name too short to have anything before that ending.
+}  // namespace
+
 ImageForm imageFormOf(std::string_view name) {
     if (name.size() <= 4) return ImageForm::hexClone;
     const std::string_view ending = name.substr(name.size() - 4);
@@ -26,6 +26,8 @@ ImageForm imageFormOf(std::string_view name) {
     }
     return ImageForm::hexClone;
 }
+
+namespace {
 
 int importInto(Radio& model, std::span<const std::string_view> args, ImageForm form,
                std::istream& in, std::ostream& err) {

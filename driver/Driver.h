@@ -6,6 +6,12 @@
 
 namespace chanmill {
 
+enum class ImageForm;
+
+// ".ICF" at the end of the name, in any letter case, means a hex clone file;
+// so does a name too short to have anything before that ending.
+ImageForm imageFormOf(std::string_view name);
+
 // The whole program: arguments (the first being the program's own name),
 // standard input, output and error. Returns the exit code.
 int run(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
