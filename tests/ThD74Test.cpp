@@ -79,7 +79,11 @@ TEST(ThD74RealImage, LoadsAndExportsItsChannels) {
     REQUIRE_SHARED(real, "real");
     const RunResult run = runProgram({(real / "TH-D74.d74").string()});
     EXPECT_EQ(run.code, 0);
-    EXPECT_EQ(withoutBanner(run.err), "=== Kenwood TH-D74 ('CHIRP TH-D74 test image') found ===\n");
+    // The comment is the text that the memory's copy holds before its 0xFF fill.
+    const std::string file = readFile(real / "TH-D74.d74");
+    const std::string comment = file.substr(kComment, file.find('\xFF', kComment) - kComment);
+    EXPECT_EQ(comment.size(), 23u);
+    EXPECT_EQ(withoutBanner(run.err), "=== Kenwood TH-D74 ('" + comment + "') found ===\n");
     EXPECT_EQ(run.out.rfind(kHeader, 0), 0u);
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 27);
     // Zero-padded names and call signs read padded with blanks; DIRECT reads as blank.
