@@ -4,14 +4,16 @@
 
 #include "driver/Loader.h"
 #include "models/Ic2820.h"
+#include "models/Ic7300.h"
+#include "models/ThD74.h"
 
 namespace chanmill {
 
 namespace {
 
 const Recogniser kBinary[] = {
-    {"Icom IC-7300", nullptr, 8224, nullptr, nullptr},
-    {"Kenwood TH-D74", nullptr, 500736, nullptr, nullptr},
+    {"Icom IC-7300", nullptr, 8224, &makeModel<Ic7300>, &Ic7300::recognises},
+    {"Kenwood TH-D74", nullptr, 500736, &makeModel<ThD74>, nullptr},
 };
 
 const Recogniser kHexClone[] = {

@@ -1,0 +1,355 @@
+#include "models/ThD74.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "csv/CsvColumn.h"
+#include "csv/CsvText.h"
+
+namespace chanmill {
+
+namespace {
+
+// Image layout (500736 bytes: a 256-byte file header, then the memory).
+constexpr FixedText kFileComment{64, 32};  // in the file header; written only
+constexpr std::size_t kFlags = 8448;       // 1000 entries of 4 bytes
+constexpr std::size_t kRecords = 16640;    // blocks of 256 bytes, six records each
+constexpr std::size_t kBlockSize = 256;
+constexpr std::size_t kRecordsPerBlock = 6;
+constexpr std::size_t kRecordSize = 40;
+constexpr std::size_t kNames = 65792;  // 1000 names of 16 bytes
+constexpr FixedText kName{0, 16};
+constexpr FixedText kComment{321792, 32};  // in the radio's memory; read and written
+constexpr uint8_t kCommentFill = 0xFF;
+
+// Flags entry (4 bytes).
+constexpr std::size_t kBand = 0;  // band-table row of the frequency; 0xFF = unused
+constexpr BitField kLockout{1, 7, 8};
+constexpr BitField kGroup{2, 7, 8};
+constexpr std::size_t kFlagsEnd = 3;  // 0xFF whenever the channel is (re)marked
+constexpr uint8_t kUnused = 0xFF;
+constexpr uint8_t kNoBandYet = 13;
+
+// Channel record (40 bytes).
+constexpr LittleEndian kFrequency{0, 4};
+constexpr LittleEndian kOffset{4, 4};
+constexpr BitField kStep{8, 7, 4};
+constexpr BitField kTxStep{8, 3, 4};
+constexpr BitField kMode{9, 7, 4};
+constexpr BitField kNarrow{9, 3, 1};  // set exactly for NFM
+constexpr BitField kFineStepEnable{9, 2, 1};
+constexpr BitField kFineStep{9, 1, 2};
+constexpr BitField kToneFlags{10, 7, 4};  // one-hot, see kToneFlagOf
+constexpr BitField kShift{10, 1, 2};
+constexpr BitField kRepeaterTone{11, 7, 8};
+constexpr BitField kTsqlTone{12, 7, 8};
+constexpr BitField kDtcsCode{13, 7, 8};
+constexpr BitField kCrossTone{14, 5, 2};  // which cross mode, when the flags are 1
+constexpr BitField kModeKind{14, 3, 2};   // 0 DV, 1 DR, 3 every other mode
+constexpr BitField kDvSquelch{14, 1, 2};
+constexpr FixedText kYourCall{15, 8};
+constexpr FixedText kRpt1Call{23, 8};
+constexpr FixedText kRpt2Call{31, 8};
+constexpr BitField kDvCsqlCode{39, 7, 8};
+
+// Tone modes 0 to 3 ("Off", "T", "CT", "DCS") each have their own flag;
+// the four cross modes share flag 1 and are told apart by kCrossTone.
+constexpr uint32_t kToneFlagOf[] = {0, 8, 4, 2};
+constexpr uint32_t kCrossToneFlag = 1;
+constexpr uint32_t kFirstCrossMode = 4;
+
+constexpr uint32_t kModeDv = 1;
+constexpr uint32_t kModeNfm = 6;
+constexpr uint32_t kModeDr = 7;
+
+// Receive frequency ranges of the bands, low <= f < high; rows 8 and 11 are empty.
+struct Band {
+    uint32_t low;
+    uint32_t high;
+};
+constexpr Band kBands[] = {
+    {136000000, 174000000}, {216000000, 260000000}, {410000000, 470000000},
+    {100000, 1710000},      {1710000, 29700000},    {29700000, 76000000},
+    {76000000, 108000000},  {108000000, 136000000}, {0, 0},
+    {174000000, 216000000}, {260000000, 410000000}, {0, 0},
+    {470000000, 524000000},
+};
+
+const char* const kShiftNames[] = {" ", "+", "-", "S", ""};  // "" is stored as " "
+const double kSteps[] = {5.0, 6.25, -2.0, -3.0, 10.0, 12.5, 15.0, 20.0, 25.0, 30.0, 50.0, 100.0};
+const char* const kModes[] = {"FM", "DV", "AM", "LSB", "USB", "CW", "NFM", "DR", "WFM"};
+const char* const kToneModes[] = {"Off", "T", "CT", "DCS", "D_O", "T_D", "D_C", "T_C"};
+const char* const kSwitchNames[] = {"Off", "On"};
+const uint16_t kFineSteps[] = {20, 100, 500, 1000};
+constexpr uint32_t kMaxGroup = 29;
+const char* const kNoPolarity = "----";
+
+const char* const kModelName = "Kenwood TH-D74";
+
+bool formatSwitch(uint32_t value, TextOut out) {
+    if (value < std::size(kSwitchNames)) return writeText(out, "%s", kSwitchNames[value]);
+    writeText(out, "%d", static_cast<int>(value));
+    return false;
+}
+
+// An unsigned decimal number that uses up the whole text.
+bool readNumber(const char* text, uint32_t& number) {
+    const char* end = nullptr;
+    number = readUnsigned(text, &end);
+    return *end == '\0';
+}
+
+const CsvColumn kColumns[] = {
+    column("Channel Number", &Radio::formatChannel, &Radio::parseChannel),
+    column("Receive Frequency", &Radio::formatFrequency, &Radio::parseFrequency),
+    column("Receive Step", &Radio::formatStep, &Radio::parseStep),
+    column("Offset Frequency", &Radio::formatOffset, &Radio::parseOffset),
+    column("T/CT/DCS", &Radio::formatToneMode, &Radio::parseToneMode),
+    column("Tone", &Radio::formatRepeaterTone, &Radio::parseRepeaterTone),
+    column("CTCSS", &Radio::formatTsqlTone, &Radio::parseTsqlTone),
+    column("DCS", &Radio::formatDtcsCode, &Radio::parseDtcsCode),
+    column("Shift/Split", &Radio::formatDuplex, &Radio::parseDuplex),
+    column("Reverse", &Radio::formatDtcsPolarity, &Radio::parseDtcsPolarity),
+    column("Lockout", &Dstar::formatSkip, &Dstar::parseSkip),
+    column("Operating Mode", &Radio::formatMode, &Radio::parseMode),
+    column("Transmit Frequency", &Radio::formatTxFrequency, &Radio::parseTxFrequency),
+    column("Transmit Step", &Radio::formatTxStep, &Radio::parseTxStep),
+    column("Name", &Radio::formatName, &Radio::parseName),
+    column("Fine Step Enable", &ThD74::formatFineStepEnable, &ThD74::parseFineStepEnable),
+    column("Fine Step", &ThD74::formatFineStep, &ThD74::parseFineStep),
+    column("Group", &ThD74::formatGroup, &ThD74::parseGroup),
+    column("Digital Squelch", &Dstar::formatDvSquelch, &Dstar::parseDvSquelch),
+    column("Digital Code", &Dstar::formatDvCsqlCode, &Dstar::parseDvCsqlCode),
+    column("Your Callsign", &Dstar::formatYourCall, &Dstar::parseYourCall),
+    column("Rpt-1 Callsign", &Dstar::formatRpt1Call, &Dstar::parseRpt1Call),
+    column("Rpt-2 Callsign", &Dstar::formatRpt2Call, &Dstar::parseRpt2Call),
+    kEndOfColumns,
+};
+
+}  // namespace
+
+ThD74::ThD74(std::string_view header, std::span<const unsigned char> image)
+    : Dstar(header, image) {}
+
+Record ThD74::channelRecord(uint32_t ch) {
+    return record(kRecords + kBlockSize * (ch / kRecordsPerBlock) +
+                  kRecordSize * (ch % kRecordsPerBlock));
+}
+Record ThD74::flags(uint32_t ch) { return record(kFlags + 4 * ch); }
+Record ThD74::name(uint32_t ch) { return record(kNames + kName.width * ch); }
+
+const char* ThD74::getModelName(CommentBuffer& comment) {
+    const auto text = record(0).text(kComment);
+    const auto end = std::find_if(text.begin(), text.end(),
+                                  [](unsigned char c) { return c == kCommentFill || c == 0; });
+    std::copy(text.begin(), end, comment.begin());
+    comment[static_cast<std::size_t>(end - text.begin())] = '\0';
+    return kModelName;
+}
+
+const char* ThD74::setComment(Comment comment) {
+    if (comment) {
+        record(0).setText(kComment, *comment, kCommentFill);
+        record(0).setText(kFileComment, *comment, kCommentFill);
+    }
+    return kModelName;
+}
+
+bool ThD74::isChannelUsed(uint32_t ch) { return flags(ch).byte(kBand) != kUnused; }
+
+void ThD74::setChannelUsed(uint32_t ch, bool used) {
+    channelRecord(ch).fill(0, kRecordSize, used ? 0x00 : 0xFF);
+    name(ch).fill(0, kName.width, used ? ' ' : 0x00);
+    Record f = flags(ch);
+    f.setByte(kBand, used ? kNoBandYet : kUnused);
+    f.set(kLockout, 0);
+    f.set(kGroup, 0);
+    f.setByte(kFlagsEnd, 0xFF);
+}
+
+uint32_t ThD74::getFrequency(uint32_t ch) { return channelRecord(ch).get(kFrequency); }
+bool ThD74::setFrequency(uint32_t ch, uint32_t hertz) {
+    const auto band = std::find_if(std::begin(kBands), std::end(kBands),
+                                   [&](const Band& b) { return b.low <= hertz && hertz < b.high; });
+    if (band != std::end(kBands)) flags(ch).setByte(kBand, static_cast<uint8_t>(band - kBands));
+    channelRecord(ch).set(kFrequency, hertz);
+    return true;
+}
+// The radio transmits on the receive frequency plus the shift; the column shows
+// the receive frequency and its text is checked but not stored.
+uint32_t ThD74::getTxFrequency(uint32_t ch) { return getFrequency(ch); }
+bool ThD74::setTxFrequency(uint32_t, uint32_t) { return true; }
+
+// One line per accessor, as the memory map reads.
+// clang-format off
+uint32_t ThD74::getDuplex(uint32_t ch) { return channelRecord(ch).get(kShift); }
+bool ThD74::setDuplex(uint32_t ch, uint32_t index) { channelRecord(ch).set(kShift, index); return true; }
+Names ThD74::duplexNames() { return kShiftNames; }
+uint32_t ThD74::getOffset(uint32_t ch) { return channelRecord(ch).get(kOffset); }
+bool ThD74::setOffset(uint32_t ch, uint32_t hertz) { channelRecord(ch).set(kOffset, hertz); return true; }
+
+// The receive step sets the transmit step too; a "Transmit Step" column after
+// it then stores its own value, so a channel whose two steps differ survives
+// an export and import.
+uint32_t ThD74::getStep(uint32_t ch) { return channelRecord(ch).get(kStep); }
+bool ThD74::setStep(uint32_t ch, uint32_t index) {
+    Record r = channelRecord(ch);
+    r.set(kStep, index);
+    r.set(kTxStep, index);
+    return true;
+}
+Values ThD74::stepTable() { return kSteps; }
+uint32_t ThD74::getTxStep(uint32_t ch) { return channelRecord(ch).get(kTxStep); }
+bool ThD74::setTxStep(uint32_t ch, uint32_t index) { channelRecord(ch).set(kTxStep, index); return true; }
+
+uint32_t ThD74::getMode(uint32_t ch) { return channelRecord(ch).get(kMode); }
+bool ThD74::setMode(uint32_t ch, uint32_t index) {
+    Record r = channelRecord(ch);
+    r.set(kMode, index);
+    r.set(kNarrow, index == kModeNfm);
+    r.set(kModeKind, index == kModeDv ? 0 : index == kModeDr ? 1 : 3);
+    return true;
+}
+Names ThD74::modeNames() { return kModes; }
+
+std::span<const unsigned char> ThD74::getName(uint32_t ch) {
+    const auto stored = name(ch).text(kName);
+    const auto end = std::find(stored.begin(), stored.end(), 0);
+    nameText_.fill(' ');
+    std::copy(stored.begin(), end, nameText_.begin());
+    return nameText_;
+}
+bool ThD74::setName(uint32_t ch, const char* text) { name(ch).setText(kName, text); return true; }
+
+uint32_t ThD74::getToneMode(uint32_t ch) {
+    Record r = channelRecord(ch);
+    const uint32_t flag = r.get(kToneFlags);
+    const auto own = std::find(std::begin(kToneFlagOf), std::end(kToneFlagOf), flag);
+    if (own != std::end(kToneFlagOf)) return static_cast<uint32_t>(own - kToneFlagOf);
+    return kFirstCrossMode + r.get(kCrossTone);
+}
+bool ThD74::setToneMode(uint32_t ch, uint32_t index) {
+    Record r = channelRecord(ch);
+    const bool cross = index >= kFirstCrossMode;
+    r.set(kToneFlags, cross ? kCrossToneFlag : kToneFlagOf[index]);
+    r.set(kCrossTone, cross ? index - kFirstCrossMode : 0);
+    return true;
+}
+Names ThD74::toneModeNames() { return kToneModes; }
+uint32_t ThD74::getRepeaterTone(uint32_t ch) { return channelRecord(ch).get(kRepeaterTone); }
+bool ThD74::setRepeaterTone(uint32_t ch, uint32_t index) { channelRecord(ch).set(kRepeaterTone, index); return true; }
+uint32_t ThD74::getTsqlTone(uint32_t ch) { return channelRecord(ch).get(kTsqlTone); }
+bool ThD74::setTsqlTone(uint32_t ch, uint32_t index) { channelRecord(ch).set(kTsqlTone, index); return true; }
+uint32_t ThD74::getDtcsCode(uint32_t ch) { return channelRecord(ch).get(kDtcsCode); }
+bool ThD74::setDtcsCode(uint32_t ch, uint32_t index) { channelRecord(ch).set(kDtcsCode, index); return true; }
+
+// The radio has no DCS polarity; the "Reverse" column is always "----".
+bool ThD74::formatDtcsPolarity(uint32_t, TextOut out) { return writeText(out, "%s", kNoPolarity); }
+bool ThD74::parseDtcsPolarity(uint32_t, const char* text) { return std::strcmp(text, kNoPolarity) == 0; }
+
+// Lockout is a byte of the flags entry, 0 off and 1 on.
+uint32_t ThD74::getSkip(uint32_t ch) { return flags(ch).get(kLockout); }
+bool ThD74::setSkip(uint32_t ch, uint32_t setting) { flags(ch).set(kLockout, setting); return true; }
+bool ThD74::formatSkip(uint32_t ch, TextOut out) { return formatSwitch(getSkip(ch), out); }
+bool ThD74::parseSkip(uint32_t ch, const char* text) {
+    const int index = lookupName(text, kSwitchNames);
+    setSkip(ch, index < 0 ? 0 : static_cast<uint32_t>(index));
+    return index >= 0;
+}
+
+uint32_t ThD74::getDvSquelch(uint32_t ch) { return channelRecord(ch).get(kDvSquelch); }
+bool ThD74::setDvSquelch(uint32_t ch, uint32_t index) { channelRecord(ch).set(kDvSquelch, index); return true; }
+uint32_t ThD74::getDvCsqlCode(uint32_t ch) { return channelRecord(ch).get(kDvCsqlCode); }
+bool ThD74::setDvCsqlCode(uint32_t ch, uint32_t code) { channelRecord(ch).set(kDvCsqlCode, code); return true; }
+
+// The radio ends a call sign with zero bytes; it reads as the text before
+// the first of them, padded with blanks.
+CallSign ThD74::storedCall(uint32_t ch, FixedText field) {
+    const auto bytes = channelRecord(ch).text(field);
+    const auto end = std::find(bytes.begin(), bytes.end(), 0);
+    return CallSign(std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                                     static_cast<std::size_t>(end - bytes.begin())));
+}
+
+// A repeater call sign of DIRECT means none: it reads as the blank call sign,
+// and the blank call sign is stored as DIRECT.
+CallSign ThD74::repeaterCall(uint32_t ch, FixedText field) {
+    const CallSign call = storedCall(ch, field);
+    return call == kDirect ? kBlankCall : call;
+}
+bool ThD74::setRepeaterCall(uint32_t ch, FixedText field, const char* text) {
+    const CallSign call(text);
+    channelRecord(ch).setText(field, (call == kBlankCall ? kDirect : call).view());
+    return true;
+}
+
+CallSign ThD74::getYourCall(uint32_t ch) { return storedCall(ch, kYourCall); }
+bool ThD74::setYourCall(uint32_t ch, const char* text) {
+    channelRecord(ch).setText(kYourCall, CallSign(text).view());
+    return true;
+}
+CallSign ThD74::getRpt1Call(uint32_t ch) { return repeaterCall(ch, kRpt1Call); }
+bool ThD74::setRpt1Call(uint32_t ch, const char* text) { return setRepeaterCall(ch, kRpt1Call, text); }
+CallSign ThD74::getRpt2Call(uint32_t ch) { return repeaterCall(ch, kRpt2Call); }
+bool ThD74::setRpt2Call(uint32_t ch, const char* text) { return setRepeaterCall(ch, kRpt2Call, text); }
+
+// Fields the TH-D74 memory does not have; no column reaches them.
+uint32_t ThD74::getDtcsPolarity(uint32_t) { unsupported("false", __FILE__); }
+bool ThD74::setDtcsPolarity(uint32_t, uint32_t) { unsupported("false", __FILE__); }
+bool ThD74::isChannelEmpty(uint32_t) { unsupported("false", __FILE__); }
+void ThD74::setChannelEmpty(uint32_t, bool) { unsupported("false", __FILE__); }
+bool ThD74::getSkipFlag(uint32_t) { unsupported("false", __FILE__); }
+void ThD74::setSkipFlag(uint32_t, bool) { unsupported("false", __FILE__); }
+bool ThD74::getPskipFlag(uint32_t) { unsupported("false", __FILE__); }
+void ThD74::setPskipFlag(uint32_t, bool) { unsupported("false", __FILE__); }
+uint32_t ThD74::getBankGroup(uint32_t) { unsupported("false", __FILE__); }
+bool ThD74::setBankGroup(uint32_t, uint32_t) { unsupported("false", __FILE__); }
+uint32_t ThD74::getBankChannel(uint32_t) { unsupported("false", __FILE__); }
+bool ThD74::setBankChannel(uint32_t, uint32_t) { unsupported("false", __FILE__); }
+
+const CsvColumn* ThD74::columnTable() { return kColumns; }
+
+uint32_t ThD74::getFineStepEnable(uint32_t ch) { return channelRecord(ch).get(kFineStepEnable); }
+bool ThD74::setFineStepEnable(uint32_t ch, uint32_t value) {
+    channelRecord(ch).set(kFineStepEnable, value);
+    return true;
+}
+bool ThD74::formatFineStepEnable(uint32_t ch, TextOut out) { return formatSwitch(getFineStepEnable(ch), out); }
+bool ThD74::parseFineStepEnable(uint32_t ch, const char* text) {
+    const int index = lookupName(text, kSwitchNames);
+    setFineStepEnable(ch, index < 0 ? 0 : static_cast<uint32_t>(index));
+    return index >= 0;
+}
+
+uint32_t ThD74::getFineStep(uint32_t ch) { return channelRecord(ch).get(kFineStep); }
+bool ThD74::setFineStep(uint32_t ch, uint32_t index) { channelRecord(ch).set(kFineStep, index); return true; }
+// clang-format on
+bool ThD74::formatFineStep(uint32_t ch, TextOut out) {
+    const uint32_t index = getFineStep(ch);
+    if (index < std::size(kFineSteps)) return writeText(out, "%d", kFineSteps[index]);
+    writeText(out, "%d", static_cast<int>(index));
+    return false;
+}
+bool ThD74::parseFineStep(uint32_t ch, const char* text) {
+    uint32_t hertz = 0;
+    if (!readNumber(text, hertz)) return false;
+    const int index = lookupCode(hertz, kFineSteps);
+    return index >= 0 && setFineStep(ch, static_cast<uint32_t>(index));
+}
+
+uint32_t ThD74::getGroup(uint32_t ch) { return flags(ch).get(kGroup); }
+bool ThD74::setGroup(uint32_t ch, uint32_t number) {
+    flags(ch).set(kGroup, number);
+    return true;
+}
+bool ThD74::formatGroup(uint32_t ch, TextOut out) {
+    const uint32_t group = getGroup(ch);
+    writeText(out, "%02d", static_cast<int>(group));
+    return group <= kMaxGroup;
+}
+bool ThD74::parseGroup(uint32_t ch, const char* text) {
+    uint32_t group = 0;
+    return readNumber(text, group) && group <= kMaxGroup && setGroup(ch, group);
+}
+
+}  // namespace chanmill

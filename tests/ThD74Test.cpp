@@ -1,0 +1,363 @@
+#include <memory>
+#include <sstream>
+
+#include "csv/CsvColumn.h"
+#include "models/ThD74.h"
+#include "tests/TestSupport.h"
+
+namespace chanmill::test {
+
+namespace {
+
+constexpr std::size_t kLength = 500736;
+constexpr std::size_t kFlags = 8448;
+constexpr std::size_t kRecords = 16640;
+constexpr std::size_t kNames = 65792;
+constexpr std::size_t kComment = 321792;
+constexpr std::size_t kFileComment = 64;
+
+constexpr const char* kHeader =
+    "Channel Number,Receive Frequency,Receive Step,Offset Frequency,T/CT/DCS,Tone,CTCSS,DCS,"
+    "Shift/Split,Reverse,Lockout,Operating Mode,Transmit Frequency,Transmit Step,Name,"
+    "Fine Step Enable,Fine Step,Group,Digital Squelch,Digital Code,Your Callsign,Rpt-1 Callsign,"
+    "Rpt-2 Callsign\n";
+
+std::size_t recordOf(uint32_t ch) { return kRecords + 256 * (ch / 6) + 40 * (ch % 6); }
+
+// Every channel unused.
+std::string blankImage() { return std::string(kLength, '\xFF'); }
+
+std::unique_ptr<ThD74> load(const std::string& bytes) {
+    auto radio = loadBytes(bytes, ImageForm::binary);
+    auto* model = dynamic_cast<ThD74*>(radio.get());
+    if (model == nullptr) return nullptr;
+    radio.release();
+    return std::unique_ptr<ThD74>(model);
+}
+
+// A blank image after importing `csv`.
+std::unique_ptr<ThD74> imported(const std::string& csv, std::string* err = nullptr) {
+    auto radio = load(blankImage());
+    EXPECT_TRUE(radio);
+    if (radio) {
+        EXPECT_TRUE(importInto(*radio, csv, err));
+    }
+    return radio;
+}
+
+uint8_t recordByte(const Radio& radio, uint32_t ch, std::size_t offset) {
+    return radio.image()[recordOf(ch) + offset];
+}
+
+std::string bytesAt(const Radio& radio, std::size_t offset, std::size_t length) {
+    const auto image = radio.image();
+    return {image.begin() + static_cast<std::ptrdiff_t>(offset),
+            image.begin() + static_cast<std::ptrdiff_t>(offset + length)};
+}
+
+// The text of one field of channel `ch` through its column's format operation.
+std::string field(ThD74& radio, bool (ThD74::*format)(uint32_t, TextOut), uint32_t ch) {
+    char text[1024] = {};
+    (radio.*format)(ch, TextOut(text));
+    return text;
+}
+
+// The CSV row of one channel, without its line end.
+std::string rowOf(Radio& radio, uint32_t ch) {
+    std::istringstream csv(exportOf(radio));
+    std::string line;
+    const std::string prefix = std::to_string(ch) + ",";
+    while (std::getline(csv, line)) {
+        if (line.rfind(prefix, 0) == 0) return line;
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(ThD74RealImage, LoadsAndExportsItsChannels) {
+    REQUIRE_SHARED(real, "real");
+    const RunResult run = runProgram({(real / "TH-D74.d74").string()});
+    EXPECT_EQ(run.code, 0);
+    // The comment is the text that the memory's copy holds before its 0xFF fill.
+    const std::string file = readFile(real / "TH-D74.d74");
+    const std::string comment = file.substr(kComment, file.find('\xFF', kComment) - kComment);
+    EXPECT_EQ(comment.size(), 23u);
+    EXPECT_EQ(withoutBanner(run.err), "=== Kenwood TH-D74 ('" + comment + "') found ===\n");
+    EXPECT_EQ(run.out.rfind(kHeader, 0), 0u);
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 27);
+    // Zero-padded names and call signs read padded with blanks; DIRECT reads as blank.
+    EXPECT_NE(run.out.find("12,146.000000,20kHz,0.600000,T_D,88.5Hz,88.5Hz,023,+,----,On,FM,"
+                           "146.000000,5kHz,\"lockout         \",Off,100,00,OFF,00,\"CQCQCQ  \","
+                           "\"        \",\"        \"\n"),
+              std::string::npos);
+    EXPECT_NE(run.out.find("22,118.000000,-2kHz,0.000000,Off,88.5Hz,88.5Hz,023, ,----,Off,AM,"
+                           "118.000000,12.5kHz,\"airband         \","),
+              std::string::npos);
+}
+
+TEST(ThD74RealImage, RoundTripKeepsTheCsvAndChangesOnlyPaddingAndModeKind) {
+    REQUIRE_SHARED(real, "real");
+    const RoundTrip trip = roundTrip(real / "TH-D74.d74", ImageForm::binary);
+    ASSERT_TRUE(trip.loaded);
+    EXPECT_EQ(trip.first, trip.second);
+    EXPECT_EQ(trip.importErrors, "--- Lines loaded: 26 ---\n");
+    ASSERT_EQ(trip.before.size(), trip.after.size());
+
+    std::size_t names = 0, calls = 0, modeKinds = 0, others = 0;
+    for (std::size_t i = 0; i < trip.before.size(); ++i) {
+        const unsigned char was = trip.before[i], is = trip.after[i];
+        if (was == is) continue;
+        const std::size_t inRecord = (i - kRecords) % 256 % 40;
+        const bool record = i >= kRecords && i < kNames && (i - kRecords) % 256 < 240;
+        if (i >= kNames && i < kNames + 16000 && was == 0 && is == ' ') {
+            ++names;
+        } else if (record && inRecord >= 15 && inRecord < 39 && was == 0) {
+            ++calls;  // zero padding, or an all-zero repeater call sign now DIRECT
+        } else if (record && inRecord == 14 && ((was ^ is) & ~0x0C) == 0) {
+            ++modeKinds;
+        } else {
+            ++others;
+        }
+    }
+    EXPECT_EQ(others, 0u);
+    // 265 name bytes; 26 your and 50 repeater call signs with two zero bytes,
+    // and one channel's two all-zero repeater call signs (16 bytes); the mode
+    // kind of one FM and two DR channels that the radio left at 0.
+    EXPECT_EQ(names, 265u);
+    EXPECT_EQ(calls, 168u);
+    EXPECT_EQ(modeKinds, 3u);
+}
+
+TEST(ThD74Layout, RecordsLieInBlocksOfSix) {
+    auto radio = load(blankImage());
+    ASSERT_TRUE(radio);
+    const std::pair<uint32_t, std::size_t> cases[] = {
+        {0, 16640}, {5, 16840}, {6, 16896}, {999, 59256}};
+    for (const auto& [ch, offset] : cases) EXPECT_EQ(radio->channelRecord(ch).base(), offset) << ch;
+
+    ASSERT_TRUE(importInto(*radio, "Channel Number,Receive Frequency,Name\n6,146.52,six\n"));
+    EXPECT_EQ(bytesAt(*radio, 16896, 4), "\xC0\xB7\xBB\x08");  // 146520000 little-endian
+    EXPECT_EQ(bytesAt(*radio, kNames + 16 * 6, 16), "six             ");
+    EXPECT_EQ(bytesAt(*radio, kFlags + 4 * 6, 4), std::string("\x00\x00\x00\xFF", 4));
+}
+
+TEST(ThD74Layout, MarkingWritesTheDefaultsAndErasingClearsAllThreePlaces) {
+    std::string image = blankImage();  // channel 7 used: band 5, lockout on, group 3
+    image.replace(kFlags + 4 * 7, 4, std::string("\x05\x01\x03\x00", 4));
+    image.replace(recordOf(7), 40, std::string(40, '\x55'));
+    image.replace(kNames + 16 * 7, 16, "old name        ");
+    auto radio = load(image);
+    ASSERT_TRUE(radio);
+    ASSERT_TRUE(importInto(*radio, "Channel Number,Offset Frequency\n7,0\n"));
+    EXPECT_EQ(bytesAt(*radio, recordOf(7), 40), std::string(40, '\0'));
+    EXPECT_EQ(bytesAt(*radio, kNames + 16 * 7, 16), std::string(16, ' '));
+    EXPECT_EQ(bytesAt(*radio, kFlags + 4 * 7, 4), std::string("\x0D\x00\x00\xFF", 4));
+    EXPECT_EQ(rowOf(*radio, 7),
+              "7,0.000000,5kHz,0.000000,Off,67.0Hz,67.0Hz,023, ,----,Off,FM,0.000000,5kHz,"
+              "\"                \",Off,20,00,OFF,00,\"        \",\"        \",\"        \"");
+
+    ASSERT_TRUE(importInto(*radio, "Channel Number\n7\n"));
+    EXPECT_EQ(bytesAt(*radio, recordOf(7), 40), std::string(40, '\xFF'));
+    EXPECT_EQ(bytesAt(*radio, kNames + 16 * 7, 16), std::string(16, '\0'));
+    EXPECT_EQ(bytesAt(*radio, kFlags + 4 * 7, 4), std::string("\xFF\x00\x00\xFF", 4));
+    EXPECT_EQ(rowOf(*radio, 7), "");
+}
+
+TEST(ThD74Fields, ReceiveFrequencySetsTheBandByte) {
+    const std::pair<const char*, uint8_t> cases[] = {
+        {"146.52", 0}, {"173.999999", 0},  {"174", 9},  {"440", 2}, {"0.1", 3},
+        {"118", 7},    {"523.999999", 12}, {"600", 13},  // no band: a fresh channel keeps 13
+        {"0", 13}};                                      // the empty rows 8 and 11 never match
+    for (const auto& [text, band] : cases) {
+        auto radio = imported(std::string("Channel Number,Receive Frequency\n3,") + text + "\n");
+        ASSERT_TRUE(radio);
+        EXPECT_EQ(radio->image()[kFlags + 4 * 3], band) << text;
+    }
+}
+
+TEST(ThD74Fields, ToneModeIsOneHotWithCrossToneKinds) {
+    struct Case {
+        const char* text;
+        uint8_t flags;
+        uint8_t kind;
+    };
+    const Case cases[] = {{"Off", 0, 0}, {"T", 8, 0},   {"CT", 4, 0},  {"dcs", 2, 0},
+                          {"D_O", 1, 0}, {"T_D", 1, 1}, {"D_C", 1, 2}, {"T_C", 1, 3}};
+    auto radio = imported("Channel Number,Shift/Split,Digital Squelch\n0,-,CSQL\n");
+    ASSERT_TRUE(radio);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(radio->parseToneMode(0, "T_C"));  // a cross kind that must be cleared
+        ASSERT_TRUE(radio->parseToneMode(0, c.text));
+        EXPECT_EQ(recordByte(*radio, 0, 10), c.flags << 4 | 2) << c.text;  // shift kept
+        EXPECT_EQ(recordByte(*radio, 0, 14), c.kind << 4 | 2) << c.text;   // squelch kept
+    }
+    // A stored flag value that is not one-hot reads as a cross mode.
+    std::string image = blankImage();
+    image[kFlags + 4 * 2] = 0;
+    image[recordOf(2) + 10] = 0x30;
+    image[recordOf(2) + 14] = 0x20;
+    auto stored = load(image);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(field(*stored, &Radio::formatToneMode, 2), "D_C");
+}
+
+TEST(ThD74Fields, ModeWritesTheNarrowBitAndTheModeKind) {
+    struct Case {
+        const char* text;
+        uint8_t byte9;  // fine step enable and fine step 1000 (0x07) kept
+        uint8_t kind;
+    };
+    const Case cases[] = {{"FM", 0x07, 3},  {"DV", 0x17, 0}, {"AM", 0x27, 3},
+                          {"NFM", 0x6F, 3}, {"DR", 0x77, 1}, {"wfm", 0x87, 3}};
+    for (const Case& c : cases) {
+        auto radio = imported(
+            std::string("Channel Number,Fine Step Enable,Fine Step,Operating Mode\n0,On,1000,") +
+            c.text + "\n");
+        ASSERT_TRUE(radio);
+        EXPECT_EQ(recordByte(*radio, 0, 9), c.byte9) << c.text;
+        EXPECT_EQ(recordByte(*radio, 0, 14) >> 2 & 3, c.kind) << c.text;
+    }
+    auto radio = imported("Channel Number,Operating Mode\n0,NFM\n");
+    ASSERT_TRUE(radio->parseMode(0, "FM"));
+    EXPECT_EQ(recordByte(*radio, 0, 9), 0x00);
+}
+
+TEST(ThD74Fields, ColumnTextsAcceptedAndRefused) {
+    struct Case {
+        const char* column;
+        const char* text;
+        const char* exported;  // null: the row is refused
+    };
+    const Case cases[] = {
+        {"Shift/Split", "", " "},
+        {"Shift/Split", "s", "S"},
+        {"Shift/Split", "+", "+"},
+        {"Shift/Split", "DUP+", nullptr},
+        {"Reverse", "----", "----"},
+        {"Reverse", "", nullptr},
+        {"Reverse", "BOTH N", nullptr},
+        {"Lockout", "on", "On"},
+        {"Lockout", "Skip", nullptr},
+        {"Receive Step", "-2kHz", "-2kHz"},
+        {"Receive Step", "12.5", "12.5kHz"},
+        {"Receive Step", "7", nullptr},
+        {"Transmit Step", "7kHz", nullptr},
+        {"Fine Step Enable", "ON", "On"},
+        {"Fine Step Enable", "1", nullptr},
+        {"Fine Step", "500", "500"},
+        {"Fine Step", "50", nullptr},
+        {"Fine Step", "100x", nullptr},
+        {"Group", "7", "07"},
+        {"Group", "29", "29"},
+        {"Group", "30", nullptr},
+        {"Digital Code", "99", "99"},
+        {"Digital Code", "100", nullptr},
+        {"Transmit Frequency", "1.5", "146.520000"},  // checked, not stored
+        {"Transmit Frequency", "1.5x", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string err;
+        auto radio = imported(std::string("Channel Number,Receive Frequency,") + c.column +
+                                  "\n0,146.52," + c.text + "\n",
+                              &err);
+        ASSERT_TRUE(radio);
+        EXPECT_EQ(radio->isChannelUsed(0), c.exported != nullptr) << c.column << " " << c.text;
+        if (c.exported == nullptr) continue;
+        const CsvColumn* column = radio->columnTable();
+        while (std::string(column->name) != c.column) ++column;
+        char text[1024] = {};
+        (radio.get()->*(column->format))(0, TextOut(text));
+        EXPECT_STREQ(text, c.exported) << c.column << " " << c.text;
+    }
+}
+
+TEST(ThD74Fields, ReceiveStepSetsBothStepsAndTransmitStepKeepsItsOwn) {
+    auto bothFromReceive = imported("Channel Number,Receive Step\n0,-2kHz\n");
+    EXPECT_EQ(recordByte(*bothFromReceive, 0, 8), 0x22);
+    auto separate = imported("Channel Number,Receive Step,Transmit Step\n0,30kHz,5kHz\n");
+    EXPECT_EQ(recordByte(*separate, 0, 8), 0x90);
+}
+
+TEST(ThD74Fields, StoredValuesWithoutTextAreReported) {
+    std::string image = blankImage();
+    image[kFlags + 4 * 1] = 0;
+    image[kFlags + 4 * 1 + 1] = 2;   // lockout
+    image[kFlags + 4 * 1 + 2] = 30;  // group
+    std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(recordOf(1)), 40, '\0');
+    image[recordOf(1) + 8] = static_cast<char>(0xC0);  // step code 12
+    auto radio = load(image);
+    ASSERT_TRUE(radio);
+    std::string err;
+    exportOf(*radio, &err);
+    EXPECT_EQ(err,
+              "*** Channel 1, field 'Receive Step': Unknown field value '12' ***\n"
+              "*** Channel 1, field 'Lockout': Unknown field value '2' ***\n"
+              "*** Channel 1, field 'Group': Unknown field value '30' ***\n");
+}
+
+TEST(ThD74CallSigns, BlankRepeaterCallSignIsStoredAsDirect) {
+    auto radio = imported(
+        "Channel Number,Your Callsign,Rpt-1 Callsign,Rpt-2 Callsign\n"
+        "0,,\"        \",DIRECT\n"
+        "1,CQCQCQ,W1AW   B,\"W1AW   G\"\n");
+    ASSERT_TRUE(radio);
+    EXPECT_EQ(bytesAt(*radio, recordOf(0) + 15, 24), "        DIRECT  DIRECT  ");
+    EXPECT_EQ(bytesAt(*radio, recordOf(1) + 15, 24), "CQCQCQ  W1AW   BW1AW   G");
+    EXPECT_EQ(field(*radio, &Dstar::formatRpt1Call, 0), "\"        \"");
+    EXPECT_EQ(field(*radio, &Dstar::formatRpt2Call, 0), "\"        \"");
+    EXPECT_EQ(field(*radio, &Dstar::formatRpt1Call, 1), "\"W1AW   B\"");
+}
+
+TEST(ThD74CallSigns, ZeroPaddedCallSignsReadPaddedWithBlanks) {
+    std::string image = blankImage();
+    image[kFlags] = 0;
+    std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(recordOf(0)), 40, '\0');
+    image.replace(recordOf(0) + 15, 24, std::string("CQCQCQ\0\0DIRECT\0\0AB\0CD\0\0\0", 24));
+    auto radio = load(image);
+    ASSERT_TRUE(radio);
+    EXPECT_EQ(field(*radio, &Dstar::formatYourCall, 0), "\"CQCQCQ  \"");
+    EXPECT_EQ(field(*radio, &Dstar::formatRpt1Call, 0), "\"        \"");
+    EXPECT_EQ(field(*radio, &Dstar::formatRpt2Call, 0), "\"AB      \"");
+}
+
+TEST(ThD74Comment, BothCopiesAreWrittenCutTo32) {
+    auto radio = load(blankImage());
+    ASSERT_TRUE(radio);
+    const std::string forty = "0123456789012345678901234567890123456789";
+    const std::string written = writtenImage(*radio, ImageForm::binary, forty);
+    EXPECT_EQ(written.size(), kLength);
+    EXPECT_EQ(written.substr(kComment, 33), forty.substr(0, 32) + "\xFF");
+    EXPECT_EQ(written.substr(kFileComment, 33), forty.substr(0, 32) + "\xFF");
+    CommentBuffer comment{};
+    radio->getModelName(comment);
+    EXPECT_STREQ(comment.data(), forty.substr(0, 32).c_str());
+
+    writtenImage(*radio, ImageForm::binary, "abc");
+    EXPECT_EQ(bytesAt(*radio, kComment, 32), "abc" + std::string(29, '\xFF'));
+    EXPECT_EQ(bytesAt(*radio, kFileComment, 32), "abc" + std::string(29, '\xFF'));
+
+    std::string image = blankImage();
+    image.replace(kComment, 5, std::string("ab\0cd", 5));
+    auto stored = load(image);
+    ASSERT_TRUE(stored);
+    stored->getModelName(comment);
+    EXPECT_STREQ(comment.data(), "ab");
+}
+
+TEST(ThD74Driver, ImportSavesTheImageWithItsComment) {
+    TempDir dir;
+    writeFile(dir / "old.d74", blankImage());
+    const RunResult run =
+        runProgram({(dir / "old.d74").string(), (dir / "new.d74").string(), "Field day"},
+                   "Channel Number,Receive Frequency,Name\n3,145.5,simplex\n");
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(withoutBanner(run.err),
+              "=== Kenwood TH-D74 found ===\n--- Lines loaded: 1 ---\n"
+              "--- Kenwood TH-D74 ('Field day') updated ---\n");
+    const RunResult again = runProgram({(dir / "new.d74").string()});
+    EXPECT_EQ(withoutBanner(again.err), "=== Kenwood TH-D74 ('Field day') found ===\n");
+    EXPECT_EQ(again.out.substr(std::string(kHeader).size(), 19), "3,145.500000,5kHz,0");
+}
+
+}  // namespace chanmill::test
