@@ -5,6 +5,9 @@
 #include "driver/Loader.h"
 #include "models/Ic2820.h"
 #include "models/Ic7300.h"
+#include "models/Ic9Xd.h"
+#include "models/Id1.h"
+#include "models/Id800.h"
 #include "models/ThD74.h"
 
 namespace chanmill {
@@ -17,10 +20,10 @@ const Recogniser kBinary[] = {
 };
 
 const Recogniser kHexClone[] = {
-    {"Icom ID-1", "25060000", 5039, nullptr, nullptr},
-    {"Icom ID-800H", "27880200", 16384, nullptr, nullptr},
-    {"Icom IC-91A/D", "28880000", 44944, nullptr, nullptr},
-    {"Icom IC-92AD", "30660000", 47600, nullptr, nullptr},
+    {"Icom ID-1", "25060000", 5039, &makeModel<Id1>, nullptr},
+    {"Icom ID-800H", "27880200", 16384, &makeModel<Id800>, nullptr},
+    {"Icom IC-91A/D", "28880000", 44944, &makeModel<Ic91d>, nullptr},
+    {"Icom IC-92AD", "30660000", 47600, &makeModel<Ic92d>, nullptr},
     {"Icom IC-80AD", "31550001", 62976, nullptr, nullptr},
     {"Icom ID-880H", "31670001", 62976, nullptr, nullptr},
     {"Icom IC-2820H", "29700001", 44224, &makeModel<Ic2820>, nullptr},

@@ -1,0 +1,175 @@
+#include "models/Id1.h"
+
+#include "csv/CsvColumn.h"
+
+namespace chanmill {
+
+namespace {
+
+// Image layout (5039 bytes): 100 records of 48 bytes, then 239 bytes the
+// converter carries through.
+constexpr std::size_t kRecordSize = 48;
+
+// Channel record (48 bytes). The call signs lie in the order RPT2, RPT1,
+// your call: the reverse of their columns.
+constexpr LittleEndian kFrequency{0, 4};
+constexpr LittleEndian kOffset{4, 4};
+constexpr BitField kMode{8, 7, 2};
+constexpr BitField kToneMode{8, 5, 2};
+constexpr BitField kDuplex{8, 3, 2};
+constexpr BitField kSkip{9, 7, 1};
+constexpr BitField kDvSquelch{9, 2, 2};
+constexpr BitField kRepeaterTone{10, 5, 6};
+constexpr BitField kTsqlTone{11, 5, 6};
+constexpr FixedText kRpt2Call{12, 8};
+constexpr FixedText kRpt1Call{20, 8};
+constexpr FixedText kYourCall{28, 8};
+constexpr BitField kDvCsqlCode{36, 6, 7};
+constexpr FixedText kName{38, 10};
+
+// The ID-1 names no mode 0 and no tone mode 2; their placeholders are
+// ordinary names, exported and imported like the others.
+const char* const kModes[] = {"?0?", "FM", "DV", "DD"};
+const char* const kToneModes[] = {"OFF", "TONE", "?2?", "TSQL"};
+
+const char* const kModelName = "Icom ID-1";
+
+// No tuning step, DTCS or bank columns: the record has none of them.
+const CsvColumn kId1Columns[] = {
+    column("CH No", &Radio::formatChannel, &Radio::parseChannel),
+    column("Frequency", &Radio::formatFrequency, &Radio::parseFrequency),
+    column("Dup", &Radio::formatDuplex, &Radio::parseDuplex),
+    column("Offset", &Radio::formatOffset, &Radio::parseOffset),
+    column("Mode", &Radio::formatMode, &Radio::parseMode),
+    column("Name", &Radio::formatName, &Radio::parseName),
+    column("SKIP", &Dstar::formatSkip, &Dstar::parseSkip),
+    column("TONE", &Radio::formatToneMode, &Radio::parseToneMode),
+    column("Repeater Tone", &Radio::formatRepeaterTone, &Radio::parseRepeaterTone),
+    column("TSQL Frequency", &Radio::formatTsqlTone, &Radio::parseTsqlTone),
+    column("DV SQL", &Dstar::formatDvSquelch, &Dstar::parseDvSquelch),
+    column("DV CSQL Code", &Dstar::formatDvCsqlCode, &Dstar::parseDvCsqlCode),
+    column("Your Call Sign", &Dstar::formatYourCall, &Dstar::parseYourCall),
+    column("RPT1 Call Sign", &Dstar::formatRpt1Call, &Dstar::parseRpt1Call),
+    column("RPT2 Call Sign", &Dstar::formatRpt2Call, &Dstar::parseRpt2Call),
+    kEndOfColumns,
+};
+
+}  // namespace
+
+Id1::Id1(std::string_view header, std::span<const unsigned char> image) : Dstar(header, image) {}
+
+Record Id1::channel(uint32_t ch) { return record(kRecordSize * ch); }
+
+const char* Id1::getModelName(CommentBuffer& comment) {
+    comment[0] = '\0';
+    return kModelName;
+}
+
+const char* Id1::setComment(Comment) { return kModelName; }
+
+const CsvColumn* Id1::columnTable() { return kId1Columns; }
+
+// An unused record is filled like the other Icom models' (0xFF) but keeps a
+// zero frequency, which is what marks it unused.
+void Id1::setChannelUsed(uint32_t ch, bool used) {
+    Record r = channel(ch);
+    r.fill(0, kRecordSize, used ? 0x00 : 0xFF);
+    r.set(kFrequency, 0);
+    setName(ch, "");
+}
+
+uint32_t Id1::getFrequency(uint32_t ch) { return channel(ch).get(kFrequency); }
+bool Id1::setFrequency(uint32_t ch, uint32_t hertz) {
+    channel(ch).set(kFrequency, hertz);
+    return true;
+}
+uint32_t Id1::getDuplex(uint32_t ch) { return channel(ch).get(kDuplex); }
+bool Id1::setDuplex(uint32_t ch, uint32_t index) {
+    channel(ch).set(kDuplex, index);
+    return true;
+}
+uint32_t Id1::getOffset(uint32_t ch) { return channel(ch).get(kOffset); }
+bool Id1::setOffset(uint32_t ch, uint32_t hertz) {
+    channel(ch).set(kOffset, hertz);
+    return true;
+}
+uint32_t Id1::getMode(uint32_t ch) { return channel(ch).get(kMode); }
+bool Id1::setMode(uint32_t ch, uint32_t index) {
+    channel(ch).set(kMode, index);
+    return true;
+}
+Names Id1::modeNames() { return kModes; }
+std::span<const unsigned char> Id1::getName(uint32_t ch) { return channel(ch).text(kName); }
+bool Id1::setName(uint32_t ch, const char* text) {
+    channel(ch).setText(kName, text);
+    return true;
+}
+uint32_t Id1::getToneMode(uint32_t ch) { return channel(ch).get(kToneMode); }
+bool Id1::setToneMode(uint32_t ch, uint32_t index) {
+    channel(ch).set(kToneMode, index);
+    return true;
+}
+Names Id1::toneModeNames() { return kToneModes; }
+uint32_t Id1::getRepeaterTone(uint32_t ch) { return channel(ch).get(kRepeaterTone); }
+bool Id1::setRepeaterTone(uint32_t ch, uint32_t index) {
+    channel(ch).set(kRepeaterTone, index);
+    return true;
+}
+uint32_t Id1::getTsqlTone(uint32_t ch) { return channel(ch).get(kTsqlTone); }
+bool Id1::setTsqlTone(uint32_t ch, uint32_t index) {
+    channel(ch).set(kTsqlTone, index);
+    return true;
+}
+
+// One skip bit: "PSkip" is stored as its lowest bit, that is as no skip.
+uint32_t Id1::getSkip(uint32_t ch) { return channel(ch).get(kSkip); }
+bool Id1::setSkip(uint32_t ch, uint32_t setting) {
+    channel(ch).set(kSkip, setting);
+    return true;
+}
+uint32_t Id1::getDvSquelch(uint32_t ch) { return channel(ch).get(kDvSquelch); }
+bool Id1::setDvSquelch(uint32_t ch, uint32_t index) {
+    channel(ch).set(kDvSquelch, index);
+    return true;
+}
+uint32_t Id1::getDvCsqlCode(uint32_t ch) { return channel(ch).get(kDvCsqlCode); }
+bool Id1::setDvCsqlCode(uint32_t ch, uint32_t code) {
+    channel(ch).set(kDvCsqlCode, code);
+    return true;
+}
+
+// A call sign of zero bytes (a freshly marked channel) exports as the empty
+// text; reading that text back keeps the bytes, so an export imports unchanged.
+bool Id1::setCall(uint32_t ch, FixedText field, const char* text) {
+    Record r = channel(ch);
+    if (*text != '\0' || r.byte(field.byte) != 0) r.setText(field, text);
+    return true;
+}
+
+CallSign Id1::getYourCall(uint32_t ch) { return channel(ch).callSign(kYourCall); }
+bool Id1::setYourCall(uint32_t ch, const char* text) { return setCall(ch, kYourCall, text); }
+CallSign Id1::getRpt1Call(uint32_t ch) { return channel(ch).callSign(kRpt1Call); }
+bool Id1::setRpt1Call(uint32_t ch, const char* text) { return setCall(ch, kRpt1Call, text); }
+CallSign Id1::getRpt2Call(uint32_t ch) { return channel(ch).callSign(kRpt2Call); }
+bool Id1::setRpt2Call(uint32_t ch, const char* text) { return setCall(ch, kRpt2Call, text); }
+
+// Fields the ID-1 does not have; no column of its table reaches them.
+uint32_t Id1::getStep(uint32_t) { unsupported("false", __FILE__); }
+bool Id1::setStep(uint32_t, uint32_t) { unsupported("false", __FILE__); }
+Values Id1::stepTable() { unsupported("false", __FILE__); }
+uint32_t Id1::getDtcsCode(uint32_t) { unsupported("false", __FILE__); }
+bool Id1::setDtcsCode(uint32_t, uint32_t) { unsupported("false", __FILE__); }
+uint32_t Id1::getDtcsPolarity(uint32_t) { unsupported("false", __FILE__); }
+bool Id1::setDtcsPolarity(uint32_t, uint32_t) { unsupported("false", __FILE__); }
+bool Id1::isChannelEmpty(uint32_t) { unsupported("false", __FILE__); }
+void Id1::setChannelEmpty(uint32_t, bool) { unsupported("false", __FILE__); }
+bool Id1::getSkipFlag(uint32_t) { unsupported("false", __FILE__); }
+void Id1::setSkipFlag(uint32_t, bool) { unsupported("false", __FILE__); }
+bool Id1::getPskipFlag(uint32_t) { unsupported("false", __FILE__); }
+void Id1::setPskipFlag(uint32_t, bool) { unsupported("false", __FILE__); }
+uint32_t Id1::getBankGroup(uint32_t) { unsupported("false", __FILE__); }
+bool Id1::setBankGroup(uint32_t, uint32_t) { unsupported("false", __FILE__); }
+uint32_t Id1::getBankChannel(uint32_t) { unsupported("false", __FILE__); }
+bool Id1::setBankChannel(uint32_t, uint32_t) { unsupported("false", __FILE__); }
+
+}  // namespace chanmill

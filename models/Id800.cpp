@@ -1,0 +1,336 @@
+#include "models/Id800.h"
+
+#include <algorithm>
+
+#include "csv/CsvColumn.h"
+#include "csv/CsvText.h"
+#include "radio/Encodings.h"
+
+namespace chanmill {
+
+namespace {
+
+// Image layout (16384 bytes).
+constexpr std::size_t kRecords = 32;  // 500 records of 22 bytes
+constexpr std::size_t kRecordSize = 22;
+constexpr std::size_t kFlagBytes = 11252;  // one byte per channel
+// Call-sign lists: entry k (counted from 1) at base + 8 * k; index 0 in a
+// record means "CQCQCQ" (your call) or the blank call sign (repeaters).
+constexpr std::size_t kYourCallList = 12872;  // 99 entries from 12880
+constexpr std::size_t kYourCallEntries = 99;
+constexpr std::size_t kRepeaterCallList = 13672;  // 54 entries from 13680
+constexpr std::size_t kRepeaterCallEntries = 54;
+constexpr FixedText kComment{14504, 16};
+
+// Channel record (22 bytes).
+constexpr BigEndian kFrequency{0, 3};  // count of units
+constexpr BigEndian kOffset{3, 2};     // count of units
+constexpr BitField kPower{5, 7, 2};
+constexpr BitField kRepeaterTone{5, 5, 6};
+constexpr BitField kDuplexCode{6, 7, 2};  // 0 and 1 off, 2 minus, 3 plus
+constexpr BitField kTsqlTone{6, 5, 6};
+constexpr BitField kDtcsCode{7, 6, 7};
+constexpr BitField kStep{8, 7, 4};
+constexpr std::size_t kMarkedByte = 9;  // 0xE4 whenever the channel is (re)marked
+constexpr uint8_t kMarkedValue = 0xE4;
+constexpr BitField kFrequencyUnit{10, 7, 1};  // 0 = 5 kHz, 1 = 6.25 kHz
+constexpr BitField kOffsetUnit{10, 6, 1};
+constexpr BitField kMarkedBits{10, 5, 4};  // 1100 whenever the channel is (re)marked
+constexpr uint32_t kMarkedBitsValue = 0b1100;
+constexpr BitField kToneMode{10, 1, 2};
+constexpr BitField kDtcsPolarity{11, 7, 2};
+constexpr BitField kRecordFlag{11, 5, 1};
+constexpr std::size_t kPackedName = 11;  // 36 bits: byte 11 bits 3-0, bytes 12-15
+constexpr BitField kDvCsqlCode{16, 6, 7};
+constexpr BitField kDvSquelch{17, 6, 2};
+constexpr BitField kGateway{17, 0, 1};  // your-call index names a repeater entry
+constexpr BitField kYourCallIndex{18, 6, 7};
+constexpr BitField kRpt1Index{19, 5, 6};
+constexpr BitField kRpt2Index{20, 5, 6};
+constexpr BitField kMode{21, 7, 4};
+
+// Packed name, from record byte 11: six 6-bit codes (character - 32), first
+// character in the top bits.
+constexpr BitField kNameHigh{0, 3, 4};
+constexpr BigEndian kNameLow{1, 4};
+constexpr std::size_t kNameLength = 6;
+
+// Channel flag byte: bits 3-0 bank-group code, bit 4 skip, bit 5 programmed
+// skip, bit 6 empty; bit 7 is kept.
+constexpr BitField kBankGroup{0, 3, 4};
+constexpr BitField kSkipFlag{0, 4, 1};
+constexpr BitField kPskipFlag{0, 5, 1};
+constexpr BitField kEmptyFlag{0, 6, 1};
+constexpr uint32_t kNoBankStored = 10;
+
+const char* const kModes[] = {"FM", "FM-N", "AM", "AM-N", "DV"};
+const char* const kToneModes[] = {"OFF", "TONE", "TSQL", "DTCS"};
+const double kSteps[] = {5, 10, 12.5, 15, 20, 25, 30, 50, 100, 200, 6.25};
+const char* const kPowers[] = {"High", "Low", "Mid"};
+
+const char* const kModelName = "Icom ID-800H";
+
+// Like the D-STAR table, with "Power" after "TS" and without "Bank Channel".
+const CsvColumn kId800Columns[] = {
+    column("CH No", &Radio::formatChannel, &Radio::parseChannel),
+    column("Frequency", &Radio::formatFrequency, &Radio::parseFrequency),
+    column("Dup", &Radio::formatDuplex, &Radio::parseDuplex),
+    column("Offset", &Radio::formatOffset, &Radio::parseOffset),
+    column("TS", &Radio::formatStep, &Radio::parseStep),
+    column("Power", &Id800::formatPower, &Id800::parsePower),
+    column("Mode", &Radio::formatMode, &Radio::parseMode),
+    column("Name", &Radio::formatName, &Radio::parseName),
+    column("SKIP", &Dstar::formatSkip, &Dstar::parseSkip),
+    column("TONE", &Radio::formatToneMode, &Radio::parseToneMode),
+    column("Repeater Tone", &Radio::formatRepeaterTone, &Radio::parseRepeaterTone),
+    column("TSQL Frequency", &Radio::formatTsqlTone, &Radio::parseTsqlTone),
+    column("DTCS Code", &Radio::formatDtcsCode, &Radio::parseDtcsCode),
+    column("DTCS Polarity", &Radio::formatDtcsPolarity, &Radio::parseDtcsPolarity),
+    column("DV SQL", &Dstar::formatDvSquelch, &Dstar::parseDvSquelch),
+    column("DV CSQL Code", &Dstar::formatDvCsqlCode, &Dstar::parseDvCsqlCode),
+    column("Your Call Sign", &Dstar::formatYourCall, &Dstar::parseYourCall),
+    column("RPT1 Call Sign", &Dstar::formatRpt1Call, &Dstar::parseRpt1Call),
+    column("RPT2 Call Sign", &Dstar::formatRpt2Call, &Dstar::parseRpt2Call),
+    column("Bank Group", &Dstar::formatBankGroup, &Dstar::parseBankGroup),
+    kEndOfColumns,
+};
+
+bool setUnits(Record r, BigEndian count, BitField unit, uint32_t hertz) {
+    const UnitCount coded = encodeUnits(hertz, UnitCoding::flag, 8u * count.size);
+    r.set(unit, coded.unit);
+    r.set(count, coded.count);
+    return coded.exact;
+}
+
+uint32_t getUnits(const Record& r, BigEndian count, BitField unit) {
+    return decodeUnits(r.get(unit), r.get(count));
+}
+
+}  // namespace
+
+Id800::Id800(std::string_view header, std::span<const unsigned char> image)
+    : Dstar(header, image) {}
+
+Record Id800::channel(uint32_t ch) { return record(kRecords + kRecordSize * ch); }
+Record Id800::flags(uint32_t ch) { return record(kFlagBytes + ch); }
+Record Id800::packedName(uint32_t ch) { return record(kRecords + kRecordSize * ch + kPackedName); }
+
+const char* Id800::getModelName(CommentBuffer& comment) {
+    const auto text = record(0).text(kComment);
+    std::copy(text.begin(), text.end(), comment.begin());
+    comment[text.size()] = '\0';
+    return kModelName;
+}
+
+const char* Id800::setComment(Comment comment) {
+    if (comment) record(0).setText(kComment, *comment);
+    return kModelName;
+}
+
+const CsvColumn* Id800::columnTable() { return kId800Columns; }
+
+void Id800::setChannelUsed(uint32_t ch, bool used) {
+    Record r = channel(ch);
+    r.fill(0, kRecordSize, used ? 0x00 : 0xFF);
+    flags(ch).setByte(0, 0);
+    r.setByte(kMarkedByte, kMarkedValue);
+    r.set(kMarkedBits, kMarkedBitsValue);
+    setName(ch, "");
+    setChannelEmpty(ch, !used);
+}
+
+uint32_t Id800::getFrequency(uint32_t ch) {
+    return getUnits(channel(ch), kFrequency, kFrequencyUnit);
+}
+bool Id800::setFrequency(uint32_t ch, uint32_t hertz) {
+    return setUnits(channel(ch), kFrequency, kFrequencyUnit, hertz);
+}
+uint32_t Id800::getOffset(uint32_t ch) { return getUnits(channel(ch), kOffset, kOffsetUnit); }
+bool Id800::setOffset(uint32_t ch, uint32_t hertz) {
+    return setUnits(channel(ch), kOffset, kOffsetUnit, hertz);
+}
+
+// The radio has no code for "RPS": it is stored as off.
+uint32_t Id800::getDuplex(uint32_t ch) {
+    const uint32_t code = channel(ch).get(kDuplexCode);
+    return code == 0 ? 0 : code - 1;
+}
+bool Id800::setDuplex(uint32_t ch, uint32_t index) {
+    channel(ch).set(kDuplexCode, index == 0 ? 0 : index + 1);
+    return true;
+}
+
+uint32_t Id800::getStep(uint32_t ch) { return channel(ch).get(kStep); }
+bool Id800::setStep(uint32_t ch, uint32_t index) {
+    channel(ch).set(kStep, index);
+    return true;
+}
+Values Id800::stepTable() { return kSteps; }
+uint32_t Id800::getMode(uint32_t ch) { return channel(ch).get(kMode); }
+bool Id800::setMode(uint32_t ch, uint32_t index) {
+    channel(ch).set(kMode, index);
+    return true;
+}
+Names Id800::modeNames() { return kModes; }
+uint32_t Id800::getToneMode(uint32_t ch) { return channel(ch).get(kToneMode); }
+bool Id800::setToneMode(uint32_t ch, uint32_t index) {
+    channel(ch).set(kToneMode, index);
+    return true;
+}
+Names Id800::toneModeNames() { return kToneModes; }
+uint32_t Id800::getRepeaterTone(uint32_t ch) { return channel(ch).get(kRepeaterTone); }
+bool Id800::setRepeaterTone(uint32_t ch, uint32_t index) {
+    channel(ch).set(kRepeaterTone, index);
+    return true;
+}
+uint32_t Id800::getTsqlTone(uint32_t ch) { return channel(ch).get(kTsqlTone); }
+bool Id800::setTsqlTone(uint32_t ch, uint32_t index) {
+    channel(ch).set(kTsqlTone, index);
+    return true;
+}
+uint32_t Id800::getDtcsCode(uint32_t ch) { return channel(ch).get(kDtcsCode); }
+bool Id800::setDtcsCode(uint32_t ch, uint32_t index) {
+    channel(ch).set(kDtcsCode, index);
+    return true;
+}
+uint32_t Id800::getDtcsPolarity(uint32_t ch) { return channel(ch).get(kDtcsPolarity); }
+bool Id800::setDtcsPolarity(uint32_t ch, uint32_t index) {
+    channel(ch).set(kDtcsPolarity, index);
+    return true;
+}
+
+uint32_t Id800::getPower(uint32_t ch) { return channel(ch).get(kPower); }
+bool Id800::setPower(uint32_t ch, uint32_t index) {
+    channel(ch).set(kPower, index);
+    return true;
+}
+Names Id800::powerNames() { return kPowers; }
+
+bool Id800::formatPower(uint32_t ch, TextOut out) {
+    const uint32_t index = getPower(ch);
+    const Names names = powerNames();
+    if (index < names.size()) return writeText(out, "%s", names[index]);
+    writeText(out, "%d", static_cast<int>(index));
+    return false;
+}
+
+bool Id800::parsePower(uint32_t ch, const char* text) {
+    const int index = lookupName(text, powerNames());
+    return index >= 0 && setPower(ch, static_cast<uint32_t>(index));
+}
+
+uint32_t Id800::getRecordFlag(uint32_t ch) { return channel(ch).get(kRecordFlag); }
+bool Id800::setRecordFlag(uint32_t ch, uint32_t value) {
+    channel(ch).set(kRecordFlag, value != 0 ? 1 : 0);
+    return true;
+}
+
+// The name has no plain byte form; formatName unpacks it instead.
+std::span<const unsigned char> Id800::getName(uint32_t) { unsupported("false", __FILE__); }
+
+bool Id800::setName(uint32_t ch, const char* text) {
+    uint64_t bits = 0;
+    std::size_t i = 0;
+    for (; i < kNameLength && text[i] != '\0'; ++i) {
+        bits = (bits << 6) | ((static_cast<unsigned char>(text[i]) - 32u) & 0x3Fu);
+    }
+    bits <<= 6 * (kNameLength - i);  // spaces (code 0) after the text
+    Record name = packedName(ch);
+    name.set(kNameHigh, static_cast<uint32_t>(bits >> 32));
+    name.set(kNameLow, static_cast<uint32_t>(bits));
+    return true;
+}
+
+bool Id800::formatName(uint32_t ch, TextOut out) {
+    const Record name = packedName(ch);
+    const uint64_t bits = (uint64_t{name.get(kNameHigh)} << 32) | name.get(kNameLow);
+    unsigned char text[kNameLength];
+    for (std::size_t i = 0; i < kNameLength; ++i) {
+        text[i] = static_cast<unsigned char>(((bits >> (6 * (kNameLength - 1 - i))) & 0x3Fu) + 32u);
+    }
+    CHANMILL_ASSERT(out.size() >= 2 * kNameLength + 3);
+    return quoteCsv(out.data(), text, kNameLength);
+}
+
+bool Id800::isChannelEmpty(uint32_t ch) { return flags(ch).get(kEmptyFlag) != 0; }
+void Id800::setChannelEmpty(uint32_t ch, bool empty) { flags(ch).set(kEmptyFlag, empty); }
+bool Id800::getSkipFlag(uint32_t ch) { return flags(ch).get(kSkipFlag) != 0; }
+void Id800::setSkipFlag(uint32_t ch, bool value) { flags(ch).set(kSkipFlag, value); }
+bool Id800::getPskipFlag(uint32_t ch) { return flags(ch).get(kPskipFlag) != 0; }
+void Id800::setPskipFlag(uint32_t ch, bool value) { flags(ch).set(kPskipFlag, value); }
+
+uint32_t Id800::getDvSquelch(uint32_t ch) { return channel(ch).get(kDvSquelch); }
+bool Id800::setDvSquelch(uint32_t ch, uint32_t index) {
+    channel(ch).set(kDvSquelch, index);
+    return true;
+}
+uint32_t Id800::getDvCsqlCode(uint32_t ch) { return channel(ch).get(kDvCsqlCode); }
+bool Id800::setDvCsqlCode(uint32_t ch, uint32_t code) {
+    channel(ch).set(kDvCsqlCode, code);
+    return true;
+}
+
+// Call signs live in the lists; a record holds their positions. Reading does
+// not check a position against the list's length: a 6- or 7-bit index always
+// lands inside the image.
+CallSign Id800::listedCall(std::size_t list, uint32_t position) {
+    return record(list).callSign(FixedText{8 * position, 8});
+}
+
+uint32_t Id800::enterCall(std::size_t list, std::size_t entries, const CallSign& excluded,
+                          const char* text) {
+    return static_cast<uint32_t>(addToCallSignList(CallSign(text), excluded,
+                                                   record(list).writable(8, 8 * entries), entries));
+}
+
+CallSign Id800::getYourCall(uint32_t ch) {
+    const Record r = channel(ch);
+    const uint32_t index = r.get(kYourCallIndex);
+    if (index == 0) return kCqCqCq;
+    if (r.get(kGateway) == 0) return listedCall(kYourCallList, index);
+    // Gateway form: "/", the repeater's first six characters and its module
+    // letter (the eighth).
+    const auto repeater = listedCall(kRepeaterCallList, index).chars();
+    char text[8] = {'/'};
+    std::copy(repeater.begin(), repeater.begin() + 6, text + 1);
+    text[7] = repeater[7];
+    return CallSign(std::string_view(text, 8));
+}
+
+// A full list is no error: the channel then gets index 0. The gateway flag
+// is only ever read; a your call in gateway form is listed like any other.
+bool Id800::setYourCall(uint32_t ch, const char* text) {
+    channel(ch).set(kYourCallIndex, enterCall(kYourCallList, kYourCallEntries, kCqCqCq, text));
+    return true;
+}
+
+CallSign Id800::getRpt1Call(uint32_t ch) {
+    const uint32_t index = channel(ch).get(kRpt1Index);
+    return index == 0 ? kBlankCall : listedCall(kRepeaterCallList, index);
+}
+bool Id800::setRpt1Call(uint32_t ch, const char* text) {
+    channel(ch).set(kRpt1Index,
+                    enterCall(kRepeaterCallList, kRepeaterCallEntries, kBlankCall, text));
+    return true;
+}
+CallSign Id800::getRpt2Call(uint32_t ch) {
+    const uint32_t index = channel(ch).get(kRpt2Index);
+    return index == 0 ? kBlankCall : listedCall(kRepeaterCallList, index);
+}
+bool Id800::setRpt2Call(uint32_t ch, const char* text) {
+    channel(ch).set(kRpt2Index,
+                    enterCall(kRepeaterCallList, kRepeaterCallEntries, kBlankCall, text));
+    return true;
+}
+
+uint32_t Id800::getBankGroup(uint32_t ch) { return flags(ch).get(kBankGroup); }
+bool Id800::setBankGroup(uint32_t ch, uint32_t index) {
+    flags(ch).set(kBankGroup, std::min(index, kNoBankStored));
+    return true;
+}
+
+// The ID-800H has no bank channel number; no column reaches these.
+uint32_t Id800::getBankChannel(uint32_t) { unsupported("false", __FILE__); }
+bool Id800::setBankChannel(uint32_t, uint32_t) { unsupported("false", __FILE__); }
+
+}  // namespace chanmill
