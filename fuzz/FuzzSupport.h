@@ -18,9 +18,10 @@ public:
     std::string data;
 };
 
-inline std::string exportOf(Radio& radio) {
+inline std::string exportOf(Radio& radio, std::string* diagnostics = nullptr) {
     std::ostringstream out, err;
     radio.exportCsv(out, err);
+    if (diagnostics) *diagnostics = err.str();
     return out.str();
 }
 

@@ -324,7 +324,10 @@ bool Id800::setRpt2Call(uint32_t ch, const char* text) {
 }
 
 uint32_t Id800::getBankGroup(uint32_t ch) { return flags(ch).get(kBankGroup); }
+// Banks A to J, and code 10 for no bank. A letter beyond K names no bank of
+// this radio: refused rather than silently stored as no bank.
 bool Id800::setBankGroup(uint32_t ch, uint32_t index) {
+    if (index > kNoBankStored && index != kNoBank) return false;
     flags(ch).set(kBankGroup, std::min(index, kNoBankStored));
     return true;
 }

@@ -1,0 +1,89 @@
+// Stored bytes that the CSV text cannot carry: an export of such a channel
+// does not import back to the same text. These are the limits of the round
+// trip that the fuzzer's property allows for; everything else round-trips.
+
+#include "models/Ic2820.h"
+#include "models/Ic7300.h"
+#include "models/Id800.h"
+#include "tests/TestSupport.h"
+
+namespace chanmill::test {
+
+namespace {
+
+std::unique_ptr<Ic2820> ic2820WithName(const std::string& name) {
+    std::vector<unsigned char> image(44224, 0xFF);
+    std::fill(image.begin() + 27064, image.begin() + 28024, ' ');
+    auto radio = std::make_unique<Ic2820>("29700001\n", image);
+    radio->setChannelUsed(0, true);
+    auto bytes = image;  // the name goes in as raw bytes, as a radio may store it
+    std::copy(radio->image().begin(), radio->image().end(), bytes.begin());
+    std::copy(name.begin(), name.end(), bytes.begin() + 40);
+    return std::make_unique<Ic2820>("29700001\n", bytes);
+}
+
+std::string rowOf(const std::string& csv) { return csv.substr(csv.find('\n') + 1); }
+
+}  // namespace
+
+TEST(RoundTripLimits, TextFieldsChangeOnceThenStay) {
+    struct Case {
+        std::string stored;
+        std::string firstName;   // in the first export
+        std::string secondName;  // after importing it
+    };
+    const Case cases[] = {
+        // A zero byte ends the text; the import pads with blanks.
+        {std::string("AB\0\0\0\0\0\0", 8), "\"AB\"", "\"AB      \""},
+        // An imported name ends at its first double quote.
+        {"A\"B     ", "\"A\\\"B     \"", "\"A       \""},
+    };
+    for (const Case& c : cases) {
+        auto radio = ic2820WithName(c.stored);
+        const std::string first = exportOf(*radio);
+        EXPECT_NE(rowOf(first).find("," + c.firstName + ","), std::string::npos) << first;
+        ASSERT_TRUE(importInto(*radio, first));
+        const std::string second = exportOf(*radio);
+        EXPECT_NE(rowOf(second).find("," + c.secondName + ","), std::string::npos) << second;
+        ASSERT_TRUE(importInto(*radio, second));
+        EXPECT_EQ(exportOf(*radio), second);
+    }
+}
+
+TEST(RoundTripLimits, ALineEndInATextFieldCutsTheRow) {
+    auto radio = ic2820WithName("AB\nCD   ");
+    const std::string first = exportOf(*radio);
+    EXPECT_NE(first.find(",\"AB\nCD   \","), std::string::npos);
+    std::string err;
+    ASSERT_TRUE(importInto(*radio, first, &err));
+    EXPECT_NE(err.find("*** Channel 0: Invalid number; line skipped ***"), std::string::npos) << err;
+}
+
+TEST(RoundTripLimits, TheRawNumberOfAStoredValueWithoutTextMayReadAsAValue) {
+    std::vector<unsigned char> image(8224, 0xFF);
+    Ic7300 radio("", image);
+    radio.setChannelUsed(0, true);
+    radio.setMode(0, 0);
+    radio.setFilter(0, 1);
+    radio.setToneMode(0, 0);
+    radio.setTsqlTone(0, 0);
+    radio.setRepeaterTone(0, 100);  // the tone table has 50 entries
+    std::string err;
+    const std::string first = exportOf(radio, &err);
+    EXPECT_NE(err.find("field 'Tone Encode': Unknown field value '100'"), std::string::npos);
+    ASSERT_TRUE(importInto(radio, first));
+    EXPECT_EQ(radio.getRepeaterTone(0), 12u) << "100 reads back as 100.0 Hz";
+}
+
+TEST(RoundTripLimits, Id800RefusesBanksItDoesNotHave) {
+    std::vector<unsigned char> image(16384, 0xFF);
+    Id800 radio("27880200\n", image);
+    radio.setChannelUsed(0, true);
+    EXPECT_TRUE(radio.parseBankGroup(0, "J"));
+    EXPECT_FALSE(radio.parseBankGroup(0, "L"));
+    EXPECT_EQ(radio.getBankGroup(0), 9u);
+    EXPECT_TRUE(radio.parseBankGroup(0, ""));
+    EXPECT_EQ(radio.getBankGroup(0), 10u);
+}
+
+}  // namespace chanmill::test
