@@ -166,6 +166,8 @@ bool Radio::importCsv(std::istream& in, std::ostream& err) {
         diag::missingCsv(err);
         return false;
     }
+    // Spreadsheets often save CSV with a UTF-8 byte-order mark.
+    if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
     Importer importer(*this, err);
     if (!importer.readHeader(line)) return false;
     while (readLine(in, line)) importer.applyLine(line);
