@@ -45,7 +45,7 @@ bool onlySeparators(const char* text) {
 }
 
 class Importer {
-public:
+  public:
     Importer(Radio& radio, std::ostream& err)
         : radio_(radio), err_(err), table_(radio.columnTable()), tableSize_(columnCount(table_)) {}
 
@@ -53,7 +53,7 @@ public:
     void applyLine(std::string& line);
     int loaded() const { return loaded_; }
 
-private:
+  private:
     bool applyFields(uint32_t ch, int32_t number, char* cursor);
 
     Radio& radio_;
@@ -70,7 +70,8 @@ bool Importer::readHeader(std::string& line) {
     while (*cursor != '\0' && headerSize_ < tableSize_ && headerSize_ < kMaxHeaderFields) {
         const char* field = nextCsvField(cursor);
         std::size_t column = 0;
-        while (column < tableSize_ && compareIgnoringCase(field, table_[column].name) != 0) ++column;
+        while (column < tableSize_ && compareIgnoringCase(field, table_[column].name) != 0)
+            ++column;
         if (column == tableSize_) {
             diag::unknownHeader(err_, field);
             return false;
@@ -150,7 +151,9 @@ void Radio::exportCsv(std::ostream& out, std::ostream& err) {
         for (const CsvColumn* column = table + 1; column->name != nullptr; ++column) {
             text[0] = '\0';
             const bool known = (this->*(column->format))(ch, text);
-            if (!known) diag::unknownFieldValue(err, static_cast<int32_t>(number), column->name, text.data());
+            if (!known)
+                diag::unknownFieldValue(err, static_cast<int32_t>(number), column->name,
+                                        text.data());
             row += ',';
             row += text.data();
         }

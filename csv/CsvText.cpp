@@ -109,7 +109,8 @@ bool quoteCsv(char* out, const unsigned char* bytes, std::size_t maxLength) {
     return true;
 }
 
-void copyFixed(unsigned char* destination, std::size_t width, const char* text, unsigned char fill) {
+void copyFixed(unsigned char* destination, std::size_t width, const char* text,
+               unsigned char fill) {
     std::size_t i = 0;
     for (; i < width && text[i] != '\0'; ++i) destination[i] = static_cast<unsigned char>(text[i]);
     for (; i < width; ++i) destination[i] = fill;

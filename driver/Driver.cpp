@@ -22,7 +22,8 @@ ImageForm imageFormOf(std::string_view name) {
     const std::string_view ending = name.substr(name.size() - 4);
     const char* expected = ".ICF";
     for (std::size_t i = 0; i < 4; ++i) {
-        if (std::toupper(static_cast<unsigned char>(ending[i])) != expected[i]) return ImageForm::binary;
+        if (std::toupper(static_cast<unsigned char>(ending[i])) != expected[i])
+            return ImageForm::binary;
     }
     return ImageForm::hexClone;
 }

@@ -2,6 +2,8 @@
 // clone text that the loader reads (short form up to 64 KiB, long form above,
 // the long form closed by its "#CD=" check line).
 
+#include "driver/ImageWriter.h"
+
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <memory>
 #include <string>
 
-#include "driver/ImageWriter.h"
 #include "radio/Diagnostics.h"
 #include "radio/Radio.h"
 
@@ -37,15 +38,17 @@ int hexValue(char c) {
 // and the binary form of every data line. SD-card radios refuse a file
 // without it.
 class CheckLine {
-public:
+  public:
     explicit CheckLine(std::string_view header) : context_(EVP_MD_CTX_new(), &EVP_MD_CTX_free) {
         ok_ = context_ && EVP_DigestInit_ex(context_.get(), EVP_md5(), nullptr) == 1;
         int n[4] = {};
         for (std::size_t i = 0; i < 4 && i < header.size(); ++i) n[i] = hexValue(header[i]);
-        const unsigned char seed[6] = {
-            static_cast<unsigned char>(n[0] << 4 | n[0]), static_cast<unsigned char>(n[1] << 4 | n[1]),
-            static_cast<unsigned char>(n[2] << 4 | n[2]), static_cast<unsigned char>(n[3] << 4 | n[3]),
-            static_cast<unsigned char>(n[0] << 4 | n[1]), static_cast<unsigned char>(n[2] << 4 | n[3])};
+        const unsigned char seed[6] = {static_cast<unsigned char>(n[0] << 4 | n[0]),
+                                       static_cast<unsigned char>(n[1] << 4 | n[1]),
+                                       static_cast<unsigned char>(n[2] << 4 | n[2]),
+                                       static_cast<unsigned char>(n[3] << 4 | n[3]),
+                                       static_cast<unsigned char>(n[0] << 4 | n[1]),
+                                       static_cast<unsigned char>(n[2] << 4 | n[3])};
         add(seed, sizeof seed);
     }
 
@@ -63,7 +66,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context_;
     bool ok_ = false;
 };

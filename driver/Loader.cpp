@@ -68,14 +68,14 @@ struct DataLine {
 };
 
 class HexCloneReader {
-public:
+  public:
     HexCloneReader(std::streambuf& in, std::ostream& err) : in_(in), err_(err) {}
 
     bool read();
     const std::string& header() const { return header_; }
     const std::vector<unsigned char>& image() const { return image_; }
 
-private:
+  private:
     bool readHeader(std::string& line, bool& haveDataLine);
     bool appendDataLine(std::string_view line);
 

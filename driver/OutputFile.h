@@ -11,7 +11,7 @@
 namespace chanmill {
 
 class OutputFile : public ImageSink {
-public:
+  public:
     OutputFile() = default;
     ~OutputFile() override;
     OutputFile(const OutputFile&) = delete;
@@ -21,7 +21,7 @@ public:
     bool write(const void* bytes, std::size_t length) override;
     bool finish() override;
 
-private:
+  private:
     void discard();
 
     std::string target_;

@@ -1,7 +1,7 @@
 #include "fuzz/FuzzModels.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace chanmill::fuzz {
@@ -13,7 +13,9 @@ const std::vector<FuzzModel>& fuzzModels() {
             if (r.make) list.push_back({&r, ImageForm::binary, ""});
         }
         for (const Recogniser& r : hexCloneRecognisers()) {
-            if (r.make) list.push_back({&r, ImageForm::hexClone, std::string(r.modelCode) + "\r\n#Comment=\r\n"});
+            if (r.make)
+                list.push_back(
+                    {&r, ImageForm::hexClone, std::string(r.modelCode) + "\r\n#Comment=\r\n"});
         }
         return list;
     }();

@@ -9,7 +9,7 @@
 namespace chanmill::fuzz {
 
 class StringSink : public ImageSink {
-public:
+  public:
     bool write(const void* bytes, std::size_t length) override {
         data.append(static_cast<const char*>(bytes), length);
         return true;

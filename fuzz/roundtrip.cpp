@@ -67,7 +67,8 @@ std::set<std::string> unknownFields(const std::string& diagnostics) {
     const std::string marker = "': Unknown field value";
     for (std::string line; std::getline(lines, line);) {
         const auto end = line.find(marker);
-        if (line.rfind("*** ", 0) == 0 && end != std::string::npos) fields.insert(line.substr(4, end + 1 - 4));
+        if (line.rfind("*** ", 0) == 0 && end != std::string::npos)
+            fields.insert(line.substr(4, end + 1 - 4));
     }
     return fields;
 }

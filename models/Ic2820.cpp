@@ -5,12 +5,12 @@ namespace chanmill {
 namespace {
 
 // Image layout (44224 bytes).
-constexpr std::size_t kRecords = 0;          // 500 records of 48 bytes
+constexpr std::size_t kRecords = 0;  // 500 records of 48 bytes
 constexpr std::size_t kRecordSize = 48;
-constexpr std::size_t kEmptyFlags = 25056;   // bitmap, bit set = unused
-constexpr std::size_t kSkipFlags = 25122;    // bitmap
-constexpr std::size_t kPskipFlags = 25187;   // bitmap
-constexpr std::size_t kBanks = 25252;        // 2 bytes per channel
+constexpr std::size_t kEmptyFlags = 25056;  // bitmap, bit set = unused
+constexpr std::size_t kSkipFlags = 25122;   // bitmap
+constexpr std::size_t kPskipFlags = 25187;  // bitmap
+constexpr std::size_t kBanks = 25252;       // 2 bytes per channel
 constexpr FixedText kComment{26976, 16};
 constexpr std::size_t kYourCallList = 27064;      // 60 call signs
 constexpr std::size_t kRepeaterCallList = 27544;  // 60 call signs
@@ -43,15 +43,16 @@ constexpr uint32_t kNoBankStored = 26;
 constexpr uint32_t kDefaultHertz = 5000;
 
 const char* const kModes[] = {"FM", "FM-N", "AM", "AM-N", "DV", "?5?", "?6?", "?7?"};
-const char* const kToneModes[] = {"OFF",     "TONE", "TSQL(*)", "TSQL",
-                                  "TSQL-R",  "DTCS(*)", "DTCS", "DTCS-R"};
+const char* const kToneModes[] = {"OFF",    "TONE",    "TSQL(*)", "TSQL",
+                                  "TSQL-R", "DTCS(*)", "DTCS",    "DTCS-R"};
 const double kSteps[] = {5, 6.25, 10, 12.5, 15, 20, 25, 30, 50, -9, -10, -11, -12, -13, -14, -15};
 
 const char* const kModelName = "Icom IC-2820H";
 
 }  // namespace
 
-Ic2820::Ic2820(std::string_view header, std::span<const unsigned char> image) : Dstar(header, image) {}
+Ic2820::Ic2820(std::string_view header, std::span<const unsigned char> image)
+    : Dstar(header, image) {}
 
 Record Ic2820::channel(uint32_t ch) { return record(kRecords + kRecordSize * ch); }
 Record Ic2820::bank(uint32_t ch) { return record(kBanks + 2 * ch); }
@@ -80,6 +81,7 @@ void Ic2820::setChannelUsed(uint32_t ch, bool used) {
     setChannelEmpty(ch, !used);
 }
 
+// clang-format off
 uint32_t Ic2820::getFrequency(uint32_t ch) { return channel(ch).get(kFrequency); }
 bool Ic2820::setFrequency(uint32_t ch, uint32_t hertz) { channel(ch).set(kFrequency, hertz); return true; }
 uint32_t Ic2820::getDuplex(uint32_t ch) { return channel(ch).get(kDuplex); }
@@ -117,6 +119,7 @@ uint32_t Ic2820::getDvSquelch(uint32_t ch) { return channel(ch).get(kDvSquelch);
 bool Ic2820::setDvSquelch(uint32_t ch, uint32_t index) { channel(ch).set(kDvSquelch, index); return true; }
 uint32_t Ic2820::getDvCsqlCode(uint32_t ch) { return channel(ch).get(kDvCsqlCode); }
 bool Ic2820::setDvCsqlCode(uint32_t ch, uint32_t code) { channel(ch).set(kDvCsqlCode, code); return true; }
+// clang-format on
 
 // The radio lists every call sign used in a channel; the list keeps its
 // entries when the channel changes again.
@@ -152,7 +155,9 @@ bool Ic2820::setBankGroup(uint32_t ch, uint32_t index) {
     bank(ch).set(kBankGroup, index > kNoBankStored ? kNoBankStored : index);
     return true;
 }
+// clang-format off
 uint32_t Ic2820::getBankChannel(uint32_t ch) { return bank(ch).get(kBankChannel); }
 bool Ic2820::setBankChannel(uint32_t ch, uint32_t number) { bank(ch).set(kBankChannel, number); return true; }
+// clang-format on
 
 }  // namespace chanmill

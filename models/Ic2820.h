@@ -7,7 +7,7 @@ namespace chanmill {
 // Icom IC-2820H: 500 channels, frequencies in plain hertz, used/skip/pskip
 // flags in bitmaps, and two 60-entry call-sign lists.
 class Ic2820 : public Dstar {
-public:
+  public:
     Ic2820(std::string_view header, std::span<const unsigned char> image);
 
     const char* getModelName(CommentBuffer& comment) override;
@@ -63,7 +63,7 @@ public:
     uint32_t getBankChannel(uint32_t ch) override;
     bool setBankChannel(uint32_t ch, uint32_t number) override;
 
-private:
+  private:
     Record channel(uint32_t ch);
     Record bank(uint32_t ch);
     bool setCall(uint32_t ch, FixedText field, std::size_t list, const CallSign& excluded,

@@ -6,5 +6,6 @@ namespace chanmill {
 [[noreturn]] void failAssertion(const char* expression, const char* source, int line);
 }
 
-#define CHANMILL_ASSERT(expression) \
-    ((expression) ? static_cast<void>(0) : ::chanmill::failAssertion(#expression, __FILE__, __LINE__))
+#define CHANMILL_ASSERT(expression)      \
+    ((expression) ? static_cast<void>(0) \
+                  : ::chanmill::failAssertion(#expression, __FILE__, __LINE__))

@@ -9,7 +9,7 @@ namespace chanmill {
 
 // A D-STAR call sign: exactly eight characters, padded with blanks, no terminator.
 class CallSign {
-public:
+  public:
     CallSign() { chars_.fill(' '); }
     explicit CallSign(std::string_view text);
     static CallSign fromBytes(std::span<const unsigned char> eight);
@@ -18,13 +18,13 @@ public:
     const std::array<char, 8>& chars() const { return chars_; }
     std::string_view view() const { return {chars_.data(), chars_.size()}; }
 
-private:
+  private:
     std::array<char, 8> chars_{};
 };
 
 // Constant call signs, made when the converter starts.
-extern const CallSign kCqCqCq;  // "CQCQCQ  "
-extern const CallSign kDirect;  // "DIRECT  "
+extern const CallSign kCqCqCq;     // "CQCQCQ  "
+extern const CallSign kDirect;     // "DIRECT  "
 extern const CallSign kBlankCall;  // eight blanks
 
 // Enters `call` into a list of eight-byte entries (a blank entry is free).

@@ -39,7 +39,8 @@ int monthNumber(const char* date) {
 }  // namespace
 
 void bannerFor(std::ostream& err, const char* date, const char* time) {
-    print(err, "Chanmill-x%i v0.32.%c%X%-.2s.%-.2s%-.2s chanmill radio memory CSV converter, %.4s\n",
+    print(err,
+          "Chanmill-x%i v0.32.%c%X%-.2s.%-.2s%-.2s chanmill radio memory CSV converter, %.4s\n",
           kPointerBits, date[10], monthNumber(date), date + 4, time, time + 3, date + 7);
 }
 
@@ -66,10 +67,13 @@ void fileNotFound(std::ostream& err, std::string_view name) {
 void unableToLoadStdin(std::ostream& err) { print(err, "*** Unable to load file 'stdin' ***\n"); }
 
 void unableToWrite(std::ostream& err, std::string_view name) {
-    print(err, "*** Unable to write file: '%.*s' ***\n", static_cast<int>(name.size()), name.data());
+    print(err, "*** Unable to write file: '%.*s' ***\n", static_cast<int>(name.size()),
+          name.data());
 }
 
-void headerSize(std::ostream& err) { print(err, "*** Invalid file format (file header size) *** \n"); }
+void headerSize(std::ostream& err) {
+    print(err, "*** Invalid file format (file header size) *** \n");
+}
 
 void inputTooLarge(std::ostream& err, std::string_view line) {
     print(err, "*** Input file too large ***\n  %.*s", static_cast<int>(line.size()), line.data());

@@ -113,11 +113,17 @@ bool Dstar::parseDvCsqlCode(uint32_t ch, const char* text) {
     return readTwoDigits(text, code) && setDvCsqlCode(ch, code);
 }
 
-bool Dstar::formatYourCall(uint32_t ch, TextOut out) { return formatCallSign(getYourCall(ch), out); }
+bool Dstar::formatYourCall(uint32_t ch, TextOut out) {
+    return formatCallSign(getYourCall(ch), out);
+}
 bool Dstar::parseYourCall(uint32_t ch, const char* text) { return setYourCall(ch, text); }
-bool Dstar::formatRpt1Call(uint32_t ch, TextOut out) { return formatCallSign(getRpt1Call(ch), out); }
+bool Dstar::formatRpt1Call(uint32_t ch, TextOut out) {
+    return formatCallSign(getRpt1Call(ch), out);
+}
 bool Dstar::parseRpt1Call(uint32_t ch, const char* text) { return setRpt1Call(ch, text); }
-bool Dstar::formatRpt2Call(uint32_t ch, TextOut out) { return formatCallSign(getRpt2Call(ch), out); }
+bool Dstar::formatRpt2Call(uint32_t ch, TextOut out) {
+    return formatCallSign(getRpt2Call(ch), out);
+}
 bool Dstar::parseRpt2Call(uint32_t ch, const char* text) { return setRpt2Call(ch, text); }
 
 bool Dstar::formatBankGroup(uint32_t ch, TextOut out) {
@@ -128,7 +134,8 @@ bool Dstar::formatBankGroup(uint32_t ch, TextOut out) {
 
 bool Dstar::parseBankGroup(uint32_t ch, const char* text) {
     if (text[0] == '\0' || text[0] == ' ') return setBankGroup(ch, kNoBank);
-    const char letter = static_cast<char>((text[0] >= 'a' && text[0] <= 'z') ? text[0] - 32 : text[0]);
+    const char letter =
+        static_cast<char>((text[0] >= 'a' && text[0] <= 'z') ? text[0] - 32 : text[0]);
     if (letter < 'A' || letter > 'Z') return false;
     return setBankGroup(ch, static_cast<uint32_t>(letter - 'A'));
 }

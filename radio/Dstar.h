@@ -7,7 +7,7 @@
 namespace chanmill {
 
 class Dstar : public Radio {
-public:
+  public:
     using Radio::Radio;
 
     virtual bool isChannelEmpty(uint32_t ch) = 0;

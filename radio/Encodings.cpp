@@ -27,8 +27,8 @@ UnitCount encodeUnits(uint32_t hertz, UnitCoding coding, unsigned countBits) {
     const uint64_t countLimit = 1ull << countBits;
     const bool fitsThirds = thirds <= 0xFFFFFFFFull;
 
-    const int unit = lookupDivisor(static_cast<uint32_t>(thirds),
-                                   std::span(frequencyUnits).first(candidates));
+    const int unit =
+        lookupDivisor(static_cast<uint32_t>(thirds), std::span(frequencyUnits).first(candidates));
     UnitCount result{fallback, 0, false};
     uint64_t count = 0;
     if (unit >= 0 && fitsThirds) {

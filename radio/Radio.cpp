@@ -103,7 +103,8 @@ std::span<unsigned char> Radio::writable(std::size_t offset, std::size_t length)
     CHANMILL_ASSERT(offset <= image_.size() && length <= image_.size() - offset);
     if (journalOpen_) {
         journal_.push_back({offset, length});
-        journalBytes_.insert(journalBytes_.end(), image_.begin() + static_cast<std::ptrdiff_t>(offset),
+        journalBytes_.insert(journalBytes_.end(),
+                             image_.begin() + static_cast<std::ptrdiff_t>(offset),
                              image_.begin() + static_cast<std::ptrdiff_t>(offset + length));
     }
     return {image_.data() + offset, length};

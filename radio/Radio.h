@@ -34,7 +34,7 @@ enum class ImageForm { binary, hexClone };
 
 // Destination of a written image. `finish` makes the written bytes final.
 class ImageSink {
-public:
+  public:
     virtual ~ImageSink() = default;
     virtual bool write(const void* bytes, std::size_t length) = 0;
     virtual bool finish() = 0;
@@ -43,7 +43,7 @@ public:
 // A view of one record (or any area) of a radio's image at a fixed offset;
 // reads and writes the fields declared with the types of Fields.h.
 class Record {
-public:
+  public:
     Record(Radio& radio, std::size_t base) : radio_(radio), base_(base) {}
 
     uint32_t get(BitField f) const;
@@ -67,13 +67,13 @@ public:
 
     std::size_t base() const { return base_; }
 
-private:
+  private:
     Radio& radio_;
     std::size_t base_;
 };
 
 class Radio {
-public:
+  public:
     Radio(std::string_view header, std::span<const unsigned char> image);
     virtual ~Radio() = default;
     Radio(const Radio&) = delete;
@@ -185,13 +185,13 @@ public:
     void rollbackJournal();
     void closeJournal();
 
-protected:
+  protected:
     Record record(std::size_t offset) { return Record(*this, offset); }
 
     // Internal error for a field this model does not have; no column reaches it.
     [[noreturn]] static void unsupported(const char* operation, const char* source);
 
-private:
+  private:
     friend class Record;
     std::span<unsigned char> writable(std::size_t offset, std::size_t length);
     std::span<const unsigned char> readable(std::size_t offset, std::size_t length) const;

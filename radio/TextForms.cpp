@@ -13,11 +13,11 @@ namespace {
 
 const char* const kDuplexNames[] = {"OFF", "DUP-", "DUP+", "RPS"};
 const char* const kDtcsPolarityNames[] = {"BOTH N", "TN-RR", "TR-RN", "BOTH R"};
-const double kTones[] = {
-    67.0,  69.3,  71.9,  74.4,  77.0,  79.7,  82.5,  85.4,  88.5,  91.5,  94.8,  97.4,  100.0,
-    103.5, 107.2, 110.9, 114.8, 118.8, 123.0, 127.3, 131.8, 136.5, 141.3, 146.2, 151.4, 156.7,
-    159.8, 162.2, 165.5, 167.9, 171.3, 173.8, 177.3, 179.9, 183.5, 186.2, 189.9, 192.8, 196.6,
-    199.5, 203.5, 206.5, 210.7, 218.1, 225.7, 229.1, 233.6, 241.8, 250.3, 254.1};
+const double kTones[] = {67.0,  69.3,  71.9,  74.4,  77.0,  79.7,  82.5,  85.4,  88.5,  91.5,
+                         94.8,  97.4,  100.0, 103.5, 107.2, 110.9, 114.8, 118.8, 123.0, 127.3,
+                         131.8, 136.5, 141.3, 146.2, 151.4, 156.7, 159.8, 162.2, 165.5, 167.9,
+                         171.3, 173.8, 177.3, 179.9, 183.5, 186.2, 189.9, 192.8, 196.6, 199.5,
+                         203.5, 206.5, 210.7, 218.1, 225.7, 229.1, 233.6, 241.8, 250.3, 254.1};
 // Decimal numbers whose digits are the octal DTCS code (023 is 23).
 const uint16_t kDtcsCodes[] = {
     23,  25,  26,  31,  32,  36,  43,  47,  51,  53,  54,  65,  71,  72,  73,  74,  114, 115,
@@ -108,7 +108,9 @@ bool Radio::formatDuplex(uint32_t ch, TextOut out) {
 bool Radio::parseDuplex(uint32_t ch, const char* text) {
     return parseNamed(text, duplexNames(), [&](uint32_t i) { return setDuplex(ch, i); });
 }
-bool Radio::formatMode(uint32_t ch, TextOut out) { return formatNamed(getMode(ch), modeNames(), out); }
+bool Radio::formatMode(uint32_t ch, TextOut out) {
+    return formatNamed(getMode(ch), modeNames(), out);
+}
 bool Radio::parseMode(uint32_t ch, const char* text) {
     return parseNamed(text, modeNames(), [&](uint32_t i) { return setMode(ch, i); });
 }
@@ -122,12 +124,16 @@ bool Radio::formatDtcsPolarity(uint32_t ch, TextOut out) {
     return formatNamed(getDtcsPolarity(ch), dtcsPolarityNames(), out);
 }
 bool Radio::parseDtcsPolarity(uint32_t ch, const char* text) {
-    return parseNamed(text, dtcsPolarityNames(), [&](uint32_t i) { return setDtcsPolarity(ch, i); });
+    return parseNamed(text, dtcsPolarityNames(),
+                      [&](uint32_t i) { return setDtcsPolarity(ch, i); });
 }
 
-bool Radio::formatStep(uint32_t ch, TextOut out) { return formatStepValue(getStep(ch), stepTable(), out); }
+bool Radio::formatStep(uint32_t ch, TextOut out) {
+    return formatStepValue(getStep(ch), stepTable(), out);
+}
 bool Radio::parseStep(uint32_t ch, const char* text) {
-    return parseNearest(text, stepTable(), kStepTolerance, [&](uint32_t i) { return setStep(ch, i); });
+    return parseNearest(text, stepTable(), kStepTolerance,
+                        [&](uint32_t i) { return setStep(ch, i); });
 }
 bool Radio::formatTxStep(uint32_t ch, TextOut out) {
     return formatStepValue(getTxStep(ch), stepTable(), out);
@@ -185,7 +191,9 @@ bool Radio::parseName(uint32_t ch, const char* text) {
     return setName(ch, name);
 }
 
-bool Radio::formatFilter(uint32_t ch, TextOut out) { return writeText(out, "%d", static_cast<int>(getFilter(ch))); }
+bool Radio::formatFilter(uint32_t ch, TextOut out) {
+    return writeText(out, "%d", static_cast<int>(getFilter(ch)));
+}
 bool Radio::parseFilter(uint32_t ch, const char* text) {
     const char* end = nullptr;
     const uint32_t filter = readUnsigned(text, &end);

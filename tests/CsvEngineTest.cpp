@@ -9,11 +9,12 @@ namespace chanmill::test {
 const std::string kHeader =
     "CH No,Frequency,Dup,Offset,TS,Mode,Name,TONE,Repeater Tone,TSQL Frequency,DTCS Code,"
     "DTCS Polarity,Filter\n";
-const std::string kRow3 = "3,145.500000,DUP-,0.600000,12.5kHz,FM,\"RPT   \",TONE,88.5Hz,88.5Hz,023,"
-                          "BOTH N,2\n";
+const std::string kRow3 =
+    "3,145.500000,DUP-,0.600000,12.5kHz,FM,\"RPT   \",TONE,88.5Hz,88.5Hz,023,"
+    "BOTH N,2\n";
 
 class CsvEngine : public ::testing::Test {
-protected:
+  protected:
     std::vector<unsigned char> image() const {
         return {radio.image().begin(), radio.image().end()};
     }
@@ -66,7 +67,8 @@ TEST_F(CsvEngine, HeaderRules) {
         {"CH No, Frequency\n", false, "*** Unknown CSV header field name ' Frequency' ***\n"},
         {"CH No,Frequency,\n", false, "*** Unknown CSV header field name '' ***\n"},
         {kHeader.substr(0, kHeader.size() - 1) + ",\n", true, "--- Lines loaded: 0 ---\n"},
-        {kHeader.substr(0, kHeader.size() - 1) + ",Bogus,More\n", true, "--- Lines loaded: 0 ---\n"},
+        {kHeader.substr(0, kHeader.size() - 1) + ",Bogus,More\n", true,
+         "--- Lines loaded: 0 ---\n"},
         {"CH No,Frequency,Frequency\r\n", true, "--- Lines loaded: 0 ---\n"},
         {std::string("\0CH No\n", 7), false, "*** Unknown CSV header field name '' ***\n"},
         {"\n", false, "*** Unknown CSV header field name '' ***\n"},

@@ -150,9 +150,8 @@ TEST(Driver, HostileImagesEndInADiagnosticAndExitCode2) {
 // The real executable, as a user runs it.
 RunResult runExecutable(const std::string& arguments, const std::string& input = "/dev/null") {
     TempDir dir;
-    const std::string command = std::string(CHANMILL_EXECUTABLE) + " " + arguments + " <" +
-                                input + " >" + (dir / "out").string() + " 2>" +
-                                (dir / "err").string();
+    const std::string command = std::string(CHANMILL_EXECUTABLE) + " " + arguments + " <" + input +
+                                " >" + (dir / "out").string() + " 2>" + (dir / "err").string();
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir / "out"),
             readFile(dir / "err")};
@@ -164,7 +163,8 @@ TEST(Executable, ExportsTheSampleAndShowsUsage) {
     EXPECT_EQ(withoutBanner(r.err), kUsage);
     r = runExecutable(kSample.string());
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, readFile(std::filesystem::path(CHANMILL_SOURCE_DIR) / "samples" / "IC-2820H.csv"));
+    EXPECT_EQ(r.out,
+              readFile(std::filesystem::path(CHANMILL_SOURCE_DIR) / "samples" / "IC-2820H.csv"));
     r = runExecutable("1 2 3 4");
     EXPECT_EQ(r.code, 3);
 }
@@ -173,8 +173,8 @@ TEST(Executable, ImportsFromStandardInput) {
     TempDir dir;
     writeFile(dir / "in.csv", "CH No,Name\r\n7,\"NEW\"\r\n");
     const auto target = dir / "new.ICF";
-    const RunResult r = runExecutable(kSample.string() + " " + target.string(),
-                                      (dir / "in.csv").string());
+    const RunResult r =
+        runExecutable(kSample.string() + " " + target.string(), (dir / "in.csv").string());
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(runExecutable(target.string()).out.find("\n7,0.005000,OFF,0.005000,"),
               std::string::npos);

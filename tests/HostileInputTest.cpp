@@ -28,7 +28,8 @@ TEST(HostileImages, TruncatedAndMisnamedImagesMatchNoModel) {
         {"sample-as-binary.img", readFile(kSample)},
     };
     for (const Recogniser& r : binaryRecognisers()) {
-        cases.push_back({std::string(r.displayName) + " short.bin", std::string(r.length - 1, ' ')});
+        cases.push_back(
+            {std::string(r.displayName) + " short.bin", std::string(r.length - 1, ' ')});
     }
     for (const Recogniser& r : hexCloneRecognisers()) {
         const std::vector<unsigned char> image(r.length - 1, 0xFF);
@@ -38,7 +39,8 @@ TEST(HostileImages, TruncatedAndMisnamedImagesMatchNoModel) {
     for (Case& c : cases) {
         std::replace(c.name.begin(), c.name.end(), '/', '-');
         writeFile(dir / c.name, c.bytes);
-        const RunResult r = runProgram({(dir / c.name).string(), (dir / "new").string()}, "CH No\n");
+        const RunResult r =
+            runProgram({(dir / c.name).string(), (dir / "new").string()}, "CH No\n");
         EXPECT_EQ(r.code, 2) << c.name;
         // A long-form image one byte short also ends in a line the loader rejects.
         EXPECT_EQ(withoutBanner(r.err).substr(0, 4), "*** ") << c.name;

@@ -12,7 +12,7 @@ std::vector<unsigned char> blankImage() {
 }
 
 class Ic2820Map : public ::testing::Test {
-protected:
+  protected:
     std::vector<unsigned char> bytes(std::size_t offset, std::size_t length) const {
         return {radio.image().begin() + offset, radio.image().begin() + offset + length};
     }
@@ -74,7 +74,6 @@ TEST_F(Ic2820Map, SplitFieldsAndPreservedBits) {
     EXPECT_EQ(at(38) & 0x01, 0x01);
     EXPECT_EQ(at(39) & 0x80, 0x00);
     EXPECT_EQ(radio.getDvSquelch(0), 2u);
-
 }
 
 TEST(Ic2820Bits, BitsTheRadioDoesNotUseKeepTheirValues) {

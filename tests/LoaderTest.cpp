@@ -40,8 +40,8 @@ TEST(HexCloneLoader, CrLfAndLfLoadTheSameImageAndTheHeaderKeepsItsLineEnds) {
 }
 
 TEST(HexCloneLoader, ReadsShortAndLongFormsLeniently) {
-    const Decoded d = decode("x\n" + bytesLine("000010", 16) +
-                             "0000001020" + std::string(62, '1') + "G1\n");
+    const Decoded d =
+        decode("x\n" + bytesLine("000010", 16) + "0000001020" + std::string(62, '1') + "G1\n");
     ASSERT_TRUE(d.ok) << d.err;
     ASSERT_EQ(d.image.size(), 48u);
     EXPECT_EQ(d.image[16], 0x11);
@@ -66,8 +66,8 @@ TEST(HexCloneLoader, ReportsEachFaultWithItsDiagnostic) {
              "\n  38 6 16 "},
         {"address plus length reaches 1 MiB", "m\n" + bytesLine("000FFFF010", 16),
          "*** Input file too large ***\n  000FFFF010" + std::string(32, 'A')},
-        {"too large before out of order", "m\n" + bytesLine("0000000010", 16) +
-                                              bytesLine("000FFFF810", 16),
+        {"too large before out of order",
+         "m\n" + bytesLine("0000000010", 16) + bytesLine("000FFFF810", 16),
          "*** Input file too large ***\n  000FFFF810" + std::string(32, 'A')},
         {"line shorter than its prefix", "m\n123\n",
          "*** Invalid input file data line format ***\n  123\n  3 6 0 "},

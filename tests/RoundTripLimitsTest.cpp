@@ -56,7 +56,8 @@ TEST(RoundTripLimits, ALineEndInATextFieldCutsTheRow) {
     EXPECT_NE(first.find(",\"AB\nCD   \","), std::string::npos);
     std::string err;
     ASSERT_TRUE(importInto(*radio, first, &err));
-    EXPECT_NE(err.find("*** Channel 0: Invalid number; line skipped ***"), std::string::npos) << err;
+    EXPECT_NE(err.find("*** Channel 0: Invalid number; line skipped ***"), std::string::npos)
+        << err;
 }
 
 TEST(RoundTripLimits, TheRawNumberOfAStoredValueWithoutTextMayReadAsAValue) {

@@ -9,7 +9,7 @@
 namespace chanmill::test {
 
 class TestRadio : public Radio {
-public:
+  public:
     static constexpr std::size_t kRecordSize = 20;
 
     explicit TestRadio(uint32_t channels = 10, uint32_t first = 0)
@@ -36,6 +36,7 @@ public:
         at(ch).setByte(0, used ? 1 : 0xFF);
     }
 
+    // clang-format off
     uint32_t getFrequency(uint32_t ch) override { return at(ch).get(kFrequency); }
     bool setFrequency(uint32_t ch, uint32_t hz) override {
         at(ch).set(kFrequency, hz);
@@ -66,6 +67,7 @@ public:
     bool setDtcsCode(uint32_t ch, uint32_t i) override { at(ch).set(kDtcsCode, i); return true; }
     uint32_t getDtcsPolarity(uint32_t ch) override { return at(ch).get(kPolarity); }
     bool setDtcsPolarity(uint32_t ch, uint32_t i) override { at(ch).set(kPolarity, i); return true; }
+    // clang-format on
 
     const CsvColumn* columnTable() override { return kColumns; }
 
@@ -74,7 +76,7 @@ public:
     // setFrequency stores this value but refuses it, like a unit-coded model.
     static constexpr uint32_t kRefusedHertz = 145001000;
 
-private:
+  private:
     static constexpr uint8_t kUsed = 0;
     static constexpr BigEndian kFrequency{1, 4};
     static constexpr BitField kDuplex{5, 7, 2};

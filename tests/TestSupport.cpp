@@ -14,7 +14,7 @@ namespace chanmill::test {
 namespace {
 
 class StringSink : public ImageSink {
-public:
+  public:
     bool write(const void* bytes, std::size_t length) override {
         data.append(static_cast<const char*>(bytes), length);
         return true;
@@ -117,14 +117,16 @@ RoundTrip roundTrip(const std::filesystem::path& file, ImageForm form) {
     return trip;
 }
 
-std::size_t differingBytes(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+std::size_t differingBytes(const std::vector<unsigned char>& a,
+                           const std::vector<unsigned char>& b) {
     std::size_t count = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
     for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) count += a[i] != b[i];
     return count;
 }
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "chanmill-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "chanmill-test-XXXXXX").string();
     path_ = ::mkdtemp(pattern.data());
 }
 

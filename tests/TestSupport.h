@@ -34,7 +34,8 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes);
 std::string hexClone(const std::string& header, const std::vector<unsigned char>& image);
 
 // Loads an image from bytes as the driver would; null when nothing recognises it.
-std::unique_ptr<Radio> loadBytes(const std::string& bytes, ImageForm form, std::string* err = nullptr);
+std::unique_ptr<Radio> loadBytes(const std::string& bytes, ImageForm form,
+                                 std::string* err = nullptr);
 
 // Export and import through the engine.
 std::string exportOf(Radio& radio, std::string* err = nullptr);
@@ -47,25 +48,26 @@ std::string writtenImage(Radio& radio, ImageForm form, Comment comment = std::nu
 // load it again and export once more.
 struct RoundTrip {
     bool loaded = false;
-    std::string first, second;         // the two exports
-    std::string importErrors;          // diagnostics of the import
+    std::string first, second;  // the two exports
+    std::string importErrors;   // diagnostics of the import
     std::string headerBefore, headerAfter;
     std::vector<unsigned char> before, after;
 };
 RoundTrip roundTrip(const std::filesystem::path& file, ImageForm form);
 
 // Number of bytes that differ between two images of the same length.
-std::size_t differingBytes(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b);
+std::size_t differingBytes(const std::vector<unsigned char>& a,
+                           const std::vector<unsigned char>& b);
 
 // A fresh temporary directory, removed with the object.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -75,7 +77,7 @@ std::optional<std::filesystem::path> sharedTestData(const std::string& sub);
 }  // namespace chanmill::test
 
 // Skips the test when the shared real-image folder is absent (a user's clone).
-#define REQUIRE_SHARED(var, sub)                                                  \
-    const auto var##_opt = ::chanmill::test::sharedTestData(sub);                 \
+#define REQUIRE_SHARED(var, sub)                                                     \
+    const auto var##_opt = ::chanmill::test::sharedTestData(sub);                    \
     if (!var##_opt) GTEST_SKIP() << "../shared/testdata/" sub " is absent; skipped"; \
     const std::filesystem::path var = *var##_opt

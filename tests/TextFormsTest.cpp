@@ -7,7 +7,7 @@
 namespace chanmill::test {
 
 class TextForms : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { radio.setChannelUsed(0, true); }
 
     std::string format(bool (Radio::*op)(uint32_t, TextOut), bool expected = true) {
@@ -26,9 +26,10 @@ TEST_F(TextForms, FrequencyTexts) {
         uint32_t hertz;
     };
     const Case cases[] = {
-        {"146.52", true, 146520000},  {"0.0000005", true, 1},     {" 146.52", true, 146520000},
-        {"", true, 0},                {"146.52MHz", false, 146520000},
-        {"4294.967295", true, 4294967295u},                       {"-5", true, 4289967297u},
+        {"146.52", true, 146520000},     {"0.0000005", true, 1},
+        {" 146.52", true, 146520000},    {"", true, 0},
+        {"146.52MHz", false, 146520000}, {"4294.967295", true, 4294967295u},
+        {"-5", true, 4289967297u},
     };
     for (const Case& c : cases) {
         radio.setFrequency(0, 7);

@@ -91,7 +91,7 @@ TEST(BinaryWriter, WritesTheImageByteForByte) {
 // ---- Safe saving
 
 class SafeSaving : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         REQUIRE_SHARED(real, "real");
         source = dir / "old.ICF";
@@ -99,8 +99,9 @@ protected:
         writeFile(source, original);
     }
     std::size_t filesInDir() const {
-        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir.path()),
-                                                      std::filesystem::directory_iterator()));
+        return static_cast<std::size_t>(
+            std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()));
     }
     TempDir dir;
     std::filesystem::path source;
@@ -149,8 +150,8 @@ TEST_F(SafeSaving, AnUncreatableTargetGivesExitCode2AndNoFile) {
 
 TEST_F(SafeSaving, AReadOnlyDirectoryGivesExitCode2AndNoStrayFile) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
-                                                 std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const RunResult r = runProgram({source, dir / "new.ICF"}, csv);
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(filesInDir(), 1u);
