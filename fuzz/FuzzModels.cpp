@@ -32,6 +32,12 @@ std::unique_ptr<Radio> buildModel(const FuzzModel& model, std::span<const uint8_
     if (!pattern.empty()) {
         for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = pattern[i % pattern.size()];
     }
+    // An IC-7300 image carries its own length as a little-endian word at
+    // offset 16; without it a written image would not load again.
+    if (model.form == ImageForm::binary && model.recogniser->furtherTest && bytes.size() > 17) {
+        bytes[16] = static_cast<unsigned char>(bytes.size());
+        bytes[17] = static_cast<unsigned char>(bytes.size() >> 8);
+    }
     return model.recogniser->make(model.header, bytes);
 }
 
