@@ -4,6 +4,7 @@
 
 #include "driver/Loader.h"
 #include "models/Ic2820.h"
+#include "models/Id880.h"
 
 namespace chanmill {
 
@@ -19,8 +20,8 @@ const Recogniser kHexClone[] = {
     {"Icom ID-800H", "27880200", 16384, nullptr, nullptr},
     {"Icom IC-91A/D", "28880000", 44944, nullptr, nullptr},
     {"Icom IC-92AD", "30660000", 47600, nullptr, nullptr},
-    {"Icom IC-80AD", "31550001", 62976, nullptr, nullptr},
-    {"Icom ID-880H", "31670001", 62976, nullptr, nullptr},
+    {"Icom IC-80AD", "31550001", 62976, &makeModel<Ic80d>, nullptr},
+    {"Icom ID-880H", "31670001", 62976, &makeModel<Id880>, nullptr},
     {"Icom IC-2820H", "29700001", 44224, &makeModel<Ic2820>, nullptr},
     {"Icom ID-31", "33220001", 87296, nullptr, nullptr},
     {"Icom ID-51", "33900001", 129856, nullptr, nullptr},
