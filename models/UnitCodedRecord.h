@@ -41,10 +41,12 @@ bool setField(Record r, Field field, uint32_t value) {
     return true;
 }
 
-// Records are views, passed by value.
+// The setters take the record view by value, so a caller may pass channel(ch).
 uint32_t frequency(const Record& r);
-// False when no unit holds the value exactly or its count does not fit; the
-// fields are written all the same, and the CSV engine undoes the line.
+// False when no unit holds the value exactly (an 8.333 kHz grid value as the
+// export writes it counts as exact), when its count does not fit the field,
+// or when three times the value exceeds 32 bits. The fields are written all
+// the same; the CSV engine undoes the line.
 bool setFrequency(Record r, uint32_t hertz);
 uint32_t offset(const Record& r);
 bool setOffset(Record r, uint32_t hertz);
