@@ -8,6 +8,8 @@
 #include "models/Ic9Xd.h"
 #include "models/Id1.h"
 #include "models/Id800.h"
+#include "models/Id880.h"
+#include "models/IdDr.h"
 #include "models/ThD74.h"
 
 namespace chanmill {
@@ -24,14 +26,14 @@ const Recogniser kHexClone[] = {
     {"Icom ID-800H", "27880200", 16384, &makeModel<Id800>, nullptr},
     {"Icom IC-91A/D", "28880000", 44944, &makeModel<Ic91d>, nullptr},
     {"Icom IC-92AD", "30660000", 47600, &makeModel<Ic92d>, nullptr},
-    {"Icom IC-80AD", "31550001", 62976, nullptr, nullptr},
-    {"Icom ID-880H", "31670001", 62976, nullptr, nullptr},
+    {"Icom IC-80AD", "31550001", 62976, &makeModel<Ic80d>, nullptr},
+    {"Icom ID-880H", "31670001", 62976, &makeModel<Id880>, nullptr},
     {"Icom IC-2820H", "29700001", 44224, &makeModel<Ic2820>, nullptr},
-    {"Icom ID-31", "33220001", 87296, nullptr, nullptr},
-    {"Icom ID-51", "33900001", 129856, nullptr, nullptr},
-    {"Icom ID-51+", "33900002", 129856, nullptr, nullptr},
-    {"Icom ID-51++", "33900003", 129856, nullptr, nullptr},
-    {"Icom ID-5100", "34840001", 172928, nullptr, nullptr},
+    {"Icom ID-31", "33220001", 87296, &makeModel<Id31>, nullptr},
+    {"Icom ID-51", "33900001", 129856, &makeModel<Id51>, nullptr},
+    {"Icom ID-51+", "33900002", 129856, &makeModel<Id51p>, nullptr},
+    {"Icom ID-51++", "33900003", 129856, &makeModel<Id51p2>, nullptr},
+    {"Icom ID-5100", "34840001", 172928, &makeModel<Id5100>, nullptr},
 };
 
 }  // namespace

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "radio/Dstar.h"
+
+namespace chanmill {
+
+// Icom ID-880H and IC-80AD: one memory of 1000 channels in 41-byte records,
+// frequencies as counts of a frequency unit, packed call signs and no
+// call-sign lists; used, skip and programmed-skip flags in bitmaps.
+class Id8X0 : public Dstar {
+  public:
+    Id8X0(std::string_view header, std::span<const unsigned char> image);
+
+    // The 16-byte comment of the image, with its trailing blanks.
+    virtual void readComment(CommentBuffer& comment);
+    // Stores a given comment, blank-padded and cut at 16; none keeps the old one.
+    virtual void writeComment(Comment comment);
+
+    uint32_t channelCount() override { return 1000; }
+    bool isChannelUsed(uint32_t ch) override { return !isChannelEmpty(ch); }
+    void setChannelUsed(uint32_t ch, bool used) override;
+
+    uint32_t getFrequency(uint32_t ch) override;
+    bool setFrequency(uint32_t ch, uint32_t hertz) override;
+    uint32_t getDuplex(uint32_t ch) override;
+    bool setDuplex(uint32_t ch, uint32_t index) override;
+    uint32_t getOffset(uint32_t ch) override;
+    bool setOffset(uint32_t ch, uint32_t hertz) override;
+    uint32_t getStep(uint32_t ch) override;
+    bool setStep(uint32_t ch, uint32_t index) override;
+    Values stepTable() override;
+    uint32_t getMode(uint32_t ch) override;
+    bool setMode(uint32_t ch, uint32_t index) override;
+    Names modeNames() override;
+    std::span<const unsigned char> getName(uint32_t ch) override;
+    bool setName(uint32_t ch, const char* text) override;
+    uint32_t getToneMode(uint32_t ch) override;
+    bool setToneMode(uint32_t ch, uint32_t index) override;
+    Names toneModeNames() override;
+    uint32_t getRepeaterTone(uint32_t ch) override;
+    bool setRepeaterTone(uint32_t ch, uint32_t index) override;
+    uint32_t getTsqlTone(uint32_t ch) override;
+    bool setTsqlTone(uint32_t ch, uint32_t index) override;
+    uint32_t getDtcsCode(uint32_t ch) override;
+    bool setDtcsCode(uint32_t ch, uint32_t index) override;
+    uint32_t getDtcsPolarity(uint32_t ch) override;
+    bool setDtcsPolarity(uint32_t ch, uint32_t index) override;
+
+    bool isChannelEmpty(uint32_t ch) override;
+    void setChannelEmpty(uint32_t ch, bool empty) override;
+    bool getSkipFlag(uint32_t ch) override;
+    void setSkipFlag(uint32_t ch, bool value) override;
+    bool getPskipFlag(uint32_t ch) override;
+    void setPskipFlag(uint32_t ch, bool value) override;
+    uint32_t getDvSquelch(uint32_t ch) override;
+    bool setDvSquelch(uint32_t ch, uint32_t index) override;
+    uint32_t getDvCsqlCode(uint32_t ch) override;
+    bool setDvCsqlCode(uint32_t ch, uint32_t code) override;
+    CallSign getYourCall(uint32_t ch) override;
+    bool setYourCall(uint32_t ch, const char* text) override;
+    CallSign getRpt1Call(uint32_t ch) override;
+    bool setRpt1Call(uint32_t ch, const char* text) override;
+    CallSign getRpt2Call(uint32_t ch) override;
+    bool setRpt2Call(uint32_t ch, const char* text) override;
+    uint32_t getBankGroup(uint32_t ch) override;
+    bool setBankGroup(uint32_t ch, uint32_t index) override;
+    uint32_t getBankChannel(uint32_t ch) override;
+    bool setBankChannel(uint32_t ch, uint32_t number) override;
+
+  private:
+    Record channel(uint32_t ch);
+    Record bank(uint32_t ch);
+};
+
+// Icom ID-880H.
+class Id880 final : public Id8X0 {
+  public:
+    using Id8X0::Id8X0;
+    const char* getModelName(CommentBuffer& comment) override;
+    const char* setComment(Comment comment) override;
+};
+
+// Icom IC-80AD: the ID-880H memory under its own model code.
+class Ic80d final : public Id8X0 {
+  public:
+    using Id8X0::Id8X0;
+    const char* getModelName(CommentBuffer& comment) override;
+    const char* setComment(Comment comment) override;
+};
+
+}  // namespace chanmill

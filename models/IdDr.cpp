@@ -1,0 +1,190 @@
+#include "models/IdDr.h"
+
+#include <algorithm>
+
+#include "models/UnitCodedRecord.h"
+
+namespace chanmill {
+
+using namespace unitrecord;
+
+namespace {
+
+// Where each branch keeps what lies outside the channel records.
+constexpr IdDrLayout kId31Layout{
+    .channels = 500,
+    .emptyFlags = 27072,
+    .skipFlags = 27142,
+    .pskipFlags = 27211,
+    .banks = 27328,
+    .comment = {28480, 16},
+    .imageSize = 87296,
+};
+constexpr IdDrLayout kId51Layout{
+    .channels = 500,
+    .emptyFlags = 27200,
+    .skipFlags = 27270,
+    .pskipFlags = 27339,
+    .banks = 27456,
+    .comment = {28608, 16},
+    .imageSize = 129856,
+};
+constexpr IdDrLayout kId5100Layout{
+    .channels = 1000,
+    .emptyFlags = 49216,
+    .skipFlags = 49342,
+    .pskipFlags = 49467,
+    .banks = 49600,
+    .comment = {51648, 16},
+    .imageSize = 172928,
+};
+
+// Channel record (49 bytes): bytes 0-10 as in UnitCodedRecord.h, then
+constexpr std::size_t kRecordSize = 49;
+constexpr FixedText kName{11, 16};
+constexpr BigEndian kDvCsqlCode{27, 1};
+constexpr std::size_t kYourCall = 28;  // packed call signs, 7 bytes each
+constexpr std::size_t kRpt1Call = 35;
+constexpr std::size_t kRpt2Call = 42;
+
+// Bank entry (2 bytes). The group keeps its low 5 bits, so "no bank" is 31.
+constexpr std::size_t kBankSize = 2;
+constexpr BitField kBankGroup{0, 4, 5};
+constexpr BigEndian kBankChannel{1, 1};
+
+const char* const kModes[] = {"FM", "FM-N", "?2?", "AM", "?4?", "DV", "?6?", "?7?"};
+
+}  // namespace
+
+IdDr::IdDr(std::string_view header, std::span<const unsigned char> image, const IdDrLayout& layout,
+           const char* modelName)
+    : Dstar(header, image), layout_(layout), modelName_(modelName) {
+    CHANMILL_ASSERT(image.size() == layout.imageSize);
+}
+
+Record IdDr::channel(uint32_t ch) { return record(kRecordSize * ch); }
+Record IdDr::bank(uint32_t ch) { return record(layout_.banks + kBankSize * ch); }
+
+const char* IdDr::getModelName(CommentBuffer& comment) {
+    const auto text = record(0).text(layout_.comment);
+    std::ranges::copy(text, comment.begin());
+    comment[text.size()] = '\0';
+    return modelName_;
+}
+
+const char* IdDr::setComment(Comment comment) {
+    if (comment) record(0).setText(layout_.comment, *comment);
+    return modelName_;
+}
+
+void IdDr::setChannelUsed(uint32_t ch, bool used) {
+    Record r = channel(ch);
+    r.fill(0, kRecordSize, used ? 0x00 : 0xFF);
+    r.setByte(kMarkedByte, kMarkedValue);
+    setName(ch, "");
+    setSkip(ch, 0);
+    setChannelEmpty(ch, !used);
+}
+
+uint32_t IdDr::getFrequency(uint32_t ch) { return frequency(channel(ch)); }
+bool IdDr::setFrequency(uint32_t ch, uint32_t hertz) {
+    return unitrecord::setFrequency(channel(ch), hertz);
+}
+uint32_t IdDr::getDuplex(uint32_t ch) { return channel(ch).get(kDuplex); }
+bool IdDr::setDuplex(uint32_t ch, uint32_t index) { return setField(channel(ch), kDuplex, index); }
+uint32_t IdDr::getOffset(uint32_t ch) { return offset(channel(ch)); }
+bool IdDr::setOffset(uint32_t ch, uint32_t hertz) {
+    return unitrecord::setOffset(channel(ch), hertz);
+}
+uint32_t IdDr::getStep(uint32_t ch) { return channel(ch).get(kStep); }
+bool IdDr::setStep(uint32_t ch, uint32_t index) { return setField(channel(ch), kStep, index); }
+Values IdDr::stepTable() { return unitrecord::stepTable(); }
+uint32_t IdDr::getMode(uint32_t ch) { return channel(ch).get(kMode); }
+bool IdDr::setMode(uint32_t ch, uint32_t index) { return setField(channel(ch), kMode, index); }
+Names IdDr::modeNames() { return kModes; }
+std::span<const unsigned char> IdDr::getName(uint32_t ch) { return channel(ch).text(kName); }
+bool IdDr::setName(uint32_t ch, const char* text) {
+    channel(ch).setText(kName, text);
+    return true;
+}
+uint32_t IdDr::getToneMode(uint32_t ch) { return channel(ch).get(kToneMode); }
+bool IdDr::setToneMode(uint32_t ch, uint32_t index) {
+    return setField(channel(ch), kToneMode, index);
+}
+Names IdDr::toneModeNames() { return toneModes(false); }
+uint32_t IdDr::getRepeaterTone(uint32_t ch) { return channel(ch).get(kRepeaterTone); }
+bool IdDr::setRepeaterTone(uint32_t ch, uint32_t index) {
+    return setField(channel(ch), kRepeaterTone, index);
+}
+uint32_t IdDr::getTsqlTone(uint32_t ch) { return channel(ch).get(kTsqlTone); }
+bool IdDr::setTsqlTone(uint32_t ch, uint32_t index) {
+    return setField(channel(ch), kTsqlTone, index);
+}
+uint32_t IdDr::getDtcsCode(uint32_t ch) { return channel(ch).get(kDtcsCode); }
+bool IdDr::setDtcsCode(uint32_t ch, uint32_t index) {
+    return setField(channel(ch), kDtcsCode, index);
+}
+uint32_t IdDr::getDtcsPolarity(uint32_t ch) { return channel(ch).get(kDtcsPolarity); }
+bool IdDr::setDtcsPolarity(uint32_t ch, uint32_t index) {
+    return setField(channel(ch), kDtcsPolarity, index);
+}
+
+bool IdDr::isChannelEmpty(uint32_t ch) { return getBit(layout_.emptyFlags, ch); }
+void IdDr::setChannelEmpty(uint32_t ch, bool empty) { setBit(layout_.emptyFlags, ch, empty); }
+bool IdDr::getSkipFlag(uint32_t ch) { return getBit(layout_.skipFlags, ch); }
+void IdDr::setSkipFlag(uint32_t ch, bool value) { setBit(layout_.skipFlags, ch, value); }
+bool IdDr::getPskipFlag(uint32_t ch) { return getBit(layout_.pskipFlags, ch); }
+void IdDr::setPskipFlag(uint32_t ch, bool value) { setBit(layout_.pskipFlags, ch, value); }
+
+uint32_t IdDr::getDvSquelch(uint32_t ch) { return channel(ch).get(kDvSquelch); }
+bool IdDr::setDvSquelch(uint32_t ch, uint32_t index) {
+    return setField(channel(ch), kDvSquelch, index);
+}
+uint32_t IdDr::getDvCsqlCode(uint32_t ch) { return channel(ch).get(kDvCsqlCode); }
+bool IdDr::setDvCsqlCode(uint32_t ch, uint32_t code) {
+    return setField(channel(ch), kDvCsqlCode, code);
+}
+
+CallSign IdDr::getYourCall(uint32_t ch) { return callSign(channel(ch), kYourCall); }
+bool IdDr::setYourCall(uint32_t ch, const char* text) {
+    return setCallSign(channel(ch), kYourCall, text);
+}
+CallSign IdDr::getRpt1Call(uint32_t ch) { return callSign(channel(ch), kRpt1Call); }
+bool IdDr::setRpt1Call(uint32_t ch, const char* text) {
+    return setCallSign(channel(ch), kRpt1Call, text);
+}
+CallSign IdDr::getRpt2Call(uint32_t ch) { return callSign(channel(ch), kRpt2Call); }
+bool IdDr::setRpt2Call(uint32_t ch, const char* text) {
+    return setCallSign(channel(ch), kRpt2Call, text);
+}
+
+uint32_t IdDr::getBankGroup(uint32_t ch) { return bank(ch).get(kBankGroup); }
+bool IdDr::setBankGroup(uint32_t ch, uint32_t index) {
+    return setField(bank(ch), kBankGroup, index);
+}
+uint32_t IdDr::getBankChannel(uint32_t ch) { return bank(ch).get(kBankChannel); }
+bool IdDr::setBankChannel(uint32_t ch, uint32_t number) {
+    return setField(bank(ch), kBankChannel, number);
+}
+
+Id31::Id31(std::string_view header, std::span<const unsigned char> image)
+    : IdDr(header, image, kId31Layout, "Icom ID-31") {}
+
+Id51x::Id51x(std::string_view header, std::span<const unsigned char> image, const char* modelName)
+    : IdDr(header, image, kId51Layout, modelName) {}
+
+Id51::Id51(std::string_view header, std::span<const unsigned char> image)
+    : Id51x(header, image, "Icom ID-51") {}
+
+Id51p::Id51p(std::string_view header, std::span<const unsigned char> image)
+    : Id51x(header, image, "Icom ID-51+") {}
+
+Id51p2::Id51p2(std::string_view header, std::span<const unsigned char> image)
+    : Id51x(header, image, "Icom ID-51++") {}
+Names Id51p2::toneModeNames() { return toneModes(true); }
+
+Id5100::Id5100(std::string_view header, std::span<const unsigned char> image)
+    : IdDr(header, image, kId5100Layout, "Icom ID-5100") {}
+Names Id5100::toneModeNames() { return toneModes(true); }
+
+}  // namespace chanmill

@@ -1,0 +1,68 @@
+#include "models/UnitCodedRecord.h"
+
+#include <algorithm>
+
+namespace chanmill::unitrecord {
+
+namespace {
+
+const double kSteps[] = {5, 6.25, 8.33, 9, 10, 12.5, 15, 20, 25, 30, 50, 100, 125, 200};
+
+const char* const kToneModes[] = {"OFF",
+                                  "TONE",
+                                  "TSQL(*)",
+                                  "TSQL",
+                                  "DTCS(*)",
+                                  "DTCS",
+                                  "TSQL-R",
+                                  "DTCS-R",
+                                  "DTCS(T)",
+                                  "TONE(T)/DTCS(R)",
+                                  "DTCS(T)/TSQL(R)",
+                                  "TONE(T)/TSQL(R)"};
+constexpr std::size_t kShortToneModes = 8;
+
+}  // namespace
+
+// The unit index is 3 bits wide but only 0 to 4 name a unit; decodeUnits reads
+// a value stored under 5, 6 or 7 as 0 Hz and never looks past its table.
+uint32_t frequency(const Record& r) {
+    const uint32_t count = r.get(kFrequencyCountHigh) << 16 | r.get(kFrequencyCountLow);
+    return decodeUnits(r.get(kFrequencyUnit), count);
+}
+
+bool setFrequency(Record r, uint32_t hertz) {
+    const UnitCount coded = encodeUnits(hertz, UnitCoding::index, kFrequencyCountBits);
+    r.set(kFrequencyUnit, coded.unit);
+    r.set(kFrequencyCountHigh, coded.count >> 16);
+    r.set(kFrequencyCountLow, coded.count);
+    return coded.exact;
+}
+
+// Same unit coding as the frequency (units 5 to 7 read as 0 Hz).
+uint32_t offset(const Record& r) { return decodeUnits(r.get(kOffsetUnit), r.get(kOffsetCount)); }
+
+bool setOffset(Record r, uint32_t hertz) {
+    const UnitCount coded = encodeUnits(hertz, UnitCoding::index, kOffsetCountBits);
+    r.set(kOffsetUnit, coded.unit);
+    r.set(kOffsetCount, coded.count);
+    return coded.exact;
+}
+
+CallSign callSign(const Record& r, std::size_t byte) {
+    return unpackCallSign(r.bytes(byte, kPackedCallSize));
+}
+
+bool setCallSign(Record r, std::size_t byte, const char* text) {
+    const PackedCallSign packed = packCallSign(text);
+    std::ranges::copy(packed, r.writable(byte, packed.size()).begin());
+    return true;
+}
+
+Values stepTable() { return kSteps; }
+
+Names toneModes(bool longList) {
+    return longList ? Names(kToneModes) : Names(kToneModes).first(kShortToneModes);
+}
+
+}  // namespace chanmill::unitrecord

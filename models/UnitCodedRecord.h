@@ -1,0 +1,64 @@
+#pragma once
+// The channel record head that the ID-880H, IC-80AD, ID-31, ID-51 family and
+// ID-5100 share: frequency and offset kept as counts of a frequency unit
+// named by a 3-bit unit index, the tones, mode, step, DV squelch, tone mode,
+// duplex and DTCS polarity in bytes 0 to 10, and call signs packed into seven
+// bytes further on (where depends on the model).
+
+#include "radio/Encodings.h"
+#include "radio/Radio.h"
+
+namespace chanmill::unitrecord {
+
+// Byte 0 holds both unit indexes and the top of the frequency count.
+constexpr BitField kFrequencyUnit{0, 7, 3};
+constexpr BitField kOffsetUnit{0, 4, 3};
+constexpr BitField kFrequencyCountHigh{0, 1, 2};  // count bits 17-16
+constexpr BigEndian kFrequencyCountLow{1, 2};     // count bits 15-0
+constexpr BigEndian kOffsetCount{3, 2};
+constexpr unsigned kFrequencyCountBits = 18;
+constexpr unsigned kOffsetCountBits = 16;
+
+constexpr BitField kRepeaterTone{5, 7, 6};
+// TSQL tone: bits 5-4 at the foot of byte 5, bits 3-0 at the top of byte 6.
+constexpr SplitField kTsqlTone{{5, 1, 2}, {6, 7, 4}};
+constexpr BitField kMode{6, 2, 3};
+constexpr BitField kDtcsCode{7, 6, 7};
+constexpr BitField kStep{8, 7, 4};
+constexpr BitField kDvSquelch{8, 3, 2};
+constexpr std::size_t kMarkedByte = 9;  // the radio's; rewritten whenever a channel is marked
+constexpr uint8_t kMarkedValue = 0xE4;
+constexpr BitField kToneMode{10, 7, 4};
+constexpr BitField kDuplex{10, 3, 2};
+constexpr BitField kDtcsPolarity{10, 1, 2};
+
+constexpr std::size_t kPackedCallSize = 7;
+
+// Stores a plain field; such a set never fails.
+template <class Field>
+bool setField(Record r, Field field, uint32_t value) {
+    r.set(field, value);
+    return true;
+}
+
+// The setters take the record view by value, so a caller may pass channel(ch).
+uint32_t frequency(const Record& r);
+// False when no unit holds the value exactly (an 8.333 kHz grid value as the
+// export writes it counts as exact), when its count does not fit the field,
+// or when three times the value exceeds 32 bits. The fields are written all
+// the same; the CSV engine undoes the line.
+bool setFrequency(Record r, uint32_t hertz);
+uint32_t offset(const Record& r);
+bool setOffset(Record r, uint32_t hertz);
+
+CallSign callSign(const Record& r, std::size_t byte);
+// Packs the text's first eight characters (blank-padded); never fails.
+bool setCallSign(Record r, std::size_t byte, const char* text);
+
+// Tuning steps in kHz, shared by all these radios.
+Values stepTable();
+// The tone modes of the radios with the longer list; the first eight are
+// those of the shorter list and mean the same.
+Names toneModes(bool longList);
+
+}  // namespace chanmill::unitrecord
