@@ -81,32 +81,37 @@ void Ic2820::setChannelUsed(uint32_t ch, bool used) {
     setChannelEmpty(ch, !used);
 }
 
-// clang-format off
 uint32_t Ic2820::getFrequency(uint32_t ch) { return channel(ch).get(kFrequency); }
-bool Ic2820::setFrequency(uint32_t ch, uint32_t hertz) { channel(ch).set(kFrequency, hertz); return true; }
+bool Ic2820::setFrequency(uint32_t ch, uint32_t hertz) {
+    return channel(ch).set(kFrequency, hertz);
+}
 uint32_t Ic2820::getDuplex(uint32_t ch) { return channel(ch).get(kDuplex); }
-bool Ic2820::setDuplex(uint32_t ch, uint32_t index) { channel(ch).set(kDuplex, index); return true; }
+bool Ic2820::setDuplex(uint32_t ch, uint32_t index) { return channel(ch).set(kDuplex, index); }
 uint32_t Ic2820::getOffset(uint32_t ch) { return channel(ch).get(kOffset); }
-bool Ic2820::setOffset(uint32_t ch, uint32_t hertz) { channel(ch).set(kOffset, hertz); return true; }
+bool Ic2820::setOffset(uint32_t ch, uint32_t hertz) { return channel(ch).set(kOffset, hertz); }
 uint32_t Ic2820::getStep(uint32_t ch) { return channel(ch).get(kStep); }
-bool Ic2820::setStep(uint32_t ch, uint32_t index) { channel(ch).set(kStep, index); return true; }
+bool Ic2820::setStep(uint32_t ch, uint32_t index) { return channel(ch).set(kStep, index); }
 Values Ic2820::stepTable() { return kSteps; }
 uint32_t Ic2820::getMode(uint32_t ch) { return channel(ch).get(kMode); }
-bool Ic2820::setMode(uint32_t ch, uint32_t index) { channel(ch).set(kMode, index); return true; }
+bool Ic2820::setMode(uint32_t ch, uint32_t index) { return channel(ch).set(kMode, index); }
 Names Ic2820::modeNames() { return kModes; }
 std::span<const unsigned char> Ic2820::getName(uint32_t ch) { return channel(ch).text(kName); }
-bool Ic2820::setName(uint32_t ch, const char* text) { channel(ch).setText(kName, text); return true; }
+bool Ic2820::setName(uint32_t ch, const char* text) { return channel(ch).setText(kName, text); }
 uint32_t Ic2820::getToneMode(uint32_t ch) { return channel(ch).get(kToneMode); }
-bool Ic2820::setToneMode(uint32_t ch, uint32_t index) { channel(ch).set(kToneMode, index); return true; }
+bool Ic2820::setToneMode(uint32_t ch, uint32_t index) { return channel(ch).set(kToneMode, index); }
 Names Ic2820::toneModeNames() { return kToneModes; }
 uint32_t Ic2820::getRepeaterTone(uint32_t ch) { return channel(ch).get(kRepeaterTone); }
-bool Ic2820::setRepeaterTone(uint32_t ch, uint32_t index) { channel(ch).set(kRepeaterTone, index); return true; }
+bool Ic2820::setRepeaterTone(uint32_t ch, uint32_t index) {
+    return channel(ch).set(kRepeaterTone, index);
+}
 uint32_t Ic2820::getTsqlTone(uint32_t ch) { return channel(ch).get(kTsqlTone); }
-bool Ic2820::setTsqlTone(uint32_t ch, uint32_t index) { channel(ch).set(kTsqlTone, index); return true; }
+bool Ic2820::setTsqlTone(uint32_t ch, uint32_t index) { return channel(ch).set(kTsqlTone, index); }
 uint32_t Ic2820::getDtcsCode(uint32_t ch) { return channel(ch).get(kDtcsCode); }
-bool Ic2820::setDtcsCode(uint32_t ch, uint32_t index) { channel(ch).set(kDtcsCode, index); return true; }
+bool Ic2820::setDtcsCode(uint32_t ch, uint32_t index) { return channel(ch).set(kDtcsCode, index); }
 uint32_t Ic2820::getDtcsPolarity(uint32_t ch) { return channel(ch).get(kDtcsPolarity); }
-bool Ic2820::setDtcsPolarity(uint32_t ch, uint32_t index) { channel(ch).set(kDtcsPolarity, index); return true; }
+bool Ic2820::setDtcsPolarity(uint32_t ch, uint32_t index) {
+    return channel(ch).set(kDtcsPolarity, index);
+}
 
 bool Ic2820::isChannelEmpty(uint32_t ch) { return getBit(kEmptyFlags, ch); }
 void Ic2820::setChannelEmpty(uint32_t ch, bool empty) { setBit(kEmptyFlags, ch, empty); }
@@ -116,10 +121,13 @@ bool Ic2820::getPskipFlag(uint32_t ch) { return getBit(kPskipFlags, ch); }
 void Ic2820::setPskipFlag(uint32_t ch, bool value) { setBit(kPskipFlags, ch, value); }
 
 uint32_t Ic2820::getDvSquelch(uint32_t ch) { return channel(ch).get(kDvSquelch); }
-bool Ic2820::setDvSquelch(uint32_t ch, uint32_t index) { channel(ch).set(kDvSquelch, index); return true; }
+bool Ic2820::setDvSquelch(uint32_t ch, uint32_t index) {
+    return channel(ch).set(kDvSquelch, index);
+}
 uint32_t Ic2820::getDvCsqlCode(uint32_t ch) { return channel(ch).get(kDvCsqlCode); }
-bool Ic2820::setDvCsqlCode(uint32_t ch, uint32_t code) { channel(ch).set(kDvCsqlCode, code); return true; }
-// clang-format on
+bool Ic2820::setDvCsqlCode(uint32_t ch, uint32_t code) {
+    return channel(ch).set(kDvCsqlCode, code);
+}
 
 // The radio lists every call sign used in a channel; the list keeps its
 // entries when the channel changes again.
@@ -152,12 +160,11 @@ bool Ic2820::setRpt2Call(uint32_t ch, const char* text) {
 
 uint32_t Ic2820::getBankGroup(uint32_t ch) { return bank(ch).get(kBankGroup); }
 bool Ic2820::setBankGroup(uint32_t ch, uint32_t index) {
-    bank(ch).set(kBankGroup, index > kNoBankStored ? kNoBankStored : index);
-    return true;
+    return bank(ch).set(kBankGroup, index > kNoBankStored ? kNoBankStored : index);
 }
-// clang-format off
 uint32_t Ic2820::getBankChannel(uint32_t ch) { return bank(ch).get(kBankChannel); }
-bool Ic2820::setBankChannel(uint32_t ch, uint32_t number) { bank(ch).set(kBankChannel, number); return true; }
-// clang-format on
+bool Ic2820::setBankChannel(uint32_t ch, uint32_t number) {
+    return bank(ch).set(kBankChannel, number);
+}
 
 }  // namespace chanmill

@@ -110,9 +110,10 @@ void Ic7300::setChannelUsed(uint32_t ch, bool used) {
 }
 
 // One line per accessor, as the memory map reads.
-// clang-format off
 uint32_t Ic7300::getFrequency(uint32_t ch) { return channel(ch).get(kFrequency); }
-bool Ic7300::setFrequency(uint32_t ch, uint32_t hertz) { channel(ch).set(kFrequency, hertz); return true; }
+bool Ic7300::setFrequency(uint32_t ch, uint32_t hertz) {
+    return channel(ch).set(kFrequency, hertz);
+}
 
 uint32_t Ic7300::getTxFrequency(uint32_t ch) {
     Record r = channel(ch);
@@ -137,18 +138,30 @@ bool Ic7300::setMode(uint32_t ch, uint32_t index) {
 Names Ic7300::modeNames() { return kModes; }
 
 std::span<const unsigned char> Ic7300::getName(uint32_t ch) { return channel(ch).text(kName); }
-bool Ic7300::setName(uint32_t ch, const char* text) { channel(ch).setText(kName, text); return true; }
+bool Ic7300::setName(uint32_t ch, const char* text) { return channel(ch).setText(kName, text); }
 
 uint32_t Ic7300::getFilter(uint32_t ch) { return channel(ch).get(kFilter) + 1; }
-bool Ic7300::setFilter(uint32_t ch, uint32_t filter) { setBothHalves(ch, kFilter, filter - 1); return true; }
+bool Ic7300::setFilter(uint32_t ch, uint32_t filter) {
+    setBothHalves(ch, kFilter, filter - 1);
+    return true;
+}
 
 uint32_t Ic7300::getToneMode(uint32_t ch) { return channel(ch).get(kToneMode); }
-bool Ic7300::setToneMode(uint32_t ch, uint32_t index) { setBothHalves(ch, kToneMode, index); return true; }
+bool Ic7300::setToneMode(uint32_t ch, uint32_t index) {
+    setBothHalves(ch, kToneMode, index);
+    return true;
+}
 Names Ic7300::toneModeNames() { return kToneModes; }
 uint32_t Ic7300::getRepeaterTone(uint32_t ch) { return channel(ch).get(kRepeaterTone); }
-bool Ic7300::setRepeaterTone(uint32_t ch, uint32_t index) { setBothHalves(ch, kRepeaterTone, index); return true; }
+bool Ic7300::setRepeaterTone(uint32_t ch, uint32_t index) {
+    setBothHalves(ch, kRepeaterTone, index);
+    return true;
+}
 uint32_t Ic7300::getTsqlTone(uint32_t ch) { return channel(ch).get(kTsqlTone); }
-bool Ic7300::setTsqlTone(uint32_t ch, uint32_t index) { setBothHalves(ch, kTsqlTone, index); return true; }
+bool Ic7300::setTsqlTone(uint32_t ch, uint32_t index) {
+    setBothHalves(ch, kTsqlTone, index);
+    return true;
+}
 
 // The IC-7300 record has no duplex, step, DTCS or offset field; no column reaches these.
 uint32_t Ic7300::getDuplex(uint32_t) { unsupported("false", __FILE__); }
@@ -178,8 +191,9 @@ bool Ic7300::writeImage(ImageSink& sink, ImageForm, Comment comment, std::ostrea
 }
 
 uint32_t Ic7300::getScan(uint32_t ch) { return record(kScanCodes).get(scanPair(ch)); }
-bool Ic7300::setScan(uint32_t ch, uint32_t code) { record(kScanCodes).set(scanPair(ch), code); return true; }
-// clang-format on
+bool Ic7300::setScan(uint32_t ch, uint32_t code) {
+    return record(kScanCodes).set(scanPair(ch), code);
+}
 
 bool Ic7300::formatScan(uint32_t ch, TextOut out) {
     const uint32_t code = getScan(ch);

@@ -28,8 +28,9 @@ constexpr std::size_t kRepeaterCallList = 42508;  // 60 call signs
 constexpr std::size_t kCallListEntries = 60;
 
 // Channel record: bytes 0-19 in both regions, 20-44 in the upper one only.
-constexpr BigEndian kFrequency{0, 3};  // count of units
-constexpr BigEndian kOffset{3, 2};     // count of units
+// Counts of 5 kHz or 6.25 kHz, the unit named by a flag (0 = 5 kHz).
+constexpr UnitCodedValue kFrequency{{0, 3}, {10, 4, 1}, UnitCoding::flag};
+constexpr UnitCodedValue kOffset{{3, 2}, {10, 0, 1}, UnitCoding::flag};
 constexpr BitField kRepeaterTone{5, 7, 6};
 constexpr SplitField kTsqlTone{{5, 1, 2}, {6, 7, 4}};
 constexpr BitField kMode{6, 2, 3};
@@ -38,8 +39,6 @@ constexpr BitField kStep{8, 7, 4};
 constexpr BitField kDvSquelch{8, 3, 2};
 constexpr std::size_t kMarkedByte = 9;  // 0xE4 whenever the channel is (re)marked
 constexpr uint8_t kMarkedValue = 0xE4;
-constexpr BitField kFrequencyUnit{10, 4, 1};  // 0 = 5 kHz, 1 = 6.25 kHz
-constexpr BitField kOffsetUnit{10, 0, 1};
 constexpr BitField kToneMode{11, 7, 4};
 constexpr BitField kDuplex{11, 3, 2};
 constexpr BitField kDtcsPolarity{11, 1, 2};
@@ -69,18 +68,6 @@ const char* const kToneModes[] = {"OFF",
                                   "DTCS(T)/TSQL(R)",
                                   "TONE(T)/TSQL(R)"};
 const double kSteps[] = {5, 6.25, 8.33, 9, 10, 12.5, 15, 20, 25, 30, 50, 100, 125, 200};
-
-// A unit-coded value: the count field and the flag that names its unit.
-bool setUnits(Record r, BigEndian count, BitField unit, uint32_t hertz) {
-    const UnitCount coded = encodeUnits(hertz, UnitCoding::flag, 8u * count.size);
-    r.set(unit, coded.unit);
-    r.set(count, coded.count);
-    return coded.exact;
-}
-
-uint32_t getUnits(const Record& r, BigEndian count, BitField unit) {
-    return decodeUnits(r.get(unit), r.get(count));
-}
 
 }  // namespace
 
@@ -123,63 +110,44 @@ void Ic9Xd::setChannelUsed(uint32_t ch, bool used) {
     setChannelEmpty(ch, !used);
 }
 
-uint32_t Ic9Xd::getFrequency(uint32_t ch) {
-    return getUnits(channelRecord(ch), kFrequency, kFrequencyUnit);
-}
+uint32_t Ic9Xd::getFrequency(uint32_t ch) { return channelRecord(ch).get(kFrequency); }
 bool Ic9Xd::setFrequency(uint32_t ch, uint32_t hertz) {
-    return setUnits(channelRecord(ch), kFrequency, kFrequencyUnit, hertz);
+    return channelRecord(ch).set(kFrequency, hertz);
 }
-uint32_t Ic9Xd::getOffset(uint32_t ch) { return getUnits(channelRecord(ch), kOffset, kOffsetUnit); }
-bool Ic9Xd::setOffset(uint32_t ch, uint32_t hertz) {
-    return setUnits(channelRecord(ch), kOffset, kOffsetUnit, hertz);
-}
+uint32_t Ic9Xd::getOffset(uint32_t ch) { return channelRecord(ch).get(kOffset); }
+bool Ic9Xd::setOffset(uint32_t ch, uint32_t hertz) { return channelRecord(ch).set(kOffset, hertz); }
 uint32_t Ic9Xd::getDuplex(uint32_t ch) { return channelRecord(ch).get(kDuplex); }
-bool Ic9Xd::setDuplex(uint32_t ch, uint32_t index) {
-    channelRecord(ch).set(kDuplex, index);
-    return true;
-}
+bool Ic9Xd::setDuplex(uint32_t ch, uint32_t index) { return channelRecord(ch).set(kDuplex, index); }
 uint32_t Ic9Xd::getStep(uint32_t ch) { return channelRecord(ch).get(kStep); }
-bool Ic9Xd::setStep(uint32_t ch, uint32_t index) {
-    channelRecord(ch).set(kStep, index);
-    return true;
-}
+bool Ic9Xd::setStep(uint32_t ch, uint32_t index) { return channelRecord(ch).set(kStep, index); }
 Values Ic9Xd::stepTable() { return kSteps; }
 uint32_t Ic9Xd::getMode(uint32_t ch) { return channelRecord(ch).get(kMode); }
-bool Ic9Xd::setMode(uint32_t ch, uint32_t index) {
-    channelRecord(ch).set(kMode, index);
-    return true;
-}
+bool Ic9Xd::setMode(uint32_t ch, uint32_t index) { return channelRecord(ch).set(kMode, index); }
 Names Ic9Xd::modeNames() { return kModes; }
 std::span<const unsigned char> Ic9Xd::getName(uint32_t ch) { return channelRecord(ch).text(kName); }
 bool Ic9Xd::setName(uint32_t ch, const char* text) {
-    channelRecord(ch).setText(kName, text);
-    return true;
+    return channelRecord(ch).setText(kName, text);
 }
 uint32_t Ic9Xd::getToneMode(uint32_t ch) { return channelRecord(ch).get(kToneMode); }
 bool Ic9Xd::setToneMode(uint32_t ch, uint32_t index) {
-    channelRecord(ch).set(kToneMode, index);
-    return true;
+    return channelRecord(ch).set(kToneMode, index);
 }
 Names Ic9Xd::toneModeNames() { return kToneModes; }
 uint32_t Ic9Xd::getRepeaterTone(uint32_t ch) { return channelRecord(ch).get(kRepeaterTone); }
 bool Ic9Xd::setRepeaterTone(uint32_t ch, uint32_t index) {
-    channelRecord(ch).set(kRepeaterTone, index);
-    return true;
+    return channelRecord(ch).set(kRepeaterTone, index);
 }
 uint32_t Ic9Xd::getTsqlTone(uint32_t ch) { return channelRecord(ch).get(kTsqlTone); }
 bool Ic9Xd::setTsqlTone(uint32_t ch, uint32_t index) {
-    channelRecord(ch).set(kTsqlTone, index);
-    return true;
+    return channelRecord(ch).set(kTsqlTone, index);
 }
 uint32_t Ic9Xd::getDtcsCode(uint32_t ch) { return channelRecord(ch).get(kDtcsCode); }
 bool Ic9Xd::setDtcsCode(uint32_t ch, uint32_t index) {
-    channelRecord(ch).set(kDtcsCode, index);
-    return true;
+    return channelRecord(ch).set(kDtcsCode, index);
 }
 uint32_t Ic9Xd::getDtcsPolarity(uint32_t ch) { return channelRecord(ch).get(kDtcsPolarity); }
 bool Ic9Xd::setDtcsPolarity(uint32_t ch, uint32_t index) {
-    channelRecord(ch).set(kDtcsPolarity, index);
-    return true;
+    return channelRecord(ch).set(kDtcsPolarity, index);
 }
 
 bool Ic9Xd::isChannelEmpty(uint32_t ch) { return getFlag(kLowerEmptyFlags, kUpperEmptyFlags, ch); }
@@ -247,13 +215,11 @@ bool Ic9Xd::setRpt2Call(uint32_t ch, const char* text) {
 
 uint32_t Ic9Xd::getBankGroup(uint32_t ch) { return bankRecord(ch).get(kBankGroup); }
 bool Ic9Xd::setBankGroup(uint32_t ch, uint32_t index) {
-    bankRecord(ch).set(kBankGroup, index > kNoBankStored ? kNoBankStored : index);
-    return true;
+    return bankRecord(ch).set(kBankGroup, index > kNoBankStored ? kNoBankStored : index);
 }
 uint32_t Ic9Xd::getBankChannel(uint32_t ch) { return bankRecord(ch).get(kBankChannel); }
 bool Ic9Xd::setBankChannel(uint32_t ch, uint32_t number) {
-    bankRecord(ch).set(kBankChannel, number);
-    return true;
+    return bankRecord(ch).set(kBankChannel, number);
 }
 
 // Neither radio keeps an image comment.

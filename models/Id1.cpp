@@ -79,64 +79,33 @@ void Id1::setChannelUsed(uint32_t ch, bool used) {
 }
 
 uint32_t Id1::getFrequency(uint32_t ch) { return channel(ch).get(kFrequency); }
-bool Id1::setFrequency(uint32_t ch, uint32_t hertz) {
-    channel(ch).set(kFrequency, hertz);
-    return true;
-}
+bool Id1::setFrequency(uint32_t ch, uint32_t hertz) { return channel(ch).set(kFrequency, hertz); }
 uint32_t Id1::getDuplex(uint32_t ch) { return channel(ch).get(kDuplex); }
-bool Id1::setDuplex(uint32_t ch, uint32_t index) {
-    channel(ch).set(kDuplex, index);
-    return true;
-}
+bool Id1::setDuplex(uint32_t ch, uint32_t index) { return channel(ch).set(kDuplex, index); }
 uint32_t Id1::getOffset(uint32_t ch) { return channel(ch).get(kOffset); }
-bool Id1::setOffset(uint32_t ch, uint32_t hertz) {
-    channel(ch).set(kOffset, hertz);
-    return true;
-}
+bool Id1::setOffset(uint32_t ch, uint32_t hertz) { return channel(ch).set(kOffset, hertz); }
 uint32_t Id1::getMode(uint32_t ch) { return channel(ch).get(kMode); }
-bool Id1::setMode(uint32_t ch, uint32_t index) {
-    channel(ch).set(kMode, index);
-    return true;
-}
+bool Id1::setMode(uint32_t ch, uint32_t index) { return channel(ch).set(kMode, index); }
 Names Id1::modeNames() { return kModes; }
 std::span<const unsigned char> Id1::getName(uint32_t ch) { return channel(ch).text(kName); }
-bool Id1::setName(uint32_t ch, const char* text) {
-    channel(ch).setText(kName, text);
-    return true;
-}
+bool Id1::setName(uint32_t ch, const char* text) { return channel(ch).setText(kName, text); }
 uint32_t Id1::getToneMode(uint32_t ch) { return channel(ch).get(kToneMode); }
-bool Id1::setToneMode(uint32_t ch, uint32_t index) {
-    channel(ch).set(kToneMode, index);
-    return true;
-}
+bool Id1::setToneMode(uint32_t ch, uint32_t index) { return channel(ch).set(kToneMode, index); }
 Names Id1::toneModeNames() { return kToneModes; }
 uint32_t Id1::getRepeaterTone(uint32_t ch) { return channel(ch).get(kRepeaterTone); }
 bool Id1::setRepeaterTone(uint32_t ch, uint32_t index) {
-    channel(ch).set(kRepeaterTone, index);
-    return true;
+    return channel(ch).set(kRepeaterTone, index);
 }
 uint32_t Id1::getTsqlTone(uint32_t ch) { return channel(ch).get(kTsqlTone); }
-bool Id1::setTsqlTone(uint32_t ch, uint32_t index) {
-    channel(ch).set(kTsqlTone, index);
-    return true;
-}
+bool Id1::setTsqlTone(uint32_t ch, uint32_t index) { return channel(ch).set(kTsqlTone, index); }
 
 // One skip bit: "PSkip" is stored as its lowest bit, that is as no skip.
 uint32_t Id1::getSkip(uint32_t ch) { return channel(ch).get(kSkip); }
-bool Id1::setSkip(uint32_t ch, uint32_t setting) {
-    channel(ch).set(kSkip, setting);
-    return true;
-}
+bool Id1::setSkip(uint32_t ch, uint32_t setting) { return channel(ch).set(kSkip, setting); }
 uint32_t Id1::getDvSquelch(uint32_t ch) { return channel(ch).get(kDvSquelch); }
-bool Id1::setDvSquelch(uint32_t ch, uint32_t index) {
-    channel(ch).set(kDvSquelch, index);
-    return true;
-}
+bool Id1::setDvSquelch(uint32_t ch, uint32_t index) { return channel(ch).set(kDvSquelch, index); }
 uint32_t Id1::getDvCsqlCode(uint32_t ch) { return channel(ch).get(kDvCsqlCode); }
-bool Id1::setDvCsqlCode(uint32_t ch, uint32_t code) {
-    channel(ch).set(kDvCsqlCode, code);
-    return true;
-}
+bool Id1::setDvCsqlCode(uint32_t ch, uint32_t code) { return channel(ch).set(kDvCsqlCode, code); }
 
 // A call sign of zero bytes (a freshly marked channel) exports as the empty
 // text; reading that text back keeps the bytes, so an export imports unchanged.

@@ -23,8 +23,9 @@ constexpr std::size_t kRepeaterCallEntries = 54;
 constexpr FixedText kComment{14504, 16};
 
 // Channel record (22 bytes).
-constexpr BigEndian kFrequency{0, 3};  // count of units
-constexpr BigEndian kOffset{3, 2};     // count of units
+// Counts of 5 kHz or 6.25 kHz, the unit named by a flag (0 = 5 kHz).
+constexpr UnitCodedValue kFrequency{{0, 3}, {10, 7, 1}, UnitCoding::flag};
+constexpr UnitCodedValue kOffset{{3, 2}, {10, 6, 1}, UnitCoding::flag};
 constexpr BitField kPower{5, 7, 2};
 constexpr BitField kRepeaterTone{5, 5, 6};
 constexpr BitField kDuplexCode{6, 7, 2};  // 0 and 1 off, 2 minus, 3 plus
@@ -33,8 +34,6 @@ constexpr BitField kDtcsCode{7, 6, 7};
 constexpr BitField kStep{8, 7, 4};
 constexpr std::size_t kMarkedByte = 9;  // 0xE4 whenever the channel is (re)marked
 constexpr uint8_t kMarkedValue = 0xE4;
-constexpr BitField kFrequencyUnit{10, 7, 1};  // 0 = 5 kHz, 1 = 6.25 kHz
-constexpr BitField kOffsetUnit{10, 6, 1};
 constexpr BitField kMarkedBits{10, 5, 4};  // 1100 whenever the channel is (re)marked
 constexpr uint32_t kMarkedBitsValue = 0b1100;
 constexpr BitField kToneMode{10, 1, 2};
@@ -95,17 +94,6 @@ const CsvColumn kId800Columns[] = {
     kEndOfColumns,
 };
 
-bool setUnits(Record r, BigEndian count, BitField unit, uint32_t hertz) {
-    const UnitCount coded = encodeUnits(hertz, UnitCoding::flag, 8u * count.size);
-    r.set(unit, coded.unit);
-    r.set(count, coded.count);
-    return coded.exact;
-}
-
-uint32_t getUnits(const Record& r, BigEndian count, BitField unit) {
-    return decodeUnits(r.get(unit), r.get(count));
-}
-
 }  // namespace
 
 Id800::Id800(std::string_view header, std::span<const unsigned char> image)
@@ -139,16 +127,10 @@ void Id800::setChannelUsed(uint32_t ch, bool used) {
     setChannelEmpty(ch, !used);
 }
 
-uint32_t Id800::getFrequency(uint32_t ch) {
-    return getUnits(channel(ch), kFrequency, kFrequencyUnit);
-}
-bool Id800::setFrequency(uint32_t ch, uint32_t hertz) {
-    return setUnits(channel(ch), kFrequency, kFrequencyUnit, hertz);
-}
-uint32_t Id800::getOffset(uint32_t ch) { return getUnits(channel(ch), kOffset, kOffsetUnit); }
-bool Id800::setOffset(uint32_t ch, uint32_t hertz) {
-    return setUnits(channel(ch), kOffset, kOffsetUnit, hertz);
-}
+uint32_t Id800::getFrequency(uint32_t ch) { return channel(ch).get(kFrequency); }
+bool Id800::setFrequency(uint32_t ch, uint32_t hertz) { return channel(ch).set(kFrequency, hertz); }
+uint32_t Id800::getOffset(uint32_t ch) { return channel(ch).get(kOffset); }
+bool Id800::setOffset(uint32_t ch, uint32_t hertz) { return channel(ch).set(kOffset, hertz); }
 
 // The radio has no code for "RPS": it is stored as off.
 uint32_t Id800::getDuplex(uint32_t ch) {
@@ -156,54 +138,33 @@ uint32_t Id800::getDuplex(uint32_t ch) {
     return code == 0 ? 0 : code - 1;
 }
 bool Id800::setDuplex(uint32_t ch, uint32_t index) {
-    channel(ch).set(kDuplexCode, index == 0 ? 0 : index + 1);
-    return true;
+    return channel(ch).set(kDuplexCode, index == 0 ? 0 : index + 1);
 }
 
 uint32_t Id800::getStep(uint32_t ch) { return channel(ch).get(kStep); }
-bool Id800::setStep(uint32_t ch, uint32_t index) {
-    channel(ch).set(kStep, index);
-    return true;
-}
+bool Id800::setStep(uint32_t ch, uint32_t index) { return channel(ch).set(kStep, index); }
 Values Id800::stepTable() { return kSteps; }
 uint32_t Id800::getMode(uint32_t ch) { return channel(ch).get(kMode); }
-bool Id800::setMode(uint32_t ch, uint32_t index) {
-    channel(ch).set(kMode, index);
-    return true;
-}
+bool Id800::setMode(uint32_t ch, uint32_t index) { return channel(ch).set(kMode, index); }
 Names Id800::modeNames() { return kModes; }
 uint32_t Id800::getToneMode(uint32_t ch) { return channel(ch).get(kToneMode); }
-bool Id800::setToneMode(uint32_t ch, uint32_t index) {
-    channel(ch).set(kToneMode, index);
-    return true;
-}
+bool Id800::setToneMode(uint32_t ch, uint32_t index) { return channel(ch).set(kToneMode, index); }
 Names Id800::toneModeNames() { return kToneModes; }
 uint32_t Id800::getRepeaterTone(uint32_t ch) { return channel(ch).get(kRepeaterTone); }
 bool Id800::setRepeaterTone(uint32_t ch, uint32_t index) {
-    channel(ch).set(kRepeaterTone, index);
-    return true;
+    return channel(ch).set(kRepeaterTone, index);
 }
 uint32_t Id800::getTsqlTone(uint32_t ch) { return channel(ch).get(kTsqlTone); }
-bool Id800::setTsqlTone(uint32_t ch, uint32_t index) {
-    channel(ch).set(kTsqlTone, index);
-    return true;
-}
+bool Id800::setTsqlTone(uint32_t ch, uint32_t index) { return channel(ch).set(kTsqlTone, index); }
 uint32_t Id800::getDtcsCode(uint32_t ch) { return channel(ch).get(kDtcsCode); }
-bool Id800::setDtcsCode(uint32_t ch, uint32_t index) {
-    channel(ch).set(kDtcsCode, index);
-    return true;
-}
+bool Id800::setDtcsCode(uint32_t ch, uint32_t index) { return channel(ch).set(kDtcsCode, index); }
 uint32_t Id800::getDtcsPolarity(uint32_t ch) { return channel(ch).get(kDtcsPolarity); }
 bool Id800::setDtcsPolarity(uint32_t ch, uint32_t index) {
-    channel(ch).set(kDtcsPolarity, index);
-    return true;
+    return channel(ch).set(kDtcsPolarity, index);
 }
 
 uint32_t Id800::getPower(uint32_t ch) { return channel(ch).get(kPower); }
-bool Id800::setPower(uint32_t ch, uint32_t index) {
-    channel(ch).set(kPower, index);
-    return true;
-}
+bool Id800::setPower(uint32_t ch, uint32_t index) { return channel(ch).set(kPower, index); }
 Names Id800::powerNames() { return kPowers; }
 
 bool Id800::formatPower(uint32_t ch, TextOut out) {
@@ -221,8 +182,7 @@ bool Id800::parsePower(uint32_t ch, const char* text) {
 
 uint32_t Id800::getRecordFlag(uint32_t ch) { return channel(ch).get(kRecordFlag); }
 bool Id800::setRecordFlag(uint32_t ch, uint32_t value) {
-    channel(ch).set(kRecordFlag, value != 0 ? 1 : 0);
-    return true;
+    return channel(ch).set(kRecordFlag, value != 0 ? 1 : 0);
 }
 
 // The name has no plain byte form; formatName unpacks it instead.
@@ -260,15 +220,9 @@ bool Id800::getPskipFlag(uint32_t ch) { return flags(ch).get(kPskipFlag) != 0; }
 void Id800::setPskipFlag(uint32_t ch, bool value) { flags(ch).set(kPskipFlag, value); }
 
 uint32_t Id800::getDvSquelch(uint32_t ch) { return channel(ch).get(kDvSquelch); }
-bool Id800::setDvSquelch(uint32_t ch, uint32_t index) {
-    channel(ch).set(kDvSquelch, index);
-    return true;
-}
+bool Id800::setDvSquelch(uint32_t ch, uint32_t index) { return channel(ch).set(kDvSquelch, index); }
 uint32_t Id800::getDvCsqlCode(uint32_t ch) { return channel(ch).get(kDvCsqlCode); }
-bool Id800::setDvCsqlCode(uint32_t ch, uint32_t code) {
-    channel(ch).set(kDvCsqlCode, code);
-    return true;
-}
+bool Id800::setDvCsqlCode(uint32_t ch, uint32_t code) { return channel(ch).set(kDvCsqlCode, code); }
 
 // Call signs live in the lists; a record holds their positions. Reading does
 // not check a position against the list's length: a 6- or 7-bit index always
@@ -300,8 +254,8 @@ CallSign Id800::getYourCall(uint32_t ch) {
 // A full list is no error: the channel then gets index 0. The gateway flag
 // is only ever read; a your call in gateway form is listed like any other.
 bool Id800::setYourCall(uint32_t ch, const char* text) {
-    channel(ch).set(kYourCallIndex, enterCall(kYourCallList, kYourCallEntries, kCqCqCq, text));
-    return true;
+    return channel(ch).set(kYourCallIndex,
+                           enterCall(kYourCallList, kYourCallEntries, kCqCqCq, text));
 }
 
 CallSign Id800::getRpt1Call(uint32_t ch) {

@@ -82,10 +82,7 @@ uint32_t Id8X0::getMode(uint32_t ch) { return channel(ch).get(kMode); }
 bool Id8X0::setMode(uint32_t ch, uint32_t index) { return setField(channel(ch), kMode, index); }
 Names Id8X0::modeNames() { return kModes; }
 std::span<const unsigned char> Id8X0::getName(uint32_t ch) { return channel(ch).text(kName); }
-bool Id8X0::setName(uint32_t ch, const char* text) {
-    channel(ch).setText(kName, text);
-    return true;
-}
+bool Id8X0::setName(uint32_t ch, const char* text) { return channel(ch).setText(kName, text); }
 uint32_t Id8X0::getToneMode(uint32_t ch) { return channel(ch).get(kToneMode); }
 bool Id8X0::setToneMode(uint32_t ch, uint32_t index) {
     return setField(channel(ch), kToneMode, index);

@@ -103,10 +103,7 @@ uint32_t IdDr::getMode(uint32_t ch) { return channel(ch).get(kMode); }
 bool IdDr::setMode(uint32_t ch, uint32_t index) { return setField(channel(ch), kMode, index); }
 Names IdDr::modeNames() { return kModes; }
 std::span<const unsigned char> IdDr::getName(uint32_t ch) { return channel(ch).text(kName); }
-bool IdDr::setName(uint32_t ch, const char* text) {
-    channel(ch).setText(kName, text);
-    return true;
-}
+bool IdDr::setName(uint32_t ch, const char* text) { return channel(ch).setText(kName, text); }
 uint32_t IdDr::getToneMode(uint32_t ch) { return channel(ch).get(kToneMode); }
 bool IdDr::setToneMode(uint32_t ch, uint32_t index) {
     return setField(channel(ch), kToneMode, index);

@@ -181,12 +181,11 @@ uint32_t ThD74::getTxFrequency(uint32_t ch) { return getFrequency(ch); }
 bool ThD74::setTxFrequency(uint32_t, uint32_t) { return true; }
 
 // One line per accessor, as the memory map reads.
-// clang-format off
 uint32_t ThD74::getDuplex(uint32_t ch) { return channelRecord(ch).get(kShift); }
-bool ThD74::setDuplex(uint32_t ch, uint32_t index) { channelRecord(ch).set(kShift, index); return true; }
+bool ThD74::setDuplex(uint32_t ch, uint32_t index) { return channelRecord(ch).set(kShift, index); }
 Names ThD74::duplexNames() { return kShiftNames; }
 uint32_t ThD74::getOffset(uint32_t ch) { return channelRecord(ch).get(kOffset); }
-bool ThD74::setOffset(uint32_t ch, uint32_t hertz) { channelRecord(ch).set(kOffset, hertz); return true; }
+bool ThD74::setOffset(uint32_t ch, uint32_t hertz) { return channelRecord(ch).set(kOffset, hertz); }
 
 // The receive step sets the transmit step too; a "Transmit Step" column after
 // it then stores its own value, so a channel whose two steps differ survives
@@ -200,7 +199,7 @@ bool ThD74::setStep(uint32_t ch, uint32_t index) {
 }
 Values ThD74::stepTable() { return kSteps; }
 uint32_t ThD74::getTxStep(uint32_t ch) { return channelRecord(ch).get(kTxStep); }
-bool ThD74::setTxStep(uint32_t ch, uint32_t index) { channelRecord(ch).set(kTxStep, index); return true; }
+bool ThD74::setTxStep(uint32_t ch, uint32_t index) { return channelRecord(ch).set(kTxStep, index); }
 
 uint32_t ThD74::getMode(uint32_t ch) { return channelRecord(ch).get(kMode); }
 bool ThD74::setMode(uint32_t ch, uint32_t index) {
@@ -219,7 +218,7 @@ std::span<const unsigned char> ThD74::getName(uint32_t ch) {
     std::copy(stored.begin(), end, nameText_.begin());
     return nameText_;
 }
-bool ThD74::setName(uint32_t ch, const char* text) { name(ch).setText(kName, text); return true; }
+bool ThD74::setName(uint32_t ch, const char* text) { return name(ch).setText(kName, text); }
 
 uint32_t ThD74::getToneMode(uint32_t ch) {
     Record r = channelRecord(ch);
@@ -237,19 +236,27 @@ bool ThD74::setToneMode(uint32_t ch, uint32_t index) {
 }
 Names ThD74::toneModeNames() { return kToneModes; }
 uint32_t ThD74::getRepeaterTone(uint32_t ch) { return channelRecord(ch).get(kRepeaterTone); }
-bool ThD74::setRepeaterTone(uint32_t ch, uint32_t index) { channelRecord(ch).set(kRepeaterTone, index); return true; }
+bool ThD74::setRepeaterTone(uint32_t ch, uint32_t index) {
+    return channelRecord(ch).set(kRepeaterTone, index);
+}
 uint32_t ThD74::getTsqlTone(uint32_t ch) { return channelRecord(ch).get(kTsqlTone); }
-bool ThD74::setTsqlTone(uint32_t ch, uint32_t index) { channelRecord(ch).set(kTsqlTone, index); return true; }
+bool ThD74::setTsqlTone(uint32_t ch, uint32_t index) {
+    return channelRecord(ch).set(kTsqlTone, index);
+}
 uint32_t ThD74::getDtcsCode(uint32_t ch) { return channelRecord(ch).get(kDtcsCode); }
-bool ThD74::setDtcsCode(uint32_t ch, uint32_t index) { channelRecord(ch).set(kDtcsCode, index); return true; }
+bool ThD74::setDtcsCode(uint32_t ch, uint32_t index) {
+    return channelRecord(ch).set(kDtcsCode, index);
+}
 
 // The radio has no DCS polarity; the "Reverse" column is always "----".
 bool ThD74::formatDtcsPolarity(uint32_t, TextOut out) { return writeText(out, "%s", kNoPolarity); }
-bool ThD74::parseDtcsPolarity(uint32_t, const char* text) { return std::strcmp(text, kNoPolarity) == 0; }
+bool ThD74::parseDtcsPolarity(uint32_t, const char* text) {
+    return std::strcmp(text, kNoPolarity) == 0;
+}
 
 // Lockout is a byte of the flags entry, 0 off and 1 on.
 uint32_t ThD74::getSkip(uint32_t ch) { return flags(ch).get(kLockout); }
-bool ThD74::setSkip(uint32_t ch, uint32_t setting) { flags(ch).set(kLockout, setting); return true; }
+bool ThD74::setSkip(uint32_t ch, uint32_t setting) { return flags(ch).set(kLockout, setting); }
 bool ThD74::formatSkip(uint32_t ch, TextOut out) { return formatSwitch(getSkip(ch), out); }
 bool ThD74::parseSkip(uint32_t ch, const char* text) {
     const int index = lookupName(text, kSwitchNames);
@@ -258,9 +265,13 @@ bool ThD74::parseSkip(uint32_t ch, const char* text) {
 }
 
 uint32_t ThD74::getDvSquelch(uint32_t ch) { return channelRecord(ch).get(kDvSquelch); }
-bool ThD74::setDvSquelch(uint32_t ch, uint32_t index) { channelRecord(ch).set(kDvSquelch, index); return true; }
+bool ThD74::setDvSquelch(uint32_t ch, uint32_t index) {
+    return channelRecord(ch).set(kDvSquelch, index);
+}
 uint32_t ThD74::getDvCsqlCode(uint32_t ch) { return channelRecord(ch).get(kDvCsqlCode); }
-bool ThD74::setDvCsqlCode(uint32_t ch, uint32_t code) { channelRecord(ch).set(kDvCsqlCode, code); return true; }
+bool ThD74::setDvCsqlCode(uint32_t ch, uint32_t code) {
+    return channelRecord(ch).set(kDvCsqlCode, code);
+}
 
 // The radio ends a call sign with zero bytes; it reads as the text before
 // the first of them, padded with blanks.
@@ -285,13 +296,16 @@ bool ThD74::setRepeaterCall(uint32_t ch, FixedText field, const char* text) {
 
 CallSign ThD74::getYourCall(uint32_t ch) { return storedCall(ch, kYourCall); }
 bool ThD74::setYourCall(uint32_t ch, const char* text) {
-    channelRecord(ch).setText(kYourCall, CallSign(text).view());
-    return true;
+    return channelRecord(ch).setText(kYourCall, CallSign(text).view());
 }
 CallSign ThD74::getRpt1Call(uint32_t ch) { return repeaterCall(ch, kRpt1Call); }
-bool ThD74::setRpt1Call(uint32_t ch, const char* text) { return setRepeaterCall(ch, kRpt1Call, text); }
+bool ThD74::setRpt1Call(uint32_t ch, const char* text) {
+    return setRepeaterCall(ch, kRpt1Call, text);
+}
 CallSign ThD74::getRpt2Call(uint32_t ch) { return repeaterCall(ch, kRpt2Call); }
-bool ThD74::setRpt2Call(uint32_t ch, const char* text) { return setRepeaterCall(ch, kRpt2Call, text); }
+bool ThD74::setRpt2Call(uint32_t ch, const char* text) {
+    return setRepeaterCall(ch, kRpt2Call, text);
+}
 
 // Fields the TH-D74 memory does not have; no column reaches them.
 uint32_t ThD74::getDtcsPolarity(uint32_t) { unsupported("false", __FILE__); }
@@ -311,10 +325,11 @@ const CsvColumn* ThD74::columnTable() { return kColumns; }
 
 uint32_t ThD74::getFineStepEnable(uint32_t ch) { return channelRecord(ch).get(kFineStepEnable); }
 bool ThD74::setFineStepEnable(uint32_t ch, uint32_t value) {
-    channelRecord(ch).set(kFineStepEnable, value);
-    return true;
+    return channelRecord(ch).set(kFineStepEnable, value);
 }
-bool ThD74::formatFineStepEnable(uint32_t ch, TextOut out) { return formatSwitch(getFineStepEnable(ch), out); }
+bool ThD74::formatFineStepEnable(uint32_t ch, TextOut out) {
+    return formatSwitch(getFineStepEnable(ch), out);
+}
 bool ThD74::parseFineStepEnable(uint32_t ch, const char* text) {
     const int index = lookupName(text, kSwitchNames);
     setFineStepEnable(ch, index < 0 ? 0 : static_cast<uint32_t>(index));
@@ -322,8 +337,9 @@ bool ThD74::parseFineStepEnable(uint32_t ch, const char* text) {
 }
 
 uint32_t ThD74::getFineStep(uint32_t ch) { return channelRecord(ch).get(kFineStep); }
-bool ThD74::setFineStep(uint32_t ch, uint32_t index) { channelRecord(ch).set(kFineStep, index); return true; }
-// clang-format on
+bool ThD74::setFineStep(uint32_t ch, uint32_t index) {
+    return channelRecord(ch).set(kFineStep, index);
+}
 bool ThD74::formatFineStep(uint32_t ch, TextOut out) {
     const uint32_t index = getFineStep(ch);
     if (index < std::size(kFineSteps)) return writeText(out, "%d", kFineSteps[index]);
@@ -338,10 +354,7 @@ bool ThD74::parseFineStep(uint32_t ch, const char* text) {
 }
 
 uint32_t ThD74::getGroup(uint32_t ch) { return flags(ch).get(kGroup); }
-bool ThD74::setGroup(uint32_t ch, uint32_t number) {
-    flags(ch).set(kGroup, number);
-    return true;
-}
+bool ThD74::setGroup(uint32_t ch, uint32_t number) { return flags(ch).set(kGroup, number); }
 bool ThD74::formatGroup(uint32_t ch, TextOut out) {
     const uint32_t group = getGroup(ch);
     writeText(out, "%02d", static_cast<int>(group));

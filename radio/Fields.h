@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "radio/Encodings.h"
+
 namespace chanmill {
 
 // `width` bits of byte `byte`, the highest of them being bit `highBit`
@@ -40,6 +42,14 @@ struct LittleEndian {
 struct FixedText {
     uint32_t byte;
     uint32_t width;
+};
+
+// A frequency or offset stored as a count of frequency units, with a field
+// that names the unit (a flag, or an index into frequencyUnits).
+struct UnitCodedValue {
+    BigEndian count;
+    BitField unit;
+    UnitCoding coding;
 };
 
 }  // namespace chanmill

@@ -44,17 +44,18 @@ void Record::fill(std::size_t offset, std::size_t length, uint8_t value) {
 
 uint32_t Record::get(BitField f) const { return (byte(f.byte) >> f.shift()) & f.mask(); }
 
-void Record::set(BitField f, uint32_t value) {
+bool Record::set(BitField f, uint32_t value) {
     const uint32_t mask = f.mask() << f.shift();
     const uint32_t old = byte(f.byte);
     setByte(f.byte, static_cast<uint8_t>((old & ~mask) | ((value << f.shift()) & mask)));
+    return true;
 }
 
 uint32_t Record::get(SplitField f) const { return (get(f.high) << f.low.width) | get(f.low); }
 
-void Record::set(SplitField f, uint32_t value) {
+bool Record::set(SplitField f, uint32_t value) {
     set(f.high, value >> f.low.width);
-    set(f.low, value);
+    return set(f.low, value);
 }
 
 uint32_t Record::get(BigEndian f) const {
@@ -63,9 +64,10 @@ uint32_t Record::get(BigEndian f) const {
     return value;
 }
 
-void Record::set(BigEndian f, uint32_t value) {
+bool Record::set(BigEndian f, uint32_t value) {
     auto area = writable(f.byte, f.size);
     for (std::size_t i = area.size(); i-- > 0; value >>= 8) area[i] = static_cast<uint8_t>(value);
+    return true;
 }
 
 uint32_t Record::get(LittleEndian f) const {
@@ -75,18 +77,29 @@ uint32_t Record::get(LittleEndian f) const {
     return value;
 }
 
-void Record::set(LittleEndian f, uint32_t value) {
+bool Record::set(LittleEndian f, uint32_t value) {
     for (unsigned char& b : writable(f.byte, f.size)) {
         b = static_cast<uint8_t>(value);
         value >>= 8;
     }
+    return true;
 }
 
-void Record::setText(FixedText f, std::string_view text, uint8_t fill) {
+uint32_t Record::get(UnitCodedValue f) const { return decodeUnits(get(f.unit), get(f.count)); }
+
+bool Record::set(UnitCodedValue f, uint32_t hertz) {
+    const UnitCount coded = encodeUnits(hertz, f.coding, 8u * f.count.size);
+    set(f.unit, coded.unit);
+    set(f.count, coded.count);
+    return coded.exact;
+}
+
+bool Record::setText(FixedText f, std::string_view text, uint8_t fill) {
     auto area = writable(f.byte, f.width);
     const std::size_t n = text.size() < area.size() ? text.size() : area.size();
     std::memcpy(area.data(), text.data(), n);
     std::memset(area.data() + n, fill, area.size() - n);
+    return true;
 }
 
 // ---- Radio

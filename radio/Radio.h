@@ -41,19 +41,25 @@ class ImageSink {
 };
 
 // A view of one record (or any area) of a radio's image at a fixed offset;
-// reads and writes the fields declared with the types of Fields.h.
+// reads and writes the fields declared with the types of Fields.h. Every set
+// returns true, except where a value cannot be stored, so that a setter of a
+// model is a single line.
 class Record {
   public:
     Record(Radio& radio, std::size_t base) : radio_(radio), base_(base) {}
 
     uint32_t get(BitField f) const;
-    void set(BitField f, uint32_t value);
+    bool set(BitField f, uint32_t value);
     uint32_t get(SplitField f) const;
-    void set(SplitField f, uint32_t value);
+    bool set(SplitField f, uint32_t value);
     uint32_t get(BigEndian f) const;
-    void set(BigEndian f, uint32_t value);
+    bool set(BigEndian f, uint32_t value);
     uint32_t get(LittleEndian f) const;
-    void set(LittleEndian f, uint32_t value);
+    // A frequency stored as a count of units; false when the value cannot be
+    // stored (the fields are written all the same).
+    uint32_t get(UnitCodedValue f) const;
+    bool set(UnitCodedValue f, uint32_t hertz);
+    bool set(LittleEndian f, uint32_t value);
 
     uint8_t byte(std::size_t offset) const;
     void setByte(std::size_t offset, uint8_t value);
@@ -62,7 +68,7 @@ class Record {
     void fill(std::size_t offset, std::size_t length, uint8_t value);
 
     std::span<const unsigned char> text(FixedText f) const { return bytes(f.byte, f.width); }
-    void setText(FixedText f, std::string_view text, uint8_t fill = ' ');
+    bool setText(FixedText f, std::string_view text, uint8_t fill = ' ');
     CallSign callSign(FixedText f) const { return CallSign::fromBytes(text(f)); }
 
     std::size_t base() const { return base_; }

@@ -36,38 +36,36 @@ class TestRadio : public Radio {
         at(ch).setByte(0, used ? 1 : 0xFF);
     }
 
-    // clang-format off
     uint32_t getFrequency(uint32_t ch) override { return at(ch).get(kFrequency); }
     bool setFrequency(uint32_t ch, uint32_t hz) override {
         at(ch).set(kFrequency, hz);
         return hz != kRefusedHertz;
     }
     uint32_t getDuplex(uint32_t ch) override { return at(ch).get(kDuplex); }
-    bool setDuplex(uint32_t ch, uint32_t i) override { at(ch).set(kDuplex, i); return true; }
+    bool setDuplex(uint32_t ch, uint32_t i) override { return at(ch).set(kDuplex, i); }
     uint32_t getOffset(uint32_t ch) override { return at(ch).get(kOffset); }
-    bool setOffset(uint32_t ch, uint32_t hz) override { at(ch).set(kOffset, hz); return true; }
+    bool setOffset(uint32_t ch, uint32_t hz) override { return at(ch).set(kOffset, hz); }
     uint32_t getStep(uint32_t ch) override { return at(ch).get(kStep); }
-    bool setStep(uint32_t ch, uint32_t i) override { at(ch).set(kStep, i); return true; }
+    bool setStep(uint32_t ch, uint32_t i) override { return at(ch).set(kStep, i); }
     Values stepTable() override { return kSteps; }
     uint32_t getMode(uint32_t ch) override { return at(ch).get(kMode); }
-    bool setMode(uint32_t ch, uint32_t i) override { at(ch).set(kMode, i); return true; }
+    bool setMode(uint32_t ch, uint32_t i) override { return at(ch).set(kMode, i); }
     Names modeNames() override { return kModes; }
     std::span<const unsigned char> getName(uint32_t ch) override { return at(ch).text(kName); }
-    bool setName(uint32_t ch, const char* text) override { at(ch).setText(kName, text); return true; }
+    bool setName(uint32_t ch, const char* text) override { return at(ch).setText(kName, text); }
     uint32_t getFilter(uint32_t ch) override { return at(ch).get(kFilter); }
-    bool setFilter(uint32_t ch, uint32_t f) override { at(ch).set(kFilter, f); return true; }
+    bool setFilter(uint32_t ch, uint32_t f) override { return at(ch).set(kFilter, f); }
     uint32_t getToneMode(uint32_t ch) override { return at(ch).get(kToneMode); }
-    bool setToneMode(uint32_t ch, uint32_t i) override { at(ch).set(kToneMode, i); return true; }
+    bool setToneMode(uint32_t ch, uint32_t i) override { return at(ch).set(kToneMode, i); }
     Names toneModeNames() override { return kToneModes; }
     uint32_t getRepeaterTone(uint32_t ch) override { return at(ch).get(kRepeaterTone); }
-    bool setRepeaterTone(uint32_t ch, uint32_t i) override { at(ch).set(kRepeaterTone, i); return true; }
+    bool setRepeaterTone(uint32_t ch, uint32_t i) override { return at(ch).set(kRepeaterTone, i); }
     uint32_t getTsqlTone(uint32_t ch) override { return at(ch).get(kTsqlTone); }
-    bool setTsqlTone(uint32_t ch, uint32_t i) override { at(ch).set(kTsqlTone, i); return true; }
+    bool setTsqlTone(uint32_t ch, uint32_t i) override { return at(ch).set(kTsqlTone, i); }
     uint32_t getDtcsCode(uint32_t ch) override { return at(ch).get(kDtcsCode); }
-    bool setDtcsCode(uint32_t ch, uint32_t i) override { at(ch).set(kDtcsCode, i); return true; }
+    bool setDtcsCode(uint32_t ch, uint32_t i) override { return at(ch).set(kDtcsCode, i); }
     uint32_t getDtcsPolarity(uint32_t ch) override { return at(ch).get(kPolarity); }
-    bool setDtcsPolarity(uint32_t ch, uint32_t i) override { at(ch).set(kPolarity, i); return true; }
-    // clang-format on
+    bool setDtcsPolarity(uint32_t ch, uint32_t i) override { return at(ch).set(kPolarity, i); }
 
     const CsvColumn* columnTable() override { return kColumns; }
 
