@@ -1,5 +1,6 @@
 #include "radio/Radio.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,17 @@ void failAssertion(const char* expression, const char* source, int line) {
 
 bool writeText(TextOut out, const char* format, ...) {
     CHANMILL_ASSERT(!out.empty());
+    if (format[0] == '%' && format[1] == 's' && format[2] == '\0') {
+        // Names are most of what the formats write; skip the printf machinery.
+        va_list args;
+        va_start(args, format);
+        const char* text = va_arg(args, const char*);
+        va_end(args);
+        const std::size_t length = std::min(std::strlen(text), out.size() - 1);
+        std::memcpy(out.data(), text, length);
+        out[length] = '\0';
+        return true;
+    }
     va_list args;
     va_start(args, format);
     std::vsnprintf(out.data(), out.size(), format, args);

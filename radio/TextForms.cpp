@@ -30,7 +30,11 @@ const uint16_t kDtcsCodes[] = {
 constexpr double kStepTolerance = 0.005;
 constexpr double kToneTolerance = 0.05;
 
-bool formatHertz(uint32_t hertz, TextOut out) { return writeText(out, "%.6f", hertz / 1000000.0); }
+// The text of "%.6f" for hertz / 1e6, built from integers: every 32-bit count
+// of hertz is exact to the sixth decimal, so no rounding can differ.
+bool formatHertz(uint32_t hertz, TextOut out) {
+    return writeText(out, "%u.%06u", hertz / 1000000, hertz % 1000000);
+}
 
 // Megahertz text to hertz: x * 1e6 + 0.5 truncated to a signed 64-bit integer,
 // then its low 32 bits. A value outside 64 bits (or not a number) is refused.

@@ -118,3 +118,22 @@ TEST_F(TextForms, NamesAreQuotedOnExportAndCutAtAQuoteOnImport) {
 }
 
 }  // namespace chanmill::test
+
+namespace chanmill::test {
+
+TEST(FrequencyText, IsExactlyWhatPrintfWrites) {
+    std::array<char, 32> ours{};
+    char theirs[32];
+    TestRadio radio;
+    radio.setChannelUsed(0, true);
+    for (uint64_t hertz = 0; hertz <= 0xFFFFFFFFull; hertz += 999983) {
+        for (uint32_t h : {uint32_t(hertz), uint32_t(hertz) | 0x7, uint32_t(0xFFFFFFFF - hertz)}) {
+            radio.setFrequency(0, h);
+            radio.formatFrequency(0, ours);
+            std::snprintf(theirs, sizeof theirs, "%.6f", h / 1000000.0);
+            ASSERT_STREQ(ours.data(), theirs) << h;
+        }
+    }
+}
+
+}  // namespace chanmill::test
