@@ -13,10 +13,12 @@ namespace {
 
 // Reads up to and including a line feed, at most kMaxLine bytes at a time (a
 // longer line arrives in pieces). The line is a C text: a NUL byte ends it.
-bool readHexLine(std::streambuf& in, std::string& line) {
+// Reading goes through the stream, which turns a failing read (a directory,
+// a disk error) into the end of the input instead of an exception.
+bool readHexLine(std::istream& in, std::string& line) {
     line.clear();
     while (line.size() < kMaxLine) {
-        const int c = in.sbumpc();
+        const int c = in.get();
         if (c == std::char_traits<char>::eof()) break;
         line.push_back(static_cast<char>(c));
         if (c == '\n') break;
@@ -69,7 +71,7 @@ struct DataLine {
 
 class HexCloneReader {
   public:
-    HexCloneReader(std::streambuf& in, std::ostream& err) : in_(in), err_(err) {}
+    HexCloneReader(std::istream& in, std::ostream& err) : in_(in), err_(err) {}
 
     bool read();
     const std::string& header() const { return header_; }
@@ -79,7 +81,7 @@ class HexCloneReader {
     bool readHeader(std::string& line, bool& haveDataLine);
     bool appendDataLine(std::string_view line);
 
-    std::streambuf& in_;
+    std::istream& in_;
     std::ostream& err_;
     std::string header_;
     std::vector<unsigned char> image_;
@@ -166,7 +168,7 @@ std::unique_ptr<Radio> recognise(std::string_view header, std::span<const unsign
 
 bool readHexClone(std::istream& file, std::string& header, std::vector<unsigned char>& image,
                   std::ostream& err) {
-    HexCloneReader reader(*file.rdbuf(), err);
+    HexCloneReader reader(file, err);
     if (!reader.read()) return false;
     header = reader.header();
     image = reader.image();
@@ -174,12 +176,10 @@ bool readHexClone(std::istream& file, std::string& header, std::vector<unsigned 
 }
 
 std::unique_ptr<Radio> loadImage(std::istream& file, ImageForm form, std::ostream& err) {
-    std::streambuf& in = *file.rdbuf();
     if (form == ImageForm::binary) {
         std::vector<unsigned char> image(kMaxImage);
-        const auto length = in.sgetn(reinterpret_cast<char*>(image.data()),
-                                     static_cast<std::streamsize>(image.size()));
-        image.resize(static_cast<std::size_t>(length));
+        file.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(image.size()));
+        image.resize(static_cast<std::size_t>(file.gcount()));
         return recognise({}, image, form, err);
     }
     std::string header;

@@ -237,6 +237,15 @@ uint32_t Id800::enterCall(std::size_t list, std::size_t entries, const CallSign&
                                                    record(list).writable(8, 8 * entries), entries));
 }
 
+// Index 0 stands for the excluded call sign. A call sign that finds no free
+// entry in a full list is refused rather than silently stored as index 0.
+bool Id800::storeCall(uint32_t ch, BitField index, std::size_t list, std::size_t entries,
+                      const CallSign& excluded, const char* text) {
+    const uint32_t position = enterCall(list, entries, excluded, text);
+    if (position == 0 && CallSign(text) != excluded) return false;
+    return channel(ch).set(index, position);
+}
+
 CallSign Id800::getYourCall(uint32_t ch) {
     const Record r = channel(ch);
     const uint32_t index = r.get(kYourCallIndex);
@@ -253,9 +262,12 @@ CallSign Id800::getYourCall(uint32_t ch) {
 
 // A full list is no error: the channel then gets index 0. The gateway flag
 // is only ever read; a your call in gateway form is listed like any other.
+// A blank your call is stored as index 0, the radio's own default
+// ("CQCQCQ"): pointing at a free list entry would let the next new call sign
+// fill that entry and so change this channel too.
 bool Id800::setYourCall(uint32_t ch, const char* text) {
-    return channel(ch).set(kYourCallIndex,
-                           enterCall(kYourCallList, kYourCallEntries, kCqCqCq, text));
+    if (CallSign(text) == kBlankCall) return channel(ch).set(kYourCallIndex, 0);
+    return storeCall(ch, kYourCallIndex, kYourCallList, kYourCallEntries, kCqCqCq, text);
 }
 
 CallSign Id800::getRpt1Call(uint32_t ch) {
@@ -263,21 +275,25 @@ CallSign Id800::getRpt1Call(uint32_t ch) {
     return index == 0 ? kBlankCall : listedCall(kRepeaterCallList, index);
 }
 bool Id800::setRpt1Call(uint32_t ch, const char* text) {
-    channel(ch).set(kRpt1Index,
-                    enterCall(kRepeaterCallList, kRepeaterCallEntries, kBlankCall, text));
-    return true;
+    return storeCall(ch, kRpt1Index, kRepeaterCallList, kRepeaterCallEntries, kBlankCall, text);
 }
 CallSign Id800::getRpt2Call(uint32_t ch) {
     const uint32_t index = channel(ch).get(kRpt2Index);
     return index == 0 ? kBlankCall : listedCall(kRepeaterCallList, index);
 }
 bool Id800::setRpt2Call(uint32_t ch, const char* text) {
-    channel(ch).set(kRpt2Index,
-                    enterCall(kRepeaterCallList, kRepeaterCallEntries, kBlankCall, text));
-    return true;
+    return storeCall(ch, kRpt2Index, kRepeaterCallList, kRepeaterCallEntries, kBlankCall, text);
 }
 
 uint32_t Id800::getBankGroup(uint32_t ch) { return flags(ch).get(kBankGroup); }
+// Codes 11 to 15 name no bank of this radio: exported as stored values
+// without text, as the import refuses their letters.
+bool Id800::formatBankGroup(uint32_t ch, TextOut out) {
+    const uint32_t code = getBankGroup(ch);
+    if (code <= kNoBankStored) return Dstar::formatBankGroup(ch, out);
+    writeText(out, "%d", static_cast<int>(code));
+    return false;
+}
 // Banks A to J, and code 10 for no bank. A letter beyond K names no bank of
 // this radio: refused rather than silently stored as no bank.
 bool Id800::setBankGroup(uint32_t ch, uint32_t index) {

@@ -63,6 +63,7 @@ class Id800 : public Dstar {
     CallSign getRpt2Call(uint32_t ch) override;
     bool setRpt2Call(uint32_t ch, const char* text) override;
     uint32_t getBankGroup(uint32_t ch) override;
+    bool formatBankGroup(uint32_t ch, TextOut out) override;
     bool setBankGroup(uint32_t ch, uint32_t index) override;
     uint32_t getBankChannel(uint32_t ch) override;
     bool setBankChannel(uint32_t ch, uint32_t number) override;
@@ -79,6 +80,8 @@ class Id800 : public Dstar {
     virtual bool setRecordFlag(uint32_t ch, uint32_t value);
 
   private:
+    bool storeCall(uint32_t ch, BitField index, std::size_t list, std::size_t entries,
+                   const CallSign& excluded, const char* text);
     Record channel(uint32_t ch);
     Record flags(uint32_t ch);
     CallSign listedCall(std::size_t list, uint32_t position);

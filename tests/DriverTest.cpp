@@ -181,3 +181,18 @@ TEST(Executable, ImportsFromStandardInput) {
 }
 
 }  // namespace chanmill::test
+
+namespace chanmill::test {
+
+TEST(Driver, ADirectoryAsInputEndsInADiagnosticNotACrash) {
+    TempDir dir;
+    for (const char* name : {"images.bin", "images.ICF"}) {
+        std::filesystem::create_directory(dir / name);
+        const RunResult r = runProgram({(dir / name).string(), (dir / "new").string()}, "CH No\n");
+        EXPECT_EQ(r.code, 2) << name;
+        EXPECT_NE(withoutBanner(r.err).find("***"), std::string::npos) << name;
+        EXPECT_FALSE(std::filesystem::exists(dir / "new")) << name;
+    }
+}
+
+}  // namespace chanmill::test

@@ -280,15 +280,17 @@ TEST(Id800, RepeaterCallsAreListIndexes) {
     EXPECT_EQ(fieldOf(rowOf(radio, 1), 17), "\"        \"");
     EXPECT_EQ(fieldOf(rowOf(radio, 3), 17), "\"W5ABC  G\"");
 
-    // A full list stores index 0; a sign already listed keeps its place.
+    // A full list refuses a new sign (the row is skipped and undone); a sign
+    // already listed keeps its place.
     Bytes full = blankImage();
     for (std::size_t k = 1; k <= 54; ++k) {
         putText(full, kRepeaterList + 8 * k, ("RPT" + std::to_string(100 + k) + "  ").c_str());
     }
     Id800 crowded(kHeader, full);
-    ASSERT_TRUE(imported(crowded, "CH No,RPT1 Call Sign,RPT2 Call Sign\n5,NEW    B,RPT154\n"));
-    EXPECT_EQ(bytesAt(crowded, rec(5) + 19, 2), (Bytes{0, 54}));
-    EXPECT_EQ(fieldOf(rowOf(crowded, 5), 17), "\"        \"");
+    EXPECT_FALSE(imported(crowded, "CH No,RPT1 Call Sign,RPT2 Call Sign\n5,NEW    B,RPT154\n"));
+    EXPECT_EQ(rowOf(crowded, 5), "");
+    ASSERT_TRUE(imported(crowded, "CH No,RPT1 Call Sign,RPT2 Call Sign\n5,RPT101,RPT154\n"));
+    EXPECT_EQ(bytesAt(crowded, rec(5) + 19, 2), (Bytes{1, 54}));
 }
 
 // Bank group, used state and skip flags share the flag byte and do not disturb
@@ -361,6 +363,42 @@ TEST(Id800, ImageSurvivesExportImportExport) {
                   "88.5Hz,88.5Hz,036,BOTH N,DSQL,07,\"/GB7DX B\",\"GB7DX  B\",\"GB7DX  G\",D\n"),
               std::string::npos)
         << trip.first;
+}
+
+}  // namespace chanmill::test
+
+namespace chanmill::test {
+
+TEST(Id800, ABlankYourCallNeverFollowsALaterCallSign) {
+    Id800 radio(kHeader, blankImage());
+    radio.setChannelUsed(20, true);
+    radio.setChannelUsed(21, true);
+    EXPECT_TRUE(radio.setYourCall(20, ""));
+    EXPECT_TRUE(radio.setYourCall(21, "W1AW"));
+    EXPECT_EQ(radio.getYourCall(20), kCqCqCq);
+    EXPECT_EQ(radio.getYourCall(21), CallSign("W1AW"));
+}
+
+TEST(Id800, ACallSignThatFindsNoFreeEntryIsRefused) {
+    Id800 radio(kHeader, blankImage());
+    radio.setChannelUsed(0, true);
+    for (int i = 1; i <= 54; ++i) {
+        ASSERT_TRUE(radio.setRpt1Call(0, ("R" + std::to_string(i)).c_str())) << i;
+    }
+    EXPECT_FALSE(radio.setRpt2Call(0, "NEW"));
+    EXPECT_TRUE(radio.setRpt2Call(0, "R7"));
+    EXPECT_TRUE(radio.setRpt2Call(0, ""));
+    EXPECT_EQ(radio.getRpt2Call(0), kBlankCall);
+}
+
+TEST(Id800, BankCodesBeyondKAreExportedAsValuesWithoutText) {
+    Bytes image = blankImage();
+    image[kFlags] = 0x0C;  // used, bank code 12
+    Id800 radio(kHeader, image);
+    std::string err;
+    const std::string csv = exportOf(radio, &err);
+    EXPECT_EQ(csv.substr(csv.size() - 4), ",12\n");
+    EXPECT_NE(err.find("field 'Bank Group': Unknown field value '12'"), std::string::npos);
 }
 
 }  // namespace chanmill::test
