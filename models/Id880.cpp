@@ -37,7 +37,8 @@ const char* const kModes[] = {"FM", "FM-N", "?2?", "AM", "AM-N", "DV", "?6?", "?
 
 }  // namespace
 
-Id8X0::Id8X0(std::string_view header, std::span<const unsigned char> image) : Dstar(header, image) {
+Id8X0::Id8X0(std::string_view header, std::span<const unsigned char> image)
+    : UnitCodedRadio(header, image) {
     CHANMILL_ASSERT(image.size() == kImageSize);
 }
 
@@ -65,45 +66,10 @@ void Id8X0::setChannelUsed(uint32_t ch, bool used) {
     setChannelEmpty(ch, !used);
 }
 
-uint32_t Id8X0::getFrequency(uint32_t ch) { return frequency(channel(ch)); }
-bool Id8X0::setFrequency(uint32_t ch, uint32_t hertz) {
-    return unitrecord::setFrequency(channel(ch), hertz);
-}
-uint32_t Id8X0::getDuplex(uint32_t ch) { return channel(ch).get(kDuplex); }
-bool Id8X0::setDuplex(uint32_t ch, uint32_t index) { return setField(channel(ch), kDuplex, index); }
-uint32_t Id8X0::getOffset(uint32_t ch) { return offset(channel(ch)); }
-bool Id8X0::setOffset(uint32_t ch, uint32_t hertz) {
-    return unitrecord::setOffset(channel(ch), hertz);
-}
-uint32_t Id8X0::getStep(uint32_t ch) { return channel(ch).get(kStep); }
-bool Id8X0::setStep(uint32_t ch, uint32_t index) { return setField(channel(ch), kStep, index); }
-Values Id8X0::stepTable() { return unitrecord::stepTable(); }
-uint32_t Id8X0::getMode(uint32_t ch) { return channel(ch).get(kMode); }
-bool Id8X0::setMode(uint32_t ch, uint32_t index) { return setField(channel(ch), kMode, index); }
 Names Id8X0::modeNames() { return kModes; }
 std::span<const unsigned char> Id8X0::getName(uint32_t ch) { return channel(ch).text(kName); }
 bool Id8X0::setName(uint32_t ch, const char* text) { return channel(ch).setText(kName, text); }
-uint32_t Id8X0::getToneMode(uint32_t ch) { return channel(ch).get(kToneMode); }
-bool Id8X0::setToneMode(uint32_t ch, uint32_t index) {
-    return setField(channel(ch), kToneMode, index);
-}
 Names Id8X0::toneModeNames() { return toneModes(true); }
-uint32_t Id8X0::getRepeaterTone(uint32_t ch) { return channel(ch).get(kRepeaterTone); }
-bool Id8X0::setRepeaterTone(uint32_t ch, uint32_t index) {
-    return setField(channel(ch), kRepeaterTone, index);
-}
-uint32_t Id8X0::getTsqlTone(uint32_t ch) { return channel(ch).get(kTsqlTone); }
-bool Id8X0::setTsqlTone(uint32_t ch, uint32_t index) {
-    return setField(channel(ch), kTsqlTone, index);
-}
-uint32_t Id8X0::getDtcsCode(uint32_t ch) { return channel(ch).get(kDtcsCode); }
-bool Id8X0::setDtcsCode(uint32_t ch, uint32_t index) {
-    return setField(channel(ch), kDtcsCode, index);
-}
-uint32_t Id8X0::getDtcsPolarity(uint32_t ch) { return channel(ch).get(kDtcsPolarity); }
-bool Id8X0::setDtcsPolarity(uint32_t ch, uint32_t index) {
-    return setField(channel(ch), kDtcsPolarity, index);
-}
 
 bool Id8X0::isChannelEmpty(uint32_t ch) { return getBit(kEmptyFlags, ch); }
 void Id8X0::setChannelEmpty(uint32_t ch, bool empty) { setBit(kEmptyFlags, ch, empty); }
@@ -112,14 +78,8 @@ void Id8X0::setSkipFlag(uint32_t ch, bool value) { setBit(kSkipFlags, ch, value)
 bool Id8X0::getPskipFlag(uint32_t ch) { return getBit(kPskipFlags, ch); }
 void Id8X0::setPskipFlag(uint32_t ch, bool value) { setBit(kPskipFlags, ch, value); }
 
-uint32_t Id8X0::getDvSquelch(uint32_t ch) { return channel(ch).get(kDvSquelch); }
-bool Id8X0::setDvSquelch(uint32_t ch, uint32_t index) {
-    return setField(channel(ch), kDvSquelch, index);
-}
 uint32_t Id8X0::getDvCsqlCode(uint32_t ch) { return channel(ch).get(kDvCsqlCode); }
-bool Id8X0::setDvCsqlCode(uint32_t ch, uint32_t code) {
-    return setField(channel(ch), kDvCsqlCode, code);
-}
+bool Id8X0::setDvCsqlCode(uint32_t ch, uint32_t code) { return channel(ch).set(kDvCsqlCode, code); }
 
 CallSign Id8X0::getYourCall(uint32_t ch) { return callSign(channel(ch), kYourCall); }
 bool Id8X0::setYourCall(uint32_t ch, const char* text) {
@@ -136,11 +96,11 @@ bool Id8X0::setRpt2Call(uint32_t ch, const char* text) {
 
 uint32_t Id8X0::getBankGroup(uint32_t ch) { return bank(ch).get(kBankGroup); }
 bool Id8X0::setBankGroup(uint32_t ch, uint32_t index) {
-    return setField(bank(ch), kBankGroup, std::min(index, kNoBankStored));
+    return bank(ch).set(kBankGroup, std::min(index, kNoBankStored));
 }
 uint32_t Id8X0::getBankChannel(uint32_t ch) { return bank(ch).get(kBankChannel); }
 bool Id8X0::setBankChannel(uint32_t ch, uint32_t number) {
-    return setField(bank(ch), kBankChannel, number);
+    return bank(ch).set(kBankChannel, number);
 }
 
 const char* Id880::getModelName(CommentBuffer& comment) {

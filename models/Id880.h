@@ -1,13 +1,13 @@
 #pragma once
 
-#include "radio/Dstar.h"
+#include "models/UnitCodedRecord.h"
 
 namespace chanmill {
 
 // Icom ID-880H and IC-80AD: one memory of 1000 channels in 41-byte records,
 // frequencies as counts of a frequency unit, packed call signs and no
 // call-sign lists; used, skip and programmed-skip flags in bitmaps.
-class Id8X0 : public Dstar {
+class Id8X0 : public UnitCodedRadio {
   public:
     Id8X0(std::string_view header, std::span<const unsigned char> image);
 
@@ -20,31 +20,10 @@ class Id8X0 : public Dstar {
     bool isChannelUsed(uint32_t ch) override { return !isChannelEmpty(ch); }
     void setChannelUsed(uint32_t ch, bool used) override;
 
-    uint32_t getFrequency(uint32_t ch) override;
-    bool setFrequency(uint32_t ch, uint32_t hertz) override;
-    uint32_t getDuplex(uint32_t ch) override;
-    bool setDuplex(uint32_t ch, uint32_t index) override;
-    uint32_t getOffset(uint32_t ch) override;
-    bool setOffset(uint32_t ch, uint32_t hertz) override;
-    uint32_t getStep(uint32_t ch) override;
-    bool setStep(uint32_t ch, uint32_t index) override;
-    Values stepTable() override;
-    uint32_t getMode(uint32_t ch) override;
-    bool setMode(uint32_t ch, uint32_t index) override;
     Names modeNames() override;
     std::span<const unsigned char> getName(uint32_t ch) override;
     bool setName(uint32_t ch, const char* text) override;
-    uint32_t getToneMode(uint32_t ch) override;
-    bool setToneMode(uint32_t ch, uint32_t index) override;
     Names toneModeNames() override;
-    uint32_t getRepeaterTone(uint32_t ch) override;
-    bool setRepeaterTone(uint32_t ch, uint32_t index) override;
-    uint32_t getTsqlTone(uint32_t ch) override;
-    bool setTsqlTone(uint32_t ch, uint32_t index) override;
-    uint32_t getDtcsCode(uint32_t ch) override;
-    bool setDtcsCode(uint32_t ch, uint32_t index) override;
-    uint32_t getDtcsPolarity(uint32_t ch) override;
-    bool setDtcsPolarity(uint32_t ch, uint32_t index) override;
 
     bool isChannelEmpty(uint32_t ch) override;
     void setChannelEmpty(uint32_t ch, bool empty) override;
@@ -52,8 +31,6 @@ class Id8X0 : public Dstar {
     void setSkipFlag(uint32_t ch, bool value) override;
     bool getPskipFlag(uint32_t ch) override;
     void setPskipFlag(uint32_t ch, bool value) override;
-    uint32_t getDvSquelch(uint32_t ch) override;
-    bool setDvSquelch(uint32_t ch, uint32_t index) override;
     uint32_t getDvCsqlCode(uint32_t ch) override;
     bool setDvCsqlCode(uint32_t ch, uint32_t code) override;
     CallSign getYourCall(uint32_t ch) override;
@@ -68,7 +45,7 @@ class Id8X0 : public Dstar {
     bool setBankChannel(uint32_t ch, uint32_t number) override;
 
   private:
-    Record channel(uint32_t ch);
+    Record channel(uint32_t ch) override;
     Record bank(uint32_t ch);
 };
 

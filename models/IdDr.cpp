@@ -58,7 +58,7 @@ const char* const kModes[] = {"FM", "FM-N", "?2?", "AM", "?4?", "DV", "?6?", "?7
 
 IdDr::IdDr(std::string_view header, std::span<const unsigned char> image, const IdDrLayout& layout,
            const char* modelName)
-    : Dstar(header, image), layout_(layout), modelName_(modelName) {
+    : UnitCodedRadio(header, image), layout_(layout), modelName_(modelName) {
     CHANMILL_ASSERT(image.size() == layout.imageSize);
 }
 
@@ -86,45 +86,10 @@ void IdDr::setChannelUsed(uint32_t ch, bool used) {
     setChannelEmpty(ch, !used);
 }
 
-uint32_t IdDr::getFrequency(uint32_t ch) { return frequency(channel(ch)); }
-bool IdDr::setFrequency(uint32_t ch, uint32_t hertz) {
-    return unitrecord::setFrequency(channel(ch), hertz);
-}
-uint32_t IdDr::getDuplex(uint32_t ch) { return channel(ch).get(kDuplex); }
-bool IdDr::setDuplex(uint32_t ch, uint32_t index) { return setField(channel(ch), kDuplex, index); }
-uint32_t IdDr::getOffset(uint32_t ch) { return offset(channel(ch)); }
-bool IdDr::setOffset(uint32_t ch, uint32_t hertz) {
-    return unitrecord::setOffset(channel(ch), hertz);
-}
-uint32_t IdDr::getStep(uint32_t ch) { return channel(ch).get(kStep); }
-bool IdDr::setStep(uint32_t ch, uint32_t index) { return setField(channel(ch), kStep, index); }
-Values IdDr::stepTable() { return unitrecord::stepTable(); }
-uint32_t IdDr::getMode(uint32_t ch) { return channel(ch).get(kMode); }
-bool IdDr::setMode(uint32_t ch, uint32_t index) { return setField(channel(ch), kMode, index); }
 Names IdDr::modeNames() { return kModes; }
 std::span<const unsigned char> IdDr::getName(uint32_t ch) { return channel(ch).text(kName); }
 bool IdDr::setName(uint32_t ch, const char* text) { return channel(ch).setText(kName, text); }
-uint32_t IdDr::getToneMode(uint32_t ch) { return channel(ch).get(kToneMode); }
-bool IdDr::setToneMode(uint32_t ch, uint32_t index) {
-    return setField(channel(ch), kToneMode, index);
-}
 Names IdDr::toneModeNames() { return toneModes(false); }
-uint32_t IdDr::getRepeaterTone(uint32_t ch) { return channel(ch).get(kRepeaterTone); }
-bool IdDr::setRepeaterTone(uint32_t ch, uint32_t index) {
-    return setField(channel(ch), kRepeaterTone, index);
-}
-uint32_t IdDr::getTsqlTone(uint32_t ch) { return channel(ch).get(kTsqlTone); }
-bool IdDr::setTsqlTone(uint32_t ch, uint32_t index) {
-    return setField(channel(ch), kTsqlTone, index);
-}
-uint32_t IdDr::getDtcsCode(uint32_t ch) { return channel(ch).get(kDtcsCode); }
-bool IdDr::setDtcsCode(uint32_t ch, uint32_t index) {
-    return setField(channel(ch), kDtcsCode, index);
-}
-uint32_t IdDr::getDtcsPolarity(uint32_t ch) { return channel(ch).get(kDtcsPolarity); }
-bool IdDr::setDtcsPolarity(uint32_t ch, uint32_t index) {
-    return setField(channel(ch), kDtcsPolarity, index);
-}
 
 bool IdDr::isChannelEmpty(uint32_t ch) { return getBit(layout_.emptyFlags, ch); }
 void IdDr::setChannelEmpty(uint32_t ch, bool empty) { setBit(layout_.emptyFlags, ch, empty); }
@@ -133,14 +98,8 @@ void IdDr::setSkipFlag(uint32_t ch, bool value) { setBit(layout_.skipFlags, ch, 
 bool IdDr::getPskipFlag(uint32_t ch) { return getBit(layout_.pskipFlags, ch); }
 void IdDr::setPskipFlag(uint32_t ch, bool value) { setBit(layout_.pskipFlags, ch, value); }
 
-uint32_t IdDr::getDvSquelch(uint32_t ch) { return channel(ch).get(kDvSquelch); }
-bool IdDr::setDvSquelch(uint32_t ch, uint32_t index) {
-    return setField(channel(ch), kDvSquelch, index);
-}
 uint32_t IdDr::getDvCsqlCode(uint32_t ch) { return channel(ch).get(kDvCsqlCode); }
-bool IdDr::setDvCsqlCode(uint32_t ch, uint32_t code) {
-    return setField(channel(ch), kDvCsqlCode, code);
-}
+bool IdDr::setDvCsqlCode(uint32_t ch, uint32_t code) { return channel(ch).set(kDvCsqlCode, code); }
 
 CallSign IdDr::getYourCall(uint32_t ch) { return callSign(channel(ch), kYourCall); }
 bool IdDr::setYourCall(uint32_t ch, const char* text) {
@@ -156,12 +115,10 @@ bool IdDr::setRpt2Call(uint32_t ch, const char* text) {
 }
 
 uint32_t IdDr::getBankGroup(uint32_t ch) { return bank(ch).get(kBankGroup); }
-bool IdDr::setBankGroup(uint32_t ch, uint32_t index) {
-    return setField(bank(ch), kBankGroup, index);
-}
+bool IdDr::setBankGroup(uint32_t ch, uint32_t index) { return bank(ch).set(kBankGroup, index); }
 uint32_t IdDr::getBankChannel(uint32_t ch) { return bank(ch).get(kBankChannel); }
 bool IdDr::setBankChannel(uint32_t ch, uint32_t number) {
-    return setField(bank(ch), kBankChannel, number);
+    return bank(ch).set(kBankChannel, number);
 }
 
 Id31::Id31(std::string_view header, std::span<const unsigned char> image)

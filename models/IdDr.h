@@ -1,6 +1,6 @@
 #pragma once
 
-#include "radio/Dstar.h"
+#include "models/UnitCodedRecord.h"
 
 namespace chanmill {
 
@@ -19,7 +19,7 @@ struct IdDrLayout {
 // Icom ID-31, ID-51, ID-51+, ID-51++ and ID-5100: 49-byte channel records with
 // frequencies as counts of a frequency unit and packed call signs; the
 // branch's layout places the flag bitmaps, bank table and comment.
-class IdDr : public Dstar {
+class IdDr : public UnitCodedRadio {
   public:
     const char* getModelName(CommentBuffer& comment) override;
     const char* setComment(Comment comment) override;
@@ -27,31 +27,10 @@ class IdDr : public Dstar {
     bool isChannelUsed(uint32_t ch) override { return !isChannelEmpty(ch); }
     void setChannelUsed(uint32_t ch, bool used) override;
 
-    uint32_t getFrequency(uint32_t ch) override;
-    bool setFrequency(uint32_t ch, uint32_t hertz) override;
-    uint32_t getDuplex(uint32_t ch) override;
-    bool setDuplex(uint32_t ch, uint32_t index) override;
-    uint32_t getOffset(uint32_t ch) override;
-    bool setOffset(uint32_t ch, uint32_t hertz) override;
-    uint32_t getStep(uint32_t ch) override;
-    bool setStep(uint32_t ch, uint32_t index) override;
-    Values stepTable() override;
-    uint32_t getMode(uint32_t ch) override;
-    bool setMode(uint32_t ch, uint32_t index) override;
     Names modeNames() override;
     std::span<const unsigned char> getName(uint32_t ch) override;
     bool setName(uint32_t ch, const char* text) override;
-    uint32_t getToneMode(uint32_t ch) override;
-    bool setToneMode(uint32_t ch, uint32_t index) override;
     Names toneModeNames() override;
-    uint32_t getRepeaterTone(uint32_t ch) override;
-    bool setRepeaterTone(uint32_t ch, uint32_t index) override;
-    uint32_t getTsqlTone(uint32_t ch) override;
-    bool setTsqlTone(uint32_t ch, uint32_t index) override;
-    uint32_t getDtcsCode(uint32_t ch) override;
-    bool setDtcsCode(uint32_t ch, uint32_t index) override;
-    uint32_t getDtcsPolarity(uint32_t ch) override;
-    bool setDtcsPolarity(uint32_t ch, uint32_t index) override;
 
     bool isChannelEmpty(uint32_t ch) override;
     void setChannelEmpty(uint32_t ch, bool empty) override;
@@ -59,8 +38,6 @@ class IdDr : public Dstar {
     void setSkipFlag(uint32_t ch, bool value) override;
     bool getPskipFlag(uint32_t ch) override;
     void setPskipFlag(uint32_t ch, bool value) override;
-    uint32_t getDvSquelch(uint32_t ch) override;
-    bool setDvSquelch(uint32_t ch, uint32_t index) override;
     uint32_t getDvCsqlCode(uint32_t ch) override;
     bool setDvCsqlCode(uint32_t ch, uint32_t code) override;
     CallSign getYourCall(uint32_t ch) override;
@@ -79,7 +56,7 @@ class IdDr : public Dstar {
          const char* modelName);
 
   private:
-    Record channel(uint32_t ch);
+    Record channel(uint32_t ch) override;
     Record bank(uint32_t ch);
 
     const IdDrLayout& layout_;

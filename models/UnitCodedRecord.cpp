@@ -66,3 +66,51 @@ Names toneModes(bool longList) {
 }
 
 }  // namespace chanmill::unitrecord
+
+namespace chanmill {
+
+using namespace unitrecord;
+
+uint32_t UnitCodedRadio::getFrequency(uint32_t ch) { return frequency(channel(ch)); }
+bool UnitCodedRadio::setFrequency(uint32_t ch, uint32_t hertz) {
+    return unitrecord::setFrequency(channel(ch), hertz);
+}
+uint32_t UnitCodedRadio::getDuplex(uint32_t ch) { return channel(ch).get(kDuplex); }
+bool UnitCodedRadio::setDuplex(uint32_t ch, uint32_t index) {
+    return channel(ch).set(kDuplex, index);
+}
+uint32_t UnitCodedRadio::getOffset(uint32_t ch) { return offset(channel(ch)); }
+bool UnitCodedRadio::setOffset(uint32_t ch, uint32_t hertz) {
+    return unitrecord::setOffset(channel(ch), hertz);
+}
+uint32_t UnitCodedRadio::getStep(uint32_t ch) { return channel(ch).get(kStep); }
+bool UnitCodedRadio::setStep(uint32_t ch, uint32_t index) { return channel(ch).set(kStep, index); }
+Values UnitCodedRadio::stepTable() { return unitrecord::stepTable(); }
+uint32_t UnitCodedRadio::getMode(uint32_t ch) { return channel(ch).get(kMode); }
+bool UnitCodedRadio::setMode(uint32_t ch, uint32_t index) { return channel(ch).set(kMode, index); }
+uint32_t UnitCodedRadio::getToneMode(uint32_t ch) { return channel(ch).get(kToneMode); }
+bool UnitCodedRadio::setToneMode(uint32_t ch, uint32_t index) {
+    return channel(ch).set(kToneMode, index);
+}
+uint32_t UnitCodedRadio::getRepeaterTone(uint32_t ch) { return channel(ch).get(kRepeaterTone); }
+bool UnitCodedRadio::setRepeaterTone(uint32_t ch, uint32_t index) {
+    return channel(ch).set(kRepeaterTone, index);
+}
+uint32_t UnitCodedRadio::getTsqlTone(uint32_t ch) { return channel(ch).get(kTsqlTone); }
+bool UnitCodedRadio::setTsqlTone(uint32_t ch, uint32_t index) {
+    return channel(ch).set(kTsqlTone, index);
+}
+uint32_t UnitCodedRadio::getDtcsCode(uint32_t ch) { return channel(ch).get(kDtcsCode); }
+bool UnitCodedRadio::setDtcsCode(uint32_t ch, uint32_t index) {
+    return channel(ch).set(kDtcsCode, index);
+}
+uint32_t UnitCodedRadio::getDtcsPolarity(uint32_t ch) { return channel(ch).get(kDtcsPolarity); }
+bool UnitCodedRadio::setDtcsPolarity(uint32_t ch, uint32_t index) {
+    return channel(ch).set(kDtcsPolarity, index);
+}
+uint32_t UnitCodedRadio::getDvSquelch(uint32_t ch) { return channel(ch).get(kDvSquelch); }
+bool UnitCodedRadio::setDvSquelch(uint32_t ch, uint32_t index) {
+    return channel(ch).set(kDvSquelch, index);
+}
+
+}  // namespace chanmill

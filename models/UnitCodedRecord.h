@@ -5,6 +5,7 @@
 // duplex and DTCS polarity in bytes 0 to 10, and call signs packed into seven
 // bytes further on (where depends on the model).
 
+#include "radio/Dstar.h"
 #include "radio/Encodings.h"
 #include "radio/Radio.h"
 
@@ -34,13 +35,6 @@ constexpr BitField kDtcsPolarity{10, 1, 2};
 
 constexpr std::size_t kPackedCallSize = 7;
 
-// Stores a plain field; such a set never fails.
-template <class Field>
-bool setField(Record r, Field field, uint32_t value) {
-    r.set(field, value);
-    return true;
-}
-
 // The setters take the record view by value, so a caller may pass channel(ch).
 uint32_t frequency(const Record& r);
 // False when no unit holds the value exactly (an 8.333 kHz grid value as the
@@ -62,3 +56,42 @@ Values stepTable();
 Names toneModes(bool longList);
 
 }  // namespace chanmill::unitrecord
+
+namespace chanmill {
+
+// The fields of the shared record head, for the radios that keep it: each
+// model says where a channel's record lies and supplies the rest.
+class UnitCodedRadio : public Dstar {
+  public:
+    using Dstar::Dstar;
+
+    uint32_t getFrequency(uint32_t ch) override;
+    bool setFrequency(uint32_t ch, uint32_t hertz) override;
+    uint32_t getDuplex(uint32_t ch) override;
+    bool setDuplex(uint32_t ch, uint32_t index) override;
+    uint32_t getOffset(uint32_t ch) override;
+    bool setOffset(uint32_t ch, uint32_t hertz) override;
+    uint32_t getStep(uint32_t ch) override;
+    bool setStep(uint32_t ch, uint32_t index) override;
+    Values stepTable() override;
+    uint32_t getMode(uint32_t ch) override;
+    bool setMode(uint32_t ch, uint32_t index) override;
+    uint32_t getToneMode(uint32_t ch) override;
+    bool setToneMode(uint32_t ch, uint32_t index) override;
+    uint32_t getRepeaterTone(uint32_t ch) override;
+    bool setRepeaterTone(uint32_t ch, uint32_t index) override;
+    uint32_t getTsqlTone(uint32_t ch) override;
+    bool setTsqlTone(uint32_t ch, uint32_t index) override;
+    uint32_t getDtcsCode(uint32_t ch) override;
+    bool setDtcsCode(uint32_t ch, uint32_t index) override;
+    uint32_t getDtcsPolarity(uint32_t ch) override;
+    bool setDtcsPolarity(uint32_t ch, uint32_t index) override;
+    uint32_t getDvSquelch(uint32_t ch) override;
+    bool setDvSquelch(uint32_t ch, uint32_t index) override;
+
+  protected:
+    // The record of channel `ch`.
+    virtual Record channel(uint32_t ch) = 0;
+};
+
+}  // namespace chanmill
