@@ -77,10 +77,8 @@ Ic7300::Ic7300(std::string_view header, std::span<const unsigned char> image)
 
 bool Ic7300::recognises(std::span<const unsigned char> image) {
     if (image.size() != kImageLength) return false;
-    if ((image[kLengthWord.byte] | image[kLengthWord.byte + 1] << 8) != kImageLength) return false;
-    const auto stored =
-        static_cast<uint16_t>(image[kCheckSum.byte] | image[kCheckSum.byte + 1] << 8);
-    return static_cast<uint16_t>(stored + sumOfCoveredBytes(image)) == 0;
+    if (readField(image, kLengthWord) != kImageLength) return false;
+    return static_cast<uint16_t>(readField(image, kCheckSum) + sumOfCoveredBytes(image)) == 0;
 }
 
 Record Ic7300::channel(uint32_t ch) { return record(kRecords + kRecordSize * ch); }

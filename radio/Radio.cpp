@@ -82,12 +82,14 @@ bool Record::set(BigEndian f, uint32_t value) {
     return true;
 }
 
-uint32_t Record::get(LittleEndian f) const {
+uint32_t readField(std::span<const unsigned char> bytes, LittleEndian f) {
+    CHANMILL_ASSERT(f.byte <= bytes.size() && f.size <= bytes.size() - f.byte);
     uint32_t value = 0;
-    auto area = bytes(f.byte, f.size);
-    for (std::size_t i = area.size(); i-- > 0;) value = (value << 8) | area[i];
+    for (std::size_t i = f.size; i-- > 0;) value = (value << 8) | bytes[f.byte + i];
     return value;
 }
+
+uint32_t Record::get(LittleEndian f) const { return readField(bytes(f.byte, f.size), {0, f.size}); }
 
 bool Record::set(LittleEndian f, uint32_t value) {
     for (unsigned char& b : writable(f.byte, f.size)) {

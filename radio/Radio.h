@@ -214,6 +214,10 @@ class Radio {
     std::vector<unsigned char> journalBytes_;
 };
 
+// Reads a little-endian field of an image that no model owns yet (a
+// recogniser's further test).
+uint32_t readField(std::span<const unsigned char> bytes, LittleEndian f);
+
 // Writes printf-style text into a format operation's buffer (cut to fit).
 bool writeText(TextOut out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
