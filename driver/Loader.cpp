@@ -178,7 +178,8 @@ bool readHexClone(std::istream& file, std::string& header, std::vector<unsigned 
 std::unique_ptr<Radio> loadImage(std::istream& file, ImageForm form, std::ostream& err) {
     if (form == ImageForm::binary) {
         std::vector<unsigned char> image(kMaxImage);
-        file.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(image.size()));
+        file.read(reinterpret_cast<char*>(image.data()),
+                  static_cast<std::streamsize>(image.size()));
         image.resize(static_cast<std::size_t>(file.gcount()));
         return recognise({}, image, form, err);
     }
