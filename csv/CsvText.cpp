@@ -1,7 +1,6 @@
 #include "csv/CsvText.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 

@@ -30,10 +30,10 @@ class TestRadio : public Radio {
     const char* setComment(Comment) override { return "Test radio"; }
     uint32_t channelCount() override { return channels_; }
     uint32_t firstChannelNumber() override { return first_; }
-    bool isChannelUsed(uint32_t ch) override { return at(ch).byte(0) == 1; }
+    bool isChannelUsed(uint32_t ch) override { return at(ch).byte(kUsed) == 1; }
     void setChannelUsed(uint32_t ch, bool used) override {
         at(ch).fill(0, kRecordSize, used ? 0x00 : 0xFF);
-        at(ch).setByte(0, used ? 1 : 0xFF);
+        at(ch).setByte(kUsed, used ? 1 : 0xFF);
     }
 
     uint32_t getFrequency(uint32_t ch) override { return at(ch).get(kFrequency); }
