@@ -11,8 +11,16 @@ namespace chanmill {
 
 namespace {
 
+std::string_view lineEnd(std::string_view line) {
+    if (line.ends_with("\r\n")) return "\r\n";
+    if (line.ends_with('\n')) return "\n";
+    return {};
+}
+
 // Reads up to and including a line feed, at most kMaxLine bytes at a time (a
-// longer line arrives in pieces). The line is a C text: a NUL byte ends it.
+// longer line arrives in pieces). The line's text is a C text: a NUL byte ends
+// it. The line end stays all the same, so that a header line cut short is
+// still written back as a line of its own and not joined to the data after it.
 // Reading goes through the stream, which turns a failing read (a directory,
 // a disk error) into the end of the input instead of an exception.
 bool readHexLine(std::istream& in, std::string& line) {
@@ -24,7 +32,8 @@ bool readHexLine(std::istream& in, std::string& line) {
         if (c == '\n') break;
     }
     if (line.empty()) return false;
-    line.resize(std::strlen(line.c_str()));
+    const std::size_t textLength = std::strlen(line.c_str());
+    if (textLength < line.size()) line.replace(textLength, std::string::npos, lineEnd(line));
     return true;
 }
 

@@ -69,6 +69,34 @@ TEST(HexCloneWriter, WritesLinesTheLoaderReadsBackForEveryEdgeLength) {
     }
 }
 
+// A NUL ends a line's text but not the line: a header line cut short keeps its
+// line end, or the first data line would be written onto it.
+TEST(HexCloneWriter, AHeaderLineCutByANulIsWrittenBackAsALineOfItsOwn) {
+    using namespace std::string_literals;
+    for (const std::string& eol : {"\n"s, "\r\n"s}) {
+        const std::string file = "29700001" + eol + "#Comment=ab\0cd"s + eol + "#\0"s + eol +
+                                 "000010" + std::string(32, 'A') + "\0junk"s + eol + "001010" +
+                                 std::string(32, 'B') + eol;
+        std::string header;
+        std::vector<unsigned char> image;
+        std::ostringstream err;
+        std::istringstream in(file);
+        ASSERT_TRUE(readHexClone(in, header, image, err)) << err.str();
+        EXPECT_EQ(header, "29700001" + eol + "#Comment=ab" + eol + "#" + eol);
+        ASSERT_EQ(image.size(), 32u);
+        EXPECT_EQ(image[15], 0xAA);
+        EXPECT_EQ(image[16], 0xBB);
+
+        TestRadio radio(header, image);
+        std::istringstream written(writtenImage(radio, ImageForm::hexClone));
+        std::string header2;
+        std::vector<unsigned char> image2;
+        ASSERT_TRUE(readHexClone(written, header2, image2, err)) << err.str();
+        EXPECT_EQ(header2, header);
+        EXPECT_EQ(image2, image);
+    }
+}
+
 TEST(HexCloneWriter, CheckLineMatchesTheMakersDigest) {
     const std::string lines =
         "0000000020015C70000020800000E400202020202020202020202020202020200040810204\n"
