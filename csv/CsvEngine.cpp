@@ -3,6 +3,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -55,6 +56,9 @@ class Importer {
 
   private:
     bool applyFields(uint32_t ch, int32_t number, char* cursor);
+    bool unchanged(uint32_t ch, const CsvColumn& column, const char* field);
+    // In use as the export sees it: the channel column's format says so.
+    bool used(uint32_t ch) { return (radio_.*(table_[0].format))(ch, {}); }
 
     Radio& radio_;
     std::ostream& err_;
@@ -63,6 +67,7 @@ class Importer {
     std::array<const CsvColumn*, kMaxHeaderFields> header_{};
     std::size_t headerSize_ = 0;
     int loaded_ = 0;
+    std::array<char, kFieldBuffer> current_{};
 };
 
 bool Importer::readHeader(std::string& line) {
@@ -98,28 +103,40 @@ void Importer::applyLine(std::string& line) {
     const uint32_t ch = number - radio_.firstChannelNumber();
     const auto shown = static_cast<int32_t>(number);  // 0 when the field held no digit
 
-    // A line of nothing but separators is how cloning software writes an
-    // unused channel: it erases the channel like a line with the number alone.
-    const bool erase = onlySeparators(cursor);
-    radio_.openJournal();
-    if (!valid || !radio_.parseChannel(ch, erase ? "" : cursor)) {
-        radio_.closeJournal();
+    if (!valid || ch >= radio_.channelCount()) {
         diag::invalidChannel(err_, shown);
         return;
     }
-    if (erase) {
-        radio_.closeJournal();
+    // A line of nothing but separators is how cloning software writes an
+    // unused channel: it erases the channel like a line with the number alone.
+    // A channel that is unused already keeps its bytes.
+    if (onlySeparators(cursor)) {
+        if (used(ch)) radio_.parseChannel(ch, "");
         return;
     }
+    radio_.openJournal();
+    // Only a channel that is not in use starts from the model's defaults; a
+    // used one keeps every field that the line does not change.
+    if (!used(ch)) radio_.parseChannel(ch, cursor);
     if (applyFields(ch, shown, cursor)) ++loaded_;
+}
+
+// True when the field's text is what the export writes for the channel's
+// current value (as the CSV reader reads it back): such a field is left
+// alone, so that an unchanged row changes no byte.
+bool Importer::unchanged(uint32_t ch, const CsvColumn& column, const char* field) {
+    current_[0] = '\0';
+    (radio_.*(column.format))(ch, current_);
+    char* cursor = current_.data();
+    return std::strcmp(nextCsvField(cursor), field) == 0;
 }
 
 // Applies the line's fields; a field that cannot be applied undoes the whole
 // line, so the channel keeps what it held before.
 bool Importer::applyFields(uint32_t ch, int32_t number, char* cursor) {
-    // parseChannel has already marked the channel used; the rollback undoes that too.
     for (std::size_t i = 1; i < headerSize_; ++i) {
         const char* field = nextCsvField(cursor);
+        if (unchanged(ch, *header_[i], field)) continue;
         if (!(radio_.*(header_[i]->parse))(ch, field)) {
             diag::invalidField(err_, number, header_[i]->name, field);
             radio_.rollbackJournal();

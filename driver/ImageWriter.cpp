@@ -62,7 +62,6 @@ class CheckLine {
         if (!ok_ || EVP_DigestFinal_ex(context_.get(), digest, &length) != 1) return false;
         out = "#CD=";
         for (unsigned int i = 0; i < length; ++i) appendHexByte(out, digest[i]);
-        out += '\n';
         return true;
     }
 
@@ -74,9 +73,17 @@ class CheckLine {
 constexpr std::size_t kShortLine = 16;
 constexpr std::size_t kLongLine = 32;
 
+// The makers' cloning software ends every line alike; data lines and the
+// check line follow the header's first line.
+std::string_view lineEndOf(std::string_view header) {
+    const auto feed = header.find('\n');
+    return feed != std::string_view::npos && feed > 0 && header[feed - 1] == '\r' ? "\r\n" : "\n";
+}
+
 bool writeHexClone(ImageSink& sink, std::string_view header, std::span<const unsigned char> image) {
     const bool longForm = image.size() > kShortFormLimit;
     const std::size_t perLine = longForm ? kLongLine : kShortLine;
+    const std::string_view lineEnd = lineEndOf(header);
     std::string text(header);
     text.reserve(header.size() + image.size() * 2 + image.size() / perLine * 12 + 64);
     char prefix[16];
@@ -86,14 +93,44 @@ bool writeHexClone(ImageSink& sink, std::string_view header, std::span<const uns
                       static_cast<unsigned>(address), static_cast<unsigned>(count));
         text += prefix;
         for (std::size_t i = 0; i < count; ++i) appendHexByte(text, image[address + i]);
-        text += '\n';
+        text += lineEnd;
     }
     if (longForm) {
         const std::string line = checkLine(header, image);
         if (line.empty()) return false;
         text += line;
+        text += lineEnd;
     }
     return sink.write(text.data(), text.size());
+}
+
+// The header with its "#Comment=" line saying what the image now holds.
+std::string headerWithComment(std::string_view header, std::string_view comment) {
+    constexpr std::string_view kKey = "#Comment=";
+    std::size_t start = 0;
+    while (start < header.size() && header.substr(start, kKey.size()) != kKey) {
+        const auto feed = header.find('\n', start);
+        start = feed == std::string_view::npos ? header.size() : feed + 1;
+    }
+    if (start == header.size()) return std::string(header);
+    std::size_t end = header.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = header.size();
+    comment = comment.substr(0, comment.find_first_of("\r\n"));
+    std::string text(header.substr(0, start));
+    text.append(kKey).append(comment).append(header.substr(end));
+    return text;
+}
+
+// The comment as the model stores it (cut to its width, without the trailing
+// fill); for a model without a comment area, the text as given.
+std::string storedComment(Radio& radio, std::string_view given) {
+    if (!radio.hasCommentArea()) return std::string(given);
+    CommentBuffer buffer{};
+    radio.getModelName(buffer);
+    buffer.back() = '\0';
+    std::string text(buffer.data());
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\xFF')) text.pop_back();
+    return text;
 }
 
 }  // namespace
@@ -115,6 +152,7 @@ std::string checkLine(std::string_view header, std::span<const unsigned char> im
 
 bool Radio::writeImage(ImageSink& sink, ImageForm form, Comment comment, std::ostream& err) {
     const char* name = setComment(comment);
+    if (comment) header_ = headerWithComment(header_, storedComment(*this, *comment));
     const bool written = form == ImageForm::binary ? sink.write(image_.data(), image_.size())
                                                    : writeHexClone(sink, header_, image_);
     if (!written || !sink.finish()) return false;

@@ -6,7 +6,7 @@
 
 namespace chanmill {
 
-// The "#CD=" line (with its line feed) that closes a long-form hex clone
+// The "#CD=" line (without its line end) that closes a long-form hex clone
 // file of `image` under `header`; empty if the digest cannot be computed.
 std::string checkLine(std::string_view header, std::span<const unsigned char> image);
 

@@ -78,6 +78,7 @@ void Ic2820::setChannelUsed(uint32_t ch, bool used) {
     setSkip(ch, 0);
     r.setByte(kFilledByte, 0xFF);
     r.set(kDuplex, 0);
+    if (used) startInNoBank(ch);
     setChannelEmpty(ch, !used);
 }
 

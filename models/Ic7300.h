@@ -18,6 +18,7 @@ class Ic7300 : public Radio {
 
     const char* getModelName(CommentBuffer& comment) override;
     const char* setComment(Comment comment) override;
+    bool hasCommentArea() override { return false; }
     uint32_t channelCount() override { return 99; }
     uint32_t firstChannelNumber() override { return 1; }
     bool isChannelUsed(uint32_t ch) override;

@@ -107,6 +107,7 @@ void Ic9Xd::setChannelUsed(uint32_t ch, bool used) {
     setName(ch, "");
     setSkip(ch, 0);
     r.setByte(kMarkedByte, kMarkedValue);
+    if (used) startInNoBank(ch);
     setChannelEmpty(ch, !used);
 }
 

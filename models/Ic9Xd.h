@@ -79,6 +79,7 @@ class Ic91d : public Ic9Xd {
     using Ic9Xd::Ic9Xd;
     const char* getModelName(CommentBuffer& comment) override;
     const char* setComment(Comment comment) override;
+    bool hasCommentArea() override { return false; }
 };
 
 class Ic92d : public Ic9Xd {
@@ -86,6 +87,7 @@ class Ic92d : public Ic9Xd {
     using Ic9Xd::Ic9Xd;
     const char* getModelName(CommentBuffer& comment) override;
     const char* setComment(Comment comment) override;
+    bool hasCommentArea() override { return false; }
 };
 
 }  // namespace chanmill

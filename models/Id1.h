@@ -12,6 +12,7 @@ class Id1 : public Dstar {
 
     const char* getModelName(CommentBuffer& comment) override;
     const char* setComment(Comment comment) override;
+    bool hasCommentArea() override { return false; }
     uint32_t channelCount() override { return 100; }
     bool isChannelUsed(uint32_t ch) override { return getFrequency(ch) != 0; }
     void setChannelUsed(uint32_t ch, bool used) override;

@@ -124,6 +124,7 @@ void Id800::setChannelUsed(uint32_t ch, bool used) {
     r.setByte(kMarkedByte, kMarkedValue);
     r.set(kMarkedBits, kMarkedBitsValue);
     setName(ch, "");
+    if (used) setBankGroup(ch, kNoBank);  // the ID-800H has no bank channel number
     setChannelEmpty(ch, !used);
 }
 

@@ -63,6 +63,7 @@ void Id8X0::setChannelUsed(uint32_t ch, bool used) {
     r.setByte(kMarkedByte, kMarkedValue);
     setName(ch, "");
     setSkip(ch, 0);
+    if (used) startInNoBank(ch);
     setChannelEmpty(ch, !used);
 }
 

@@ -83,6 +83,7 @@ void IdDr::setChannelUsed(uint32_t ch, bool used) {
     r.setByte(kMarkedByte, kMarkedValue);
     setName(ch, "");
     setSkip(ch, 0);
+    if (used) startInNoBank(ch);
     setChannelEmpty(ch, !used);
 }
 

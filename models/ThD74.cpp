@@ -76,7 +76,15 @@ constexpr Band kBands[] = {
 };
 
 const char* const kShiftNames[] = {" ", "+", "-", "S", ""};  // "" is stored as " "
-const double kSteps[] = {5.0, 6.25, -2.0, -3.0, 10.0, 12.5, 15.0, 20.0, 25.0, 30.0, 50.0, 100.0};
+const double kSteps[] = {5.0, 6.25, 8.33, 9.0, 10.0, 12.5, 15.0, 20.0, 25.0, 30.0, 50.0, 100.0};
+// Files written before codes 2 and 3 were named show them as "-2kHz" and "-3kHz".
+const double kPlaceholderSteps[] = {5.0, 6.25, -2.0, -3.0};
+
+// The step code of such a placeholder text, or -1.
+int placeholderStep(const char* text) {
+    const int index = lookupNearest(readDouble(text, nullptr), kPlaceholderSteps, 0.005);
+    return index >= 2 ? index : -1;
+}
 const char* const kModes[] = {"FM", "DV", "AM", "LSB", "USB", "CW", "NFM", "DR", "WFM"};
 const char* const kToneModes[] = {"Off", "T", "CT", "DCS", "D_O", "T_D", "D_C", "T_C"};
 const char* const kSwitchNames[] = {"Off", "On"};
@@ -198,6 +206,14 @@ bool ThD74::setStep(uint32_t ch, uint32_t index) {
     return true;
 }
 Values ThD74::stepTable() { return kSteps; }
+bool ThD74::parseStep(uint32_t ch, const char* text) {
+    const int code = placeholderStep(text);
+    return code < 0 ? Radio::parseStep(ch, text) : setStep(ch, static_cast<uint32_t>(code));
+}
+bool ThD74::parseTxStep(uint32_t ch, const char* text) {
+    const int code = placeholderStep(text);
+    return code < 0 ? Radio::parseTxStep(ch, text) : setTxStep(ch, static_cast<uint32_t>(code));
+}
 uint32_t ThD74::getTxStep(uint32_t ch) { return channelRecord(ch).get(kTxStep); }
 bool ThD74::setTxStep(uint32_t ch, uint32_t index) { return channelRecord(ch).set(kTxStep, index); }
 

@@ -31,9 +31,11 @@ class ThD74 : public Dstar {
     bool setOffset(uint32_t ch, uint32_t hertz) override;
     uint32_t getStep(uint32_t ch) override;
     bool setStep(uint32_t ch, uint32_t index) override;
+    bool parseStep(uint32_t ch, const char* text) override;
     Values stepTable() override;
     uint32_t getTxStep(uint32_t ch) override;
     bool setTxStep(uint32_t ch, uint32_t index) override;
+    bool parseTxStep(uint32_t ch, const char* text) override;
     uint32_t getMode(uint32_t ch) override;
     bool setMode(uint32_t ch, uint32_t index) override;
     Names modeNames() override;

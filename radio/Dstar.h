@@ -58,6 +58,15 @@ class Dstar : public Radio {
     const CsvColumn* columnTable() override;
 
     static constexpr uint32_t kNoBank = 0xFFFFFFFF;
+
+  protected:
+    // A channel the import adds is in no bank until a column puts it in one.
+    void startInNoBank(uint32_t ch) {
+        setBankGroup(ch, kNoBank);
+        setBankChannel(ch, 0);
+    }
+
+  public:
 };
 
 extern const char* const kSkipNames[3];

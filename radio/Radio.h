@@ -93,6 +93,7 @@ class Radio {
 
     virtual const char* getModelName(CommentBuffer& comment) = 0;
     virtual const char* setComment(Comment comment) = 0;
+    virtual bool hasCommentArea() { return true; }
     virtual uint32_t channelCount() = 0;
     virtual uint32_t firstChannelNumber();
     virtual bool isChannelUsed(uint32_t ch) = 0;

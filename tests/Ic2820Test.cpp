@@ -203,10 +203,9 @@ TEST(Ic2820RealImage, ExportImportExportKeepsTheCsv) {
     EXPECT_EQ(std::count(trip.first.begin(), trip.first.end(), '\n'), 61);
     EXPECT_EQ(trip.first, trip.second);
     EXPECT_EQ(trip.headerBefore, trip.headerAfter);
-    // Lines the import refuses (stored values without text) keep their channels.
-    EXPECT_NE(trip.importErrors.find("--- Lines loaded: 18 ---"), std::string::npos);
-    // Re-marking the 18 loaded channels resets their unused bits.
-    EXPECT_LE(differingBytes(trip.before, trip.after), 18u * 48);
+    // Stored values without text come back unchanged and are kept.
+    EXPECT_NE(trip.importErrors.find("--- Lines loaded: 60 ---"), std::string::npos);
+    EXPECT_EQ(differingBytes(trip.before, trip.after), 0u);
 }
 
 }  // namespace chanmill::test

@@ -283,7 +283,8 @@ TEST(Ic9Xd, MarkingFillsRecordAndBankAndSetsFlags) {
             std::fill_n(expected.begin() + 12, 8, ' ');
             expected[9] = 0xE4;
             EXPECT_EQ(bytesAt(radio, c.record, c.size), expected) << c.ch << used;
-            EXPECT_EQ(bytesAt(radio, c.bank, 2), Bytes(2, used ? 0x00 : 0xFF));
+            // A new channel is in no bank (26), at bank channel 0.
+            EXPECT_EQ(bytesAt(radio, c.bank, 2), (used ? Bytes{0x1A, 0x00} : Bytes(2, 0xFF)));
             EXPECT_EQ(bit(radio, c.empty, static_cast<uint32_t>(c.bitIndex)), !used);
             EXPECT_EQ(radio.getSkip(c.ch), 0u);
             EXPECT_EQ(radio.isChannelUsed(c.ch), used);

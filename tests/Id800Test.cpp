@@ -78,8 +78,8 @@ bool imported(Id800& radio, const std::string& csv, std::string* err = nullptr) 
 
 }  // namespace
 
-// The real radio's memory: the CSV survives a round trip unchanged, and every
-// image byte that changes is one the export does not show.
+// The real radio's memory: an unchanged CSV changes no byte, not even the
+// record flag, the gateway form of a your call or a free list entry.
 TEST(Id800RealImage, ExportImportExportKeepsTheCsv) {
     REQUIRE_SHARED(real, "real");
     const RoundTrip trip = roundTrip(real / "ID-800H.ICF", ImageForm::hexClone);
@@ -88,31 +88,7 @@ TEST(Id800RealImage, ExportImportExportKeepsTheCsv) {
     EXPECT_EQ(trip.first, trip.second);
     EXPECT_EQ(trip.headerBefore, trip.headerAfter);
     EXPECT_EQ(trip.importErrors, "--- Lines loaded: 205 ---\n");
-
-    std::size_t recordFlags = 0, gateways = 0, listed = 0;
-    for (std::size_t i = 0; i < trip.before.size(); ++i) {
-        const unsigned char was = trip.before[i], is = trip.after[i];
-        if (was == is) continue;
-        if (i >= 32 && i < rec(500) && (i - 32) % 22 == 11) {
-            // Marking a channel used clears the record flag the radio sets.
-            EXPECT_EQ(was ^ is, 0x20) << i;
-            ++recordFlags;
-        } else if (i >= 32 && i < rec(500) && ((i - 32) % 22 == 17 || (i - 32) % 22 == 18)) {
-            // A your call in gateway form comes back as an entry of the
-            // your-call list: the gateway flag clears and the index moves.
-            const std::size_t r = i - (i - 32) % 22;
-            EXPECT_EQ(trip.before[r + 17] & 1, 1) << i;
-            ++gateways;
-        } else if (i >= kYourList + 8 && i < kYourList + 8 + 8 * 99) {
-            EXPECT_EQ(trip.before[i - (i - kYourList) % 8], ' ') << "only free entries fill " << i;
-            ++listed;
-        } else {
-            ADD_FAILURE() << "unexpected change at " << i;
-        }
-    }
-    EXPECT_EQ(recordFlags, 205u);
-    EXPECT_EQ(gateways, 12u);
-    EXPECT_GT(listed, 0u);
+    EXPECT_EQ(differingBytes(trip.before, trip.after), 0u);
 }
 
 TEST(Id800, IsRecognisedAndStoresItsComment) {
@@ -298,7 +274,7 @@ TEST(Id800, RepeaterCallsAreListIndexes) {
 TEST(Id800, FlagByteFieldsAreIndependent) {
     Id800 radio(kHeader, blankImage());
     radio.setChannelUsed(12, true);
-    EXPECT_EQ(radio.image()[kFlags + 12], 0x00);
+    EXPECT_EQ(radio.image()[kFlags + 12], 0x0A);  // a new channel is in no bank
     radio.setSkip(12, 2);
     radio.setBankGroup(12, 7);
     EXPECT_TRUE(radio.isChannelUsed(12));
@@ -333,7 +309,7 @@ TEST(Id800, MarkingWritesTheRadiosDefaults) {
         expected[11] = used ? 0x00 : 0xF0;
         std::fill_n(expected.begin() + 12, 4, 0x00);  // blank name
         EXPECT_EQ(bytesAt(radio, rec(499), 22), expected) << used;
-        EXPECT_EQ(radio.image()[kFlags + 499], used ? 0x00 : 0x40);
+        EXPECT_EQ(radio.image()[kFlags + 499], used ? 0x0A : 0x40);
         EXPECT_EQ(radio.isChannelUsed(499), used);
     }
     Id800 radio(kHeader, blankImage());

@@ -1,6 +1,5 @@
-// Stored bytes that the CSV text cannot carry: an export of such a channel
-// does not import back to the same text. These are the limits of the round
-// trip that the fuzzer's property allows for; everything else round-trips.
+// Stored bytes that the CSV text cannot carry: a field whose text comes back
+// unchanged keeps them, so only a line end inside a text cuts a row.
 
 #include "models/Ic2820.h"
 #include "models/Ic7300.h"
@@ -26,27 +25,22 @@ std::string rowOf(const std::string& csv) { return csv.substr(csv.find('\n') + 1
 
 }  // namespace
 
-TEST(RoundTripLimits, TextFieldsChangeOnceThenStay) {
+TEST(RoundTripLimits, TextsTheCsvCannotCarryStayAsStoredWhenTheirFieldComesBack) {
     struct Case {
         std::string stored;
-        std::string firstName;   // in the first export
-        std::string secondName;  // after importing it
+        std::string exported;
     };
     const Case cases[] = {
-        // A zero byte ends the text; the import pads with blanks.
-        {std::string("AB\0\0\0\0\0\0", 8), "\"AB\"", "\"AB      \""},
-        // An imported name ends at its first double quote.
-        {"A\"B     ", "\"A\\\"B     \"", "\"A       \""},
+        {std::string("AB\0\0\0\0\0\0", 8), "\"AB\""},  // a zero byte ends the text
+        {"A\"B     ", "\"A\\\"B     \""},              // an imported name ends at a quote
     };
     for (const Case& c : cases) {
         auto radio = ic2820WithName(c.stored);
+        const std::vector<unsigned char> before(radio->image().begin(), radio->image().end());
         const std::string first = exportOf(*radio);
-        EXPECT_NE(rowOf(first).find("," + c.firstName + ","), std::string::npos) << first;
+        EXPECT_NE(rowOf(first).find("," + c.exported + ","), std::string::npos) << first;
         ASSERT_TRUE(importInto(*radio, first));
-        const std::string second = exportOf(*radio);
-        EXPECT_NE(rowOf(second).find("," + c.secondName + ","), std::string::npos) << second;
-        ASSERT_TRUE(importInto(*radio, second));
-        EXPECT_EQ(exportOf(*radio), second);
+        EXPECT_EQ(differingBytes(before, {radio->image().begin(), radio->image().end()}), 0u);
     }
 }
 
@@ -60,7 +54,7 @@ TEST(RoundTripLimits, ALineEndInATextFieldCutsTheRow) {
         << err;
 }
 
-TEST(RoundTripLimits, TheRawNumberOfAStoredValueWithoutTextMayReadAsAValue) {
+TEST(RoundTripLimits, TheRawNumberOfAStoredValueWithoutTextIsKeptWhenItComesBack) {
     std::vector<unsigned char> image(8224, 0xFF);
     Ic7300 radio("", image);
     radio.setChannelUsed(0, true);
@@ -73,7 +67,10 @@ TEST(RoundTripLimits, TheRawNumberOfAStoredValueWithoutTextMayReadAsAValue) {
     const std::string first = exportOf(radio, &err);
     EXPECT_NE(err.find("field 'Tone Encode': Unknown field value '100'"), std::string::npos);
     ASSERT_TRUE(importInto(radio, first));
-    EXPECT_EQ(radio.getRepeaterTone(0), 12u) << "100 reads back as 100.0 Hz";
+    EXPECT_EQ(radio.getRepeaterTone(0), 100u);
+    // Typed in over another tone, the same text is 100.0 Hz.
+    ASSERT_TRUE(importInto(radio, "CH No,Tone Encode\n1,88.5Hz\n1,100\n"));
+    EXPECT_EQ(radio.getRepeaterTone(0), 12u);
 }
 
 TEST(RoundTripLimits, Id800RefusesBanksItDoesNotHave) {

@@ -20,7 +20,9 @@ std::vector<unsigned char> blankIc2820() {
 }
 
 TEST(Sample, IsTheBlankImageWithTheSampleChannelsImported) {
-    auto radio = loadBytes(hexClone("29700001\n#Comment=\n", blankIc2820()), ImageForm::hexClone);
+    // CR LF on every line, as the makers' cloning software writes it.
+    auto radio =
+        loadBytes(hexClone("29700001\r\n#Comment=\r\n", blankIc2820()), ImageForm::hexClone);
     ASSERT_TRUE(radio);
     const std::string csv = readFile(kSamples / "IC-2820H.csv");
     std::string err;

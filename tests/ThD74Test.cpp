@@ -91,42 +91,21 @@ TEST(ThD74RealImage, LoadsAndExportsItsChannels) {
                            "146.000000,5kHz,\"lockout         \",Off,100,00,OFF,00,\"CQCQCQ  \","
                            "\"        \",\"        \"\n"),
               std::string::npos);
-    EXPECT_NE(run.out.find("22,118.000000,-2kHz,0.000000,Off,88.5Hz,88.5Hz,023, ,----,Off,AM,"
+    // Step code 2 is the airband 8.33 kHz step.
+    EXPECT_NE(run.out.find("22,118.000000,8.33kHz,0.000000,Off,88.5Hz,88.5Hz,023, ,----,Off,AM,"
                            "118.000000,12.5kHz,\"airband         \","),
               std::string::npos);
 }
 
-TEST(ThD74RealImage, RoundTripKeepsTheCsvAndChangesOnlyPaddingAndModeKind) {
+// Zero padding, all-zero repeater call signs and the mode kind the radio left
+// at 0 are all kept: an unchanged row changes no byte.
+TEST(ThD74RealImage, RoundTripChangesNoByte) {
     REQUIRE_SHARED(real, "real");
     const RoundTrip trip = roundTrip(real / "TH-D74.d74", ImageForm::binary);
     ASSERT_TRUE(trip.loaded);
     EXPECT_EQ(trip.first, trip.second);
     EXPECT_EQ(trip.importErrors, "--- Lines loaded: 26 ---\n");
-    ASSERT_EQ(trip.before.size(), trip.after.size());
-
-    std::size_t names = 0, calls = 0, modeKinds = 0, others = 0;
-    for (std::size_t i = 0; i < trip.before.size(); ++i) {
-        const unsigned char was = trip.before[i], is = trip.after[i];
-        if (was == is) continue;
-        const std::size_t inRecord = (i - kRecords) % 256 % 40;
-        const bool record = i >= kRecords && i < kNames && (i - kRecords) % 256 < 240;
-        if (i >= kNames && i < kNames + 16000 && was == 0 && is == ' ') {
-            ++names;
-        } else if (record && inRecord >= 15 && inRecord < 39 && was == 0) {
-            ++calls;  // zero padding, or an all-zero repeater call sign now DIRECT
-        } else if (record && inRecord == 14 && ((was ^ is) & ~0x0C) == 0) {
-            ++modeKinds;
-        } else {
-            ++others;
-        }
-    }
-    EXPECT_EQ(others, 0u);
-    // 265 name bytes; 26 your and 50 repeater call signs with two zero bytes,
-    // and one channel's two all-zero repeater call signs (16 bytes); the mode
-    // kind of one FM and two DR channels that the radio left at 0.
-    EXPECT_EQ(names, 265u);
-    EXPECT_EQ(calls, 168u);
-    EXPECT_EQ(modeKinds, 3u);
+    EXPECT_EQ(differingBytes(trip.before, trip.after), 0u);
 }
 
 TEST(ThD74Layout, RecordsLieInBlocksOfSix) {
@@ -143,8 +122,8 @@ TEST(ThD74Layout, RecordsLieInBlocksOfSix) {
 }
 
 TEST(ThD74Layout, MarkingWritesTheDefaultsAndErasingClearsAllThreePlaces) {
-    std::string image = blankImage();  // channel 7 used: band 5, lockout on, group 3
-    image.replace(kFlags + 4 * 7, 4, std::string("\x05\x01\x03\x00", 4));
+    std::string image = blankImage();  // channel 7 unused, over old lockout and group
+    image.replace(kFlags + 4 * 7, 4, std::string("\xFF\x01\x03\x00", 4));
     image.replace(recordOf(7), 40, std::string(40, '\x55'));
     image.replace(kNames + 16 * 7, 16, "old name        ");
     auto radio = load(image);
@@ -212,7 +191,8 @@ TEST(ThD74Fields, ModeWritesTheNarrowBitAndTheModeKind) {
                           {"NFM", 0x6F, 3}, {"DR", 0x77, 1}, {"wfm", 0x87, 3}};
     for (const Case& c : cases) {
         auto radio = imported(
-            std::string("Channel Number,Fine Step Enable,Fine Step,Operating Mode\n0,On,1000,") +
+            std::string("Channel Number,Fine Step Enable,Fine Step,Operating Mode\n0,On,1000,CW\n"
+                        "0,On,1000,") +
             c.text + "\n");
         ASSERT_TRUE(radio);
         EXPECT_EQ(recordByte(*radio, 0, 9), c.byte9) << c.text;
@@ -239,7 +219,10 @@ TEST(ThD74Fields, ColumnTextsAcceptedAndRefused) {
         {"Reverse", "BOTH N", nullptr},
         {"Lockout", "on", "On"},
         {"Lockout", "Skip", nullptr},
-        {"Receive Step", "-2kHz", "-2kHz"},
+        {"Receive Step", "8.33kHz", "8.33kHz"},
+        {"Receive Step", "9", "9kHz"},
+        {"Receive Step", "-2kHz", "8.33kHz"},  // as files written before the steps had names
+        {"Transmit Step", "-3kHz", "9kHz"},
         {"Receive Step", "12.5", "12.5kHz"},
         {"Receive Step", "7", nullptr},
         {"Transmit Step", "7kHz", nullptr},
@@ -299,6 +282,7 @@ TEST(ThD74Fields, StoredValuesWithoutTextAreReported) {
 TEST(ThD74CallSigns, BlankRepeaterCallSignIsStoredAsDirect) {
     auto radio = imported(
         "Channel Number,Your Callsign,Rpt-1 Callsign,Rpt-2 Callsign\n"
+        "0,,W1AW   B,W1AW   G\n"
         "0,,\"        \",DIRECT\n"
         "1,CQCQCQ,W1AW   B,\"W1AW   G\"\n");
     ASSERT_TRUE(radio);

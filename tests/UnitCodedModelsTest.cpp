@@ -236,6 +236,7 @@ TEST_P(UnitCodedRecord, ImportingMarksTheChannelUsedAndARowWithTheNumberAloneEra
     expected[9] = 0xE4;
     std::fill_n(expected.begin() + nameAt, GetParam().nameWidth, ' ');
 
+    ASSERT_TRUE(importInto(*radio, "CH No\n7\n"));  // unused, so the import marks it anew
     std::string err;
     ASSERT_TRUE(importInto(*radio, "CH No,Frequency\n7,145.000000\n", &err));
     EXPECT_EQ(err, "--- Lines loaded: 1 ---\n");
@@ -410,13 +411,19 @@ TEST_P(UnitCodedModel, BankGroupKeepsItsFiveBitsAndNoBankIsStoredAsTheModelsValu
     EXPECT_EQ(fieldsOf(rowOf(before, 3))[18], "H");
     EXPECT_EQ(fieldsOf(rowOf(before, 4))[18], " ");
 
-    const unsigned keptBits = GetParam().markingFillsBank ? 0x00 : 0xE0;
     ASSERT_TRUE(importInto(*radio, "CH No,Frequency,Bank Group,Bank Channel\n3,145,c,42\n"));
-    EXPECT_EQ(byteAt(bank), keptBits | 2);
+    EXPECT_EQ(byteAt(bank), 0xE0u | 2);
     EXPECT_EQ(byteAt(bank + 1), 42u);
     ASSERT_TRUE(importInto(*radio, "CH No,Frequency,Bank Group\n3,145,\n"));
+    EXPECT_EQ(byteAt(bank), 0xE0u | GetParam().noBankStored);
+    EXPECT_EQ(byteAt(bank + 1), 42u);
+
+    // A channel the import adds starts in no bank, at bank channel 0.
+    ASSERT_TRUE(importInto(*radio, "CH No,Frequency,Bank Group,Bank Channel\n3,145,c,42\n3\n"));
+    ASSERT_TRUE(importInto(*radio, "CH No,Frequency\n3,145\n"));
+    const unsigned keptBits = GetParam().markingFillsBank ? 0x00 : 0xE0;
     EXPECT_EQ(byteAt(bank), keptBits | GetParam().noBankStored);
-    EXPECT_EQ(byteAt(bank + 1), GetParam().markingFillsBank ? 0u : 42u);
+    EXPECT_EQ(byteAt(bank + 1), 0u);
     EXPECT_EQ(fieldsOf(rowOf(exportOf(*radio), 3))[18], " ");
 }
 

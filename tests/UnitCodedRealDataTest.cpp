@@ -11,74 +11,32 @@ namespace chanmill::test {
 
 namespace {
 
-// After an export and re-import a channel can be stored differently while it
-// reads the same. These say where such bytes may lie.
-bool inIdDrOffsetCoding(std::size_t at) {
-    // Records of 49 bytes from 0 (1000 at most): byte 0 holds the offset unit,
-    // bytes 3-4 its count. A 5 MHz offset the radio kept as 800 x 6.25 kHz is
-    // written back as 1000 x 5 kHz, the first unit that holds it.
-    return at < 49 * 1000 && (at % 49 == 0 || at % 49 == 3 || at % 49 == 4);
-}
-
-bool inId880BanksOrSkipFlags(std::size_t at) {
-    // A bank entry of 0xFF (group 31, channel 255) exports as no bank, channel
-    // 00, and is written back as group 26, channel 0. A channel with only its
-    // programmed-skip flag set reads as PSkip, which sets both flags.
-    const bool banks = at >= 44288 && at < 44288 + 2000;
-    const bool skipFlags = at >= 43780 && at < 43780 + 125;
-    return banks || skipFlags;
-}
-
 struct RealFile {
     const char* folder;
     const char* file;
     const char* found;  // the loader's report
     std::size_t rows;
-    const char* importReport;
-    std::size_t differingBytes;
-    bool (*explained)(std::size_t);
     bool longForm;  // more than 64 KiB: written with a check line
 };
 
 void PrintTo(const RealFile& file, std::ostream* os) { *os << file.file; }
 
-const char* const kId880Import =
-    // Channel 6 holds step code 14 and DV squelch code 3, which have no text;
-    // its row is refused and the channel keeps its bytes.
-    "*** Channel 6, field 'TS': Invalid field contents '14'; line skipped ***\n"
-    "--- Lines loaded: 6 ---\n";
-
 const RealFile kRealFiles[] = {
-    {"real", "ID-880H.ICF", "=== Icom ID-880H found ===\n", 7, kId880Import, 10,
-     inId880BanksOrSkipFlags, false},
-    {"real", "IC-80AD.ICF", "=== Icom IC-80AD found ===\n", 7, kId880Import, 10,
-     inId880BanksOrSkipFlags, false},
-    {"real", "ID-80H.ICF", "=== Icom IC-80AD found ===\n", 5, "--- Lines loaded: 5 ---\n", 5,
-     inId880BanksOrSkipFlags, false},
-    {"real", "ID-31.ICF", "=== Icom ID-31 found ===\n", 1, "--- Lines loaded: 1 ---\n", 0,
-     inIdDrOffsetCoding, true},
-    {"real", "ID-51.ICF", "=== Icom ID-51 ('2013-0208:19:30') found ===\n", 231,
-     "--- Lines loaded: 231 ---\n", 10, inIdDrOffsetCoding, true},
-    {"real", "ID-51Plus.ICF", "=== Icom ID-51+ found ===\n", 11, "--- Lines loaded: 11 ---\n", 0,
-     inIdDrOffsetCoding, true},
-    {"real", "ID-51Plus2.ICF", "=== Icom ID-51++ found ===\n", 2, "--- Lines loaded: 2 ---\n", 0,
-     inIdDrOffsetCoding, true},
-    {"real", "ID-5100.ICF", "=== Icom ID-5100 found ===\n", 2, "--- Lines loaded: 2 ---\n", 0,
-     inIdDrOffsetCoding, true},
-    {"icf", "51_AUS_VK2BV.icf", "=== Icom ID-51 ('Comment Field') found ===\n", 453,
-     "--- Lines loaded: 453 ---\n", 67, inIdDrOffsetCoding, true},
-    {"icf", "51_AUS_VK2Bx.icf", "=== Icom ID-51 ('Comment Field') found ===\n", 500,
-     "--- Lines loaded: 500 ---\n", 161, inIdDrOffsetCoding, true},
-    {"icf", "51P_AUS_VK2BV.icf", "=== Icom ID-51+ found ===\n", 386, "--- Lines loaded: 386 ---\n",
-     10, inIdDrOffsetCoding, true},
-    {"icf", "51P_AUS_VK2BVW.icf", "=== Icom ID-51+ found ===\n", 386, "--- Lines loaded: 386 ---\n",
-     10, inIdDrOffsetCoding, true},
-    {"icf", "5100_12_TMPL.icf", "=== Icom ID-5100 found ===\n", 0, "--- Lines loaded: 0 ---\n", 0,
-     inIdDrOffsetCoding, true},
-    {"icf", "5100_12_VK2BV.icf", "=== Icom ID-5100 found ===\n", 687, "--- Lines loaded: 687 ---\n",
-     67, inIdDrOffsetCoding, true},
-    {"icf", "5100_12_VK2BW.icf", "=== Icom ID-5100 found ===\n", 828, "--- Lines loaded: 828 ---\n",
-     181, inIdDrOffsetCoding, true},
+    {"real", "ID-880H.ICF", "=== Icom ID-880H found ===\n", 7, false},
+    {"real", "IC-80AD.ICF", "=== Icom IC-80AD found ===\n", 7, false},
+    {"real", "ID-80H.ICF", "=== Icom IC-80AD found ===\n", 5, false},
+    {"real", "ID-31.ICF", "=== Icom ID-31 found ===\n", 1, true},
+    {"real", "ID-51.ICF", "=== Icom ID-51 ('2013-0208:19:30') found ===\n", 231, true},
+    {"real", "ID-51Plus.ICF", "=== Icom ID-51+ found ===\n", 11, true},
+    {"real", "ID-51Plus2.ICF", "=== Icom ID-51++ found ===\n", 2, true},
+    {"real", "ID-5100.ICF", "=== Icom ID-5100 found ===\n", 2, true},
+    {"icf", "51_AUS_VK2BV.icf", "=== Icom ID-51 ('Comment Field') found ===\n", 453, true},
+    {"icf", "51_AUS_VK2Bx.icf", "=== Icom ID-51 ('Comment Field') found ===\n", 500, true},
+    {"icf", "51P_AUS_VK2BV.icf", "=== Icom ID-51+ found ===\n", 386, true},
+    {"icf", "51P_AUS_VK2BVW.icf", "=== Icom ID-51+ found ===\n", 386, true},
+    {"icf", "5100_12_TMPL.icf", "=== Icom ID-5100 found ===\n", 0, true},
+    {"icf", "5100_12_VK2BV.icf", "=== Icom ID-5100 found ===\n", 687, true},
+    {"icf", "5100_12_VK2BW.icf", "=== Icom ID-5100 found ===\n", 828, true},
 };
 
 class UnitCodedRealFile : public testing::TestWithParam<RealFile> {};
@@ -108,15 +66,12 @@ TEST_P(UnitCodedRealFile, ExportImportExportKeepsEveryChannel) {
     const RoundTrip trip = roundTrip(file, ImageForm::hexClone);
     ASSERT_TRUE(trip.loaded);
     EXPECT_EQ(lineCount(trip.first), GetParam().rows + 1);
-    EXPECT_EQ(trip.importErrors, GetParam().importReport);
+    // Stored values without text (the ID-880H's step code 14), 6.25 kHz offset
+    // units and bank entries of 0xFF all come back as they were.
+    EXPECT_EQ(trip.importErrors, "--- Lines loaded: " + std::to_string(GetParam().rows) + " ---\n");
     EXPECT_EQ(trip.first, trip.second);
     EXPECT_EQ(trip.headerBefore, trip.headerAfter);
-    EXPECT_EQ(differingBytes(trip.before, trip.after), GetParam().differingBytes);
-    for (std::size_t at = 0; at < trip.before.size(); ++at) {
-        if (trip.before[at] != trip.after[at]) {
-            EXPECT_TRUE(GetParam().explained(at)) << "byte " << at;
-        }
-    }
+    EXPECT_EQ(differingBytes(trip.before, trip.after), 0u);
 }
 
 // The check line of the long form: MD5 over six bytes made from the model code

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <sstream>
 
@@ -56,7 +57,8 @@ TEST(HexCloneWriter, WritesLinesTheLoaderReadsBackForEveryEdgeLength) {
         EXPECT_EQ(lines.front().substr(0, strlen(c.firstPrefix)), c.firstPrefix);
         EXPECT_EQ(lines[c.dataLines - 1].substr(0, strlen(c.lastPrefix)), c.lastPrefix);
         EXPECT_EQ(lines.back().substr(0, 4), longForm ? "#CD=" : lines.back().substr(0, 4));
-        EXPECT_EQ(file.find('\r', header.size()), std::string::npos) << "data lines end in LF only";
+        for (const std::string& line : lines)
+            EXPECT_EQ(line.back(), '\r') << "CR LF, as the header";
 
         std::istringstream in(file);
         std::ostringstream err;
@@ -97,6 +99,58 @@ TEST(HexCloneWriter, AHeaderLineCutByANulIsWrittenBackAsALineOfItsOwn) {
     }
 }
 
+// The makers' software ends every line alike: data lines and the check line
+// follow the header's first line, whatever the lines after it use.
+TEST(HexCloneWriter, DataLinesEndLikeTheFirstHeaderLine) {
+    struct Case {
+        std::string header;
+        std::size_t length;
+        std::size_t carriageReturns;  // in the data and check lines
+    };
+    const Case cases[] = {
+        {"29700001\r\n#Comment=\n", 32, 2},
+        {"29700001\n#Comment=\r\n", 32, 0},
+        {"34840001\r\n", 65537, 2049 + 1},
+    };
+    for (const Case& c : cases) {
+        TestRadio radio(c.header, patterned(c.length));
+        const std::string file = writtenImage(radio, ImageForm::hexClone);
+        const std::string lines = file.substr(c.header.size());
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), '\r'), c.carriageReturns) << c.header;
+        EXPECT_EQ(lines.back(), '\n');
+    }
+}
+
+// With a comment argument the "#Comment=" line says what the image holds;
+// every other header line, and the whole header without one, stays as read.
+TEST(HexCloneWriter, TheCommentLineSaysWhatTheImageHolds) {
+    struct Case {
+        std::string header;
+        std::vector<unsigned char> image;
+        Comment comment;
+        std::string written;
+    };
+    const std::vector<unsigned char> ic2820(44224, 0xFF), id1(5039, 0xFF);
+    const Case cases[] = {
+        // Cut to the IC-2820H's 16 characters; the line keeps its own line end.
+        {"29700001\r\n#Comment=old\n#MapRev=1\r\n", ic2820, "A comment longer than sixteen",
+         "29700001\r\n#Comment=A comment longer\n#MapRev=1\r\n"},
+        {"29700001\r\n#Comment=old\r\n", ic2820, "", "29700001\r\n#Comment=\r\n"},
+        {"29700001\r\n#Comment=old\r\n", ic2820, std::nullopt, "29700001\r\n#Comment=old\r\n"},
+        {"29700001\r\n#MapRev=1\r\n", ic2820, "new", "29700001\r\n#MapRev=1\r\n"},
+        // The ID-1 has no comment area: the line holds the text as given.
+        {"25060000\r\n#Comment=\r\n", id1, "A comment longer than sixteen",
+         "25060000\r\n#Comment=A comment longer than sixteen\r\n"},
+    };
+    for (const Case& c : cases) {
+        auto radio = loadBytes(hexClone(c.header, c.image), ImageForm::hexClone);
+        ASSERT_TRUE(radio) << c.header;
+        const std::string file = writtenImage(*radio, ImageForm::hexClone, c.comment);
+        EXPECT_EQ(file.substr(0, c.written.size()), c.written);
+        EXPECT_EQ(file.substr(c.written.size(), 6), "000010");
+    }
+}
+
 TEST(HexCloneWriter, CheckLineMatchesTheMakersDigest) {
     const std::string lines =
         "0000000020015C70000020800000E400202020202020202020202020202020200040810204\n"
@@ -106,7 +160,7 @@ TEST(HexCloneWriter, CheckLineMatchesTheMakersDigest) {
     std::string header;
     std::vector<unsigned char> image;
     ASSERT_TRUE(readHexClone(in, header, image, err));
-    EXPECT_EQ(checkLine(header, image), "#CD=9674E1C86BA17D36DB9D3D8A144F1081\n");
+    EXPECT_EQ(checkLine(header, image), "#CD=9674E1C86BA17D36DB9D3D8A144F1081");
 }
 
 TEST(BinaryWriter, WritesTheImageByteForByte) {

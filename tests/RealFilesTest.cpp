@@ -1,0 +1,146 @@
+// Every real file the makers' software or a radio wrote: an export imported
+// back into the same file gives the same bytes, a partial CSV changes only its
+// cells, and files of radios this program does not know are refused.
+
+#include <algorithm>
+#include <sstream>
+
+#include "tests/TestSupport.h"
+
+namespace chanmill::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> imagesIn(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        // The IC-7100 is not a model of this program.
+        if (name != "README.md" && name.find("7100Se") == std::string::npos)
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::vector<std::vector<std::string>> cellsOf(const std::string& csv) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(csv);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> cells;
+        std::istringstream fields(line);
+        for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST(RealFiles, ComeBackByteForByteFromTheirOwnExport) {
+    REQUIRE_SHARED(real, "real");
+    REQUIRE_SHARED(icf, "icf");
+    REQUIRE_SHARED(icfMore, "icf-more");
+    TempDir dir;
+    std::size_t files = 0;
+    for (const fs::path& folder : {real, icf, icfMore}) {
+        for (const fs::path& file : imagesIn(folder)) {
+            SCOPED_TRACE(file.filename().string());
+            const RunResult exported = runProgram({file.string()});
+            ASSERT_EQ(exported.code, 0) << exported.err;
+            const fs::path written = dir / ("new" + file.extension().string());
+            const RunResult imported = runProgram({file.string(), written.string()}, exported.out);
+            ASSERT_EQ(imported.code, 0) << imported.err;
+            EXPECT_EQ(imported.err.find("***"), std::string::npos) << imported.err;
+            const std::string before = readFile(file), after = readFile(written);
+            if (before.find("#CD=") == std::string::npos &&
+                after.find("#CD=") != std::string::npos) {
+                // A long-form file without its check line gains a correct one.
+                EXPECT_EQ(after.substr(0, before.size()), before);
+                EXPECT_EQ(after.substr(before.size()).rfind("#CD=", 0), 0u);
+                EXPECT_EQ(after.size(), before.size() + 38);
+            } else {
+                EXPECT_TRUE(before == after) << "the written file differs";
+            }
+            ++files;
+        }
+    }
+    EXPECT_EQ(files, 33u);
+}
+
+TEST(RealFiles, FilesOfOtherRadiosAreRefused) {
+    REQUIRE_SHARED(negative, "negative");
+    TempDir dir;
+    for (const fs::path& file : imagesIn(negative)) {
+        SCOPED_TRACE(file.filename().string());
+        for (const auto& args : {std::vector<std::string>{file.string()},
+                                 std::vector<std::string>{file.string(), (dir / "x").string()}}) {
+            const RunResult run = runProgram(args, "CH No\n");
+            EXPECT_EQ(run.code, 2);
+            EXPECT_EQ(run.out, "");
+            EXPECT_NE(run.err.find("*** File does not match any known radio ***"),
+                      std::string::npos)
+                << run.err;
+        }
+        EXPECT_FALSE(fs::exists(dir / "x"));
+    }
+}
+
+// A CSV of a few columns changes those cells of the channels it names and no
+// other cell of the export.
+TEST(RealFiles, APartialCsvChangesOnlyItsCells) {
+    REQUIRE_SHARED(real, "real");
+    struct Case {
+        std::string header;
+        std::vector<std::string> values;
+    };
+    const Case cases[] = {
+        {"CH No,Name", {"\"HOME\""}},
+        {"CH No,Frequency", {"146.520000"}},
+        {"CH No,TONE,Repeater Tone", {"TONE", "100.0Hz"}},
+    };
+    for (const char* name : {"IC-2820H.ICF", "ID-51.ICF"}) {
+        const std::string image = readFile(real / name);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(name) + ": " + c.header);
+            auto radio = loadBytes(image, ImageForm::hexClone);
+            ASSERT_TRUE(radio);
+            const auto before = cellsOf(exportOf(*radio));
+            const auto& columns = before[0];
+            std::vector<std::size_t> named;  // export columns of the CSV's fields
+            const auto header = cellsOf(c.header);
+            for (const auto& field : header[0]) {
+                named.push_back(static_cast<std::size_t>(
+                    std::find(columns.begin(), columns.end(), field) - columns.begin()));
+            }
+            std::string csv = c.header + "\n";
+            for (std::size_t row = 1; row <= 3; ++row) {
+                csv += before[row][0];
+                for (const auto& value : c.values) csv += "," + value;
+                csv += "\n";
+            }
+            ASSERT_TRUE(importInto(*radio, csv));
+            const auto after = cellsOf(exportOf(*radio));
+            ASSERT_EQ(after.size(), before.size());
+            for (std::size_t row = 1; row < before.size(); ++row) {
+                for (std::size_t col = 0; col < columns.size(); ++col) {
+                    const auto at = std::find(named.begin(), named.end(), col);
+                    if (row <= 3 && at != named.begin() && at != named.end()) {
+                        const std::string& value =
+                            c.values[static_cast<std::size_t>(at - named.begin() - 1)];
+                        if (value != "\"HOME\"")
+                            EXPECT_EQ(after[row][col], value);
+                        else
+                            EXPECT_EQ(after[row][col].rfind("\"HOME ", 0), 0u);
+                    } else {
+                        EXPECT_EQ(after[row][col], before[row][col]) << row << "," << col;
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace chanmill::test
