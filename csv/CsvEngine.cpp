@@ -1,6 +1,7 @@
 // The CSV engine, written once for all models: it knows no field itself and
 // reaches every field through the model's column table.
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -38,53 +39,86 @@ bool readLine(std::istream& in, std::string& line) {
     return true;
 }
 
-bool onlySeparators(const char* text) {
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The field without the blanks around it, in place.
+char* trimmed(char* text) {
+    while (isBlank(*text)) ++text;
+    char* end = text + std::strlen(text);
+    while (end > text && isBlank(end[-1])) --end;
+    *end = '\0';
+    return text;
+}
+
+bool onlySeparators(const char* text, char separator) {
     for (; *text != '\0'; ++text) {
-        if (*text != ',' && *text != '\r' && *text != '\n') return false;
+        if (*text != separator && *text != '\r' && *text != '\n' && !isBlank(*text)) return false;
     }
     return true;
 }
 
+// The header decides the separator: spreadsheets in many locales write ";"
+// (with a decimal comma), some a tab.
+char separatorOf(const std::string& header) {
+    if (header.find(',') != std::string::npos) return ',';
+    if (header.find(';') != std::string::npos) return ';';
+    if (header.find('\t') != std::string::npos) return '\t';
+    return ',';
+}
+
 class Importer {
   public:
-    Importer(Radio& radio, std::ostream& err)
-        : radio_(radio), err_(err), table_(radio.columnTable()), tableSize_(columnCount(table_)) {}
+    Importer(Radio& radio, std::ostream& err, ImportReport& report)
+        : radio_(radio),
+          err_(err),
+          report_(report),
+          table_(radio.columnTable()),
+          tableSize_(columnCount(table_)) {
+        report_.named.assign(radio.channelCount(), false);
+    }
 
     bool readHeader(std::string& line);
     void applyLine(std::string& line);
-    int loaded() const { return loaded_; }
+    void eraseMissing();
+    int kept();
 
   private:
     bool applyFields(uint32_t ch, int32_t number, char* cursor);
+    const char* cellOf(char* field, const CsvColumn& column);
     bool unchanged(uint32_t ch, const CsvColumn& column, const char* field);
     // In use as the export sees it: the channel column's format says so.
     bool used(uint32_t ch) { return (radio_.*(table_[0].format))(ch, {}); }
+    void listColumns();
 
     Radio& radio_;
     std::ostream& err_;
+    ImportReport& report_;
     const CsvColumn* table_;
     std::size_t tableSize_;
+    char separator_ = ',';
     std::array<const CsvColumn*, kMaxHeaderFields> header_{};
     std::size_t headerSize_ = 0;
-    int loaded_ = 0;
     std::array<char, kFieldBuffer> current_{};
 };
 
 bool Importer::readHeader(std::string& line) {
+    separator_ = separatorOf(line);
     char* cursor = line.data();
     while (*cursor != '\0' && headerSize_ < tableSize_ && headerSize_ < kMaxHeaderFields) {
-        const char* field = nextCsvField(cursor);
+        const char* field = trimmed(nextCsvField(cursor, separator_));
         std::size_t column = 0;
         while (column < tableSize_ && compareIgnoringCase(field, table_[column].name) != 0)
             ++column;
         if (column == tableSize_) {
             diag::unknownHeader(err_, field);
+            listColumns();
             return false;
         }
         header_[headerSize_++] = &table_[column];
     }
     if (headerSize_ == 0) {
         diag::unknownHeader(err_, "");
+        listColumns();
         return false;
     }
     if (header_[0] != &table_[0]) {
@@ -94,9 +128,19 @@ bool Importer::readHeader(std::string& line) {
     return true;
 }
 
+void Importer::listColumns() {
+    std::string names;
+    for (std::size_t i = 0; i < tableSize_; ++i) {
+        if (i != 0) names += ", ";
+        names += table_[i].name;
+    }
+    diag::columnsOfModel(err_, names);
+}
+
 void Importer::applyLine(std::string& line) {
     char* cursor = line.data();
-    const char* first = nextCsvField(cursor);
+    if (onlySeparators(cursor, separator_)) return;  // a blank line of a spreadsheet
+    const char* first = trimmed(nextCsvField(cursor, separator_));
     const char* end = first;
     const uint32_t number = readUnsigned(first, &end);
     const bool valid = end != first && *end == '\0';
@@ -105,12 +149,15 @@ void Importer::applyLine(std::string& line) {
 
     if (!valid || ch >= radio_.channelCount()) {
         diag::invalidChannel(err_, shown);
+        ++report_.refused;
         return;
     }
+    if (report_.named[ch]) diag::namedAgain(err_, shown);
+    report_.named[ch] = true;
     // A line of nothing but separators is how cloning software writes an
     // unused channel: it erases the channel like a line with the number alone.
     // A channel that is unused already keeps its bytes.
-    if (onlySeparators(cursor)) {
+    if (onlySeparators(cursor, separator_)) {
         if (used(ch)) radio_.parseChannel(ch, "");
         return;
     }
@@ -118,33 +165,69 @@ void Importer::applyLine(std::string& line) {
     // Only a channel that is not in use starts from the model's defaults; a
     // used one keeps every field that the line does not change.
     if (!used(ch)) radio_.parseChannel(ch, cursor);
-    if (applyFields(ch, shown, cursor)) ++loaded_;
+    if (applyFields(ch, shown, cursor)) {
+        ++report_.loaded;
+    } else {
+        ++report_.refused;
+    }
 }
 
-// True when the field's text is what the export writes for the channel's
-// current value (as the CSV reader reads it back): such a field is left
-// alone, so that an unchanged row changes no byte.
-bool Importer::unchanged(uint32_t ch, const CsvColumn& column, const char* field) {
+// The cell as the column reads it: blanks around a number or a name from a
+// list are the spreadsheet's, and so is a decimal comma under ";".
+const char* Importer::cellOf(char* field, const CsvColumn& column) {
+    if (column.empty == EmptyCell::text) return field;
+    char* cell = trimmed(field);
+    if (separator_ == ';') std::replace(cell, cell + std::strlen(cell), ',', '.');
+    return cell;
+}
+
+// True when the cell is what the export writes for the channel's current
+// value (as the CSV reader reads it back): such a field is left alone, so
+// that an unchanged row changes no byte.
+bool Importer::unchanged(uint32_t ch, const CsvColumn& column, const char* cell) {
     current_[0] = '\0';
     (radio_.*(column.format))(ch, current_);
     char* cursor = current_.data();
-    return std::strcmp(nextCsvField(cursor), field) == 0;
+    char* text = nextCsvField(cursor);
+    if (column.empty != EmptyCell::text) text = trimmed(text);
+    return std::strcmp(text, cell) == 0;
 }
 
 // Applies the line's fields; a field that cannot be applied undoes the whole
 // line, so the channel keeps what it held before.
 bool Importer::applyFields(uint32_t ch, int32_t number, char* cursor) {
     for (std::size_t i = 1; i < headerSize_; ++i) {
-        const char* field = nextCsvField(cursor);
-        if (unchanged(ch, *header_[i], field)) continue;
-        if (!(radio_.*(header_[i]->parse))(ch, field)) {
-            diag::invalidField(err_, number, header_[i]->name, field);
+        const CsvColumn& column = *header_[i];
+        char* field = nextCsvField(cursor, separator_);
+        const char* cell = cellOf(field, column);
+        if (*cell == '\0' && column.empty == EmptyCell::notGiven) continue;
+        if (unchanged(ch, column, cell)) continue;
+        if (!(radio_.*(column.parse))(ch, cell)) {
+            diag::invalidField(err_, number, column.name, cell);
             radio_.rollbackJournal();
             return false;
         }
     }
     radio_.closeJournal();
     return true;
+}
+
+void Importer::eraseMissing() {
+    int erased = 0;
+    for (uint32_t ch = 0; ch < radio_.channelCount(); ++ch) {
+        if (report_.named[ch] || !used(ch)) continue;
+        radio_.parseChannel(ch, "");
+        ++erased;
+    }
+    if (erased > 0) diag::channelsErased(err_, erased);
+}
+
+int Importer::kept() {
+    int count = 0;
+    for (uint32_t ch = 0; ch < radio_.channelCount(); ++ch) {
+        if (!report_.named[ch] && used(ch)) ++count;
+    }
+    return count;
 }
 
 }  // namespace
@@ -181,6 +264,12 @@ void Radio::exportCsv(std::ostream& out, std::ostream& err) {
 }
 
 bool Radio::importCsv(std::istream& in, std::ostream& err) {
+    ImportReport report;
+    return importCsv(in, err, {}, report);
+}
+
+bool Radio::importCsv(std::istream& in, std::ostream& err, const ImportOptions& options,
+                      ImportReport& report) {
     std::string line;
     if (!readLine(in, line)) {
         diag::missingCsv(err);
@@ -188,10 +277,12 @@ bool Radio::importCsv(std::istream& in, std::ostream& err) {
     }
     // Spreadsheets often save CSV with a UTF-8 byte-order mark.
     if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
-    Importer importer(*this, err);
+    Importer importer(*this, err, report);
     if (!importer.readHeader(line)) return false;
     while (readLine(in, line)) importer.applyLine(line);
-    diag::linesLoaded(err, importer.loaded());
+    if (options.eraseMissing) importer.eraseMissing();
+    diag::linesLoaded(err, report.loaded);
+    if (const int kept = importer.kept(); kept > 0) diag::channelsKept(err, kept);
     return true;
 }
 

@@ -8,7 +8,7 @@ namespace chanmill {
 
 namespace {
 
-bool isSeparator(char c) { return c == ',' || c == '\r' || c == '\n'; }
+bool endsField(char c, char separator) { return c == separator || c == '\r' || c == '\n'; }
 
 unsigned char lower(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
@@ -23,6 +23,8 @@ char* unquoteInPlace(char* from) {
         if (c == '\\') {
             if (*from == '\0') break;
             *to++ = *from++;
+        } else if (c == '"' && *from == '"') {
+            *to++ = *from++;  // spreadsheets write a quote inside quotes twice
         } else if (c == '"' || c == '\r' || c == '\n') {
             break;
         } else {
@@ -35,7 +37,7 @@ char* unquoteInPlace(char* from) {
 
 }  // namespace
 
-char* nextCsvField(char*& cursor) {
+char* nextCsvField(char*& cursor, char separator) {
     if (*cursor == '\0') return cursor;
     char* field = cursor;
     char* scan = cursor;
@@ -43,7 +45,7 @@ char* nextCsvField(char*& cursor) {
         field = cursor + 1;
         scan = unquoteInPlace(field);
     }
-    while (*scan != '\0' && !isSeparator(*scan)) ++scan;
+    while (*scan != '\0' && !endsField(*scan, separator)) ++scan;
     if (*scan == '\0') {
         cursor = scan;
     } else {

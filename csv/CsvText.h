@@ -9,8 +9,10 @@
 namespace chanmill {
 
 // Splits the next field off the zero-terminated line at `cursor`, in place;
-// returns the field's zero-terminated text and advances the cursor.
-char* nextCsvField(char*& cursor);
+// returns the field's zero-terminated text and advances the cursor. Fields end
+// at `separator` (a comma, or the semicolon or tab a spreadsheet chose) or at
+// the line end; inside quotes, a backslash or a doubled quote escapes a quote.
+char* nextCsvField(char*& cursor, char separator = ',');
 
 // Zero exactly when a and b are equal ignoring the case of ASCII letters.
 int compareIgnoringCase(const char* a, const char* b);

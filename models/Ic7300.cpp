@@ -58,7 +58,7 @@ uint16_t sumOfCoveredBytes(std::span<const unsigned char> image) {
 
 const CsvColumn kColumns[] = {
     column("CH No", &Radio::formatChannel, &Radio::parseChannel),
-    column("Name", &Radio::formatName, &Radio::parseName),
+    column("Name", &Radio::formatName, &Radio::parseName, EmptyCell::text),
     column("Scan", &Ic7300::formatScan, &Ic7300::parseScan),
     column("Rx Freq", &Radio::formatFrequency, &Radio::parseFrequency),
     column("Modulation", &Radio::formatMode, &Radio::parseMode),

@@ -78,7 +78,7 @@ const CsvColumn kId800Columns[] = {
     column("TS", &Radio::formatStep, &Radio::parseStep),
     column("Power", &Id800::formatPower, &Id800::parsePower),
     column("Mode", &Radio::formatMode, &Radio::parseMode),
-    column("Name", &Radio::formatName, &Radio::parseName),
+    column("Name", &Radio::formatName, &Radio::parseName, EmptyCell::text),
     column("SKIP", &Dstar::formatSkip, &Dstar::parseSkip),
     column("TONE", &Radio::formatToneMode, &Radio::parseToneMode),
     column("Repeater Tone", &Radio::formatRepeaterTone, &Radio::parseRepeaterTone),
@@ -87,10 +87,10 @@ const CsvColumn kId800Columns[] = {
     column("DTCS Polarity", &Radio::formatDtcsPolarity, &Radio::parseDtcsPolarity),
     column("DV SQL", &Dstar::formatDvSquelch, &Dstar::parseDvSquelch),
     column("DV CSQL Code", &Dstar::formatDvCsqlCode, &Dstar::parseDvCsqlCode),
-    column("Your Call Sign", &Dstar::formatYourCall, &Dstar::parseYourCall),
-    column("RPT1 Call Sign", &Dstar::formatRpt1Call, &Dstar::parseRpt1Call),
-    column("RPT2 Call Sign", &Dstar::formatRpt2Call, &Dstar::parseRpt2Call),
-    column("Bank Group", &Dstar::formatBankGroup, &Dstar::parseBankGroup),
+    column("Your Call Sign", &Dstar::formatYourCall, &Dstar::parseYourCall, EmptyCell::text),
+    column("RPT1 Call Sign", &Dstar::formatRpt1Call, &Dstar::parseRpt1Call, EmptyCell::text),
+    column("RPT2 Call Sign", &Dstar::formatRpt2Call, &Dstar::parseRpt2Call, EmptyCell::text),
+    column("Bank Group", &Dstar::formatBankGroup, &Dstar::parseBankGroup, EmptyCell::none),
     kEndOfColumns,
 };
 

@@ -131,4 +131,21 @@ void invalidField(std::ostream& err, int32_t channel, const char* column, const 
 
 void linesLoaded(std::ostream& err, int count) { print(err, "--- Lines loaded: %d ---\n", count); }
 
+void columnsOfModel(std::ostream& err, std::string_view columns) {
+    print(err, "  This radio's columns: %.*s\n", static_cast<int>(columns.size()), columns.data());
+}
+
+void namedAgain(std::ostream& err, int32_t channel) {
+    print(err, "--- Channel %d is on more than one line; the later line applies over it ---\n",
+          channel);
+}
+
+void channelsKept(std::ostream& err, int count) {
+    print(err, "--- Channels kept as they were (used, not in the CSV): %d ---\n", count);
+}
+
+void channelsErased(std::ostream& err, int count) {
+    print(err, "--- Channels erased (used, not in the CSV): %d ---\n", count);
+}
+
 }  // namespace chanmill::diag

@@ -31,6 +31,10 @@ void firstHeaderNotChannel(std::ostream& err, const char* column);
 void invalidChannel(std::ostream& err, int32_t channel);
 void invalidField(std::ostream& err, int32_t channel, const char* column, const char* text);
 void linesLoaded(std::ostream& err, int count);
+void columnsOfModel(std::ostream& err, std::string_view columns);
+void namedAgain(std::ostream& err, int32_t channel);
+void channelsKept(std::ostream& err, int count);
+void channelsErased(std::ostream& err, int count);
 
 // Build date and time as the compiler gives them ("Mar  7 2019", "09:05:00").
 void bannerFor(std::ostream& err, const char* date, const char* time);

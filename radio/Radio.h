@@ -32,6 +32,17 @@ using Comment = std::optional<std::string_view>;
 
 enum class ImageForm { binary, hexClone };
 
+struct ImportOptions {
+    bool eraseMissing = false;  // the CSV is the whole memory: erase what it does not name
+};
+
+// What an import did, for the driver's report and its exit code.
+struct ImportReport {
+    int loaded = 0;
+    int refused = 0;          // lines reported and skipped
+    std::vector<bool> named;  // per channel index: some line named it
+};
+
 // Destination of a written image. `finish` makes the written bytes final.
 class ImageSink {
   public:
@@ -182,6 +193,8 @@ class Radio {
     virtual bool writeImage(ImageSink& sink, ImageForm form, Comment comment, std::ostream& err);
     virtual void exportCsv(std::ostream& out, std::ostream& err);
     virtual bool importCsv(std::istream& in, std::ostream& err);
+    bool importCsv(std::istream& in, std::ostream& err, const ImportOptions& options,
+                   ImportReport& report);
 
     std::string_view headerText() const { return header_; }
     std::span<const unsigned char> image() const { return image_; }

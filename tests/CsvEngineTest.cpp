@@ -55,6 +55,9 @@ TEST_F(CsvEngine, ChannelNumbersStartAtTheModelsFirstNumber) {
 }
 
 TEST_F(CsvEngine, HeaderRules) {
+    const std::string kColumns =
+        "  This radio's columns: CH No, Frequency, Dup, Offset, TS, Mode, Name, TONE, Repeater "
+        "Tone, TSQL Frequency, DTCS Code, DTCS Polarity, Filter\n";
     struct Case {
         std::string header;
         bool usable;
@@ -64,14 +67,19 @@ TEST_F(CsvEngine, HeaderRules) {
         {"ch no,FREQUENCY\n", true, "--- Lines loaded: 0 ---\n"},
         {"frequency,CH No\n", false,
          "*** First CSV header field name 'Frequency' is not the channel number ***\n"},
-        {"CH No, Frequency\n", false, "*** Unknown CSV header field name ' Frequency' ***\n"},
-        {"CH No,Frequency,\n", false, "*** Unknown CSV header field name '' ***\n"},
+        // Blanks around a name are a spreadsheet's; ";" or a tab may separate names.
+        {"CH No, Frequency \n", true, "--- Lines loaded: 0 ---\n"},
+        {"CH No;Frequency;Name\n", true, "--- Lines loaded: 0 ---\n"},
+        {"CH No\tFrequency\n", true, "--- Lines loaded: 0 ---\n"},
+        {"CH No,Frequency,\n", false, "*** Unknown CSV header field name '' ***\n" + kColumns},
+        {"CH No,Power\n", false, "*** Unknown CSV header field name 'Power' ***\n" + kColumns},
         {kHeader.substr(0, kHeader.size() - 1) + ",\n", true, "--- Lines loaded: 0 ---\n"},
         {kHeader.substr(0, kHeader.size() - 1) + ",Bogus,More\n", true,
          "--- Lines loaded: 0 ---\n"},
         {"CH No,Frequency,Frequency\r\n", true, "--- Lines loaded: 0 ---\n"},
-        {std::string("\0CH No\n", 7), false, "*** Unknown CSV header field name '' ***\n"},
-        {"\n", false, "*** Unknown CSV header field name '' ***\n"},
+        {std::string("\0CH No\n", 7), false,
+         "*** Unknown CSV header field name '' ***\n" + kColumns},
+        {"\n", false, "*** Unknown CSV header field name '' ***\n" + kColumns},
         {"", false, "*** Missing CSV data ***\n"},
     };
     for (const Case& c : cases) {
@@ -89,13 +97,13 @@ TEST_F(CsvEngine, LinesThatNameNoValidChannelAreSkipped) {
         load(kHeader + "\n,145\n7x,145\n-1,145\n10,145\n4294967296,145\n\"\",145\n");
     EXPECT_EQ(err,
               "*** Channel 0: Invalid number; line skipped ***\n"
-              "*** Channel 0: Invalid number; line skipped ***\n"
               "*** Channel 7: Invalid number; line skipped ***\n"
               "*** Channel -1: Invalid number; line skipped ***\n"
               "*** Channel 10: Invalid number; line skipped ***\n"
               "*** Channel -1: Invalid number; line skipped ***\n"
               "*** Channel 0: Invalid number; line skipped ***\n"
-              "--- Lines loaded: 0 ---\n");
+              "--- Lines loaded: 0 ---\n"
+              "--- Channels kept as they were (used, not in the CSV): 1 ---\n");
     EXPECT_EQ(image(), before);
 }
 
@@ -129,12 +137,10 @@ TEST_F(CsvEngine, ALineWithABadFieldLeavesTheImageAsItWas) {
     EXPECT_EQ(after, before);
 }
 
-TEST_F(CsvEngine, MissingFieldsAreEmptyAndExtraFieldsIgnored) {
+TEST_F(CsvEngine, MissingFieldsAreNotGivenAndExtraFieldsIgnored) {
     std::string err = load("CH No,Frequency,Name,DTCS Code\n1,145,\"A\"\n2,145,\"B\",023,x,y\n");
-    EXPECT_EQ(err,
-              "*** Channel 1, field 'DTCS Code': Invalid field contents ''; line skipped ***\n"
-              "--- Lines loaded: 1 ---\n");
-    EXPECT_FALSE(radio.isChannelUsed(1));
+    EXPECT_EQ(err, "--- Lines loaded: 2 ---\n");
+    EXPECT_TRUE(radio.isChannelUsed(1));
     EXPECT_TRUE(radio.isChannelUsed(2));
 }
 

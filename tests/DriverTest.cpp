@@ -77,6 +77,7 @@ TEST(Driver, ImportWritesTheNewImageAndKeepsOrSetsTheComment) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(withoutBanner(r.err),
               "=== Icom IC-2820H ('chanmill sample') found ===\n--- Lines loaded: 1 ---\n"
+              "--- Channels kept as they were (used, not in the CSV): 6 ---\n"
               "--- Icom IC-2820H updated ---\n");
     r = runProgram({(dir / "kept.ICF").string()});
     EXPECT_NE(r.out.find("\n9,145.500000,"), std::string::npos);

@@ -226,7 +226,7 @@ TEST(Ic7300Fields, SettingsBytesAreWrittenInBothHalvesAndFrequenciesSeparately) 
     EXPECT_EQ(recordByte(*radio, 1, 16), 0x6A);
 }
 
-TEST(Ic7300Fields, TxFreqZeroOrEmptyClearsTheSplitBit) {
+TEST(Ic7300Fields, TxFreqZeroClearsTheSplitBitAndEmptyKeepsTheChannelsTxFreq) {
     struct Case {
         const char* text;
         uint8_t byte2;
@@ -236,7 +236,7 @@ TEST(Ic7300Fields, TxFreqZeroOrEmptyClearsTheSplitBit) {
     // The template's byte 2 is 0x85: only bit 1 changes.
     const Case cases[] = {{"14.295", 0x87, 14295000, "14.295000"},
                           {"0", 0x85, 0, "0.000000"},
-                          {"", 0x85, 0, "0.000000"}};
+                          {"", 0x85, 7000000, "0.000000"}};  // not given: the template's
     for (const Case& c : cases) {
         auto radio = imported(std::string("CH No,Name,Tx Freq\n1,x,") + c.text + "\n");
         ASSERT_TRUE(radio);

@@ -154,7 +154,7 @@ TEST(Id800, PowerColumn) {
         const char* exported;
     };
     for (const Case& c : {Case{"High", 0, "High"}, Case{"low", 1, "Low"}, Case{"MID", 2, "Mid"},
-                          Case{"Medium", -1, ""}, Case{"", -1, ""}}) {
+                          Case{"Medium", -1, ""}, Case{"", 0, "High"}}) {
         Id800 radio(kHeader, blankImage());
         const bool ok =
             imported(radio, "CH No,Repeater Tone,Power\n9,254.1Hz," + std::string(c.power) + "\n");

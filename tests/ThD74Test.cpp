@@ -215,7 +215,7 @@ TEST(ThD74Fields, ColumnTextsAcceptedAndRefused) {
         {"Shift/Split", "+", "+"},
         {"Shift/Split", "DUP+", nullptr},
         {"Reverse", "----", "----"},
-        {"Reverse", "", nullptr},
+        {"Reverse", "", "----"},  // not given: the new channel's default
         {"Reverse", "BOTH N", nullptr},
         {"Lockout", "on", "On"},
         {"Lockout", "Skip", nullptr},

@@ -196,9 +196,13 @@ TEST_P(MakersCsv, ImportsIntoAnId51WithEveryChannelRowLoaded) {
         rows.push_back(fieldsOf(line));
         channelRows += line.find_first_not_of(',', line.find(',')) != std::string::npos;
     }
-    EXPECT_EQ(withoutBanner(import.err),
-              "=== Icom ID-51 ('2013-0208:19:30') found ===\n--- Lines loaded: " +
-                  std::to_string(channelRows) + " ---\n--- Icom ID-51 updated ---\n");
+    const std::string report = withoutBanner(import.err);
+    const std::string loaded = "=== Icom ID-51 ('2013-0208:19:30') found ===\n--- Lines loaded: " +
+                               std::to_string(channelRows) + " ---\n";
+    EXPECT_EQ(report.substr(0, loaded.size()), loaded);
+    EXPECT_EQ(report.find("***"), std::string::npos) << report;
+    EXPECT_NE(report.find("--- Channels kept as they were (used, not in the CSV): "),
+              std::string::npos);
 
     const RunResult again = runProgram({(dir / "out.icf").string()});
     ASSERT_EQ(again.code, 0) << again.err;
