@@ -1,5 +1,9 @@
 #include "radio/Dstar.h"
 
+#include <cctype>
+#include <optional>
+#include <string>
+
 #include "csv/CsvColumn.h"
 #include "csv/CsvText.h"
 
@@ -44,6 +48,18 @@ const CsvColumn kDstarColumns[] = {
 };
 
 }  // namespace
+
+// The network routes upper-case letters, digits, blanks and '/': a lower-case
+// call sign is stored upper-case; anything else cannot be a call sign.
+std::optional<std::string> routableCallSign(const char* text) {
+    std::string call;
+    for (; *text != '\0'; ++text) {
+        const auto c = static_cast<unsigned char>(*text);
+        if (!std::isalnum(c) && c != ' ' && c != '/') return std::nullopt;
+        call += static_cast<char>(std::toupper(c));
+    }
+    return call;
+}
 
 bool formatCallSign(const CallSign& call, TextOut out) {
     CHANMILL_ASSERT(out.size() >= 2 * 8 + 3);
@@ -116,15 +132,24 @@ bool Dstar::parseDvCsqlCode(uint32_t ch, const char* text) {
 bool Dstar::formatYourCall(uint32_t ch, TextOut out) {
     return formatCallSign(getYourCall(ch), out);
 }
-bool Dstar::parseYourCall(uint32_t ch, const char* text) { return setYourCall(ch, text); }
+bool Dstar::parseYourCall(uint32_t ch, const char* text) {
+    const auto call = routableCallSign(text);
+    return call && setYourCall(ch, call->c_str());
+}
 bool Dstar::formatRpt1Call(uint32_t ch, TextOut out) {
     return formatCallSign(getRpt1Call(ch), out);
 }
-bool Dstar::parseRpt1Call(uint32_t ch, const char* text) { return setRpt1Call(ch, text); }
+bool Dstar::parseRpt1Call(uint32_t ch, const char* text) {
+    const auto call = routableCallSign(text);
+    return call && setRpt1Call(ch, call->c_str());
+}
 bool Dstar::formatRpt2Call(uint32_t ch, TextOut out) {
     return formatCallSign(getRpt2Call(ch), out);
 }
-bool Dstar::parseRpt2Call(uint32_t ch, const char* text) { return setRpt2Call(ch, text); }
+bool Dstar::parseRpt2Call(uint32_t ch, const char* text) {
+    const auto call = routableCallSign(text);
+    return call && setRpt2Call(ch, call->c_str());
+}
 
 bool Dstar::formatBankGroup(uint32_t ch, TextOut out) {
     const uint32_t group = getBankGroup(ch);

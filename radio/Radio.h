@@ -150,6 +150,7 @@ class Radio {
     // The name's bytes as stored, the span being as wide as the name field.
     virtual std::span<const unsigned char> getName(uint32_t ch) = 0;
     virtual bool setName(uint32_t ch, const char* text) = 0;
+    virtual bool storesNameCharacter(unsigned char c);
     virtual bool formatName(uint32_t ch, TextOut out);
     virtual bool parseName(uint32_t ch, const char* text);
 

@@ -87,6 +87,7 @@ bool formatTone(uint32_t index, Values tones, TextOut out) {
 }  // namespace
 
 Names Radio::duplexNames() { return kDuplexNames; }
+bool Radio::storesNameCharacter(unsigned char c) { return c >= ' ' && c <= '~'; }
 Names Radio::dtcsPolarityNames() { return kDtcsPolarityNames; }
 Values Radio::toneTable() { return kTones; }
 Codes Radio::dtcsCodeTable() { return kDtcsCodes; }
@@ -182,17 +183,13 @@ bool Radio::formatName(uint32_t ch, TextOut out) {
     CHANMILL_ASSERT(out.size() >= 2 * name.size() + 3);
     return quoteCsv(out.data(), name.data(), name.size());
 }
+// A name the radio cannot show as typed is refused, not stored mangled: a
+// UTF-8 letter would be stored as bytes and could be cut in two.
 bool Radio::parseName(uint32_t ch, const char* text) {
-    constexpr std::size_t kMaxName = 255;
-    while (*text == '"') ++text;
-    char name[kMaxName + 1];
-    std::size_t n = 0;
-    while (n < kMaxName && text[n] != '\0' && text[n] != '"') {
-        name[n] = text[n];
-        ++n;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (!storesNameCharacter(static_cast<unsigned char>(*c))) return false;
     }
-    name[n] = '\0';
-    return setName(ch, name);
+    return setName(ch, text);
 }
 
 bool Radio::formatFilter(uint32_t ch, TextOut out) {

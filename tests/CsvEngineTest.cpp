@@ -168,8 +168,8 @@ TEST_F(CsvEngine, HostileLinesNeverCrashAndNeverSplit) {
     EXPECT_EQ(radio.getFrequency(4), 146000000u);
     EXPECT_EQ(radio.getFrequency(5), 147000000u);
     EXPECT_FALSE(radio.isChannelUsed(6));
-    EXPECT_EQ(radio.getFrequency(7), 148000000u);
-    EXPECT_NE(err.find("--- Lines loaded: 4 ---"), std::string::npos) << err;
+    EXPECT_FALSE(radio.isChannelUsed(7)) << "a line feed is no character of a name";
+    EXPECT_NE(err.find("--- Lines loaded: 3 ---"), std::string::npos) << err;
 }
 
 }  // namespace chanmill::test

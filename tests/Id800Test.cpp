@@ -127,9 +127,7 @@ TEST(Id800, NamesArePackedIntoThirtySixBits) {
         {"CQ", {0x08, 0xF1, 0x00, 0x00, 0x00}, "\"CQ    \""},
         {"", {0x00, 0x00, 0x00, 0x00, 0x00}, "\"      \""},
         {"ABCDEFGH", {0x08, 0x62, 0x8E, 0x49, 0x66}, "\"ABCDEF\""},
-        {"a-b_9?",
-         {0x00, 0x4D, 0x0B, 0xF6, 0x5F},
-         "\"!-\\\"_9?\""},  // lower case comes back 64 below
+        {"A-B_9?", {0x08, 0x4D, 0x8B, 0xF6, 0x5F}, "\"A-B_9?\""},
     };
     for (const Case& c : cases) {
         Bytes image = blankImage();
@@ -138,6 +136,12 @@ TEST(Id800, NamesArePackedIntoThirtySixBits) {
             << c.name;
         EXPECT_EQ(bytesAt(radio, rec(7) + 11, 5), c.packed) << c.name;
         EXPECT_EQ(fieldOf(rowOf(radio, 7), 7), c.exported) << c.name;
+    }
+    // Six-bit codes hold no lower case and nothing beyond '_': refused, not mangled.
+    for (const char* name : {"a", "A{", "\xC3\x9C"}) {
+        Id800 radio(kHeader, blankImage());
+        EXPECT_FALSE(imported(radio, "CH No,Frequency,Name\n7,145," + std::string(name) + "\n"));
+        EXPECT_EQ(rowOf(radio, 7), "");
     }
     // The name leaves the top bits of byte 11 alone.
     Bytes image = blankImage();

@@ -110,9 +110,9 @@ TEST_F(TextForms, FormatsOfKnownAndUnknownValues) {
     EXPECT_EQ(format(&Radio::formatFilter), "2");
 }
 
-TEST_F(TextForms, NamesAreQuotedOnExportAndCutAtAQuoteOnImport) {
-    EXPECT_TRUE(radio.parseName(0, "\"\"AB\"CD"));
-    EXPECT_EQ(format(&Radio::formatName), "\"AB    \"");
+TEST_F(TextForms, NamesAreQuotedOnExportAndKeepTheirQuotesOnImport) {
+    EXPECT_TRUE(radio.parseName(0, "6\" DISH"));
+    EXPECT_EQ(format(&Radio::formatName), "\"6\\\" DIS\"");
     radio.setName(0, "a\\b\"c");
     EXPECT_EQ(format(&Radio::formatName), "\"a\\\\b\\\"c \"");
 }
