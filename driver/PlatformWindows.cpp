@@ -21,8 +21,8 @@ namespace {
 
 std::wstring wide(const std::string& text) {
     if (text.empty()) return {};
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(),
-                                             static_cast<int>(text.size()), nullptr, 0);
+    const int length =
+        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring result(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
     ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(),
                           length);
@@ -69,9 +69,8 @@ struct Md5::State {
 };
 
 Md5::Md5() : state_(std::make_unique<State>()) {
-    state_->ok = BCRYPT_SUCCESS(
-                     ::BCryptOpenAlgorithmProvider(&state_->algorithm, BCRYPT_MD5_ALGORITHM,
-                                                   nullptr, 0)) &&
+    state_->ok = BCRYPT_SUCCESS(::BCryptOpenAlgorithmProvider(&state_->algorithm,
+                                                              BCRYPT_MD5_ALGORITHM, nullptr, 0)) &&
                  BCRYPT_SUCCESS(::BCryptCreateHash(state_->algorithm, &state_->hash, nullptr, 0,
                                                    nullptr, 0, 0));
 }
@@ -82,9 +81,9 @@ Md5::~Md5() {
 }
 
 void Md5::add(const unsigned char* bytes, std::size_t length) {
-    state_->ok = state_->ok &&
-                 BCRYPT_SUCCESS(::BCryptHashData(state_->hash, const_cast<PUCHAR>(bytes),
-                                                 static_cast<ULONG>(length), 0));
+    state_->ok =
+        state_->ok && BCRYPT_SUCCESS(::BCryptHashData(state_->hash, const_cast<PUCHAR>(bytes),
+                                                      static_cast<ULONG>(length), 0));
 }
 
 bool Md5::finish(Digest& digest) {
