@@ -44,6 +44,7 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
         [[ $(complete_words chanmill --ver) == --version ]]
         [[ $(complete_words chanmill --format=c) == *chirp* ]]
         [[ $(complete_words chanmill samples/IC-2820H.) == samples/IC-2820H.ICF ]]
+        [[ $(complete_words chanmill READ) == README.md ]]  # no image here: any file
     '
 fi
 echo "package: $deb checked"

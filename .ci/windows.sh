@@ -16,8 +16,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 images=(samples/IC-2820H.ICF)
 [ -d ../shared/testdata/real ] && images+=(../shared/testdata/real/*.ICF ../shared/testdata/real/*.d74)
+n=0
 for image in "${images[@]}"; do
-    name=$(basename "$image")
+    n=$((n + 1))
+    name=$n-$(basename "$image")
     wine build-windows/chanmill.exe "$image" >"$work/win.csv" 2>/dev/null
     "$linux" "$image" >"$work/linux.csv" 2>/dev/null
     cmp "$work/win.csv" "$work/linux.csv"
