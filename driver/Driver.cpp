@@ -4,9 +4,12 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "driver/Loader.h"
+#include "driver/Options.h"
 #include "driver/OutputFile.h"
+#include "driver/Platform.h"
 #include "radio/Diagnostics.h"
 
 namespace chanmill {
@@ -48,9 +51,30 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
 
 }  // namespace
 
-int run(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
+int run(std::span<const std::string_view> argv, std::istream& in, std::ostream& out,
         std::ostream& err) {
+    const ParsedOptions parsed = argv.empty() ? ParsedOptions{} : parseOptions(argv.subspan(1));
+    const Options& options = parsed.options;
+    // Help and version answer on standard output, without the banner on standard error.
+    const bool asked = parsed.error == OptionError::none;
+    if (asked && options.help) {
+        diag::help(out);
+        return out ? kSuccess : kFailure;
+    }
+    if (asked && options.version) {
+        diag::banner(out);
+        return out ? kSuccess : kFailure;
+    }
     diag::banner(err);
+    if (parsed.error != OptionError::none) {
+        diag::badOption(err, parsed.option, parsed.value,
+                        parsed.error == OptionError::missingValue);
+        return kParameters;
+    }
+    // The program's name and the file names: the argument list without options.
+    std::vector<std::string_view> args;
+    if (!argv.empty()) args.push_back(argv.front());
+    args.insert(args.end(), options.files.begin(), options.files.end());
     if (args.empty() || args.size() > 4) {
         diag::tooManyParameters(err);
         return kParameters;
@@ -60,8 +84,8 @@ int run(std::span<const std::string_view> args, std::istream& in, std::ostream& 
         return kUsage;
     }
     const std::string source(args[1]);
-    std::ifstream file(source, std::ios::binary);
-    if (!file.is_open()) {
+    std::ifstream file;
+    if (!platform::openForReading(file, source)) {
         diag::fileNotFound(err, source);
         return kFailure;
     }

@@ -4,13 +4,11 @@
 
 #include "driver/ImageWriter.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <string>
 
+#include "driver/Platform.h"
 #include "radio/Diagnostics.h"
 #include "radio/Radio.h"
 
@@ -39,8 +37,7 @@ int hexValue(char c) {
 // without it.
 class CheckLine {
   public:
-    explicit CheckLine(std::string_view header) : context_(EVP_MD_CTX_new(), &EVP_MD_CTX_free) {
-        ok_ = context_ && EVP_DigestInit_ex(context_.get(), EVP_md5(), nullptr) == 1;
+    explicit CheckLine(std::string_view header) {
         int n[4] = {};
         for (std::size_t i = 0; i < 4 && i < header.size(); ++i) n[i] = hexValue(header[i]);
         const unsigned char seed[6] = {static_cast<unsigned char>(n[0] << 4 | n[0]),
@@ -52,22 +49,18 @@ class CheckLine {
         add(seed, sizeof seed);
     }
 
-    void add(const unsigned char* bytes, std::size_t length) {
-        ok_ = ok_ && EVP_DigestUpdate(context_.get(), bytes, length) == 1;
-    }
+    void add(const unsigned char* bytes, std::size_t length) { md5_.add(bytes, length); }
 
     bool text(std::string& out) {
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
-        if (!ok_ || EVP_DigestFinal_ex(context_.get(), digest, &length) != 1) return false;
+        platform::Md5::Digest digest;
+        if (!md5_.finish(digest)) return false;
         out = "#CD=";
-        for (unsigned int i = 0; i < length; ++i) appendHexByte(out, digest[i]);
+        for (unsigned char byte : digest) appendHexByte(out, byte);
         return true;
     }
 
   private:
-    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context_;
-    bool ok_ = false;
+    platform::Md5 md5_;
 };
 
 constexpr std::size_t kShortLine = 16;

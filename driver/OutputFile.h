@@ -2,8 +2,10 @@
 // Saves a new image so that a failure never damages the old one: the bytes go
 // to a temporary file beside the target, which is flushed, synced and renamed
 // over the target. A target that exists and is not a regular file (a device,
-// a pipe) is written directly, every write checked.
+// a pipe) is written directly, every write checked. Each system implements it
+// in its platform source. The target is named in UTF-8.
 
+#include <cstdint>
 #include <string>
 
 #include "radio/Radio.h"
@@ -25,8 +27,8 @@ class OutputFile : public ImageSink {
     void discard();
 
     std::string target_;
-    std::string temporary_;  // empty when writing the target directly
-    int fd_ = -1;
+    std::string temporary_;    // empty when writing the target directly
+    std::intptr_t file_ = -1;  // a file descriptor, or a Windows HANDLE
     bool failed_ = false;
 };
 

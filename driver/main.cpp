@@ -1,11 +1,15 @@
 #include <iostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "driver/Driver.h"
+#include "driver/Platform.h"
 
 int main(int argc, char** argv) {
+    chanmill::platform::useBinaryStandardStreams();
     std::ios::sync_with_stdio(false);
-    std::vector<std::string_view> args(argv, argv + argc);
+    const std::vector<std::string> words = chanmill::platform::arguments(argc, argv);
+    const std::vector<std::string_view> args(words.begin(), words.end());
     return chanmill::run(args, std::cin, std::cout, std::cerr);
 }

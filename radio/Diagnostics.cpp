@@ -40,11 +40,19 @@ int monthNumber(const char* date) {
 
 void bannerFor(std::ostream& err, const char* date, const char* time) {
     print(err,
-          "Chanmill-x%i v0.32.%c%X%-.2s.%-.2s%-.2s chanmill radio memory CSV converter, %.4s\n",
+          "Chanmill-x%i v" CHANMILL_VERSION
+          ".%c%X%-.2s.%-.2s%-.2s chanmill radio memory CSV converter, %.4s\n",
           kPointerBits, date[10], monthNumber(date), date + 4, time, time + 3, date + 7);
 }
 
-void banner(std::ostream& err) { bannerFor(err, __DATE__, __TIME__); }
+// A package build fixes the date and time (from SOURCE_DATE_EPOCH), so that
+// building the same source again gives the same program.
+#ifndef CHANMILL_BUILD_DATE
+#define CHANMILL_BUILD_DATE __DATE__
+#define CHANMILL_BUILD_TIME __TIME__
+#endif
+
+void banner(std::ostream& err) { bannerFor(err, CHANMILL_BUILD_DATE, CHANMILL_BUILD_TIME); }
 
 void usage(std::ostream& err) {
     print(err,
@@ -54,6 +62,49 @@ void usage(std::ostream& err) {
           "    To import frequency memories (\"Channels\") from a CSV file:\n"
           "\tChanmill-x%i  Radio-oldfile  Radio-newfile  < CSV-file\n",
           kPointerBits, kPointerBits, kPointerBits);
+}
+
+// One line per option; a new option adds its line here.
+void help(std::ostream& out) {
+    usage(out);
+    print(out,
+          "\n"
+          "  chanmill [options] Radio-file > CSV-file\n"
+          "      export: write every used channel of the image as CSV to standard output\n"
+          "  chanmill [options] Radio-oldfile Radio-newfile [ 'comment' ] < CSV-file\n"
+          "      import: merge the CSV into the channels of the old image and write the\n"
+          "      new image in the same form (with the comment stored in it, if given);\n"
+          "      channels the CSV does not name keep their contents\n"
+          "\n"
+          "A file name ending in .ICF (any letter case) is a hex clone file, any other\n"
+          "name a binary image. The new image may replace the old one.\n"
+          "\n"
+          "Options (before the file names; -- ends them, so ./--help names a file):\n"
+          "  -h, --help     show this help and exit\n"
+          "      --version  show the version line and exit\n"
+          "\n"
+          "Exit codes:\n"
+          "  0  export finished, or import and writing finished\n"
+          "  1  no arguments: usage shown\n"
+          "  2  the input cannot be opened, loaded or recognised; the CSV header is\n"
+          "     unusable; the new image cannot be written\n"
+          "  3  more than three arguments, or a faulty option\n"
+          "\n"
+          "The columns of each model, their texts and values are described in\n"
+          "  %s/columns-*.md\n"
+          "and the manual page: man chanmill\n",
+          CHANMILL_DOC_DIR);
+}
+
+void badOption(std::ostream& err, std::string_view option, std::string_view value, bool missing) {
+    if (missing) {
+        print(err, "*** Parameter error;  option %.*s needs a value ***\n",
+              static_cast<int>(option.size()), option.data());
+    } else {
+        print(err, "*** Parameter error;  invalid value '%.*s' for option %.*s ***\n",
+              static_cast<int>(value.size()), value.data(), static_cast<int>(option.size()),
+              option.data());
+    }
 }
 
 void tooManyParameters(std::ostream& err) {

@@ -10,6 +10,9 @@ namespace chanmill::diag {
 
 void banner(std::ostream& err);
 void usage(std::ostream& err);
+// --help: the usage text, the command forms, the options, the exit codes.
+void help(std::ostream& out);
+void badOption(std::ostream& err, std::string_view option, std::string_view value, bool missing);
 void tooManyParameters(std::ostream& err);
 void fileNotFound(std::ostream& err, std::string_view name);
 void unableToLoadStdin(std::ostream& err);

@@ -1,4 +1,6 @@
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdio>
 #include <sstream>
@@ -131,7 +133,7 @@ TEST(Driver, HostileImagesEndInADiagnosticAndExitCode2) {
         {"long-line.ICF", "29700001\n" + std::string(5000, '0') + "\n",
          "*** Invalid input file data line format ***\n  " + std::string(1023, '0') +
              "\n  1023 15 0 "},
-        {"nul.ICF", std::string("29700001\n\0\0\0\n", 13),
+        {"nul-byte.ICF", std::string("29700001\n\0\0\0\n", 13),
          "*** Invalid input file data line format ***\n  \n  0 6 0 "},
         {"garbage.ICF", "\x7f\x45\x4c\x46\x02\x01\x01\n\xff\xfe\x01\x02\x03\n",
          "*** Invalid input file data line format ***\n  \xff\xfe\n  2 6 0 "},
@@ -148,7 +150,8 @@ TEST(Driver, HostileImagesEndInADiagnosticAndExitCode2) {
     }
 }
 
-// The real executable, as a user runs it.
+#ifndef _WIN32
+// The real executable, as a user runs it (on Windows, CI runs it under wine).
 RunResult runExecutable(const std::string& arguments, const std::string& input = "/dev/null") {
     TempDir dir;
     const std::string command = std::string(CHANMILL_EXECUTABLE) + " " + arguments + " <" + input +
@@ -180,6 +183,7 @@ TEST(Executable, ImportsFromStandardInput) {
     EXPECT_NE(runExecutable(target.string()).out.find("\n7,0.005000,OFF,0.005000,"),
               std::string::npos);
 }
+#endif
 
 }  // namespace chanmill::test
 

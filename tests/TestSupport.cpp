@@ -1,9 +1,8 @@
 #include "tests/TestSupport.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "driver/Driver.h"
@@ -125,9 +124,12 @@ std::size_t differingBytes(const std::vector<unsigned char>& a,
 }
 
 TempDir::TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "chanmill-test-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    const auto base = std::filesystem::temp_directory_path();
+    do {
+        path_ = base / ("chanmill-test-" + std::to_string(random() % 1000000000));
+    } while (!std::filesystem::create_directory(path_));
 }
 
 TempDir::~TempDir() {

@@ -1,10 +1,9 @@
 // Real images of the ID-880H, IC-80AD, ID-31, ID-51 family and ID-5100, the
 // maker's hex clone files, and CSV files written for the maker's software.
 
-#include <openssl/evp.h>
-
 #include <sstream>
 
+#include "driver/Platform.h"
 #include "tests/UnitCodedFixtures.h"
 
 namespace chanmill::test {
@@ -96,13 +95,14 @@ std::string checkLineOf(const std::string& hexClone) {
             bytes.push_back(static_cast<unsigned char>(nibble(line[i]) << 4 | nibble(line[i + 1])));
         }
     }
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
+    platform::Md5 md5;
+    md5.add(bytes.data(), bytes.size());
+    platform::Md5::Digest digest;
+    if (!md5.finish(digest)) return "no MD5";
     std::string text = "#CD=";
     char hex[3];
-    for (unsigned int i = 0; i < length; ++i) {
-        std::snprintf(hex, sizeof hex, "%02X", digest[i]);
+    for (unsigned char byte : digest) {
+        std::snprintf(hex, sizeof hex, "%02X", byte);
         text += hex;
     }
     return text;

@@ -1,6 +1,8 @@
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -191,6 +193,8 @@ class SafeSaving : public ::testing::Test {
     const std::string csv = "CH No,Name\n0,\"CHANGED\"\n";
 };
 
+#ifndef _WIN32
+// Devices, file size limits and permission bits as POSIX has them.
 TEST_F(SafeSaving, AFullDeviceGivesTheDiagnosticAndExitCode2) {
     const RunResult r = runProgram({source, "/dev/full"}, csv);
     EXPECT_EQ(r.code, 2);
@@ -221,15 +225,33 @@ TEST_F(SafeSaving, AFailedWriteOverTheInputKeepsTheOldBytes) {
     EXPECT_EQ(filesInDir(), 1u) << "no stray temporary file";
 }
 
+#endif
+
 TEST_F(SafeSaving, AnUncreatableTargetGivesExitCode2AndNoFile) {
     const auto target = dir / "missing" / "new.ICF";
-    const RunResult r = runProgram({source, target}, csv);
+    const RunResult r = runProgram({source.string(), target.string()}, csv);
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("*** Unable to write file: '" + target.string() + "' ***\n"),
               std::string::npos);
     EXPECT_EQ(filesInDir(), 1u);
 }
 
+// File names are UTF-8 on every system (Windows converts them for its wide API).
+TEST_F(SafeSaving, AFileNamedInUtf8IsWrittenAndReadBack) {
+    const std::string name =
+        "K\xC3\xBC"
+        "che-\xCE\xB1\xCE\xB2.ICF";  // Küche-αβ.ICF
+    const std::string target = dir.path().string() + "/" + name;
+    RunResult r = runProgram({source.string(), target}, csv);
+    ASSERT_EQ(r.code, 0) << r.err;
+    r = runProgram({target});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("\n0,"), std::string::npos);
+    EXPECT_NE(r.out.find("\"CHANGED"), std::string::npos);
+    EXPECT_EQ(filesInDir(), 2u);
+}
+
+#ifndef _WIN32
 TEST_F(SafeSaving, AReadOnlyDirectoryGivesExitCode2AndNoStrayFile) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
     std::filesystem::permissions(
@@ -251,5 +273,7 @@ TEST_F(SafeSaving, ReplacingKeepsThePermissionBitsOfTheTarget) {
                   std::filesystem::perms::group_read);
     EXPECT_EQ(filesInDir(), 1u);
 }
+
+#endif
 
 }  // namespace chanmill::test

@@ -1,6 +1,8 @@
-#include "driver/OutputFile.h"
+// Linux and other POSIX systems: Nettle's MD5, and the safe save with
+// mkostemp, fsync and rename.
 
 #include <fcntl.h>
+#include <nettle/md5.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +11,41 @@
 #include <cstdlib>
 #include <vector>
 
+#include "driver/OutputFile.h"
+#include "driver/Platform.h"
+
 namespace chanmill {
+
+namespace platform {
+
+std::vector<std::string> arguments(int argc, char** argv) { return {argv, argv + argc}; }
+
+// POSIX streams never translate line ends.
+void useBinaryStandardStreams() {}
+
+bool openForReading(std::ifstream& file, const std::string& name) {
+    file.open(name, std::ios::binary);
+    return file.is_open();
+}
+
+struct Md5::State {
+    md5_ctx context;
+};
+
+Md5::Md5() : state_(std::make_unique<State>()) { md5_init(&state_->context); }
+
+Md5::~Md5() = default;
+
+void Md5::add(const unsigned char* bytes, std::size_t length) {
+    md5_update(&state_->context, length, bytes);
+}
+
+bool Md5::finish(Digest& digest) {
+    md5_digest(&state_->context, digest.size(), digest.data());
+    return true;
+}
+
+}  // namespace platform
 
 namespace {
 
@@ -25,6 +61,9 @@ std::string resolved(const std::string& path) {
     return ::realpath(path.c_str(), real) != nullptr ? std::string(real) : path;
 }
 
+// OutputFile keeps a file descriptor in its system-neutral handle.
+int fd(std::intptr_t file) { return static_cast<int>(file); }
+
 mode_t defaultMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -36,8 +75,8 @@ mode_t defaultMode() {
 OutputFile::~OutputFile() { discard(); }
 
 void OutputFile::discard() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    if (file_ >= 0) ::close(fd(file_));
+    file_ = -1;
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
     temporary_.clear();
 }
@@ -47,19 +86,19 @@ bool OutputFile::open(const std::string& target) {
     const bool exists = ::stat(target.c_str(), &info) == 0;
     if (exists && !S_ISREG(info.st_mode)) {
         target_ = target;
-        fd_ = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        return fd_ >= 0;
+        file_ = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        return file_ >= 0;
     }
     if (exists && ::access(target.c_str(), W_OK) != 0) return false;
     target_ = exists ? resolved(target) : target;
     std::string name = directoryOf(target_) + "/.chanmill-XXXXXX";
     std::vector<char> pattern(name.begin(), name.end());
     pattern.push_back('\0');
-    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) return false;
+    file_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (file_ < 0) return false;
     temporary_ = pattern.data();
     const mode_t mode = exists ? (info.st_mode & 07777) : defaultMode();
-    if (::fchmod(fd_, mode) != 0) {
+    if (::fchmod(fd(file_), mode) != 0) {
         discard();
         return false;
     }
@@ -69,7 +108,7 @@ bool OutputFile::open(const std::string& target) {
 bool OutputFile::write(const void* bytes, std::size_t length) {
     auto p = static_cast<const char*>(bytes);
     while (!failed_ && length > 0) {
-        const ssize_t n = ::write(fd_, p, length);
+        const ssize_t n = ::write(fd(file_), p, length);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             failed_ = true;
@@ -82,18 +121,18 @@ bool OutputFile::write(const void* bytes, std::size_t length) {
 }
 
 bool OutputFile::finish() {
-    if (fd_ < 0 || failed_) {
+    if (file_ < 0 || failed_) {
         discard();
         return false;
     }
     if (temporary_.empty()) {
-        const bool closed = ::close(fd_) == 0;
-        fd_ = -1;
+        const bool closed = ::close(fd(file_)) == 0;
+        file_ = -1;
         return closed;
     }
-    const bool synced = ::fsync(fd_) == 0;
-    const bool closed = ::close(fd_) == 0;
-    fd_ = -1;
+    const bool synced = ::fsync(fd(file_)) == 0;
+    const bool closed = ::close(fd(file_)) == 0;
+    file_ = -1;
     if (!synced || !closed || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
         discard();
         return false;

@@ -1,0 +1,68 @@
+#include "driver/Options.h"
+
+namespace chanmill {
+
+namespace {
+
+constexpr OptionEntry kOptions[] = {
+    {"--help", "-h", false, [](Options& o, std::string_view) { return o.help = true; }},
+    {"--version", "", false, [](Options& o, std::string_view) { return o.version = true; }},
+};
+
+// The entry a word names, and the value written into it after '='.
+const OptionEntry* find(std::span<const OptionEntry> table, std::string_view word,
+                        std::string_view& value, bool& hasValue) {
+    for (const OptionEntry& entry : table) {
+        if (word == entry.name || (!entry.shortName.empty() && word == entry.shortName)) {
+            hasValue = false;
+            return &entry;
+        }
+        if (entry.takesValue && word.size() > entry.name.size() && word.starts_with(entry.name) &&
+            word[entry.name.size()] == '=') {
+            value = word.substr(entry.name.size() + 1);
+            hasValue = true;
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::span<const OptionEntry> optionTable() { return kOptions; }
+
+ParsedOptions parseOptions(std::span<const std::string_view> args,
+                           std::span<const OptionEntry> table) {
+    ParsedOptions parsed;
+    std::size_t next = 0;
+    while (next < args.size()) {
+        const std::string_view word = args[next];
+        if (word == "--") {
+            ++next;
+            break;
+        }
+        std::string_view value;
+        bool hasValue = false;
+        const OptionEntry* entry = find(table, word, value, hasValue);
+        if (entry == nullptr) break;
+        ++next;
+        if (entry->takesValue && !hasValue) {
+            if (next == args.size()) {
+                parsed.error = OptionError::missingValue;
+                parsed.option = word;
+                return parsed;
+            }
+            value = args[next++];
+        }
+        if (!entry->apply(parsed.options, value)) {
+            parsed.error = OptionError::invalidValue;
+            parsed.option = word;
+            parsed.value = value;
+            return parsed;
+        }
+    }
+    parsed.options.files.assign(args.begin() + static_cast<std::ptrdiff_t>(next), args.end());
+    return parsed;
+}
+
+}  // namespace chanmill

@@ -1,0 +1,48 @@
+#pragma once
+// The command line's options. They come before the file names and begin with
+// "--" (a few also have a one-letter form); "--" ends them, and so does the
+// first word that is not an option, so that every later word (a comment too)
+// is taken as it is. A word that names no option is a file name, which keeps
+// every argument list without options meaning what it always meant; a file
+// literally named like an option is reached as "./--help".
+//
+// Adding an option: one field below, one entry in the table of Options.cpp,
+// one line in the help text (radio/Diagnostics.cpp).
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace chanmill {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    std::vector<std::string_view> files;  // old image, new image, comment: as given
+};
+
+struct OptionEntry {
+    std::string_view name;       // "--help"
+    std::string_view shortName;  // "-h", or empty
+    bool takesValue;             // "--name=value" or "--name value"
+    // Stores the option (and its value) in the options; false when the value is invalid.
+    bool (*apply)(Options& options, std::string_view value);
+};
+
+// The program's options.
+std::span<const OptionEntry> optionTable();
+
+enum class OptionError { none, missingValue, invalidValue };
+
+struct ParsedOptions {
+    Options options;
+    OptionError error = OptionError::none;
+    std::string_view option;  // the option of the error, as written
+    std::string_view value;   // and its refused value
+};
+
+// `args` without the program's own name.
+ParsedOptions parseOptions(std::span<const std::string_view> args,
+                           std::span<const OptionEntry> table = optionTable());
+
+}  // namespace chanmill

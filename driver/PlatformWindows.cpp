@@ -1,0 +1,183 @@
+// Windows: names in UTF-8 converted for the wide API, binary standard
+// streams, MD5 from the system's CNG (BCrypt), and the safe save with
+// FlushFileBuffers and MoveFileExW.
+
+// clang-format off
+#include <windows.h>
+#include <bcrypt.h>
+#include <shellapi.h>
+// clang-format on
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+
+#include "driver/OutputFile.h"
+#include "driver/Platform.h"
+
+namespace chanmill {
+
+namespace {
+
+std::wstring wide(const std::string& text) {
+    if (text.empty()) return {};
+    const int length =
+        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring result(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(),
+                          length);
+    return result;
+}
+
+std::string utf8(const wchar_t* text) {
+    const int length = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (length <= 1) return {};
+    std::string result(static_cast<std::size_t>(length), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), length, nullptr, nullptr);
+    result.pop_back();  // the terminator
+    return result;
+}
+
+}  // namespace
+
+namespace platform {
+
+std::vector<std::string> arguments(int argc, char** argv) {
+    int count = 0;
+    wchar_t** words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (words == nullptr) return {argv, argv + argc};
+    std::vector<std::string> result;
+    for (int i = 0; i < count; ++i) result.push_back(utf8(words[i]));
+    ::LocalFree(words);
+    return result;
+}
+
+void useBinaryStandardStreams() {
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+}
+
+bool openForReading(std::ifstream& file, const std::string& name) {
+    file.open(wide(name).c_str(), std::ios::binary);
+    return file.is_open();
+}
+
+struct Md5::State {
+    BCRYPT_ALG_HANDLE algorithm = nullptr;
+    BCRYPT_HASH_HANDLE hash = nullptr;
+    bool ok = false;
+};
+
+Md5::Md5() : state_(std::make_unique<State>()) {
+    state_->ok = BCRYPT_SUCCESS(::BCryptOpenAlgorithmProvider(&state_->algorithm,
+                                                              BCRYPT_MD5_ALGORITHM, nullptr, 0)) &&
+                 BCRYPT_SUCCESS(::BCryptCreateHash(state_->algorithm, &state_->hash, nullptr, 0,
+                                                   nullptr, 0, 0));
+}
+
+Md5::~Md5() {
+    if (state_->hash != nullptr) ::BCryptDestroyHash(state_->hash);
+    if (state_->algorithm != nullptr) ::BCryptCloseAlgorithmProvider(state_->algorithm, 0);
+}
+
+void Md5::add(const unsigned char* bytes, std::size_t length) {
+    state_->ok =
+        state_->ok && BCRYPT_SUCCESS(::BCryptHashData(state_->hash, const_cast<PUCHAR>(bytes),
+                                                      static_cast<ULONG>(length), 0));
+}
+
+bool Md5::finish(Digest& digest) {
+    return state_->ok && BCRYPT_SUCCESS(::BCryptFinishHash(state_->hash, digest.data(),
+                                                           static_cast<ULONG>(digest.size()), 0));
+}
+
+}  // namespace platform
+
+namespace {
+
+// OutputFile keeps a HANDLE in its system-neutral handle; its -1 is
+// INVALID_HANDLE_VALUE.
+HANDLE handleOf(std::intptr_t file) { return reinterpret_cast<HANDLE>(file); }
+std::intptr_t valueOf(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
+
+// The folder part with its separator ("C:", "dir\\"), or "." for none.
+std::wstring directoryOf(const std::wstring& path) {
+    const auto slash = path.find_last_of(L"/\\:");
+    return slash == std::wstring::npos ? L"." : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+OutputFile::~OutputFile() { discard(); }
+
+void OutputFile::discard() {
+    if (file_ != -1) ::CloseHandle(handleOf(file_));
+    file_ = -1;
+    if (!temporary_.empty()) ::DeleteFileW(wide(temporary_).c_str());
+    temporary_.clear();
+}
+
+bool OutputFile::open(const std::string& target) {
+    const std::wstring name = wide(target);
+    // A device (NUL, a serial port) is written directly; it cannot be replaced.
+    HANDLE existing = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (existing != INVALID_HANDLE_VALUE) {
+        if (::GetFileType(existing) != FILE_TYPE_DISK) {
+            target_ = target;
+            file_ = valueOf(existing);
+            return true;
+        }
+        ::CloseHandle(existing);
+    } else if (::GetLastError() != ERROR_FILE_NOT_FOUND) {
+        return false;  // read-only, locked or in a missing folder
+    }
+    target_ = target;
+    wchar_t temporary[MAX_PATH + 1];
+    if (::GetTempFileNameW(directoryOf(name).c_str(), L"chm", 0, temporary) == 0) return false;
+    temporary_ = utf8(temporary);
+    HANDLE file = ::CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        discard();
+        return false;
+    }
+    file_ = valueOf(file);
+    return true;
+}
+
+bool OutputFile::write(const void* bytes, std::size_t length) {
+    auto p = static_cast<const char*>(bytes);
+    while (!failed_ && length > 0) {
+        const DWORD chunk = length > 0x40000000 ? 0x40000000 : static_cast<DWORD>(length);
+        DWORD written = 0;
+        if (!::WriteFile(handleOf(file_), p, chunk, &written, nullptr) || written == 0) {
+            failed_ = true;
+            break;
+        }
+        p += written;
+        length -= written;
+    }
+    return !failed_;
+}
+
+bool OutputFile::finish() {
+    if (file_ == -1 || failed_) {
+        discard();
+        return false;
+    }
+    const bool flushed = temporary_.empty() || ::FlushFileBuffers(handleOf(file_));
+    const bool closed = ::CloseHandle(handleOf(file_));
+    file_ = -1;
+    if (temporary_.empty()) return closed;
+    if (!flushed || !closed ||
+        !::MoveFileExW(wide(temporary_).c_str(), wide(target_).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        discard();
+        return false;
+    }
+    temporary_.clear();
+    return true;
+}
+
+}  // namespace chanmill
