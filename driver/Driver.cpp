@@ -1,11 +1,14 @@
 #include "driver/Driver.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "driver/ChangeReport.h"
 #include "driver/Loader.h"
 #include "driver/Options.h"
 #include "driver/OutputFile.h"
@@ -16,7 +19,7 @@ namespace chanmill {
 
 namespace {
 
-enum ExitCode { kSuccess = 0, kUsage = 1, kFailure = 2, kParameters = 3 };
+enum ExitCode { kSuccess = 0, kUsage = 1, kFailure = 2, kParameters = 3, kRefused = 4 };
 
 }  // namespace
 
@@ -33,19 +36,46 @@ ImageForm imageFormOf(std::string_view name) {
 
 namespace {
 
+std::string exportText(Radio& model) {
+    std::ostringstream csv, ignored;
+    model.exportCsv(csv, ignored);
+    return csv.str();
+}
+
 int importInto(Radio& model, std::span<const std::string_view> args, ImageForm form,
-               std::istream& in, std::ostream& err) {
-    if (!model.importCsv(in, err)) {
+               const Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
+    const Comment comment = args.size() == 4 ? Comment(args[3]) : std::nullopt;
+    if (comment && !std::all_of(comment->begin(), comment->end(),
+                                [](char c) { return c >= ' ' && c <= '~'; })) {
+        diag::commentNotStorable(err, *comment);
+        return kFailure;
+    }
+    const std::string before = options.dryRun ? exportText(model) : std::string();
+    ImportReport report;
+    if (!model.importCsv(in, err, {.eraseMissing = options.eraseMissing}, report)) {
         diag::unableToLoadStdin(err);
         return kFailure;
     }
+    if (options.dryRun) {
+        reportChanges(out, before, exportText(model), report, model.firstChannelNumber());
+        diag::nothingWritten(err);
+    }
+    if (options.strict && report.refused > 0) {
+        diag::refusedStrictly(err, report.refused);
+        return kRefused;
+    }
+    if (options.dryRun) return out ? kSuccess : kFailure;
     const std::string target(args[2]);
     OutputFile file;
-    const Comment comment = args.size() == 4 ? Comment(args[3]) : std::nullopt;
     if (!file.open(target) || !model.writeImage(file, form, comment, err)) {
+        const std::string reason = platform::lastErrorText();
         diag::unableToWrite(err, target);
+        diag::systemReason(err, reason);
         return kFailure;
     }
+    // The form follows the input; a name that says otherwise misleads the next reading.
+    if (imageFormOf(target) != form)
+        diag::nameDoesNotMatchForm(err, target, form == ImageForm::hexClone);
     return kSuccess;
 }
 
@@ -94,7 +124,11 @@ int run(std::span<const std::string_view> argv, std::istream& in, std::ostream& 
     file.close();
     if (!model) return kFailure;
 
-    if (args.size() >= 3) return importInto(*model, args, form, in, err);
+    if (args.size() >= 3) {
+        if (&in == &std::cin && platform::standardInputIsTerminal())
+            diag::readingCsvFromTerminal(err);
+        return importInto(*model, args, form, options, in, out, err);
+    }
     model->exportCsv(out, err);
     if (!out) {
         diag::unableToWrite(err, "stdout");

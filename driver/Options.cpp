@@ -7,6 +7,10 @@ namespace {
 constexpr OptionEntry kOptions[] = {
     {"--help", "-h", false, [](Options& o, std::string_view) { return o.help = true; }},
     {"--version", "", false, [](Options& o, std::string_view) { return o.version = true; }},
+    {"--dry-run", "", false, [](Options& o, std::string_view) { return o.dryRun = true; }},
+    {"--strict", "", false, [](Options& o, std::string_view) { return o.strict = true; }},
+    {"--erase-missing", "", false,
+     [](Options& o, std::string_view) { return o.eraseMissing = true; }},
 };
 
 // The entry a word names, and the value written into it after '='.

@@ -18,6 +18,9 @@ namespace chanmill {
 struct Options {
     bool help = false;
     bool version = false;
+    bool dryRun = false;                  // import: report what would change, write nothing
+    bool strict = false;                  // import: a refused line writes nothing (exit code 4)
+    bool eraseMissing = false;            // import: the CSV is the whole memory
     std::vector<std::string_view> files;  // old image, new image, comment: as given
 };
 

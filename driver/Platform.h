@@ -20,6 +20,12 @@ std::vector<std::string> arguments(int argc, char** argv);
 // image piped through gains or loses no carriage return.
 void useBinaryStandardStreams();
 
+// True when standard input is a terminal (the user forgot "< file.csv").
+bool standardInputIsTerminal();
+
+// The system's words for why the last file operation failed.
+std::string lastErrorText();
+
 // Opens a file named in UTF-8 for reading in binary mode.
 bool openForReading(std::ifstream& file, const std::string& name);
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "driver/OutputFile.h"
@@ -22,6 +23,10 @@ std::vector<std::string> arguments(int argc, char** argv) { return {argv, argv +
 
 // POSIX streams never translate line ends.
 void useBinaryStandardStreams() {}
+
+bool standardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+
+std::string lastErrorText() { return std::strerror(errno); }
 
 bool openForReading(std::ifstream& file, const std::string& name) {
     file.open(name, std::ios::binary);

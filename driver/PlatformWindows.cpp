@@ -57,6 +57,21 @@ void useBinaryStandardStreams() {
     _setmode(_fileno(stdout), _O_BINARY);
 }
 
+bool standardInputIsTerminal() { return ::_isatty(_fileno(stdin)) != 0; }
+
+std::string lastErrorText() {
+    wchar_t* text = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, ::GetLastError(), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string result = length > 0 ? utf8(text) : std::string("unknown error");
+    ::LocalFree(text);
+    while (!result.empty() &&
+           (result.back() == '\n' || result.back() == '\r' || result.back() == '.'))
+        result.pop_back();
+    return result;
+}
+
 bool openForReading(std::ifstream& file, const std::string& name) {
     file.open(wide(name).c_str(), std::ios::binary);
     return file.is_open();

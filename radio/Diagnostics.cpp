@@ -80,8 +80,12 @@ void help(std::ostream& out) {
           "name a binary image. The new image may replace the old one.\n"
           "\n"
           "Options (before the file names; -- ends them, so ./--help names a file):\n"
-          "  -h, --help     show this help and exit\n"
-          "      --version  show the version line and exit\n"
+          "  -h, --help         show this help and exit\n"
+          "      --version      show the version line and exit\n"
+          "      --dry-run      import: do the whole import, write nothing, and list on\n"
+          "                     standard output what would change\n"
+          "      --strict       import: when any line is refused, write nothing (exit 4)\n"
+          "      --erase-missing  import: erase the used channels the CSV does not name\n"
           "\n"
           "Exit codes:\n"
           "  0  export finished, or import and writing finished\n"
@@ -89,11 +93,24 @@ void help(std::ostream& out) {
           "  2  the input cannot be opened, loaded or recognised; the CSV header is\n"
           "     unusable; the new image cannot be written\n"
           "  3  more than three arguments, or a faulty option\n"
+          "  4  --strict: a line of the CSV was refused; nothing written\n"
           "\n"
           "The columns of each model, their texts and values are described in\n"
           "  %s/columns-*.md\n"
           "and the manual page: man chanmill\n",
           CHANMILL_DOC_DIR);
+}
+
+void commentNotStorable(std::ostream& err, std::string_view comment) {
+    print(err, "*** Comment '%.*s': only printable ASCII characters can be stored ***\n",
+          static_cast<int>(comment.size()), comment.data());
+}
+
+void nothingWritten(std::ostream& err) { print(err, "--- Dry run: nothing written ---\n"); }
+
+void refusedStrictly(std::ostream& err, int lines) {
+    print(err, "*** %d line%s refused; nothing written (--strict) ***\n", lines,
+          lines == 1 ? "" : "s");
 }
 
 void badOption(std::ostream& err, std::string_view option, std::string_view value, bool missing) {
@@ -120,6 +137,25 @@ void unableToLoadStdin(std::ostream& err) { print(err, "*** Unable to load file 
 void unableToWrite(std::ostream& err, std::string_view name) {
     print(err, "*** Unable to write file: '%.*s' ***\n", static_cast<int>(name.size()),
           name.data());
+}
+
+void systemReason(std::ostream& err, std::string_view reason) {
+    print(err, "  %.*s\n", static_cast<int>(reason.size()), reason.data());
+}
+
+void nameDoesNotMatchForm(std::ostream& err, std::string_view name, bool hexClone) {
+    print(err,
+          hexClone ? "--- Note: '%.*s' holds a hex clone image; chanmill reads it back only under "
+                     "a name ending in .ICF ---\n"
+                   : "--- Note: '%.*s' holds a binary image; chanmill reads it back only under a "
+                     "name not ending in .ICF ---\n",
+          static_cast<int>(name.size()), name.data());
+}
+
+void readingCsvFromTerminal(std::ostream& err) {
+    print(err,
+          "--- Reading the CSV from standard input: give \"< file.csv\", or type it and end "
+          "with Ctrl-D (Ctrl-Z on Windows) ---\n");
 }
 
 void headerSize(std::ostream& err) {

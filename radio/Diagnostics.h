@@ -16,7 +16,13 @@ void badOption(std::ostream& err, std::string_view option, std::string_view valu
 void tooManyParameters(std::ostream& err);
 void fileNotFound(std::ostream& err, std::string_view name);
 void unableToLoadStdin(std::ostream& err);
+void nothingWritten(std::ostream& err);
+void commentNotStorable(std::ostream& err, std::string_view comment);
+void refusedStrictly(std::ostream& err, int lines);
 void unableToWrite(std::ostream& err, std::string_view name);
+void systemReason(std::ostream& err, std::string_view reason);
+void nameDoesNotMatchForm(std::ostream& err, std::string_view name, bool hexClone);
+void readingCsvFromTerminal(std::ostream& err);
 
 void headerSize(std::ostream& err);
 void inputTooLarge(std::ostream& err, std::string_view line);

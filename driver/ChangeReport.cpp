@@ -1,0 +1,92 @@
+#include "driver/ChangeReport.h"
+
+#include <map>
+#include <ostream>
+#include <vector>
+
+#include "csv/CsvText.h"
+
+namespace chanmill {
+
+namespace {
+
+using Cells = std::vector<std::string>;
+
+// The cells of an export as its own reader reads them (names unquoted).
+Cells cellsOf(const std::string& row) {
+    std::string line = row;
+    char* cursor = line.data();
+    Cells cells;
+    while (*cursor != '\0') cells.emplace_back(nextCsvField(cursor));
+    return cells;
+}
+
+// The rows of an export by channel number, and its header.
+std::map<long, std::string> rowsOf(const std::string& csv, std::string& header) {
+    std::map<long, std::string> rows;
+    std::size_t start = 0;
+    for (std::size_t end; (end = csv.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string row = csv.substr(start, end - start);
+        if (start == 0) {
+            header = row;
+        } else {
+            rows[std::stol(row.substr(0, row.find(',')))] = row;
+        }
+    }
+    return rows;
+}
+
+// "0-4, 7, 9-10"
+std::string rangesOf(const std::vector<long>& numbers) {
+    std::string text;
+    for (std::size_t i = 0; i < numbers.size();) {
+        std::size_t j = i;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+        if (!text.empty()) text += ", ";
+        text += std::to_string(numbers[i]);
+        if (j > i) text += "-" + std::to_string(numbers[j]);
+        i = j + 1;
+    }
+    return text;
+}
+
+}  // namespace
+
+void reportChanges(std::ostream& out, const std::string& before, const std::string& after,
+                   const ImportReport& report, uint32_t firstChannelNumber) {
+    std::string header;
+    const auto old = rowsOf(before, header);
+    const auto now = rowsOf(after, header);
+    const Cells columns = cellsOf(header);
+    int changed = 0, added = 0, erased = 0, unchanged = 0;
+    std::vector<long> kept;
+    for (std::size_t ch = 0; ch < report.named.size(); ++ch) {
+        const long number = static_cast<long>(ch + firstChannelNumber);
+        const auto was = old.find(number), is = now.find(number);
+        const bool wasUsed = was != old.end(), isUsed = is != now.end();
+        if (!report.named[ch] && wasUsed && isUsed) kept.push_back(number);
+        if (!wasUsed && isUsed) {
+            out << "Channel " << number << ": added\n";
+            ++added;
+        } else if (wasUsed && !isUsed) {
+            out << "Channel " << number << ": erased\n";
+            ++erased;
+        } else if (wasUsed && was->second != is->second) {
+            out << "Channel " << number << ": changed\n";
+            const Cells a = cellsOf(was->second), b = cellsOf(is->second);
+            for (std::size_t i = 1; i < columns.size() && i < a.size() && i < b.size(); ++i) {
+                if (a[i] != b[i])
+                    out << "  " << columns[i] << ": " << a[i] << " -> " << b[i] << "\n";
+            }
+            ++changed;
+        } else if (report.named[ch] && wasUsed) {
+            ++unchanged;
+        }
+    }
+    out << "Changed: " << changed << ", added: " << added << ", erased: " << erased
+        << ", unchanged: " << unchanged << ", refused lines: " << report.refused << "\n";
+    out << "Kept (used, not in the CSV): " << (kept.empty() ? "none" : rangesOf(kept)) << "\n";
+    out.flush();
+}
+
+}  // namespace chanmill
