@@ -133,20 +133,16 @@ TEST(SpreadsheetImport, CallSignsAreStoredUpperCase) {
         importInto(*radio, "CH No,Your Call Sign,RPT1 Call Sign\n1,cqcqcq,w1aw   b\n2,w1aw/p,\n"));
     EXPECT_NE(rowOf(*radio, 1).find(",\"CQCQCQ  \",\"W1AW   B\","), std::string::npos);
     EXPECT_NE(rowOf(*radio, 2).find(",\"W1AW/P  \","), std::string::npos);
-    const auto image = radio->image();
-    const std::string bytes(image.begin(), image.end());
-    std::size_t cqcqcq = 0;
-    for (auto at = bytes.find("CQCQCQ  "); at != std::string::npos;
-         at = bytes.find("CQCQCQ  ", at + 1))
-        ++cqcqcq;
-    const auto original = readFile(kSample);
-    auto before = loadBytes(original, ImageForm::hexClone);
-    const std::string was(before->image().begin(), before->image().end());
-    std::size_t wasCount = 0;
-    for (auto at = was.find("CQCQCQ  "); at != std::string::npos; at = was.find("CQCQCQ  ", at + 1))
-        ++wasCount;
+    const auto occurrences = [](Radio& r) {
+        const std::string bytes(r.image().begin(), r.image().end());
+        std::size_t count = 0;
+        for (auto at = bytes.find("CQCQCQ  "); at != std::string::npos;
+             at = bytes.find("CQCQCQ  ", at + 1))
+            ++count;
+        return count;
+    };
     // Channel 2 calls W1AW/P now; channel 1's call found CQCQCQ, not a new entry.
-    EXPECT_EQ(cqcqcq, wasCount - 1);
+    EXPECT_EQ(occurrences(*radio), occurrences(*sample()) - 1);
 }
 
 TEST(ImportOptions, DryRunShowsWhatWouldChangeAndWritesNothing) {
