@@ -9,6 +9,7 @@
 
 #include "csv/CsvColumn.h"
 #include "csv/CsvText.h"
+#include "csv/GenericCsv.h"
 #include "radio/Diagnostics.h"
 #include "radio/Radio.h"
 
@@ -171,6 +172,8 @@ bool Radio::importCsv(std::istream& in, std::ostream& err) {
     }
     // Spreadsheets often save CSV with a UTF-8 byte-order mark.
     if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+    // Channel lists shared between programs use the generic layout.
+    if (isGenericHeader(line)) return importGenericCsv(*this, line, in, err);
     Importer importer(*this, err);
     if (!importer.readHeader(line)) return false;
     while (readLine(in, line)) importer.applyLine(line);

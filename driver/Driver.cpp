@@ -4,7 +4,9 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "csv/GenericCsv.h"
 #include "driver/Loader.h"
 #include "driver/OutputFile.h"
 #include "radio/Diagnostics.h"
@@ -48,9 +50,36 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
 
 }  // namespace
 
-int run(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
+namespace {
+
+enum class ExportFormat { radio, generic };
+
+// Takes the --format options that stand before the file names out of `args`;
+// false for an unknown option. (The option parser will take this over.)
+bool takeFormatOption(std::vector<std::string_view>& args, ExportFormat& format,
+                      std::ostream& err) {
+    while (args.size() > 1 && args[1].starts_with("--format")) {
+        if (args[1] == "--format=chirp") {
+            format = ExportFormat::generic;
+        } else if (args[1] == "--format=radio") {
+            format = ExportFormat::radio;
+        } else {
+            diag::unknownFormat(err, args[1]);
+            return false;
+        }
+        args.erase(args.begin() + 1);
+    }
+    return true;
+}
+
+}  // namespace
+
+int run(std::span<const std::string_view> given, std::istream& in, std::ostream& out,
         std::ostream& err) {
     diag::banner(err);
+    std::vector<std::string_view> args(given.begin(), given.end());
+    ExportFormat format = ExportFormat::radio;
+    if (!takeFormatOption(args, format, err)) return kParameters;
     if (args.empty() || args.size() > 4) {
         diag::tooManyParameters(err);
         return kParameters;
@@ -71,7 +100,11 @@ int run(std::span<const std::string_view> args, std::istream& in, std::ostream& 
     if (!model) return kFailure;
 
     if (args.size() >= 3) return importInto(*model, args, form, in, err);
-    model->exportCsv(out, err);
+    if (format == ExportFormat::generic) {
+        exportGenericCsv(*model, out, err);
+    } else {
+        model->exportCsv(out, err);
+    }
     if (!out) {
         diag::unableToWrite(err, "stdout");
         return kFailure;

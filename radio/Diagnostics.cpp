@@ -131,4 +131,51 @@ void invalidField(std::ostream& err, int32_t channel, const char* column, const 
 
 void linesLoaded(std::ostream& err, int count) { print(err, "--- Lines loaded: %d ---\n", count); }
 
+// ---- The generic channel CSV (first header name `Location`) and --format.
+
+namespace {
+
+int width(std::string_view text) { return static_cast<int>(text.size()); }
+
+}  // namespace
+
+void unknownFormat(std::ostream& err, std::string_view text) {
+    print(err, "*** Unknown option '%.*s' (--format=radio or --format=chirp) ***\n", width(text),
+          text.data());
+}
+
+void genericModelUnknown(std::ostream& err) {
+    print(err, "*** This radio has no generic CSV mapping ***\n");
+}
+
+void genericMissingColumn(std::ostream& err, const char* column) {
+    print(err, "*** Generic CSV header lacks the column '%s'; file refused ***\n", column);
+}
+
+void genericUnknownColumn(std::ostream& err, std::string_view column) {
+    print(err, "--- Generic CSV column '%.*s' is not read; ignored ---\n", width(column),
+          column.data());
+}
+
+void genericRowRefused(std::ostream& err, int line, std::string_view location,
+                       std::string_view column, std::string_view value, std::string_view reason) {
+    print(err, "*** Line %d, channel %.*s: %.*s '%.*s': %.*s; row skipped ***\n", line,
+          width(location), location.data(), width(column), column.data(), width(value),
+          value.data(), width(reason), reason.data());
+}
+
+void genericRowsLoaded(std::ostream& err, int stored, int refused) {
+    print(err, "--- Generic rows stored: %d, refused: %d ---\n", stored, refused);
+}
+
+void genericNotExported(std::ostream& err, uint32_t channel, std::string_view column,
+                        std::string_view value, std::string_view reason) {
+    print(err, "*** Channel %u: %.*s '%.*s': %.*s; channel not exported ***\n", channel,
+          width(column), column.data(), width(value), value.data(), width(reason), reason.data());
+}
+
+void genericSummary(std::ostream& err, const char* kind, int count) {
+    print(err, "--- %s: %d ---\n", kind, count);
+}
+
 }  // namespace chanmill::diag
