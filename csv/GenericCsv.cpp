@@ -224,6 +224,7 @@ bool RowReader::readTones(Channel& c, Problem& p) const {
 
 bool RowReader::readRest(Channel& c, Problem& p) const {
     c.mode = field(kMode);
+    c.keepMode = !has(kMode);
     const std::string& step = field(kTStep);
     if (!step.empty()) {
         const char* end = nullptr;

@@ -152,8 +152,9 @@ int indexOf(Names names, const char* name) {
     return -1;
 }
 
+// Without trailing blanks, or the zero bytes some radios pad with.
 std::string trimmedRight(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
     return text;
 }
 
@@ -336,14 +337,15 @@ bool readPower(Radio& radio, uint32_t ch, Channel& c, Problem& p) {
     return true;
 }
 
-bool readDstar(Dstar* dstar, const Traits& t, uint32_t ch, Channel& c, Problem& p) {
+bool readDstar(Dstar* dstar, const Traits& t, uint32_t ch, Channel& c) {
     if (!t.dstar || dstar == nullptr || c.mode != "DV") return true;
     c.calls[0] = trimmedRight(std::string(dstar->getYourCall(ch).view()));
     c.calls[1] = trimmedRight(std::string(dstar->getRpt1Call(ch).view()));
     c.calls[2] = trimmedRight(std::string(dstar->getRpt2Call(ch).view()));
+    // A code above 99 (an erased record's) is written as no code: it acts
+    // only with the code squelch, which the layout does not carry.
     const uint32_t code = dstar->getDvCsqlCode(ch);
-    if (code > 99) return fail(p, "DVCODE", numberText(code), "no generic form");
-    c.dvCode = static_cast<int>(code);
+    if (code <= 99) c.dvCode = static_cast<int>(code);
     return true;
 }
 
@@ -541,6 +543,7 @@ bool namesRepeater(const std::string& call) {
 }
 
 bool storeMode(Radio& radio, uint32_t ch, const Channel& row, Problem& p) {
+    if (row.keepMode) return true;
     Channel current;
     Problem ignored;
     if (readMode(radio, ch, current, ignored) &&
@@ -568,6 +571,12 @@ void storeStep(Radio& radio, const Traits& t, uint32_t ch, const Channel& row,
         if (row.step != stepReaching(row.rx)) changes.add(Change::stepDropped);
         return;
     }
+    // A stored step without a value exports as the step that reaches the
+    // frequency; that text brings the same channel back unchanged.
+    Channel current;
+    current.rx = row.rx;
+    readStep(radio, t, ch, current, nullptr);
+    if (current.step == row.step) return;
     const Values steps = radio.stepTable();
     int chosen = -1;
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -651,8 +660,10 @@ std::string comparableCall(std::string call, int which) {
     return call;
 }
 
-bool storeCalls(Dstar* dstar, const Traits& t, uint32_t ch, const Channel& row, Problem& p,
-                Tally<Change>& changes) {
+// A call the row leaves empty keeps what the channel holds; a new channel
+// gets CQCQCQ and no repeaters rather than its erased record's bytes.
+bool storeCalls(Dstar* dstar, const Traits& t, uint32_t ch, const Channel& row, bool fresh,
+                Problem& p, Tally<Change>& changes) {
     if (!t.dstar || dstar == nullptr || !isDv(row.mode)) return true;
     static const char* const kColumns[] = {"URCALL", "RPT1CALL", "RPT2CALL"};
     using Get = CallSign (Dstar::*)(uint32_t);
@@ -660,8 +671,9 @@ bool storeCalls(Dstar* dstar, const Traits& t, uint32_t ch, const Channel& row, 
     static const Get kGets[] = {&Dstar::getYourCall, &Dstar::getRpt1Call, &Dstar::getRpt2Call};
     static const Set kSets[] = {&Dstar::setYourCall, &Dstar::setRpt1Call, &Dstar::setRpt2Call};
     for (int i = 0; i < 3; ++i) {
-        const std::string& given = row.calls[static_cast<std::size_t>(i)];
-        if (given.empty()) continue;
+        std::string given = row.calls[static_cast<std::size_t>(i)];
+        if (given.empty() && !fresh) continue;
+        if (given.empty()) given = i == 0 ? "CQCQCQ" : "";
         const std::string call = upperCase(given.substr(0, kCallWidth));
         if (trimmedRight(call) != trimmedRight(given)) changes.add(Change::callChanged);
         const auto stored = [&] { return std::string((dstar->*kGets[i])(ch).view()); };
@@ -700,7 +712,7 @@ bool verify(Radio& radio, uint32_t ch, const Channel& row, Problem& p) {
     if ((a.txPolarity && back.txPolarity != row.txPolarity) ||
         (a.rxPolarity && back.rxPolarity != row.rxPolarity))
         return fail(p, "DtcsPolarity", polarityText(row.txPolarity, row.rxPolarity), reason);
-    if (compareIgnoringCase(back.mode.c_str(), row.mode.c_str()) != 0)
+    if (!row.keepMode && compareIgnoringCase(back.mode.c_str(), row.mode.c_str()) != 0)
         return fail(p, "Mode", row.mode, reason);
     return true;
 }
@@ -751,7 +763,7 @@ bool readChannel(Radio& radio, uint32_t ch, Channel& c, Problem& p, Tally<Loss>*
     c.rx = radio.getFrequency(ch);
     if (!readDuplex(radio, *t, ch, c, p) || !readTones(radio, *t, ch, c, p, losses) ||
         !readMode(radio, ch, c, p) || !readSkip(dstar, *t, ch, c, p) ||
-        !readPower(radio, ch, c, p) || !readDstar(dstar, *t, ch, c, p))
+        !readPower(radio, ch, c, p) || !readDstar(dstar, *t, ch, c))
         return false;
     readStep(radio, *t, ch, c, losses);
     if (losses != nullptr) countLosses(radio, dstar, *t, ch, *losses);
@@ -763,10 +775,12 @@ bool storeChannel(Radio& radio, uint32_t ch, const Channel& row, Problem& p,
     const Traits* t = traitsOf(radio);
     CHANMILL_ASSERT(t != nullptr);
     auto* dstar = dynamic_cast<Dstar*>(&radio);
-    if (!radio.isChannelUsed(ch)) radio.setChannelUsed(ch, true);
+    const bool fresh = !radio.isChannelUsed(ch);
+    if (fresh) radio.setChannelUsed(ch, true);
     if (!storeFrequency(radio, ch, row, p) || !storeDuplex(radio, *t, ch, row, p, changes) ||
         !storeTones(radio, *t, ch, row, p) || !storeMode(radio, ch, row, p) ||
-        !storePower(radio, ch, row, p, changes) || !storeCalls(dstar, *t, ch, row, p, changes))
+        !storePower(radio, ch, row, p, changes) ||
+        !storeCalls(dstar, *t, ch, row, fresh, p, changes))
         return false;
     storeStep(radio, *t, ch, row, changes);
     storeSkip(dstar, *t, ch, row, changes);

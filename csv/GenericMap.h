@@ -33,8 +33,9 @@ struct Channel {
     char txPolarity = 'N';
     char rxPolarity = 'N';
     std::string mode;
-    uint32_t step = 0;  // 0: not given
-    char skip = ' ';    // ' ', 'S' or 'P'
+    bool keepMode = false;  // the file has no Mode column
+    uint32_t step = 0;      // 0: not given
+    char skip = ' ';        // ' ', 'S' or 'P'
     std::string power;
     std::string comment;
     std::array<std::string, 3> calls;  // URCALL, RPT1CALL, RPT2CALL; empty: not given
