@@ -1,5 +1,6 @@
 #include "csv/GenericCsv.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <istream>
@@ -176,6 +177,7 @@ class RowReader {
 
 bool RowReader::read(Channel& c, Problem& p) const {
     c.name = field(kName);
+    while (!c.name.empty() && c.name.back() == ' ') c.name.pop_back();
     if (!readMegahertz(field(kFrequency), c.rx))
         return fail(p, kFrequency, "not a frequency in MHz with at most six decimals");
     return readDuplex(c, p) && readTones(c, p) && readRest(c, p) && readDstar(c, p);
@@ -256,6 +258,11 @@ bool RowReader::readDstar(Channel& c, Problem& p) const {
     if (!readCode(code, number) || number > 99) return fail(p, kDvCode, "not a code 0 to 99");
     c.dvCode = static_cast<int>(number);
     return true;
+}
+
+// A quoted field may hold a line end: the row goes on on the next line.
+bool insideQuotes(const std::string& text) {
+    return std::count(text.begin(), text.end(), '"') % 2 != 0;
 }
 
 bool onlySeparators(const std::string& line) {
@@ -413,10 +420,14 @@ bool importGenericCsv(Radio& radio, const std::string& line, std::istream& in, s
     if (!importer.readHeader(text)) return false;
     int number = 1;
     while (std::getline(in, text)) {
-        ++number;
+        const int first = ++number;
         stripLineEnd(text);
+        for (std::string more; insideQuotes(text) && std::getline(in, more); ++number) {
+            stripLineEnd(more);
+            text += "\n" + more;
+        }
         if (text.starts_with("#") || onlySeparators(text)) continue;
-        importer.applyLine(number, text);
+        importer.applyLine(first, text);
     }
     importer.summarise();
     return true;
