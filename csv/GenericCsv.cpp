@@ -176,6 +176,11 @@ class RowReader {
 };
 
 bool RowReader::read(Channel& c, Problem& p) const {
+    c.keepName = !has(kName);
+    c.keepDuplex = !has(kDuplex);
+    c.keepTone = !has(kTone);
+    c.keepMode = !has(kMode);
+    c.keepSkip = !has(kSkip);
     c.name = field(kName);
     while (!c.name.empty() && c.name.back() == ' ') c.name.pop_back();
     if (!readMegahertz(field(kFrequency), c.rx))
@@ -226,7 +231,6 @@ bool RowReader::readTones(Channel& c, Problem& p) const {
 
 bool RowReader::readRest(Channel& c, Problem& p) const {
     c.mode = field(kMode);
-    c.keepMode = !has(kMode);
     const std::string& step = field(kTStep);
     if (!step.empty()) {
         const char* end = nullptr;

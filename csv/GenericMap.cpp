@@ -411,6 +411,7 @@ bool storeNamedDuplex(Radio& radio, uint32_t ch, const char* name, const Channel
 
 bool storeDuplex(Radio& radio, const Traits& t, uint32_t ch, const Channel& row, Problem& p,
                  Tally<Change>& changes) {
+    if (row.keepDuplex) return true;
     if (row.duplex == Duplex::off)
         return fail(p, "Duplex", "off", "the radio cannot inhibit transmit");
     const int64_t tx = transmitOf(row);
@@ -517,6 +518,7 @@ bool storeToneMode(Radio& radio, uint32_t ch, const Channel& row, Problem& p) {
 }
 
 bool storeTones(Radio& radio, const Traits& t, uint32_t ch, const Channel& row, Problem& p) {
+    if (row.keepTone) return true;
     if (!storeToneMode(radio, ch, row, p)) return false;
     const ActiveTones active = activeTones(row.tone, row.cross);
     const Values tones = radio.toneTable();
@@ -605,6 +607,7 @@ void storeStep(Radio& radio, const Traits& t, uint32_t ch, const Channel& row,
 
 void storeSkip(Dstar* dstar, const Traits& t, uint32_t ch, const Channel& row,
                Tally<Change>& changes) {
+    if (row.keepSkip) return;
     if (t.skipLevels == 0 || dstar == nullptr) {
         if (row.skip != ' ') changes.add(Change::skipDropped);
         return;
@@ -618,7 +621,7 @@ void storeSkip(Dstar* dstar, const Traits& t, uint32_t ch, const Channel& row,
 }
 
 void storeName(Radio& radio, uint32_t ch, const Channel& row, Tally<Change>& changes) {
-    if (storedName(radio, ch) == row.name) return;
+    if (row.keepName || storedName(radio, ch) == row.name) return;
     radio.setName(ch, row.name.c_str());
     const std::string stored = storedName(radio, ch);
     if (stored == row.name) return;
@@ -691,14 +694,21 @@ bool storeCalls(Dstar* dstar, const Traits& t, uint32_t ch, const Channel& row, 
     return true;
 }
 
+bool verifyMode(const Channel& back, const Channel& row, Problem& p) {
+    if (!row.keepMode && compareIgnoringCase(back.mode.c_str(), row.mode.c_str()) != 0)
+        return fail(p, "Mode", row.mode, "the radio does not store it exactly");
+    return true;
+}
+
 // The final check: what the channel now holds means on the air what the row means.
 bool verify(Radio& radio, uint32_t ch, const Channel& row, Problem& p) {
     Channel back;
     if (!readChannel(radio, ch, back, p, nullptr)) return false;
     const char* reason = "the radio does not store it exactly";
     if (back.rx != row.rx) return fail(p, "Frequency", hertzText(row.rx), reason);
-    if (transmitOf(back) != transmitOf(row))
+    if (!row.keepDuplex && transmitOf(back) != transmitOf(row))
         return fail(p, "Offset", hertzText(row.offset), reason);
+    if (row.keepTone) return verifyMode(back, row, p);
     if (back.tone != row.tone || (row.tone == Tone::cross && back.cross != row.cross))
         return fail(p, "Tone", kToneNames[static_cast<int>(row.tone)], reason);
     const ActiveTones a = activeTones(row.tone, row.cross);
@@ -712,9 +722,7 @@ bool verify(Radio& radio, uint32_t ch, const Channel& row, Problem& p) {
     if ((a.txPolarity && back.txPolarity != row.txPolarity) ||
         (a.rxPolarity && back.rxPolarity != row.rxPolarity))
         return fail(p, "DtcsPolarity", polarityText(row.txPolarity, row.rxPolarity), reason);
-    if (!row.keepMode && compareIgnoringCase(back.mode.c_str(), row.mode.c_str()) != 0)
-        return fail(p, "Mode", row.mode, reason);
-    return true;
+    return verifyMode(back, row, p);
 }
 
 }  // namespace

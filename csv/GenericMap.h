@@ -33,13 +33,18 @@ struct Channel {
     char txPolarity = 'N';
     char rxPolarity = 'N';
     std::string mode;
-    bool keepMode = false;  // the file has no Mode column
-    uint32_t step = 0;      // 0: not given
-    char skip = ' ';        // ' ', 'S' or 'P'
+    uint32_t step = 0;  // 0: not given
+    char skip = ' ';    // ' ', 'S' or 'P'
     std::string power;
     std::string comment;
     std::array<std::string, 3> calls;  // URCALL, RPT1CALL, RPT2CALL; empty: not given
     int dvCode = -1;                   // -1: not given
+    // Columns the file lacks: the channel keeps what it holds there.
+    bool keepName = false;
+    bool keepDuplex = false;
+    bool keepTone = false;
+    bool keepMode = false;
+    bool keepSkip = false;
 };
 
 // Which tone columns a tone mode reads.

@@ -633,6 +633,13 @@ TEST(GenericFiles, AUsedChannelKeepsWhatTheRowDoesNotCarry) {
     EXPECT_EQ(dstar->getDvSquelch(0), dvSql);
     EXPECT_EQ(radio->getTsqlTone(0), tsql);  // inactive: the placeholder is not read
     EXPECT_DOUBLE_EQ(radio->toneTable()[radio->getRepeaterTone(0)], 100.0);
+
+    // Columns the file lacks keep what the channel holds.
+    const std::string before = rowOf(exportOf(*radio), 0);
+    ASSERT_TRUE(importInto(*radio, "Location,Frequency\n0,441.825\n"));
+    std::string expected = before;
+    expected.replace(expected.find("441.812500"), 10, "441.825000");
+    EXPECT_EQ(rowOf(exportOf(*radio), 0), expected);
 }
 
 TEST(GenericDriver, FormatChirpExportsTheGenericLayout) {
