@@ -361,35 +361,20 @@ std::string centiText(uint32_t hundredths) {
     return text;
 }
 
-std::string megahertzText(uint32_t hertz) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%u.%06u", hertz / 1000000, hertz % 1000000);
-    return text;
-}
-
-std::string codeText(uint32_t code) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%03u", code);
-    return text;
-}
-
 std::string genericRow(uint32_t number, const Channel& c) {
-    const auto tone = [](uint32_t t) {
-        return std::to_string(t / 10) + "." + std::to_string(t % 10);
-    };
     const bool dv = c.mode == "DV";
     std::string row = std::to_string(number);
     const std::string cells[] = {
         quoted(c.name),
-        megahertzText(c.rx),
+        generic::hertzText(c.rx),
         generic::kDuplexNames[static_cast<int>(c.duplex)],
-        megahertzText(c.offset),
+        generic::hertzText(c.offset),
         generic::kToneNames[static_cast<int>(c.tone)],
-        tone(c.rTone),
-        tone(c.cTone),
-        codeText(c.dtcs),
+        generic::toneText(c.rTone),
+        generic::toneText(c.cTone),
+        generic::codeText(c.dtcs),
         std::string{c.txPolarity, c.rxPolarity},
-        codeText(c.rxDtcs),
+        generic::codeText(c.rxDtcs),
         generic::kCrossNames[static_cast<int>(
             c.tone == generic::Tone::cross ? c.cross : generic::Cross::toneTone)],
         c.mode,

@@ -78,6 +78,11 @@ const Traits kTraits[] = {
     {"Kenwood TH-D74", DuplexStyle::kenwood, true, true, false, 2, true, false},
 };
 
+// The model duplex name of each generic duplex (simplex, +, -, split) by
+// duplex style; the Icom radios store a split as an offset.
+const char* const kIcomDuplex[4] = {"OFF", "DUP+", "DUP-", ""};
+const char* const kKenwoodDuplex[4] = {" ", "+", "-", "S"};
+
 // Generic mode names and the model mode names that mean them; the first
 // entry a model has is the one an import stores.
 struct ModeName {
@@ -165,12 +170,6 @@ std::string upperCase(std::string text) {
     return text;
 }
 
-std::string hertzText(uint32_t hertz) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%u.%06u", hertz / 1000000, hertz % 1000000);
-    return text;
-}
-
 std::string numberText(uint32_t number) { return std::to_string(number); }
 
 // The name as stored, through the model's format (the ID-800H has no byte
@@ -226,9 +225,7 @@ bool readDuplex(Radio& radio, const Traits& t, uint32_t ch, Channel& c, Problem&
     const uint32_t index = radio.getDuplex(ch);
     const Names names = radio.duplexNames();
     const char* name = index < names.size() ? names[index] : "";
-    static const char* const kIcomNames[] = {"OFF", "DUP+", "DUP-", "", ""};
-    static const char* const kKenwoodNames[] = {" ", "+", "-", "S", ""};
-    const char* const* own = t.duplex == DuplexStyle::icom ? kIcomNames : kKenwoodNames;
+    const auto& own = t.duplex == DuplexStyle::icom ? kIcomDuplex : kKenwoodDuplex;
     for (int d = 0; d < 4; ++d) {
         if (index < names.size() && own[d][0] != '\0' && std::strcmp(own[d], name) == 0) {
             c.duplex = static_cast<Duplex>(d);
@@ -428,8 +425,7 @@ bool storeDuplex(Radio& radio, const Traits& t, uint32_t ch, const Channel& row,
         return true;
     }
     if (t.duplex == DuplexStyle::kenwood) {
-        static const char* const kShift[] = {" ", "+", "-", "S"};
-        if (!storeNamedDuplex(radio, ch, kShift[static_cast<int>(row.duplex)], row, p))
+        if (!storeNamedDuplex(radio, ch, kKenwoodDuplex[static_cast<int>(row.duplex)], row, p))
             return false;
         return row.duplex == Duplex::simplex || storeOffset(radio, ch, row.offset, row, p);
     }
@@ -440,19 +436,9 @@ bool storeDuplex(Radio& radio, const Traits& t, uint32_t ch, const Channel& row,
         direction = tx > row.rx ? Duplex::plus : tx < row.rx ? Duplex::minus : Duplex::simplex;
         offset = static_cast<uint32_t>(std::llabs(tx - static_cast<int64_t>(row.rx)));
     }
-    static const char* const kIcom[] = {"OFF", "DUP+", "DUP-"};
-    if (!storeNamedDuplex(radio, ch, kIcom[static_cast<int>(direction)], row, p)) return false;
+    if (!storeNamedDuplex(radio, ch, kIcomDuplex[static_cast<int>(direction)], row, p))
+        return false;
     return direction == Duplex::simplex || storeOffset(radio, ch, offset, row, p);
-}
-
-std::string toneText(uint32_t tenthsOfHertz) {
-    return numberText(tenthsOfHertz / 10) + "." + numberText(tenthsOfHertz % 10);
-}
-
-std::string codeText(uint32_t code) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%03u", code);
-    return text;
 }
 
 template <class Get, class Set>
@@ -726,6 +712,22 @@ bool verify(Radio& radio, uint32_t ch, const Channel& row, Problem& p) {
 }
 
 }  // namespace
+
+std::string hertzText(uint32_t hertz) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%u.%06u", hertz / 1000000, hertz % 1000000);
+    return text;
+}
+
+std::string toneText(uint32_t tenthsOfHertz) {
+    return std::to_string(tenthsOfHertz / 10) + "." + std::to_string(tenthsOfHertz % 10);
+}
+
+std::string codeText(uint32_t code) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%03u", code);
+    return text;
+}
 
 ActiveTones activeTones(Tone tone, Cross cross) {
     switch (tone) {

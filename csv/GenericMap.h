@@ -123,6 +123,12 @@ bool readChannel(Radio& radio, uint32_t ch, Channel& out, Problem& problem, Tall
 bool storeChannel(Radio& radio, uint32_t ch, const Channel& row, Problem& problem,
                   Tally<Change>& changes);
 
+// The layout's value forms: MHz with six decimals, tones with one, DTCS
+// codes with three digits.
+std::string hertzText(uint32_t hertz);
+std::string toneText(uint32_t tenthsOfHertz);
+std::string codeText(uint32_t code);
+
 // The tuning step written for a radio without steps: the first standard step
 // that reaches the frequency.
 uint32_t stepReaching(uint32_t hertz);
