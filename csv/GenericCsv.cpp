@@ -1,6 +1,5 @@
 #include "csv/GenericCsv.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <istream>
@@ -52,6 +51,9 @@ constexpr int kNotRead = -1;
 
 constexpr uint32_t kMaxMegahertz = 4294;  // 32 bits of hertz
 constexpr int kMegahertzDecimals = 6;
+// A quoted field with line ends spans at most this many more lines (a name
+// is at most 16 characters), so a stray quote cannot swallow the file.
+constexpr int kMaxContinuedLines = 16;
 
 void stripLineEnd(std::string& line) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
@@ -59,7 +61,8 @@ void stripLineEnd(std::string& line) {
 
 // Splits a line of the layout's dialect: a field is quoted only when it holds
 // a comma or a quote, and a quote inside quotes is doubled.
-std::vector<std::string> splitFields(const std::string& line) {
+// `open` tells whether the line ends inside a quoted field.
+std::vector<std::string> splitFields(const std::string& line, bool* open = nullptr) {
     std::vector<std::string> fields(1);
     bool quoted = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -81,6 +84,7 @@ std::vector<std::string> splitFields(const std::string& line) {
             fields.back() += c;
         }
     }
+    if (open != nullptr) *open = quoted;
     return fields;
 }
 
@@ -264,9 +268,12 @@ bool RowReader::readDstar(Channel& c, Problem& p) const {
     return true;
 }
 
-// A quoted field may hold a line end: the row goes on on the next line.
+// A quoted field may hold a line end: the row goes on on the next line. (A
+// quote inside an unquoted field is an ordinary character.)
 bool insideQuotes(const std::string& text) {
-    return std::count(text.begin(), text.end(), '"') % 2 != 0;
+    bool open = false;
+    splitFields(text, &open);
+    return open;
 }
 
 bool onlySeparators(const std::string& line) {
@@ -411,7 +418,9 @@ bool importGenericCsv(Radio& radio, const std::string& line, std::istream& in, s
     while (std::getline(in, text)) {
         const int first = ++number;
         stripLineEnd(text);
-        for (std::string more; insideQuotes(text) && std::getline(in, more); ++number) {
+        for (std::string more;
+             insideQuotes(text) && number - first < kMaxContinuedLines && std::getline(in, more);
+             ++number) {
             stripLineEnd(more);
             text += "\n" + more;
         }

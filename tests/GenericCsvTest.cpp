@@ -592,9 +592,11 @@ TEST(GenericFiles, HeaderFormsCommentsAndRaggedRowsAreAccepted) {
         "1,146.52,FM,A,\"Smith, \"\"Bob\"\"\"\r\n"
         "2,146.54,FM\r\n"
         "3,146.56,FM,C,Three,extra\r\n"
+        "4,146.58,FM,D,\"Two\nlines\"\r\n"
+        "5,146.60,FM,E,Stray\"quote\r\n"
         ",,,,\r\n";
     ASSERT_TRUE(importInto(*radio, csv, &err));
-    EXPECT_NE(err.find("--- Generic rows stored: 3, refused: 0 ---"), std::string::npos) << err;
+    EXPECT_NE(err.find("--- Generic rows stored: 5, refused: 0 ---"), std::string::npos) << err;
     EXPECT_EQ(err.find("'Bank'"), err.rfind("'Bank'"));  // reported once
     EXPECT_NE(err.find("--- Generic CSV column 'Bank' is not read; ignored ---"),
               std::string::npos);
@@ -602,6 +604,12 @@ TEST(GenericFiles, HeaderFormsCommentsAndRaggedRowsAreAccepted) {
     EXPECT_EQ(rows.at("1").at("Name"), "Smith, \"Bob\"");
     EXPECT_EQ(rows.at("2").at("Frequency"), "146.540000");
     EXPECT_EQ(rows.at("3").at("Name"), "Three");
+    const auto nameOf = [&](uint32_t ch) {
+        const auto bytes = radio->getName(ch);
+        return trimmed(std::string(bytes.begin(), bytes.end()));
+    };
+    EXPECT_EQ(nameOf(4), "Two\nlines");  // a quoted line end
+    EXPECT_EQ(nameOf(5), "Stray\"quote");
 }
 
 TEST(GenericFiles, LocationAndFrequencyAreRequired) {
