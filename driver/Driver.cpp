@@ -48,10 +48,6 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
     return kSuccess;
 }
 
-}  // namespace
-
-namespace {
-
 enum class ExportFormat { radio, generic };
 
 // Takes the --format options that stand before the file names out of `args`;
