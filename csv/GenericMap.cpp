@@ -60,23 +60,27 @@ struct Traits {
 };
 
 constexpr DuplexStyle kIcom = DuplexStyle::icom;
+constexpr DuplexStyle kKenwood = DuplexStyle::kenwood;
+constexpr DuplexStyle kTxFrequency = DuplexStyle::txFrequency;
+// clang-format off
 const Traits kTraits[] = {
-    // model              duplex                    steps  dtcs   pol.   skip dstar  banks
-    {"Icom ID-1", kIcom, false, false, false, 2, true, false},
-    {"Icom ID-800H", kIcom, true, true, true, 3, true, true},
-    {"Icom IC-91A/D", kIcom, true, true, true, 3, true, true},
-    {"Icom IC-92AD", kIcom, true, true, true, 3, true, true},
-    {"Icom IC-80AD", kIcom, true, true, true, 3, true, true},
-    {"Icom ID-880H", kIcom, true, true, true, 3, true, true},
-    {"Icom IC-2820H", kIcom, true, true, true, 3, true, true},
-    {"Icom ID-31", kIcom, true, true, true, 3, true, true},
-    {"Icom ID-51", kIcom, true, true, true, 3, true, true},
-    {"Icom ID-51+", kIcom, true, true, true, 3, true, true},
-    {"Icom ID-51++", kIcom, true, true, true, 3, true, true},
-    {"Icom ID-5100", kIcom, true, true, true, 3, true, true},
-    {"Icom IC-7300", DuplexStyle::txFrequency, false, false, false, 0, false, false},
-    {"Kenwood TH-D74", DuplexStyle::kenwood, true, true, false, 2, true, false},
+    // model             duplex         steps  dtcs   polarity skip dstar  banks
+    {"Icom ID-1",       kIcom,         false, false, false,   2,   true,  false},
+    {"Icom ID-800H",    kIcom,         true,  true,  true,    3,   true,  true},
+    {"Icom IC-91A/D",   kIcom,         true,  true,  true,    3,   true,  true},
+    {"Icom IC-92AD",    kIcom,         true,  true,  true,    3,   true,  true},
+    {"Icom IC-80AD",    kIcom,         true,  true,  true,    3,   true,  true},
+    {"Icom ID-880H",    kIcom,         true,  true,  true,    3,   true,  true},
+    {"Icom IC-2820H",   kIcom,         true,  true,  true,    3,   true,  true},
+    {"Icom ID-31",      kIcom,         true,  true,  true,    3,   true,  true},
+    {"Icom ID-51",      kIcom,         true,  true,  true,    3,   true,  true},
+    {"Icom ID-51+",     kIcom,         true,  true,  true,    3,   true,  true},
+    {"Icom ID-51++",    kIcom,         true,  true,  true,    3,   true,  true},
+    {"Icom ID-5100",    kIcom,         true,  true,  true,    3,   true,  true},
+    {"Icom IC-7300",    kTxFrequency,  false, false, false,   0,   false, false},
+    {"Kenwood TH-D74",  kKenwood,      true,  true,  false,   2,   true,  false},
 };
+// clang-format on
 
 // The model duplex name of each generic duplex (simplex, +, -, split) by
 // duplex style; the Icom radios store a split as an offset.
@@ -552,6 +556,29 @@ bool storeMode(Radio& radio, uint32_t ch, const Channel& row, Problem& p) {
                 row.mode.empty() ? "no mode given" : "the radio lacks this mode");
 }
 
+// The table index of `wanted`; else (not exact) the nearest step that
+// reaches the frequency, else the nearest step; -1 for an empty table.
+int chooseStep(Values steps, uint32_t wanted, uint32_t hertz, bool& exact) {
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        exact = steps[i] > 0 && hundredths(steps[i]) == wanted;
+        if (exact) return static_cast<int>(i);
+    }
+    int chosen = -1;
+    long best = -1;
+    for (int pass = 0; pass < 2 && chosen < 0; ++pass) {
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const uint32_t step = steps[i] > 0 ? hundredths(steps[i]) : 0;
+            if (step == 0 || (pass == 0 && !stepReaches(step, hertz))) continue;
+            const long distance = std::labs(static_cast<long>(step) - static_cast<long>(wanted));
+            if (best < 0 || distance < best) {
+                best = distance;
+                chosen = static_cast<int>(i);
+            }
+        }
+    }
+    return chosen;
+}
+
 void storeStep(Radio& radio, const Traits& t, uint32_t ch, const Channel& row,
                Tally<Change>& changes) {
     if (row.step == 0) return;
@@ -565,28 +592,10 @@ void storeStep(Radio& radio, const Traits& t, uint32_t ch, const Channel& row,
     current.rx = row.rx;
     readStep(radio, t, ch, current, nullptr);
     if (current.step == row.step) return;
-    const Values steps = radio.stepTable();
-    int chosen = -1;
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        if (steps[i] > 0 && hundredths(steps[i]) == row.step) chosen = static_cast<int>(i);
-    }
-    if (chosen < 0) {
-        // The nearest step that reaches the frequency, else the nearest step.
-        long best = -1;
-        for (int pass = 0; pass < 2 && chosen < 0; ++pass) {
-            for (std::size_t i = 0; i < steps.size(); ++i) {
-                const uint32_t step = steps[i] > 0 ? hundredths(steps[i]) : 0;
-                if (step == 0 || (pass == 0 && !stepReaches(step, row.rx))) continue;
-                const long distance = std::labs(static_cast<long>(step) - row.step);
-                if (best < 0 || distance < best) {
-                    best = distance;
-                    chosen = static_cast<int>(i);
-                }
-            }
-        }
-        if (chosen < 0) return;
-        changes.add(Change::stepReplaced);
-    }
+    bool exact = false;
+    const int chosen = chooseStep(radio.stepTable(), row.step, row.rx, exact);
+    if (chosen < 0) return;
+    if (!exact) changes.add(Change::stepReplaced);
     if (radio.getStep(ch) != static_cast<uint32_t>(chosen))
         radio.setStep(ch, static_cast<uint32_t>(chosen));
 }

@@ -496,6 +496,29 @@ std::unique_ptr<Radio> builtModel(const char* name) {
     return nullptr;
 }
 
+TEST(GenericExport, DataModesAndDdAreNotExported) {
+    const struct {
+        const char* model;
+        const char* row;
+        uint32_t mode;  // the model's code, set after the import
+        const char* diagnostic;
+    } cases[] = {
+        {"Icom IC-7300", "1,A,14.2,,0,,88.5,88.5,023,NN,023,Tone->Tone,USB,5.00,,,,,,,", 3,
+         "*** Channel 1: Mode 'USB-D': no generic form; channel not exported ***"},
+        {"Icom ID-1", "1,A,1293.0,,0,,88.5,88.5,023,NN,023,Tone->Tone,DV,5.00,,,,,,,", 3,
+         "*** Channel 1: Mode 'DD': no generic form; channel not exported ***"},
+    };
+    for (const auto& c : cases) {
+        auto radio = builtModel(c.model);
+        ASSERT_TRUE(importInto(*radio, std::string(kFullHeader) + "\n" + c.row + "\n"));
+        ASSERT_EQ(tableOf(genericExportOf(*radio)).rows.size(), 1u) << c.model;
+        radio->setMode(1 - radio->firstChannelNumber(), c.mode);  // Location 1
+        std::string err;
+        EXPECT_TRUE(tableOf(genericExportOf(*radio, &err)).rows.empty());
+        EXPECT_NE(err.find(c.diagnostic), std::string::npos) << err;
+    }
+}
+
 struct RowCase {
     const char* model;
     const char* row;         // after the full header
