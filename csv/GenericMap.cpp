@@ -658,25 +658,32 @@ std::string comparableCall(std::string call, int which) {
     return call;
 }
 
+// Your call, repeater 1 and repeater 2 by number.
+CallSign callOf(Dstar& dstar, uint32_t ch, int which) {
+    if (which == 0) return dstar.getYourCall(ch);
+    return which == 1 ? dstar.getRpt1Call(ch) : dstar.getRpt2Call(ch);
+}
+
+bool setCallOf(Dstar& dstar, uint32_t ch, int which, const char* text) {
+    if (which == 0) return dstar.setYourCall(ch, text);
+    return which == 1 ? dstar.setRpt1Call(ch, text) : dstar.setRpt2Call(ch, text);
+}
+
 // A call the row leaves empty keeps what the channel holds; a new channel
 // gets CQCQCQ and no repeaters rather than its erased record's bytes.
 bool storeCalls(Dstar* dstar, const Traits& t, uint32_t ch, const Channel& row, bool fresh,
                 Problem& p, Tally<Change>& changes) {
     if (!t.dstar || dstar == nullptr || !isDv(row.mode)) return true;
     static const char* const kColumns[] = {"URCALL", "RPT1CALL", "RPT2CALL"};
-    using Get = CallSign (Dstar::*)(uint32_t);
-    using Set = bool (Dstar::*)(uint32_t, const char*);
-    static const Get kGets[] = {&Dstar::getYourCall, &Dstar::getRpt1Call, &Dstar::getRpt2Call};
-    static const Set kSets[] = {&Dstar::setYourCall, &Dstar::setRpt1Call, &Dstar::setRpt2Call};
     for (int i = 0; i < 3; ++i) {
         std::string given = row.calls[static_cast<std::size_t>(i)];
         if (given.empty() && !fresh) continue;
         if (given.empty()) given = i == 0 ? "CQCQCQ" : "";
         const std::string call = upperCase(given.substr(0, kCallWidth));
         if (trimmedRight(call) != trimmedRight(given)) changes.add(Change::callChanged);
-        const auto stored = [&] { return std::string((dstar->*kGets[i])(ch).view()); };
+        const auto stored = [&] { return std::string(callOf(*dstar, ch, i).view()); };
         if (comparableCall(stored(), i) == comparableCall(call, i)) continue;
-        if (!(dstar->*kSets[i])(ch, call.c_str()))
+        if (!setCallOf(*dstar, ch, i, call.c_str()))
             return fail(p, kColumns[i], given, "no room in the radio's call-sign list");
         if (comparableCall(stored(), i) != comparableCall(call, i))
             return fail(p, kColumns[i], given, "the radio cannot store this call sign here");
