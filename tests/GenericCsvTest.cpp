@@ -166,6 +166,8 @@ struct RealCase {
     int refused;
 };
 
+void PrintTo(const RealCase& c, std::ostream* os) { *os << c.file << " into " << c.image; }
+
 class RealLists : public testing::TestWithParam<RealCase> {};
 
 // Every row is stored or refused with a reason; every stored row reads back
@@ -583,6 +585,8 @@ const RowCase kRowCases[] = {
     {"Icom ID-5100", "1,A,146.52,,0.6,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,Club net,,,,",
      "--- Comments not stored: 1 ---", "Mode", "FM"},
 };
+
+void PrintTo(const RowCase& c, std::ostream* os) { *os << c.model << ": " << c.row; }
 
 class GenericRows : public testing::TestWithParam<RowCase> {};
 
