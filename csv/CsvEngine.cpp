@@ -11,6 +11,7 @@
 
 #include "csv/CsvColumn.h"
 #include "csv/CsvText.h"
+#include "csv/GenericCsv.h"
 #include "radio/Diagnostics.h"
 #include "radio/Radio.h"
 
@@ -278,10 +279,15 @@ bool Radio::importCsv(std::istream& in, std::ostream& err, const ImportOptions& 
     // Spreadsheets often save CSV with a UTF-8 byte-order mark.
     if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
     Importer importer(*this, err, report);
-    if (!importer.readHeader(line)) return false;
-    while (readLine(in, line)) importer.applyLine(line);
+    // Channel lists shared between programs use the generic layout.
+    if (isGenericHeader(line)) {
+        if (!importGenericCsv(*this, line, in, err, report)) return false;
+    } else {
+        if (!importer.readHeader(line)) return false;
+        while (readLine(in, line)) importer.applyLine(line);
+        diag::linesLoaded(err, report.loaded);
+    }
     if (options.eraseMissing) importer.eraseMissing();
-    diag::linesLoaded(err, report.loaded);
     if (const int kept = importer.kept(); kept > 0) diag::channelsKept(err, kept);
     return true;
 }

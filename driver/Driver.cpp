@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "csv/GenericCsv.h"
 #include "driver/ChangeReport.h"
 #include "driver/Loader.h"
 #include "driver/Options.h"
@@ -129,7 +130,11 @@ int run(std::span<const std::string_view> argv, std::istream& in, std::ostream& 
             diag::readingCsvFromTerminal(err);
         return importInto(*model, args, form, options, in, out, err);
     }
-    model->exportCsv(out, err);
+    if (options.format == ExportFormat::generic) {
+        exportGenericCsv(*model, out, err);
+    } else {
+        model->exportCsv(out, err);
+    }
     if (!out) {
         diag::unableToWrite(err, "stdout");
         return kFailure;

@@ -4,11 +4,23 @@ namespace chanmill {
 
 namespace {
 
+bool setFormat(Options& o, std::string_view value) {
+    if (value == "radio") {
+        o.format = ExportFormat::radio;
+    } else if (value == "chirp") {
+        o.format = ExportFormat::generic;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 constexpr OptionEntry kOptions[] = {
     {"--help", "-h", false, [](Options& o, std::string_view) { return o.help = true; }},
     {"--version", "", false, [](Options& o, std::string_view) { return o.version = true; }},
     {"--dry-run", "", false, [](Options& o, std::string_view) { return o.dryRun = true; }},
     {"--strict", "", false, [](Options& o, std::string_view) { return o.strict = true; }},
+    {"--format", "", true, setFormat},
     {"--erase-missing", "", false,
      [](Options& o, std::string_view) { return o.eraseMissing = true; }},
 };

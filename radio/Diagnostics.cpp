@@ -86,6 +86,10 @@ void help(std::ostream& out) {
           "                     standard output what would change\n"
           "      --strict       import: when any line is refused, write nothing (exit 4)\n"
           "      --erase-missing  import: erase the used channels the CSV does not name\n"
+          "      --format=chirp export in the generic channel layout (Location, Name,\n"
+          "                     Frequency, ...) that other programs read; an import\n"
+          "                     recognises that layout by its first column, Location\n"
+          "      --format=radio export in the radio's own columns (the default)\n"
           "\n"
           "Exit codes:\n"
           "  0  export finished, or import and writing finished\n"
@@ -233,6 +237,48 @@ void channelsKept(std::ostream& err, int count) {
 
 void channelsErased(std::ostream& err, int count) {
     print(err, "--- Channels erased (used, not in the CSV): %d ---\n", count);
+}
+
+// ---- The generic channel CSV (first header name `Location`) and --format.
+
+namespace {
+
+int width(std::string_view text) { return static_cast<int>(text.size()); }
+
+}  // namespace
+
+void genericModelUnknown(std::ostream& err) {
+    print(err, "*** This radio has no generic CSV mapping ***\n");
+}
+
+void genericMissingColumn(std::ostream& err, const char* column) {
+    print(err, "*** Generic CSV header lacks the column '%s'; file refused ***\n", column);
+}
+
+void genericUnknownColumn(std::ostream& err, std::string_view column) {
+    print(err, "--- Generic CSV column '%.*s' is not read; ignored ---\n", width(column),
+          column.data());
+}
+
+void genericRowRefused(std::ostream& err, int line, std::string_view location,
+                       std::string_view column, std::string_view value, std::string_view reason) {
+    print(err, "*** Line %d, channel %.*s: %.*s '%.*s': %.*s; row skipped ***\n", line,
+          width(location), location.data(), width(column), column.data(), width(value),
+          value.data(), width(reason), reason.data());
+}
+
+void genericRowsLoaded(std::ostream& err, int stored, int refused) {
+    print(err, "--- Generic rows stored: %d, refused: %d ---\n", stored, refused);
+}
+
+void genericNotExported(std::ostream& err, uint32_t channel, std::string_view column,
+                        std::string_view value, std::string_view reason) {
+    print(err, "*** Channel %u: %.*s '%.*s': %.*s; channel not exported ***\n", channel,
+          width(column), column.data(), width(value), value.data(), width(reason), reason.data());
+}
+
+void genericSummary(std::ostream& err, const char* kind, int count) {
+    print(err, "--- %s: %d ---\n", kind, count);
 }
 
 }  // namespace chanmill::diag

@@ -45,6 +45,19 @@ void namedAgain(std::ostream& err, int32_t channel);
 void channelsKept(std::ostream& err, int count);
 void channelsErased(std::ostream& err, int count);
 
+// ---- The generic channel CSV (first header name `Location`) and --format.
+
+void genericModelUnknown(std::ostream& err);
+void genericMissingColumn(std::ostream& err, const char* column);
+void genericUnknownColumn(std::ostream& err, std::string_view column);
+void genericRowRefused(std::ostream& err, int line, std::string_view location,
+                       std::string_view column, std::string_view value, std::string_view reason);
+void genericRowsLoaded(std::ostream& err, int stored, int refused);
+void genericNotExported(std::ostream& err, uint32_t channel, std::string_view column,
+                        std::string_view value, std::string_view reason);
+// One line per kind of change or loss with its count.
+void genericSummary(std::ostream& err, const char* kind, int count);
+
 // Build date and time as the compiler gives them ("Mar  7 2019", "09:05:00").
 void bannerFor(std::ostream& err, const char* date, const char* time);
 

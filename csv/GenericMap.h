@@ -1,0 +1,136 @@
+#pragma once
+// The generic channel (the model-independent CSV layout that channel lists
+// are shared in) and its mapping onto each model's raw fields: reading a
+// channel into the generic form and storing a generic channel exactly.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "radio/Radio.h"
+
+namespace chanmill::generic {
+
+enum class Duplex { simplex, plus, minus, split, off };
+enum class Tone { none, tone, tsql, dtcs, tsqlR, dtcsR, cross };
+// Transmit side -> receive side; `open` is no tone.
+enum class Cross { toneTone, toneDtcs, dtcsTone, dtcsDtcs, dtcsOpen, openDtcs, openTone, toneOpen };
+
+// One channel as the generic layout means it. Tones are in tenths of hertz,
+// DTCS codes as their octal digits read in decimal (023 is 23), steps in
+// hundredths of kHz (833 is 8.33 kHz).
+struct Channel {
+    std::string name;
+    uint32_t rx = 0;
+    Duplex duplex = Duplex::simplex;
+    uint32_t offset = 0;  // the transmit frequency for `split`
+    Tone tone = Tone::none;
+    Cross cross = Cross::toneTone;
+    uint32_t rTone = 885;
+    uint32_t cTone = 885;
+    uint32_t dtcs = 23;
+    uint32_t rxDtcs = 23;
+    char txPolarity = 'N';
+    char rxPolarity = 'N';
+    std::string mode;
+    uint32_t step = 0;  // 0: not given
+    char skip = ' ';    // ' ', 'S' or 'P'
+    std::string power;
+    std::string comment;
+    std::array<std::string, 3> calls;  // URCALL, RPT1CALL, RPT2CALL; empty: not given
+    int dvCode = -1;                   // -1: not given
+    // Columns the file lacks: the channel keeps what it holds there.
+    bool keepName = false;
+    bool keepDuplex = false;
+    bool keepTone = false;
+    bool keepMode = false;
+    bool keepSkip = false;
+};
+
+// Which tone columns a tone mode reads.
+struct ActiveTones {
+    bool rTone = false;
+    bool cTone = false;
+    bool dtcs = false;
+    bool rxDtcs = false;
+    bool txPolarity = false;
+    bool rxPolarity = false;
+};
+ActiveTones activeTones(Tone tone, Cross cross);
+
+extern const char* const kDuplexNames[5];
+extern const char* const kToneNames[7];
+extern const char* const kCrossNames[8];
+
+// Secondary attributes that an import changes or drops, counted per kind.
+enum class Change {
+    nameCut,
+    splitAsOffset,
+    offsetAsSplit,
+    pskipAsSkip,
+    skipDropped,
+    stepReplaced,
+    stepDropped,
+    powerRounded,
+    powerDropped,
+    commentDropped,
+    callChanged,
+    count
+};
+// Attributes that an export leaves out, counted per kind.
+enum class Loss {
+    bank,
+    group,
+    dvSquelch,
+    pocketBeep,
+    fineStep,
+    txStep,
+    filter,
+    scan,
+    stepValue,
+    count
+};
+extern const char* const kChangeTexts[static_cast<int>(Change::count)];
+extern const char* const kLossTexts[static_cast<int>(Loss::count)];
+
+template <class Kind>
+struct Tally {
+    std::array<int, static_cast<int>(Kind::count)> counts{};
+    void add(Kind kind) { ++counts[static_cast<int>(kind)]; }
+    void merge(const Tally& other) {
+        for (std::size_t i = 0; i < counts.size(); ++i) counts[i] += other.counts[i];
+    }
+};
+
+// Why a value cannot be read or stored: the column, its text, the reason.
+struct Problem {
+    std::string column;
+    std::string value;
+    std::string reason;
+};
+
+// Whether the generic layout knows the model (every model of the converter).
+bool isGenericCapable(Radio& radio);
+
+// The channel as a generic row; false (with the problem) when a value that
+// matters on the air has no generic form. Attributes left out are counted.
+bool readChannel(Radio& radio, uint32_t ch, Channel& out, Problem& problem, Tally<Loss>* losses);
+
+// Stores the row into channel `ch` (marked used first when unused), field by
+// field where it differs from what the channel holds; false with the problem
+// when the radio cannot store it with the same behaviour on the air. The
+// caller undoes the writes then.
+bool storeChannel(Radio& radio, uint32_t ch, const Channel& row, Problem& problem,
+                  Tally<Change>& changes);
+
+// The layout's value forms: MHz with six decimals, tones with one, DTCS
+// codes with three digits.
+std::string hertzText(uint32_t hertz);
+std::string toneText(uint32_t tenthsOfHertz);
+std::string codeText(uint32_t code);
+
+// The tuning step written for a radio without steps: the first standard step
+// that reaches the frequency.
+uint32_t stepReaching(uint32_t hertz);
+
+}  // namespace chanmill::generic
