@@ -4,20 +4,27 @@
 #include <ostream>
 #include <vector>
 
-#include "csv/CsvText.h"
-
 namespace chanmill {
 
 namespace {
 
 using Cells = std::vector<std::string>;
 
-// The cells of an export as its own reader reads them (names unquoted).
+// The cells of an exported row as the export wrote them: a name keeps its
+// quotes, so that its blanks show.
 Cells cellsOf(const std::string& row) {
-    std::string line = row;
-    char* cursor = line.data();
-    Cells cells;
-    while (*cursor != '\0') cells.emplace_back(nextCsvField(cursor));
+    Cells cells(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const char c = row[i];
+        if (c == ',' && !quoted) {
+            cells.emplace_back();
+            continue;
+        }
+        cells.back() += c;
+        if (c == '"') quoted = !quoted;
+        if (c == '\\' && quoted && i + 1 < row.size()) cells.back() += row[++i];
+    }
     return cells;
 }
 

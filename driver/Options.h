@@ -20,11 +20,11 @@ enum class ExportFormat { radio, generic };
 struct Options {
     bool help = false;
     bool version = false;
-    bool dryRun = false;                  // import: report what would change, write nothing
-    bool strict = false;                  // import: a refused line writes nothing (exit code 4)
-    bool eraseMissing = false;            // import: the CSV is the whole memory
+    bool dryRun = false;        // import: report what would change, write nothing
+    bool strict = false;        // import: a refused line writes nothing (exit code 4)
+    bool eraseMissing = false;  // import: the CSV is the whole memory
     ExportFormat format = ExportFormat::radio;  // export: the model's table or the generic layout
-    std::vector<std::string_view> files;  // old image, new image, comment: as given
+    std::vector<std::string_view> files;        // old image, new image, comment: as given
 };
 
 struct OptionEntry {
