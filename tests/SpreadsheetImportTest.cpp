@@ -250,6 +250,15 @@ TEST(ImportDiagnostics, SayWhatTheUserCanActOn) {
         EXPECT_NE(run.err.find(c.line), std::string::npos) << run.err;
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "c.ICF"));
+
+    // A channel on two lines: the later applies over the earlier, and says so.
+    std::string err;
+    EXPECT_NE(imported("CH No,Name\n1,A\n1,B\n", 1, &err).find(",\"B       \","),
+              std::string::npos);
+    EXPECT_NE(
+        err.find("--- Channel 1 is on more than one line; the later line applies over it ---\n"),
+        std::string::npos)
+        << err;
 }
 
 }  // namespace chanmill::test
