@@ -128,33 +128,63 @@ std::span<const unsigned char> Radio::readable(std::size_t offset, std::size_t l
 
 std::span<unsigned char> Radio::writable(std::size_t offset, std::size_t length) {
     CHANMILL_ASSERT(offset <= image_.size() && length <= image_.size() - offset);
-    if (journalOpen_) {
-        journal_.push_back({offset, length});
-        journalBytes_.insert(journalBytes_.end(),
-                             image_.begin() + static_cast<std::ptrdiff_t>(offset),
-                             image_.begin() + static_cast<std::ptrdiff_t>(offset + length));
-    }
+    if (journalOpen_) journalWrite(offset, length);
     return {image_.data() + offset, length};
 }
 
+// Every field write of an imported line passes here, so the common case is a
+// few instructions: one entry and a short copy into the fixed arrays.
+void Radio::journalWrite(std::size_t offset, std::size_t length) {
+    if (!overflow_.empty() || journalCount_ == kJournalEntries ||
+        length > kJournalBytes - journalSaved_) {
+        journalOverflow(offset, length);
+        return;
+    }
+    // A write inside the previous entry's bytes needs no entry of its own:
+    // undoing that entry afterwards restores these bytes as well. Writing
+    // one byte bit field by bit field takes this path.
+    if (journalCount_ > 0) {
+        const JournalEntry& last = journal_[journalCount_ - 1];
+        if (offset >= last.offset && offset + length <= last.offset + last.length) return;
+    }
+    journal_[journalCount_++] = {offset, length};
+    std::memcpy(journalBytes_.data() + journalSaved_, image_.data() + offset, length);
+    journalSaved_ += length;
+}
+
+void Radio::journalOverflow(std::size_t offset, std::size_t length) {
+    overflow_.push_back({offset, length});
+    overflowBytes_.insert(overflowBytes_.end(),
+                          image_.begin() + static_cast<std::ptrdiff_t>(offset),
+                          image_.begin() + static_cast<std::ptrdiff_t>(offset + length));
+}
+
 void Radio::openJournal() {
-    journal_.clear();
-    journalBytes_.clear();
+    closeJournal();
     journalOpen_ = true;
 }
 
+// Undoes the entries newest first, the overflow (the newest) before the arrays.
 void Radio::rollbackJournal() {
-    std::size_t end = journalBytes_.size();
-    for (auto entry = journal_.rbegin(); entry != journal_.rend(); ++entry) {
+    std::size_t end = overflowBytes_.size();
+    for (auto entry = overflow_.rbegin(); entry != overflow_.rend(); ++entry) {
         end -= entry->length;
-        std::memcpy(image_.data() + entry->offset, journalBytes_.data() + end, entry->length);
+        std::memcpy(image_.data() + entry->offset, overflowBytes_.data() + end, entry->length);
+    }
+    end = journalSaved_;
+    for (std::size_t i = journalCount_; i-- > 0;) {
+        end -= journal_[i].length;
+        std::memcpy(image_.data() + journal_[i].offset, journalBytes_.data() + end,
+                    journal_[i].length);
     }
     closeJournal();
 }
 
 void Radio::closeJournal() {
-    journal_.clear();
-    journalBytes_.clear();
+    journalCount_ = 0;
+    journalSaved_ = 0;
+    overflow_.clear();
+    overflowBytes_.clear();
     journalOpen_ = false;
 }
 

@@ -202,16 +202,29 @@ class Radio {
     std::span<unsigned char> writable(std::size_t offset, std::size_t length);
     std::span<const unsigned char> readable(std::size_t offset, std::size_t length) const;
 
+    void journalWrite(std::size_t offset, std::size_t length);
+    void journalOverflow(std::size_t offset, std::size_t length);
+
+    // A journal entry: `length` old bytes at `offset`, kept in order in the
+    // entry's byte store. A line's writes go into the fixed arrays, reused
+    // line after line; the writes of a line that outgrows them go on, in
+    // order, in the overflow vectors.
     struct JournalEntry {
         std::size_t offset;
         std::size_t length;
     };
+    static constexpr std::size_t kJournalEntries = 64;
+    static constexpr std::size_t kJournalBytes = 512;
 
     std::string header_;
     std::vector<unsigned char> image_;
     bool journalOpen_ = false;
-    std::vector<JournalEntry> journal_;
-    std::vector<unsigned char> journalBytes_;
+    std::size_t journalCount_ = 0;
+    std::size_t journalSaved_ = 0;
+    std::array<JournalEntry, kJournalEntries> journal_{};
+    std::array<unsigned char, kJournalBytes> journalBytes_{};
+    std::vector<JournalEntry> overflow_;
+    std::vector<unsigned char> overflowBytes_;
 };
 
 // Reads a little-endian field of an image that no model owns yet (a
