@@ -64,8 +64,12 @@ int compareIgnoringCase(const char* a, const char* b) {
 }
 
 int lookupName(const char* text, std::span<const char* const> names) {
+    // Most names differ in their first letter already.
+    const unsigned char first = lower(static_cast<unsigned char>(text[0]));
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (compareIgnoringCase(text, names[i]) == 0) return static_cast<int>(i);
+        if (lower(static_cast<unsigned char>(names[i][0])) == first &&
+            compareIgnoringCase(text, names[i]) == 0)
+            return static_cast<int>(i);
     }
     return -1;
 }

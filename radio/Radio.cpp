@@ -35,12 +35,6 @@ bool writeText(TextOut out, const char* format, ...) {
 
 // ---- Record: every field access of a memory map goes through here.
 
-uint8_t Record::byte(std::size_t offset) const { return radio_.readable(base_ + offset, 1)[0]; }
-
-void Record::setByte(std::size_t offset, uint8_t value) {
-    radio_.writable(base_ + offset, 1)[0] = value;
-}
-
 std::span<const unsigned char> Record::bytes(std::size_t offset, std::size_t length) const {
     return radio_.readable(base_ + offset, length);
 }
@@ -52,15 +46,6 @@ std::span<unsigned char> Record::writable(std::size_t offset, std::size_t length
 void Record::fill(std::size_t offset, std::size_t length, uint8_t value) {
     auto area = writable(offset, length);
     std::memset(area.data(), value, area.size());
-}
-
-uint32_t Record::get(BitField f) const { return (byte(f.byte) >> f.shift()) & f.mask(); }
-
-bool Record::set(BitField f, uint32_t value) {
-    const uint32_t mask = f.mask() << f.shift();
-    const uint32_t old = byte(f.byte);
-    setByte(f.byte, static_cast<uint8_t>((old & ~mask) | ((value << f.shift()) & mask)));
-    return true;
 }
 
 uint32_t Record::get(SplitField f) const { return (get(f.high) << f.low.width) | get(f.low); }
@@ -121,38 +106,16 @@ bool Record::setText(FixedText f, std::string_view text, uint8_t fill) {
 Radio::Radio(std::string_view header, std::span<const unsigned char> image)
     : header_(header), image_(image.begin(), image.end()) {}
 
-std::span<const unsigned char> Radio::readable(std::size_t offset, std::size_t length) const {
-    CHANMILL_ASSERT(offset <= image_.size() && length <= image_.size() - offset);
-    return {image_.data() + offset, length};
-}
-
-std::span<unsigned char> Radio::writable(std::size_t offset, std::size_t length) {
-    CHANMILL_ASSERT(offset <= image_.size() && length <= image_.size() - offset);
-    if (journalOpen_) journalWrite(offset, length);
-    return {image_.data() + offset, length};
-}
-
-// Every field write of an imported line passes here, so the common case is a
-// few instructions: one entry and a short copy into the fixed arrays.
-void Radio::journalWrite(std::size_t offset, std::size_t length) {
-    if (!overflow_.empty() || journalCount_ == kJournalEntries ||
-        length > kJournalBytes - journalSaved_) {
-        journalOverflow(offset, length);
+void Radio::journalRecord(std::size_t offset, std::size_t length) {
+    lastCover_ = {offset, offset + length};
+    if (length > widestCover_.end - widestCover_.begin) widestCover_ = lastCover_;
+    if (overflow_.empty() && journalCount_ < kJournalEntries &&
+        length <= kJournalBytes - journalSaved_) {
+        journal_[journalCount_++] = {offset, length};
+        std::memcpy(journalBytes_.data() + journalSaved_, image_.data() + offset, length);
+        journalSaved_ += length;
         return;
     }
-    // A write inside the previous entry's bytes needs no entry of its own:
-    // undoing that entry afterwards restores these bytes as well. Writing
-    // one byte bit field by bit field takes this path.
-    if (journalCount_ > 0) {
-        const JournalEntry& last = journal_[journalCount_ - 1];
-        if (offset >= last.offset && offset + length <= last.offset + last.length) return;
-    }
-    journal_[journalCount_++] = {offset, length};
-    std::memcpy(journalBytes_.data() + journalSaved_, image_.data() + offset, length);
-    journalSaved_ += length;
-}
-
-void Radio::journalOverflow(std::size_t offset, std::size_t length) {
     overflow_.push_back({offset, length});
     overflowBytes_.insert(overflowBytes_.end(),
                           image_.begin() + static_cast<std::ptrdiff_t>(offset),
@@ -181,6 +144,8 @@ void Radio::rollbackJournal() {
 }
 
 void Radio::closeJournal() {
+    lastCover_ = {};
+    widestCover_ = {};
     journalCount_ = 0;
     journalSaved_ = 0;
     overflow_.clear();
@@ -200,7 +165,8 @@ bool Radio::getBit(std::size_t bitmap, uint32_t bit) {
 
 bool Radio::setBit(std::size_t bitmap, uint32_t bit, bool value) {
     unsigned char& b = writable(bitmap + bit / 8, 1)[0];
-    b = static_cast<unsigned char>(value ? (b | bitMask(bit)) : (b & ~bitMask(bit)));
+    const uint8_t mask = bitMask(bit);
+    b = static_cast<unsigned char>(value ? (b | mask) : (b & ~mask));
     return true;
 }
 
