@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <istream>
@@ -117,6 +118,36 @@ unsigned char hexByte(char first, char second) {
     return static_cast<unsigned char>(low < 0 ? high : high << 4 | low);
 }
 
+// Bytes of a 64-bit word within [low, high], for words whose bytes are all
+// below 0x80 (no sum then carries into the next byte): 0x80 in each such byte.
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t inRange(uint64_t x, unsigned low, unsigned high) {
+    return (x + kOnes * (0x80 - low)) & ~(x + kOnes * (0x7F - high)) & kOnes * 0x80;
+}
+
+// Decodes `count` two-digit fields at `digits` into `out`. Eight digits at a
+// time when all of them are hex digits; any other character takes the
+// field-by-field path, which reads it as hexByte does.
+void decodeHexBytes(const char* digits, std::size_t count, unsigned char* out) {
+    std::size_t i = 0;
+    for (; std::endian::native == std::endian::little && i + 4 <= count; i += 4, digits += 8) {
+        uint64_t x;
+        std::memcpy(&x, digits, sizeof x);
+        const bool allHex =
+            (x & kOnes * 0x80) == 0 &&
+            (inRange(x, '0', '9') | inRange(x | kOnes * 0x20, 'a', 'f')) == kOnes * 0x80;
+        if (!allHex) break;
+        // '0'-'9' keep their low nibble; letters (bit 6 set) add 9 to theirs.
+        const uint64_t nibbles = (x & kOnes * 0x0F) + ((x >> 6) & kOnes) * 9;
+        // The first digit of each pair is the lower byte (little-endian load).
+        uint64_t pairs = ((nibbles << 4) | (nibbles >> 8)) & 0x00FF00FF00FF00FFull;
+        pairs = (pairs | (pairs >> 8)) & 0x0000FFFF0000FFFFull;
+        const auto four = static_cast<uint32_t>(pairs | (pairs >> 16));
+        std::memcpy(out + i, &four, sizeof four);
+    }
+    for (; i < count; ++i, digits += 2) out[i] = hexByte(digits[0], digits[1]);
+}
+
 std::string_view trimControl(std::string_view line) {
     while (!line.empty() && static_cast<unsigned char>(line.back()) < 32) line.remove_suffix(1);
     return line;
@@ -190,9 +221,7 @@ bool HexCloneReader::appendDataLine(std::string_view raw) {
     }
     const std::size_t start = image_.size();
     image_.resize(start + line.count);
-    const char* digits = line.text.data() + line.prefixWidth;
-    for (std::size_t i = 0; i < line.count; ++i, digits += 2)
-        image_[start + i] = hexByte(digits[0], digits[1]);
+    decodeHexBytes(line.text.data() + line.prefixWidth, line.count, image_.data() + start);
     return true;
 }
 
