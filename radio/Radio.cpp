@@ -35,14 +35,6 @@ bool writeText(TextOut out, const char* format, ...) {
 
 // ---- Record: every field access of a memory map goes through here.
 
-std::span<const unsigned char> Record::bytes(std::size_t offset, std::size_t length) const {
-    return radio_.readable(base_ + offset, length);
-}
-
-std::span<unsigned char> Record::writable(std::size_t offset, std::size_t length) {
-    return radio_.writable(base_ + offset, length);
-}
-
 void Record::fill(std::size_t offset, std::size_t length, uint8_t value) {
     auto area = writable(offset, length);
     std::memset(area.data(), value, area.size());

@@ -268,6 +268,14 @@ inline void Record::setByte(std::size_t offset, uint8_t value) {
     radio_.writable(base_ + offset, 1)[0] = value;
 }
 
+inline std::span<const unsigned char> Record::bytes(std::size_t offset, std::size_t length) const {
+    return radio_.readable(base_ + offset, length);
+}
+
+inline std::span<unsigned char> Record::writable(std::size_t offset, std::size_t length) {
+    return radio_.writable(base_ + offset, length);
+}
+
 inline uint32_t Record::get(BitField f) const { return (byte(f.byte) >> f.shift()) & f.mask(); }
 
 inline bool Record::set(BitField f, uint32_t value) {

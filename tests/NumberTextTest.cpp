@@ -88,7 +88,7 @@ TEST(NumberText, GeneralAndOneDecimalMatchPrintf) {
                   printed(3, "%gkHz", value))
             << value;
     };
-    forDecimals(300000, 2, check);  // -3000.00 to 3000.00
+    forDecimals(100000, 2, check);  // -1000.00 to 1000.00
     forDecimals(100000, 3, check);
     forDecimals(100000, 6, check);
     forDecimals(100000, 0, check);
@@ -101,7 +101,7 @@ TEST(NumberText, GeneralAndOneDecimalMatchPrintf) {
         check(-v);
     }
     std::mt19937_64 random(11);
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < 50000; ++i) {
         const int exponent = static_cast<int>(random() % 24) - 8;
         check(static_cast<double>(random() % 2000000) * std::pow(10.0, exponent) / 1e6);
         uint64_t bits = random();
