@@ -104,7 +104,10 @@ void Radio::journalRecord(std::size_t offset, std::size_t length) {
     if (overflow_.empty() && journalCount_ < kJournalEntries &&
         length <= kJournalBytes - journalSaved_) {
         journal_[journalCount_++] = {offset, length};
-        std::memcpy(journalBytes_.data() + journalSaved_, image_.data() + offset, length);
+        if (length == 1)  // a bit field or flag: most entries, not worth a call
+            journalBytes_[journalSaved_] = image_[offset];
+        else
+            std::memcpy(journalBytes_.data() + journalSaved_, image_.data() + offset, length);
         journalSaved_ += length;
         return;
     }
