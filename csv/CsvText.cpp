@@ -1,8 +1,8 @@
 #include "csv/CsvText.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace chanmill {
 
@@ -66,8 +66,12 @@ int compareIgnoringCase(const char* a, const char* b) {
 }
 
 int lookupName(const char* text, std::span<const char* const> names) {
+    // Most names differ in their first letter already.
+    const unsigned char first = lower(static_cast<unsigned char>(text[0]));
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (compareIgnoringCase(text, names[i]) == 0) return static_cast<int>(i);
+        if (lower(static_cast<unsigned char>(names[i][0])) == first &&
+            compareIgnoringCase(text, names[i]) == 0)
+            return static_cast<int>(i);
     }
     return -1;
 }
@@ -117,18 +121,26 @@ void copyFixed(unsigned char* destination, std::size_t width, const char* text,
     for (; i < width; ++i) destination[i] = fill;
 }
 
+namespace {
+
+// isspace and isdigit as the C locale has them, without a call per character.
+bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
 uint32_t readUnsigned(const char* text, const char** end) {
     const char* p = text;
-    while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+    while (isBlank(*p)) ++p;
     bool negative = false;
     if (*p == '+' || *p == '-') negative = *p++ == '-';
-    if (!std::isdigit(static_cast<unsigned char>(*p))) {
+    if (!isDigit(*p)) {
         if (end) *end = text;
         return 0;
     }
     uint64_t magnitude = 0;
     bool overflow = false;
-    for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) {
+    for (; isDigit(*p); ++p) {
         magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
         if (magnitude > 0xFFFFFFFFull) {
             overflow = true;
@@ -141,11 +153,40 @@ uint32_t readUnsigned(const char* text, const char** end) {
     return negative ? 0u - value : value;
 }
 
+// Plain decimal text (blanks, a sign, digits with at most one point, nothing
+// after them that strtod would read on) is read here: when its digits form an
+// integer below 2^53 and at most 22 of them follow the point, the integer and
+// the power of ten are both exact doubles, so one division rounds correctly,
+// exactly as strtod does. Everything else goes to strtod.
 double readDouble(const char* text, const char** end) {
-    char* stop = nullptr;
-    const double value = std::strtod(text, &stop);
-    if (end) *end = stop;
-    return value;
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int kMaxDigits = 19;  // any 19 digits fit in 64 bits
+    const char* p = text;
+    while (isBlank(*p)) ++p;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+    for (; isDigit(*p); ++p, ++digits) mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+    if (*p == '.') {
+        for (++p; isDigit(*p); ++p, ++digits, ++decimals)
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+    }
+    const bool plain = digits > 0 && digits <= kMaxDigits && mantissa < (uint64_t{1} << 53) &&
+                       decimals < static_cast<int>(std::size(kPowersOfTen)) && *p != 'e' &&
+                       *p != 'E' && *p != 'x' && *p != 'X';
+    if (!plain) {
+        char* stop = nullptr;
+        const double value = std::strtod(text, &stop);
+        if (end) *end = stop;
+        return value;
+    }
+    const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[decimals];
+    if (end) *end = p;
+    return negative ? -magnitude : magnitude;
 }
 
 }  // namespace chanmill

@@ -36,7 +36,7 @@ void copyFixed(unsigned char* destination, std::size_t width, const char* text, 
 // when there is no digit).
 uint32_t readUnsigned(const char* text, const char** end);
 
-// Reads a decimal number with strtod; `end` as for readUnsigned.
+// Reads a decimal number exactly as strtod does; `end` as for readUnsigned.
 double readDouble(const char* text, const char** end);
 
 }  // namespace chanmill

@@ -5,7 +5,7 @@
 #include "driver/ImageWriter.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "driver/Platform.h"
@@ -66,6 +66,13 @@ class CheckLine {
 constexpr std::size_t kShortLine = 16;
 constexpr std::size_t kLongLine = 32;
 
+// Writes `width` hex digits of `value` at `out`; returns the end.
+char* putHex(char* out, std::size_t value, int width) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (int i = width; i-- > 0; value >>= 4) out[i] = kDigits[value & 0x0F];
+    return out + width;
+}
+
 // The makers' cloning software ends every line alike; data lines and the
 // check line follow the header's first line.
 std::string_view lineEndOf(std::string_view header) {
@@ -73,21 +80,29 @@ std::string_view lineEndOf(std::string_view header) {
     return feed != std::string_view::npos && feed > 0 && header[feed - 1] == '\r' ? "\r\n" : "\n";
 }
 
+// The whole file is formatted into one buffer and written at once.
 bool writeHexClone(ImageSink& sink, std::string_view header, std::span<const unsigned char> image) {
     const bool longForm = image.size() > kShortFormLimit;
     const std::size_t perLine = longForm ? kLongLine : kShortLine;
+    const int addressDigits = longForm ? 8 : 4;
     const std::string_view lineEnd = lineEndOf(header);
-    std::string text(header);
-    text.reserve(header.size() + image.size() * 2 + image.size() / perLine * 12 + 64);
-    char prefix[16];
+    const std::size_t lines = (image.size() + perLine - 1) / perLine;
+    const std::size_t length =
+        header.size() + image.size() * 2 +
+        lines * (static_cast<std::size_t>(addressDigits) + 2 + lineEnd.size());
+    std::string text;
+    text.reserve(length + 64);  // room for the check line
+    text.assign(header);
+    text.resize(length);
+    char* out = text.data() + header.size();
     for (std::size_t address = 0; address < image.size(); address += perLine) {
         const std::size_t count = std::min(perLine, image.size() - address);
-        std::snprintf(prefix, sizeof prefix, longForm ? "%08X%02X" : "%04X%02X",
-                      static_cast<unsigned>(address), static_cast<unsigned>(count));
-        text += prefix;
-        for (std::size_t i = 0; i < count; ++i) appendHexByte(text, image[address + i]);
-        text += lineEnd;
+        out = putHex(out, address, addressDigits);
+        out = putHex(out, count, 2);
+        for (std::size_t i = 0; i < count; ++i) out = putHex(out, image[address + i], 2);
+        out = std::copy(lineEnd.begin(), lineEnd.end(), out);
     }
+    CHANMILL_ASSERT(out == text.data() + text.size());
     if (longForm) {
         const std::string line = checkLine(header, image);
         if (line.empty()) return false;

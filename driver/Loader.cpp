@@ -1,8 +1,14 @@
 #include "driver/Loader.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <istream>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "radio/Diagnostics.h"
@@ -17,32 +23,80 @@ std::string_view lineEnd(std::string_view line) {
     return {};
 }
 
-// Reads up to and including a line feed, at most kMaxLine bytes at a time (a
-// longer line arrives in pieces). The line's text is a C text: a NUL byte ends
-// it. The line end stays all the same, so that a header line cut short is
-// still written back as a line of its own and not joined to the data after it.
-// Reading goes through the stream, which turns a failing read (a directory,
-// a disk error) into the end of the input instead of an exception.
-bool readHexLine(std::istream& in, std::string& line) {
-    line.clear();
-    while (line.size() < kMaxLine) {
-        const int c = in.get();
-        if (c == std::char_traits<char>::eof()) break;
-        line.push_back(static_cast<char>(c));
-        if (c == '\n') break;
+// Hands out the input's lines: each up to and including a line feed, at most
+// kMaxLine bytes at a time (a longer line arrives in pieces). A line's text is
+// a C text: a NUL byte ends it. The line end stays all the same, so that a
+// header line cut short is still written back as a line of its own and not
+// joined to the data after it. The input is read in large blocks through the
+// stream, which turns a failing read (a directory, a disk error) into the end
+// of the input instead of an exception; the lines are cut from memory, and a
+// line stays valid until the next one is asked for. Comment lines and empty
+// data lines may follow in any number, so the input is never held whole.
+class LineReader {
+  public:
+    explicit LineReader(std::istream& in) : in_(in), buffer_(kBlock) {}
+
+    bool next(std::string_view& line);
+
+  private:
+    static constexpr std::size_t kBlock = 131072;
+
+    void refill();
+
+    std::istream& in_;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    bool atEnd_ = false;
+    std::string cut_;  // a line cut short by a NUL byte
+};
+
+void LineReader::refill() {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+    in_.read(buffer_.data() + end_, static_cast<std::streamsize>(buffer_.size() - end_));
+    end_ += static_cast<std::size_t>(in_.gcount());
+    atEnd_ = !in_;
+}
+
+bool LineReader::next(std::string_view& line) {
+    if (end_ - begin_ < kMaxLine && !atEnd_) refill();
+    if (begin_ == end_) return false;
+    const char* start = buffer_.data() + begin_;
+    const std::size_t available = std::min(end_ - begin_, kMaxLine);
+    const void* feed = std::memchr(start, '\n', available);
+    const std::size_t length =
+        feed != nullptr ? static_cast<std::size_t>(static_cast<const char*>(feed) - start) + 1
+                        : available;
+    begin_ += length;
+    line = {start, length};
+    const void* nul = std::memchr(start, '\0', length);
+    if (nul != nullptr) {
+        cut_.assign(start, static_cast<const char*>(nul));
+        cut_ += lineEnd(line);
+        line = cut_;
     }
-    if (line.empty()) return false;
-    const std::size_t textLength = std::strlen(line.c_str());
-    if (textLength < line.size()) line.replace(textLength, std::string::npos, lineEnd(line));
     return true;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
+// The value of each character as a hex digit, -1 where it is none.
+constexpr std::array<int8_t, 256> kHexDigits = [] {
+    std::array<int8_t, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        if (c >= '0' && c <= '9')
+            table[c] = static_cast<int8_t>(c - '0');
+        else if (c >= 'A' && c <= 'F')
+            table[c] = static_cast<int8_t>(c - 'A' + 10);
+        else if (c >= 'a' && c <= 'f')
+            table[c] = static_cast<int8_t>(c - 'a' + 10);
+        else
+            table[c] = -1;
+    }
+    return table;
+}();
+
+int hexDigit(char c) { return kHexDigits[static_cast<unsigned char>(c)]; }
 
 // Hex digits up to the first character that is not one; no digit reads as 0.
 uint32_t readHexField(std::string_view field) {
@@ -53,6 +107,45 @@ uint32_t readHexField(std::string_view field) {
         value = (value << 4) | static_cast<uint32_t>(digit);
     }
     return value;
+}
+
+// A two-character field as readHexField reads it: a first character that is
+// no hex digit gives 0, a second one that is none gives the first digit alone.
+unsigned char hexByte(char first, char second) {
+    const int high = hexDigit(first);
+    if (high < 0) return 0;
+    const int low = hexDigit(second);
+    return static_cast<unsigned char>(low < 0 ? high : high << 4 | low);
+}
+
+// Bytes of a 64-bit word within [low, high], for words whose bytes are all
+// below 0x80 (no sum then carries into the next byte): 0x80 in each such byte.
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t inRange(uint64_t x, unsigned low, unsigned high) {
+    return (x + kOnes * (0x80 - low)) & ~(x + kOnes * (0x7F - high)) & kOnes * 0x80;
+}
+
+// Decodes `count` two-digit fields at `digits` into `out`. Eight digits at a
+// time when all of them are hex digits; any other character takes the
+// field-by-field path, which reads it as hexByte does.
+void decodeHexBytes(const char* digits, std::size_t count, unsigned char* out) {
+    std::size_t i = 0;
+    for (; std::endian::native == std::endian::little && i + 4 <= count; i += 4, digits += 8) {
+        uint64_t x;
+        std::memcpy(&x, digits, sizeof x);
+        const bool allHex =
+            (x & kOnes * 0x80) == 0 &&
+            (inRange(x, '0', '9') | inRange(x | kOnes * 0x20, 'a', 'f')) == kOnes * 0x80;
+        if (!allHex) break;
+        // '0'-'9' keep their low nibble; letters (bit 6 set) add 9 to theirs.
+        const uint64_t nibbles = (x & kOnes * 0x0F) + ((x >> 6) & kOnes) * 9;
+        // The first digit of each pair is the lower byte (little-endian load).
+        uint64_t pairs = ((nibbles << 4) | (nibbles >> 8)) & 0x00FF00FF00FF00FFull;
+        pairs = (pairs | (pairs >> 8)) & 0x0000FFFF0000FFFFull;
+        const auto four = static_cast<uint32_t>(pairs | (pairs >> 16));
+        std::memcpy(out + i, &four, sizeof four);
+    }
+    for (; i < count; ++i, digits += 2) out[i] = hexByte(digits[0], digits[1]);
 }
 
 std::string_view trimControl(std::string_view line) {
@@ -83,24 +176,24 @@ class HexCloneReader {
     HexCloneReader(std::istream& in, std::ostream& err) : in_(in), err_(err) {}
 
     bool read();
-    const std::string& header() const { return header_; }
-    const std::vector<unsigned char>& image() const { return image_; }
+    std::string& header() { return header_; }
+    std::vector<unsigned char>& image() { return image_; }
 
   private:
-    bool readHeader(std::string& line, bool& haveDataLine);
+    bool readHeader(std::string_view& line, bool& haveDataLine);
     bool appendDataLine(std::string_view line);
 
-    std::istream& in_;
+    LineReader in_;
     std::ostream& err_;
     std::string header_;
     std::vector<unsigned char> image_;
 };
 
-bool HexCloneReader::readHeader(std::string& line, bool& haveDataLine) {
+bool HexCloneReader::readHeader(std::string_view& line, bool& haveDataLine) {
     haveDataLine = false;
     bool first = true;
-    while (readHexLine(in_, line)) {
-        if (!first && line[0] != '#') {
+    while (in_.next(line)) {
+        if (!first && (line.empty() || line[0] != '#')) {
             haveDataLine = true;
             return true;
         }
@@ -126,21 +219,20 @@ bool HexCloneReader::appendDataLine(std::string_view raw) {
         diag::dataLineFormat(err_, line.text, line.length, line.prefixWidth, line.count);
         return false;
     }
-    for (std::size_t i = 0; i < line.count; ++i) {
-        image_.push_back(static_cast<unsigned char>(
-            readHexField(line.text.substr(line.prefixWidth + 2 * i, 2))));
-    }
+    const std::size_t start = image_.size();
+    image_.resize(start + line.count);
+    decodeHexBytes(line.text.data() + line.prefixWidth, line.count, image_.data() + start);
     return true;
 }
 
 bool HexCloneReader::read() {
-    std::string line;
+    std::string_view line;
     bool haveDataLine = false;
     if (!readHeader(line, haveDataLine)) return false;
     if (!haveDataLine) return true;
     do {
         if (!appendDataLine(line)) return false;
-    } while (readHexLine(in_, line));
+    } while (in_.next(line));
     return true;
 }
 
@@ -179,18 +271,17 @@ bool readHexClone(std::istream& file, std::string& header, std::vector<unsigned 
                   std::ostream& err) {
     HexCloneReader reader(file, err);
     if (!reader.read()) return false;
-    header = reader.header();
-    image = reader.image();
+    header = std::move(reader.header());
+    image = std::move(reader.image());
     return true;
 }
 
 std::unique_ptr<Radio> loadImage(std::istream& file, ImageForm form, std::ostream& err) {
     if (form == ImageForm::binary) {
-        std::vector<unsigned char> image(kMaxImage);
-        file.read(reinterpret_cast<char*>(image.data()),
-                  static_cast<std::streamsize>(image.size()));
-        image.resize(static_cast<std::size_t>(file.gcount()));
-        return recognise({}, image, form, err);
+        // Left uninitialised: only the pages the file fills are touched.
+        const auto image = std::make_unique_for_overwrite<unsigned char[]>(kMaxImage);
+        file.read(reinterpret_cast<char*>(image.get()), static_cast<std::streamsize>(kMaxImage));
+        return recognise({}, {image.get(), static_cast<std::size_t>(file.gcount())}, form, err);
     }
     std::string header;
     std::vector<unsigned char> image;

@@ -5,6 +5,7 @@
 #include "csv/CsvColumn.h"
 #include "csv/CsvText.h"
 #include "radio/Diagnostics.h"
+#include "radio/FormatText.h"
 
 namespace chanmill {
 
@@ -195,7 +196,7 @@ bool Ic7300::setScan(uint32_t ch, uint32_t code) {
 
 bool Ic7300::formatScan(uint32_t ch, TextOut out) {
     const uint32_t code = getScan(ch);
-    writeText(out, "%d", static_cast<int>(code));
+    writeInteger(out, static_cast<int>(code));
     return code <= kMaxScan;
 }
 

@@ -5,6 +5,7 @@
 #include "csv/CsvColumn.h"
 #include "csv/CsvText.h"
 #include "radio/Encodings.h"
+#include "radio/FormatText.h"
 
 namespace chanmill {
 
@@ -171,8 +172,8 @@ Names Id800::powerNames() { return kPowers; }
 bool Id800::formatPower(uint32_t ch, TextOut out) {
     const uint32_t index = getPower(ch);
     const Names names = powerNames();
-    if (index < names.size()) return writeText(out, "%s", names[index]);
-    writeText(out, "%d", static_cast<int>(index));
+    if (index < names.size()) return writeString(out, names[index]);
+    writeInteger(out, static_cast<int>(index));
     return false;
 }
 
@@ -292,7 +293,7 @@ uint32_t Id800::getBankGroup(uint32_t ch) { return flags(ch).get(kBankGroup); }
 bool Id800::formatBankGroup(uint32_t ch, TextOut out) {
     const uint32_t code = getBankGroup(ch);
     if (code <= kNoBankStored) return Dstar::formatBankGroup(ch, out);
-    writeText(out, "%d", static_cast<int>(code));
+    writeInteger(out, static_cast<int>(code));
     return false;
 }
 // Banks A to J, and code 10 for no bank. A letter beyond K names no bank of

@@ -5,6 +5,7 @@
 
 #include "csv/CsvColumn.h"
 #include "csv/CsvText.h"
+#include "radio/FormatText.h"
 
 namespace chanmill {
 
@@ -95,8 +96,8 @@ const char* const kNoPolarity = "----";
 const char* const kModelName = "Kenwood TH-D74";
 
 bool formatSwitch(uint32_t value, TextOut out) {
-    if (value < std::size(kSwitchNames)) return writeText(out, "%s", kSwitchNames[value]);
-    writeText(out, "%d", static_cast<int>(value));
+    if (value < std::size(kSwitchNames)) return writeString(out, kSwitchNames[value]);
+    writeInteger(out, static_cast<int>(value));
     return false;
 }
 
@@ -265,7 +266,7 @@ bool ThD74::setDtcsCode(uint32_t ch, uint32_t index) {
 }
 
 // The radio has no DCS polarity; the "Reverse" column is always "----".
-bool ThD74::formatDtcsPolarity(uint32_t, TextOut out) { return writeText(out, "%s", kNoPolarity); }
+bool ThD74::formatDtcsPolarity(uint32_t, TextOut out) { return writeString(out, kNoPolarity); }
 bool ThD74::parseDtcsPolarity(uint32_t, const char* text) {
     return std::strcmp(text, kNoPolarity) == 0;
 }
@@ -358,8 +359,8 @@ bool ThD74::setFineStep(uint32_t ch, uint32_t index) {
 }
 bool ThD74::formatFineStep(uint32_t ch, TextOut out) {
     const uint32_t index = getFineStep(ch);
-    if (index < std::size(kFineSteps)) return writeText(out, "%d", kFineSteps[index]);
-    writeText(out, "%d", static_cast<int>(index));
+    if (index < std::size(kFineSteps)) return writeInteger(out, kFineSteps[index]);
+    writeInteger(out, static_cast<int>(index));
     return false;
 }
 bool ThD74::parseFineStep(uint32_t ch, const char* text) {
@@ -373,7 +374,7 @@ uint32_t ThD74::getGroup(uint32_t ch) { return flags(ch).get(kGroup); }
 bool ThD74::setGroup(uint32_t ch, uint32_t number) { return flags(ch).set(kGroup, number); }
 bool ThD74::formatGroup(uint32_t ch, TextOut out) {
     const uint32_t group = getGroup(ch);
-    writeText(out, "%02d", static_cast<int>(group));
+    writeInteger(out, static_cast<int>(group), 2);
     return group <= kMaxGroup;
 }
 bool ThD74::parseGroup(uint32_t ch, const char* text) {

@@ -6,6 +6,7 @@
 
 #include "csv/CsvColumn.h"
 #include "csv/CsvText.h"
+#include "radio/FormatText.h"
 
 namespace chanmill {
 
@@ -93,8 +94,8 @@ bool Dstar::setSkip(uint32_t ch, uint32_t setting) {
 
 bool Dstar::formatSkip(uint32_t ch, TextOut out) {
     const uint32_t skip = getSkip(ch);
-    if (skip < 3) return writeText(out, "%s", kSkipNames[skip]);
-    writeText(out, "%d", static_cast<int>(skip));
+    if (skip < 3) return writeString(out, kSkipNames[skip]);
+    writeInteger(out, static_cast<int>(skip));
     return false;
 }
 
@@ -108,8 +109,8 @@ Names Dstar::dvSquelchNames() { return kDvSquelchNames; }
 bool Dstar::formatDvSquelch(uint32_t ch, TextOut out) {
     const uint32_t index = getDvSquelch(ch);
     const Names names = dvSquelchNames();
-    if (index < names.size()) return writeText(out, "%s", names[index]);
-    writeText(out, "%d", static_cast<int>(index));
+    if (index < names.size()) return writeString(out, names[index]);
+    writeInteger(out, static_cast<int>(index));
     return false;
 }
 
@@ -120,7 +121,7 @@ bool Dstar::parseDvSquelch(uint32_t ch, const char* text) {
 
 bool Dstar::formatDvCsqlCode(uint32_t ch, TextOut out) {
     const uint32_t code = getDvCsqlCode(ch);
-    writeText(out, "%02d", static_cast<int>(code));
+    writeInteger(out, static_cast<int>(code), 2);
     return code <= kMaxTwoDigits;
 }
 
@@ -153,8 +154,8 @@ bool Dstar::parseRpt2Call(uint32_t ch, const char* text) {
 
 bool Dstar::formatBankGroup(uint32_t ch, TextOut out) {
     const uint32_t group = getBankGroup(ch);
-    if (group <= 25) return writeText(out, "%c", static_cast<char>('A' + group));
-    return writeText(out, " ");
+    const char letter[2] = {static_cast<char>('A' + group), '\0'};
+    return writeString(out, group <= 25 ? letter : " ");
 }
 
 bool Dstar::parseBankGroup(uint32_t ch, const char* text) {
@@ -167,7 +168,7 @@ bool Dstar::parseBankGroup(uint32_t ch, const char* text) {
 
 bool Dstar::formatBankChannel(uint32_t ch, TextOut out) {
     const uint32_t number = getBankChannel(ch);
-    return writeText(out, "%02d", static_cast<int>(number <= kMaxTwoDigits ? number : 0));
+    return writeInteger(out, static_cast<int>(number <= kMaxTwoDigits ? number : 0), 2);
 }
 
 bool Dstar::parseBankChannel(uint32_t ch, const char* text) {

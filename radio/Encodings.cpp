@@ -1,5 +1,7 @@
 #include "radio/Encodings.h"
 
+#include <algorithm>
+
 #include "csv/CsvText.h"
 
 namespace chanmill {
@@ -56,11 +58,11 @@ uint32_t decodeUnits(uint32_t unit, uint32_t count) {
 }
 
 PackedCallSign packCallSign(std::string_view text) {
+    const std::size_t length = std::min<std::size_t>(text.size(), 8);
     uint64_t bits = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
-        const unsigned char c = i < text.size() ? static_cast<unsigned char>(text[i]) : ' ';
-        bits = (bits << 7) | (c & 0x7Fu);
-    }
+    for (std::size_t i = 0; i < length; ++i)
+        bits = (bits << 7) | (static_cast<unsigned char>(text[i]) & 0x7Fu);
+    for (std::size_t i = length; i < 8; ++i) bits = (bits << 7) | ' ';
     PackedCallSign packed{};
     for (std::size_t i = packed.size(); i-- > 0; bits >>= 8) {
         packed[i] = static_cast<unsigned char>(bits);

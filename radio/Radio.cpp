@@ -35,32 +35,9 @@ bool writeText(TextOut out, const char* format, ...) {
 
 // ---- Record: every field access of a memory map goes through here.
 
-uint8_t Record::byte(std::size_t offset) const { return radio_.readable(base_ + offset, 1)[0]; }
-
-void Record::setByte(std::size_t offset, uint8_t value) {
-    radio_.writable(base_ + offset, 1)[0] = value;
-}
-
-std::span<const unsigned char> Record::bytes(std::size_t offset, std::size_t length) const {
-    return radio_.readable(base_ + offset, length);
-}
-
-std::span<unsigned char> Record::writable(std::size_t offset, std::size_t length) {
-    return radio_.writable(base_ + offset, length);
-}
-
 void Record::fill(std::size_t offset, std::size_t length, uint8_t value) {
     auto area = writable(offset, length);
     std::memset(area.data(), value, area.size());
-}
-
-uint32_t Record::get(BitField f) const { return (byte(f.byte) >> f.shift()) & f.mask(); }
-
-bool Record::set(BitField f, uint32_t value) {
-    const uint32_t mask = f.mask() << f.shift();
-    const uint32_t old = byte(f.byte);
-    setByte(f.byte, static_cast<uint8_t>((old & ~mask) | ((value << f.shift()) & mask)));
-    return true;
 }
 
 uint32_t Record::get(SplitField f) const { return (get(f.high) << f.low.width) | get(f.low); }
@@ -121,40 +98,53 @@ bool Record::setText(FixedText f, std::string_view text, uint8_t fill) {
 Radio::Radio(std::string_view header, std::span<const unsigned char> image)
     : header_(header), image_(image.begin(), image.end()) {}
 
-std::span<const unsigned char> Radio::readable(std::size_t offset, std::size_t length) const {
-    CHANMILL_ASSERT(offset <= image_.size() && length <= image_.size() - offset);
-    return {image_.data() + offset, length};
-}
-
-std::span<unsigned char> Radio::writable(std::size_t offset, std::size_t length) {
-    CHANMILL_ASSERT(offset <= image_.size() && length <= image_.size() - offset);
-    if (journalOpen_) {
-        journal_.push_back({offset, length});
-        journalBytes_.insert(journalBytes_.end(),
-                             image_.begin() + static_cast<std::ptrdiff_t>(offset),
-                             image_.begin() + static_cast<std::ptrdiff_t>(offset + length));
+void Radio::journalRecord(std::size_t offset, std::size_t length) {
+    lastCover_ = {offset, offset + length};
+    if (length > widestCover_.end - widestCover_.begin) widestCover_ = lastCover_;
+    if (overflow_.empty() && journalCount_ < kJournalEntries &&
+        length <= kJournalBytes - journalSaved_) {
+        journal_[journalCount_++] = {offset, length};
+        if (length == 1)  // a bit field or flag: most entries, not worth a call
+            journalBytes_[journalSaved_] = image_[offset];
+        else
+            std::memcpy(journalBytes_.data() + journalSaved_, image_.data() + offset, length);
+        journalSaved_ += length;
+        return;
     }
-    return {image_.data() + offset, length};
+    overflow_.push_back({offset, length});
+    overflowBytes_.insert(overflowBytes_.end(),
+                          image_.begin() + static_cast<std::ptrdiff_t>(offset),
+                          image_.begin() + static_cast<std::ptrdiff_t>(offset + length));
 }
 
 void Radio::openJournal() {
-    journal_.clear();
-    journalBytes_.clear();
+    closeJournal();
     journalOpen_ = true;
 }
 
+// Undoes the entries newest first, the overflow (the newest) before the arrays.
 void Radio::rollbackJournal() {
-    std::size_t end = journalBytes_.size();
-    for (auto entry = journal_.rbegin(); entry != journal_.rend(); ++entry) {
+    std::size_t end = overflowBytes_.size();
+    for (auto entry = overflow_.rbegin(); entry != overflow_.rend(); ++entry) {
         end -= entry->length;
-        std::memcpy(image_.data() + entry->offset, journalBytes_.data() + end, entry->length);
+        std::memcpy(image_.data() + entry->offset, overflowBytes_.data() + end, entry->length);
+    }
+    end = journalSaved_;
+    for (std::size_t i = journalCount_; i-- > 0;) {
+        end -= journal_[i].length;
+        std::memcpy(image_.data() + journal_[i].offset, journalBytes_.data() + end,
+                    journal_[i].length);
     }
     closeJournal();
 }
 
 void Radio::closeJournal() {
-    journal_.clear();
-    journalBytes_.clear();
+    lastCover_ = {};
+    widestCover_ = {};
+    journalCount_ = 0;
+    journalSaved_ = 0;
+    overflow_.clear();
+    overflowBytes_.clear();
     journalOpen_ = false;
 }
 
@@ -170,7 +160,8 @@ bool Radio::getBit(std::size_t bitmap, uint32_t bit) {
 
 bool Radio::setBit(std::size_t bitmap, uint32_t bit, bool value) {
     unsigned char& b = writable(bitmap + bit / 8, 1)[0];
-    b = static_cast<unsigned char>(value ? (b | bitMask(bit)) : (b & ~bitMask(bit)));
+    const uint8_t mask = bitMask(bit);
+    b = static_cast<unsigned char>(value ? (b | mask) : (b & ~mask));
     return true;
 }
 

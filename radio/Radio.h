@@ -217,17 +217,88 @@ class Radio {
     std::span<unsigned char> writable(std::size_t offset, std::size_t length);
     std::span<const unsigned char> readable(std::size_t offset, std::size_t length) const;
 
+    void journalWrite(std::size_t offset, std::size_t length);
+    void journalRecord(std::size_t offset, std::size_t length);
+
+    // A journal entry: `length` old bytes at `offset`, kept in order in the
+    // entry's byte store. A line's writes go into the fixed arrays, reused
+    // line after line; the writes of a line that outgrows them go on, in
+    // order, in the overflow vectors.
     struct JournalEntry {
         std::size_t offset;
         std::size_t length;
     };
+    // The bytes an entry covers, [begin, end).
+    struct JournalCover {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        bool holds(std::size_t offset, std::size_t length) const {
+            return offset >= begin && offset + length <= end;
+        }
+    };
+    static constexpr std::size_t kJournalEntries = 64;
+    static constexpr std::size_t kJournalBytes = 512;
 
     std::string header_;
     std::vector<unsigned char> image_;
     bool journalOpen_ = false;
-    std::vector<JournalEntry> journal_;
-    std::vector<unsigned char> journalBytes_;
+    JournalCover lastCover_;    // of the latest entry
+    JournalCover widestCover_;  // of the widest entry, as a whole record that a line fills
+    std::size_t journalCount_ = 0;
+    std::size_t journalSaved_ = 0;
+    std::array<JournalEntry, kJournalEntries> journal_{};
+    std::array<unsigned char, kJournalBytes> journalBytes_{};
+    std::vector<JournalEntry> overflow_;
+    std::vector<unsigned char> overflowBytes_;
 };
+
+// Every field access passes here; the import makes dozens a line, so these
+// stay inline.
+
+inline std::span<const unsigned char> Radio::readable(std::size_t offset,
+                                                      std::size_t length) const {
+    CHANMILL_ASSERT(offset <= image_.size() && length <= image_.size() - offset);
+    return {image_.data() + offset, length};
+}
+
+inline std::span<unsigned char> Radio::writable(std::size_t offset, std::size_t length) {
+    CHANMILL_ASSERT(offset <= image_.size() && length <= image_.size() - offset);
+    if (journalOpen_) journalWrite(offset, length);
+    return {image_.data() + offset, length};
+}
+
+// A write inside the bytes of an earlier entry needs no entry of its own:
+// undoing that entry afterwards restores these bytes as well. After a line
+// has filled its channel's record, most of its writes end here.
+inline void Radio::journalWrite(std::size_t offset, std::size_t length) {
+    if (lastCover_.holds(offset, length) || widestCover_.holds(offset, length)) return;
+    journalRecord(offset, length);
+}
+
+inline uint8_t Record::byte(std::size_t offset) const {
+    return radio_.readable(base_ + offset, 1)[0];
+}
+
+inline void Record::setByte(std::size_t offset, uint8_t value) {
+    radio_.writable(base_ + offset, 1)[0] = value;
+}
+
+inline std::span<const unsigned char> Record::bytes(std::size_t offset, std::size_t length) const {
+    return radio_.readable(base_ + offset, length);
+}
+
+inline std::span<unsigned char> Record::writable(std::size_t offset, std::size_t length) {
+    return radio_.writable(base_ + offset, length);
+}
+
+inline uint32_t Record::get(BitField f) const { return (byte(f.byte) >> f.shift()) & f.mask(); }
+
+inline bool Record::set(BitField f, uint32_t value) {
+    const uint32_t mask = f.mask() << f.shift();
+    unsigned char& b = radio_.writable(base_ + f.byte, 1)[0];
+    b = static_cast<uint8_t>((b & ~mask) | ((value << f.shift()) & mask));
+    return true;
+}
 
 // Reads a little-endian field of an image that no model owns yet (a
 // recogniser's further test).

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "csv/CsvText.h"
+#include "radio/FormatText.h"
 #include "radio/Radio.h"
 
 namespace chanmill {
@@ -32,9 +33,7 @@ constexpr double kToneTolerance = 0.05;
 
 // The text of "%.6f" for hertz / 1e6, built from integers: every 32-bit count
 // of hertz is exact to the sixth decimal, so no rounding can differ.
-bool formatHertz(uint32_t hertz, TextOut out) {
-    return writeText(out, "%u.%06u", hertz / 1000000, hertz % 1000000);
-}
+bool formatHertz(uint32_t hertz, TextOut out) { return writeDecimalFraction(out, hertz, 6); }
 
 // Megahertz text to hertz: x * 1e6 + 0.5 truncated to a signed 64-bit integer,
 // then its low 32 bits. A value outside 64 bits (or not a number) is refused.
@@ -55,8 +54,8 @@ bool parseHertz(const char* text, Setter set) {
 }
 
 bool formatNamed(uint32_t index, Names names, TextOut out) {
-    if (index < names.size()) return writeText(out, "%s", names[index]);
-    writeText(out, "%d", static_cast<int>(index));
+    if (index < names.size()) return writeString(out, names[index]);
+    writeInteger(out, static_cast<int>(index));
     return false;
 }
 
@@ -67,8 +66,8 @@ bool parseNamed(const char* text, Names names, Setter set) {
 }
 
 bool formatStepValue(uint32_t index, Values steps, TextOut out) {
-    if (index < steps.size()) return writeText(out, "%gkHz", steps[index]);
-    writeText(out, "%d", static_cast<int>(index));
+    if (index < steps.size()) return writeGeneral(out, steps[index], "kHz");
+    writeInteger(out, static_cast<int>(index));
     return false;
 }
 
@@ -79,8 +78,8 @@ bool parseNearest(const char* text, Values values, double tolerance, Setter set)
 }
 
 bool formatTone(uint32_t index, Values tones, TextOut out) {
-    if (index < tones.size()) return writeText(out, "%.1fHz", tones[index]);
-    writeText(out, "%d", static_cast<int>(index));
+    if (index < tones.size()) return writeOneDecimal(out, tones[index], "Hz");
+    writeInteger(out, static_cast<int>(index));
     return false;
 }
 
@@ -166,8 +165,8 @@ bool Radio::parseTsqlTone(uint32_t ch, const char* text) {
 bool Radio::formatDtcsCode(uint32_t ch, TextOut out) {
     const uint32_t index = getDtcsCode(ch);
     const Codes codes = dtcsCodeTable();
-    if (index < codes.size()) return writeText(out, "%03d", codes[index]);
-    writeText(out, "%d", static_cast<int>(index));
+    if (index < codes.size()) return writeInteger(out, codes[index], 3);
+    writeInteger(out, static_cast<int>(index));
     return false;
 }
 bool Radio::parseDtcsCode(uint32_t ch, const char* text) {
@@ -193,7 +192,7 @@ bool Radio::parseName(uint32_t ch, const char* text) {
 }
 
 bool Radio::formatFilter(uint32_t ch, TextOut out) {
-    return writeText(out, "%d", static_cast<int>(getFilter(ch)));
+    return writeInteger(out, static_cast<int>(getFilter(ch)));
 }
 bool Radio::parseFilter(uint32_t ch, const char* text) {
     const char* end = nullptr;

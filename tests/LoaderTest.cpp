@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <sstream>
 
 #include "driver/Loader.h"
@@ -47,6 +48,43 @@ TEST(HexCloneLoader, ReadsShortAndLongFormsLeniently) {
     EXPECT_EQ(d.image[16], 0x11);
     EXPECT_EQ(d.image[47], 0x00) << "a pair without a digit reads as 0";
     EXPECT_EQ(decode("x\n0000101G" + std::string(30, '0') + "\n").image[0], 0x1);
+}
+
+// Pairs are decoded several at a time when all their characters are hex
+// digits; a pair with any other character still reads as the field reader
+// reads it, wherever it stands.
+TEST(HexCloneLoader, EveryDataCharacterReadsLikeTheFieldReader) {
+    const std::string hex = "0123456789abcdefABCDEF";
+    const std::string other = "/:@G`g \x7F\x80\xB0\xC6\xE6\xFF";
+    auto digit = [&](char c) {
+        const auto at = hex.find(c);
+        return at == std::string::npos ? -1 : static_cast<int>(at < 16 ? at : at - 6);
+    };
+    std::string file = "33220001\n";
+    std::vector<unsigned char> expected;
+    uint32_t seed = 1;
+    for (std::size_t address = 0; address < 0x2000; address += 32) {
+        char prefix[16];
+        std::snprintf(prefix, sizeof prefix, "%08zX20", address);
+        file += prefix;
+        for (int i = 0; i < 32; ++i) {
+            char pair[2];
+            for (char& c : pair) {
+                seed = seed * 1103515245 + 12345;
+                const uint32_t pick = (seed >> 8) % 64;
+                c = pick < 60 ? hex[pick % hex.size()] : other[(seed >> 16) % other.size()];
+            }
+            file.append(pair, 2);
+            const int high = digit(pair[0]), low = digit(pair[1]);
+            expected.push_back(static_cast<unsigned char>(high < 0  ? 0
+                                                          : low < 0 ? high
+                                                                    : high * 16 + low));
+        }
+        file += "\n";
+    }
+    const Decoded d = decode(file);
+    ASSERT_TRUE(d.ok) << d.err;
+    EXPECT_EQ(d.image, expected);
 }
 
 TEST(HexCloneLoader, ReportsEachFaultWithItsDiagnostic) {

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Checks that two chanmill executables give byte-identical results on every
+# image of the shared test data (real/, icf/, icf-more/): the export CSV, its
+# diagnostics (after the banner line, which carries the build time) and exit
+# code, and the image written by importing that export into a new file.
+# Usage: bench/same-output.sh old-executable new-executable [testdata folder]
+set -uo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+old=$(realpath "$1")
+new=$(realpath "$2")
+data=$(realpath "${3:-$here/../shared/testdata}")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+same=0
+differ=0
+for file in "$data"/real/* "$data"/icf/* "$data"/icf-more/*; do
+    case $file in *.md) continue ;; esac
+    name=$(basename "$file")
+    # The written image keeps the input's form: .ICF in any case is hex clone.
+    target="new.${name##*.}"
+    for which in old new; do
+        exe=${!which}
+        mkdir -p "$work/$which"
+        (cd "$work/$which" && rm -f "$target" &&
+            "$exe" "$file" >export.csv 2>export.err; echo "$?" >export.code
+            "$exe" "$file" "$target" <export.csv >/dev/null 2>import.err; echo "$?" >import.code
+            [ -f "$target" ] || : >"$target"
+            sed -i 1d export.err import.err)
+    done
+    ok=1
+    for part in export.csv export.err export.code import.err import.code "$target"; do
+        cmp -s "$work/old/$part" "$work/new/$part" || { ok=0; echo "DIFFERS: $name $part"; }
+    done
+    if [ $ok = 1 ]; then
+        same=$((same + 1))
+        printf 'same  %-45s %8d CSV bytes, %8d image bytes\n' "$name" \
+            "$(wc -c <"$work/new/export.csv")" "$(wc -c <"$work/new/$target")"
+    else
+        differ=$((differ + 1))
+    fi
+done
+echo "$same files identical, $differ differ"
+[ $differ = 0 ]

@@ -1,0 +1,193 @@
+// The printf-free number writers and the strtod-free number reader must give
+// exactly the C library's texts and values, over whole tables and ranges.
+
+#include <array>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <random>
+#include <string>
+
+#include "csv/CsvText.h"
+#include "radio/FormatText.h"
+#include "tests/TestSupport.h"
+
+namespace chanmill::test {
+
+namespace {
+
+// What snprintf writes into a buffer of `size` bytes: its text cut to size - 1.
+template <class... Args>
+std::string printed(std::size_t size, const char* format, Args... args) {
+    std::array<char, 1024> text{};
+    std::snprintf(text.data(), text.size(), format, args...);
+    return std::string(text.data()).substr(0, size - 1);
+}
+
+template <class Writer>
+std::string written(std::size_t size, Writer write) {
+    std::array<char, 1024> text;
+    text.fill('#');
+    write(std::span<char>(text.data(), size));
+    return text.data();
+}
+
+// Decimal texts with up to `decimals` digits after the point, both signs.
+template <class Check>
+void forDecimals(int range, int decimals, Check check) {
+    const double scale = std::pow(10.0, decimals);
+    for (int k = -range; k <= range; ++k) check(k / scale);
+}
+
+}  // namespace
+
+TEST(NumberText, IntegersMatchPrintfForEveryWidthAndCut) {
+    const char* formats[] = {"%d", "%01d", "%02d", "%03d"};
+    auto check = [&](long long value) {
+        for (int width = 0; width <= 3; ++width) {
+            for (std::size_t size :
+                 {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{64}}) {
+                const int v = static_cast<int>(value);
+                ASSERT_EQ(written(size, [&](auto out) { writeInteger(out, v, width); }),
+                          printed(size, formats[width], v))
+                    << value << " width " << width << " size " << size;
+            }
+        }
+    };
+    for (long long v = -2000; v <= 2000; ++v) check(v);
+    for (long long v : {INT_MIN, INT_MIN + 1, INT_MAX, 99999, 100000, -99999, 1000000000}) check(v);
+}
+
+TEST(NumberText, FractionsOfUnitsMatchPrintf) {
+    std::mt19937 random(7);
+    for (int i = 0; i < 200000; ++i) {
+        const uint32_t hertz = i < 100000 ? static_cast<uint32_t>(i) * 43u : random();
+        ASSERT_EQ(written(64, [&](auto out) { writeDecimalFraction(out, hertz, 6); }),
+                  printed(64, "%u.%06u", hertz / 1000000, hertz % 1000000));
+    }
+    EXPECT_EQ(written(64, [](auto out) { writeDecimalFraction(out, UINT32_MAX, 6); }),
+              "4294.967295");
+    EXPECT_EQ(written(5, [](auto out) { writeDecimalFraction(out, 145000000, 6); }), "145.");
+}
+
+// Every step and tone table holds values of at most two decimals; the sweeps
+// cover them all, and random doubles reach the rounding and fallback paths.
+TEST(NumberText, GeneralAndOneDecimalMatchPrintf) {
+    auto check = [](double value) {
+        ASSERT_EQ(written(64, [&](auto out) { writeGeneral(out, value, "kHz"); }),
+                  printed(64, "%gkHz", value))
+            << value;
+        ASSERT_EQ(written(64, [&](auto out) { writeOneDecimal(out, value, "Hz"); }),
+                  printed(64, "%.1fHz", value))
+            << value;
+        ASSERT_EQ(written(3, [&](auto out) { writeGeneral(out, value, "kHz"); }),
+                  printed(3, "%gkHz", value))
+            << value;
+    };
+    forDecimals(100000, 2, check);  // -1000.00 to 1000.00
+    forDecimals(100000, 3, check);
+    forDecimals(100000, 6, check);
+    forDecimals(100000, 0, check);
+    for (double v : std::initializer_list<double>{
+             0.0,      -0.0,    0.05,         0.15,       0.25,      0.35,     2.5,
+             0.5,      1.5,     1e-4,         9.99995e-5, 1e-5,      999999.0, 999999.4,
+             999999.5, 1e6,     123456.5,     12345.65,   1e8,       1e15,     1e300,
+             DBL_MIN,  DBL_MAX, DBL_TRUE_MIN, INFINITY,   -INFINITY, NAN}) {
+        check(v);
+        check(-v);
+    }
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 50000; ++i) {
+        const int exponent = static_cast<int>(random() % 24) - 8;
+        check(static_cast<double>(random() % 2000000) * std::pow(10.0, exponent) / 1e6);
+        uint64_t bits = random();
+        double any = 0;
+        std::memcpy(&any, &bits, sizeof any);
+        check(any);
+    }
+}
+
+// The reader's value and end equal strtod's, bit for bit, for every text
+// that strtod reads, plain or not.
+TEST(NumberText, ReadDoubleMatchesStrtod) {
+    auto check = [](const std::string& text) {
+        char* strtodEnd = nullptr;
+        const double expected = std::strtod(text.c_str(), &strtodEnd);
+        const char* end = nullptr;
+        const double value = readDouble(text.c_str(), &end);
+        ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0 /* bits, so -0 counts */)
+            << "'" << text << "' " << value << " vs " << expected;
+        ASSERT_EQ(end, strtodEnd) << "'" << text << "'";
+    };
+    for (const char* text : {"",
+                             " ",
+                             ".",
+                             "-",
+                             "+",
+                             "-.",
+                             "0",
+                             "-0",
+                             "+0",
+                             "-0.0",
+                             "0.",
+                             ".5",
+                             "-.5",
+                             "5.",
+                             "145.5",
+                             " \t\n\v\f\r12.5",
+                             "12.5kHz",
+                             "1e3",
+                             "1.5e-3",
+                             "1e",
+                             "1.5east",
+                             "0x10",
+                             "0X1p4",
+                             "-0x1",
+                             "inf",
+                             "-Infinity",
+                             "nan",
+                             "1.2.3",
+                             "1,5",
+                             "00000000000000000000001.5",
+                             "9007199254740992",
+                             "9007199254740993",
+                             "9007199254740993.5",
+                             "18446744073709551616",
+                             "0.1234567890123456789012",
+                             "0.12345678901234567890123",
+                             "1.7976931348623157e308",
+                             "4503599627370495.5",
+                             "123456789012345678",
+                             "1234567890123456789",
+                             "12345678901234567890",
+                             "0.000000000000000000001",
+                             "0.0000000000000000000001",
+                             "145.000000\n",
+                             "146.52 "}) {
+        check(text);
+    }
+    char text[64];
+    std::mt19937 random(3);
+    for (uint32_t i = 0; i < 300000; ++i) {
+        const uint32_t hertz = random();
+        std::snprintf(text, sizeof text, "%u.%06u", hertz / 1000000, hertz % 1000000);
+        check(text);
+        std::snprintf(text, sizeof text, "%u.%03u", hertz / 1000000, hertz % 1000);
+        check(text);
+        std::snprintf(text, sizeof text, "%.*f", static_cast<int>(random() % 12), hertz / 1e4);
+        check(text);
+    }
+    // Random texts over the characters that matter.
+    const char alphabet[] = "0123456789.-+ e";
+    for (int i = 0; i < 200000; ++i) {
+        std::string s;
+        for (int n = static_cast<int>(random() % 24); n > 0; --n) s += alphabet[random() % 15];
+        check(s);
+    }
+}
+
+}  // namespace chanmill::test
