@@ -1,0 +1,659 @@
+// The page around the chanmill core. The core runs exactly as on the command
+// line: the opened file lies in the core's in-memory file system under its own
+// name, an export is `chanmill NAME`, an import `chanmill NAME NAME < CSV`.
+// So the table is the export, the saved file is what the command line writes,
+// and the diagnostics are its texts. Nothing here knows a radio's fields.
+'use strict';
+
+(() => {
+  const kWorkDir = '/radio';
+  const kMaxEntries = 60;
+
+  const $ = (id) => document.getElementById(id);
+  const page = {
+    imageInput: $('image-input'),
+    dropZone: $('drop-zone'),
+    facts: $('image-facts'),
+    fileName: $('file-name'),
+    modelName: $('model-name'),
+    commentRow: $('comment-row'),
+    commentInput: $('comment-input'),
+    commentStore: $('comment-store'),
+    actions: $('actions'),
+    csvInput: $('csv-input'),
+    addForm: $('add-form'),
+    addChannel: $('add-channel'),
+    addFrequency: $('add-frequency'),
+    diagnostics: $('diagnostics'),
+    channelsArea: $('channels-area'),
+    channelCount: $('channel-count'),
+    table: $('channels'),
+    coreVersion: $('core-version'),
+  };
+
+  let core = null;
+  const state = {
+    name: null,     // the file's own name, used for saving
+    arg: null,      // the name as the core is given it
+    header: [],     // column names of the export
+    rows: new Map(),  // channel number text -> {line, cells, tr}
+    marks: new Map(), // channel number text -> {kind, column, message}
+    lists: [],      // per column: a datalist element or null
+  };
+
+  // ---- Bytes and text: one character per byte, so that every byte of a
+  // name survives the trip through the page unchanged.
+  function bytesToText(bytes) {
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 8192) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    }
+    return text;
+  }
+
+  function textToBytes(text) {
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) {
+      const code = text.charCodeAt(i);
+      if (code > 255) return null;
+      bytes[i] = code;
+    }
+    return bytes;
+  }
+
+  // ---- The core's CSV dialect: a field in double quotes takes a backslash
+  // before a quote or a backslash; whatever follows the closing quote up to
+  // the comma is ignored.
+  function nextField(line, at) {
+    const start = at;
+    let text = '';
+    let quoted = false;
+    if (line[at] === '"') {
+      quoted = true;
+      ++at;
+      while (at < line.length) {
+        const c = line[at++];
+        if (c === '\\') {
+          if (at >= line.length) break;
+          text += line[at++];
+        } else if (c === '"' || c === '\r' || c === '\n') {
+          break;
+        } else {
+          text += c;
+        }
+      }
+    }
+    let end = at;
+    while (end < line.length && line[end] !== ',') ++end;
+    if (!quoted) text = line.slice(start, end);
+    return {field: {text, raw: line.slice(start, end), quoted}, next: end + 1};
+  }
+
+  function splitLine(line, count) {
+    const fields = [];
+    let at = 0;
+    while (count === undefined ? at <= line.length : fields.length < count) {
+      const {field, next} = nextField(line, Math.min(at, line.length));
+      fields.push(field);
+      at = next;
+      if (count === undefined && at > line.length) break;
+    }
+    return fields;
+  }
+
+  function quoteField(text) { return '"' + text.replace(/[\\"]/g, '\\$&') + '"'; }
+
+  function fieldFor(text, quoted) {
+    return quoted || /[,"\\\r\n]/.test(text) ? quoteField(text) : text;
+  }
+
+  // ---- The core.
+  function runCore(args, input) {
+    const result = core.run(args, input || new Uint8Array(0));
+    const lines = bytesToText(result.err).split('\n');
+    if (lines.length && lines[lines.length - 1] === '') lines.pop();
+    // Every run starts with the banner; the footer shows it once.
+    if (lines.length && /^Chanmill-x\d+ /.test(lines[0])) {
+      const banner = lines.shift();
+      if (!page.coreVersion.dataset.banner) {
+        page.coreVersion.dataset.banner = banner;
+        page.coreVersion.textContent = 'Converter: ' + banner;
+      }
+    }
+    return {code: result.code, out: result.out, lines};
+  }
+
+  // ---- Diagnostics panel.
+  const kChannelLine = /^\*\*\* Channel (-?\d+)(?:, field '([^']*)')?: (.*) \*\*\*$/;
+
+  function addEntry(title, lines, pageNotes) {
+    const entry = document.createElement('section');
+    entry.className = 'entry';
+    const heading = document.createElement('h3');
+    heading.textContent = title;
+    entry.append(heading);
+    const list = document.createElement('ul');
+    for (const line of lines) {
+      const item = document.createElement('li');
+      item.className = line.startsWith('***') ? 'problem' : 'info';
+      const match = kChannelLine.exec(line);
+      if (match && state.rows.has(match[1])) {
+        const go = document.createElement('button');
+        go.type = 'button';
+        go.className = 'link';
+        go.textContent = line;
+        go.addEventListener('click', () => focusCell(match[1], columnIndex(match[2])));
+        item.append(go);
+      } else {
+        item.textContent = line;
+      }
+      list.append(item);
+    }
+    for (const note of pageNotes || []) {
+      const item = document.createElement('li');
+      item.className = 'page-note';
+      item.textContent = note;
+      list.append(item);
+    }
+    entry.append(list);
+    page.diagnostics.append(entry);
+    while (page.diagnostics.children.length > kMaxEntries) page.diagnostics.firstChild.remove();
+    page.diagnostics.scrollTop = page.diagnostics.scrollHeight;
+  }
+
+  function columnIndex(name) {
+    if (name === undefined) return 1;
+    const index = state.header.indexOf(name);
+    return index < 0 ? 1 : index;
+  }
+
+  // Marks of the channel lines: "line skipped" refusals of an import and
+  // values the export could not name.
+  function markFrom(lines) {
+    const marked = new Set();
+    for (const line of lines) {
+      const match = kChannelLine.exec(line);
+      if (!match) continue;
+      const kind = / line skipped$/.test(match[3]) ? 'refused' : 'unknown';
+      state.marks.set(match[1], {kind, column: match[2], message: line});
+      marked.add(match[1]);
+    }
+    return marked;
+  }
+
+  // ---- Export and table.
+  function found(lines) {
+    for (const line of lines) {
+      const match = /^=== (.*?)(?: \('(.*)'\))? found ===$/.exec(line);
+      if (match) return {model: match[1], comment: match[2] || ''};
+    }
+    return null;
+  }
+
+  // Exports the image and brings the table up to date. Returns the run.
+  function refresh() {
+    const run = runCore(['chanmill', state.arg]);
+    if (run.code !== 0) return run;
+    for (const [ch, mark] of state.marks) {
+      if (mark.kind === 'unknown') state.marks.delete(ch);
+    }
+    markFrom(run.lines);
+    const loaded = found(run.lines);
+    if (loaded) {
+      page.modelName.textContent = loaded.model;
+      page.commentInput.value = loaded.comment;
+      page.commentInput.dataset.stored = loaded.comment;
+    }
+    const lines = bytesToText(run.out).split('\n');
+    if (lines.length && lines[lines.length - 1] === '') lines.pop();
+    const header = splitLine(lines[0] || '').map((f) => f.text);
+    if (header.join(',') !== state.header.join(',')) {
+      state.header = header;
+      state.rows.clear();
+      buildHead();
+    }
+    updateRows(lines.slice(1));
+    updateLists();
+    return run;
+  }
+
+  function buildHead() {
+    const row = document.createElement('tr');
+    state.header.forEach((name) => {
+      const th = document.createElement('th');
+      th.scope = 'col';
+      th.textContent = name;
+      row.append(th);
+    });
+    const last = document.createElement('th');
+    last.scope = 'col';
+    last.innerHTML = '<span class="visually-hidden">Erase</span>';
+    row.append(last);
+    page.table.tHead.replaceChildren(row);
+    page.table.tBodies[0].replaceChildren();
+    for (const list of state.lists) if (list) list.remove();
+    state.lists = state.header.map(() => null);
+  }
+
+  function updateRows(lines) {
+    const body = page.table.tBodies[0];
+    const focus = focusedCell();
+    const old = state.rows;
+    const rows = new Map();
+    let cursor = body.firstElementChild;
+    for (const line of lines) {
+      const cells = splitLine(line, state.header.length);
+      const ch = cells[0].text;
+      let row = old.get(ch);
+      if (!row || row.line !== line) {
+        row = {line, cells, tr: buildRow(ch, cells)};
+      }
+      rows.set(ch, row);
+      if (row.tr === cursor) {
+        cursor = cursor.nextElementSibling;
+      } else {
+        body.insertBefore(row.tr, cursor);
+      }
+    }
+    while (cursor) {
+      const next = cursor.nextElementSibling;
+      cursor.remove();
+      cursor = next;
+    }
+    state.rows = rows;
+    for (const [ch, row] of rows) showMark(ch, row.tr);
+    page.channelCount.textContent = `(${rows.size} in use)`;
+    if (focus && (!document.activeElement || document.activeElement === document.body)) {
+      focusCell(focus.ch, focus.column);
+    }
+    if (!body.querySelector('[tabindex="0"]')) {
+      const first = body.querySelector('input, button');
+      if (first) first.tabIndex = 0;
+    }
+  }
+
+  function buildRow(ch, cells) {
+    const tr = document.createElement('tr');
+    tr.dataset.ch = ch;
+    cells.forEach((cell, column) => {
+      if (column === 0) {
+        const th = document.createElement('th');
+        th.scope = 'row';
+        th.textContent = ch;
+        tr.append(th);
+        return;
+      }
+      const td = document.createElement('td');
+      const input = document.createElement('input');
+      input.type = 'text';
+      input.value = cell.text;
+      input.dataset.stored = cell.text;
+      input.dataset.column = column;
+      input.tabIndex = -1;
+      input.size = Math.max(3, Math.min(cell.text.length + 1, 24));
+      input.autocomplete = 'off';
+      input.spellcheck = false;
+      input.setAttribute('aria-label', `${state.header[column]}, channel ${ch}`);
+      if (state.lists[column]) input.setAttribute('list', state.lists[column].id);
+      td.append(input);
+      tr.append(td);
+    });
+    const td = document.createElement('td');
+    const erase = document.createElement('button');
+    erase.type = 'button';
+    erase.className = 'erase';
+    erase.textContent = 'Erase';
+    erase.tabIndex = -1;
+    erase.dataset.column = cells.length;
+    erase.setAttribute('aria-label', `Erase channel ${ch}`);
+    td.append(erase);
+    tr.append(td);
+    return tr;
+  }
+
+  function showMark(ch, tr) {
+    const mark = state.marks.get(ch);
+    tr.classList.toggle('refused', !!mark && mark.kind === 'refused');
+    tr.classList.toggle('unknown', !!mark && mark.kind === 'unknown');
+    const th = tr.firstElementChild;
+    th.querySelector('.mark')?.remove();
+    for (const input of tr.querySelectorAll('input[aria-invalid]')) {
+      input.removeAttribute('aria-invalid');
+    }
+    if (!mark) return;
+    const note = document.createElement('span');
+    note.className = 'mark';
+    note.title = mark.message;
+    note.innerHTML = '<span aria-hidden="true"> ⚠</span>';
+    const text = document.createElement('span');
+    text.className = 'visually-hidden';
+    text.textContent = ' ' + mark.message;
+    note.append(text);
+    th.append(note);
+    const column = mark.column === undefined ? -1 : state.header.indexOf(mark.column);
+    const input = tr.querySelector(`input[data-column="${column}"]`);
+    if (input) input.setAttribute('aria-invalid', 'true');
+  }
+
+  // Suggestions for the columns whose values are names from a fixed set:
+  // the names the export has shown in that column (never a number, a quoted
+  // text or a value the export could not name). Any other name can be typed.
+  function updateLists() {
+    const columns = state.header.length;
+    for (let column = 1; column < columns; ++column) {
+      const values = new Set();
+      let listable = true;
+      for (const row of state.rows.values()) {
+        const cell = row.cells[column];
+        if (cell.quoted || /^[-+]?\d+(\.\d+)?$/.test(cell.text) || cell.text === '') {
+          listable = false;
+          break;
+        }
+        const mark = state.marks.get(row.cells[0].text);
+        if (mark && mark.kind === 'unknown' && mark.column === state.header[column]) continue;
+        values.add(cell.text);
+      }
+      if (!listable || values.size === 0 || values.size > 120) continue;
+      let list = state.lists[column];
+      if (!list) {
+        list = document.createElement('datalist');
+        list.id = `values-${column}`;
+        document.body.append(list);
+        state.lists[column] = list;
+        for (const input of page.table.querySelectorAll(`input[data-column="${column}"]`)) {
+          input.setAttribute('list', list.id);
+        }
+      }
+      const sorted = [...values].sort();
+      if (list.dataset.values === sorted.join('\n')) continue;
+      list.dataset.values = sorted.join('\n');
+      list.replaceChildren(...sorted.map((value) => new Option(value, value)));
+    }
+  }
+
+  // ---- Keyboard use of the table: one tab stop; the arrow keys move
+  // between cells while a cell holds its stored value; Enter stores a
+  // change, Escape takes it back.
+  function focusedCell() {
+    const active = document.activeElement;
+    if (!active || !page.table.contains(active) || !active.dataset.column) return null;
+    return {ch: active.closest('tr').dataset.ch, column: Number(active.dataset.column)};
+  }
+
+  function cellAt(ch, column) {
+    const row = state.rows.get(ch);
+    if (!row) return null;
+    return row.tr.querySelector(`[data-column="${column}"]`);
+  }
+
+  function focusCell(ch, column) {
+    const cell = cellAt(ch, column);
+    if (!cell) return;
+    for (const other of page.table.tBodies[0].querySelectorAll('[tabindex="0"]')) {
+      other.tabIndex = -1;
+    }
+    cell.tabIndex = 0;
+    cell.focus();
+    if (cell.select) cell.select();
+  }
+
+  page.table.addEventListener('keydown', (event) => {
+    const target = event.target;
+    if (!target.dataset || !target.dataset.column) return;
+    const tr = target.closest('tr');
+    const column = Number(target.dataset.column);
+    const editing = target.tagName === 'INPUT' && target.value !== target.dataset.stored;
+    let destination = null;
+    if (event.key === 'Escape' && target.tagName === 'INPUT') {
+      target.value = target.dataset.stored;
+      target.select();
+      event.preventDefault();
+      return;
+    }
+    if (event.key === 'Enter' && target.tagName === 'INPUT') {
+      event.preventDefault();
+      commitCell(target);
+      return;
+    }
+    if (editing || event.altKey || event.ctrlKey || event.metaKey) return;
+    const atStart = target.tagName !== 'INPUT' || target.selectionStart === 0;
+    const atEnd = target.tagName !== 'INPUT' || target.selectionEnd === target.value.length;
+    const allSelected = target.tagName === 'INPUT' && atStart && atEnd;
+    switch (event.key) {
+      case 'ArrowUp':
+        destination = [tr.previousElementSibling, column];
+        break;
+      case 'ArrowDown':
+        destination = [tr.nextElementSibling, column];
+        break;
+      case 'ArrowLeft':
+        if (atStart || allSelected) destination = [tr, column - 1];
+        break;
+      case 'ArrowRight':
+        if (atEnd || allSelected) destination = [tr, column + 1];
+        break;
+      default:
+        break;
+    }
+    if (!destination || !destination[0]) return;
+    const [row, to] = destination;
+    if (to < 1 || to > state.header.length) return;
+    event.preventDefault();
+    focusCell(row.dataset.ch, to);
+  });
+
+  page.table.addEventListener('focusin', (event) => {
+    const target = event.target;
+    if (!target.dataset || !target.dataset.column) return;
+    for (const other of page.table.tBodies[0].querySelectorAll('[tabindex="0"]')) {
+      if (other !== target) other.tabIndex = -1;
+    }
+    target.tabIndex = 0;
+  });
+
+  page.table.addEventListener('change', (event) => {
+    if (event.target.tagName === 'INPUT') commitCell(event.target);
+  });
+
+  page.table.addEventListener('click', (event) => {
+    const button = event.target.closest('button.erase');
+    if (button) eraseChannel(button.closest('tr').dataset.ch);
+  });
+
+  // ---- Changes: each one is an import of a CSV, as on the command line.
+  function importCsv(title, bytes, extraArgs) {
+    const run = runCore(['chanmill', state.arg, state.arg, ...(extraArgs || [])], bytes);
+    const refused = markFrom(run.lines);
+    const view = refresh();
+    const notes = view.code === 0 ? [] : view.lines;
+    addEntry(title, run.lines, notes);
+    return {run, refused};
+  }
+
+  // A line of the CSV replaces the whole channel, so a changed cell goes in
+  // with the rest of its row exactly as the export wrote it.
+  function commitCell(input) {
+    const text = input.value;
+    if (text === input.dataset.stored) return;
+    const ch = input.closest('tr').dataset.ch;
+    const row = state.rows.get(ch);
+    const column = Number(input.dataset.column);
+    const name = state.header[column];
+    const line = row.cells
+        .map((cell, i) => (i === column ? fieldFor(text, cell.quoted) : cell.raw))
+        .join(',');
+    const bytes = textToBytes(state.header.join(',') + '\n' + line + '\n');
+    if (!bytes) {
+      addEntry(`Channel ${ch}, ${name}`, [],
+               ['Only characters of one byte each (Latin-1) can be stored; nothing changed.']);
+      input.value = input.dataset.stored;
+      return;
+    }
+    const {run, refused} = importCsv(`Channel ${ch}, ${name}: "${text}"`, bytes);
+    if (run.code === 0 && !refused.has(ch)) state.marks.delete(ch);
+    const tr = state.rows.get(ch)?.tr;
+    if (tr) {
+      showMark(ch, tr);
+      const now = cellAt(ch, column);
+      if (now && now.value !== now.dataset.stored) now.value = now.dataset.stored;
+    }
+  }
+
+  function eraseChannel(ch) {
+    const bytes = textToBytes(`${state.header[0]}\n${ch}\n`);
+    const {run} = importCsv(`Erase channel ${ch}`, bytes);
+    if (run.code === 0) state.marks.delete(ch);
+    const next = page.table.tBodies[0].querySelector('input, button');
+    if (next && !page.table.contains(document.activeElement)) next.tabIndex = 0;
+  }
+
+  function frequencyColumn() {
+    const index = state.header.findIndex((name, i) => i > 0 && /freq/i.test(name) &&
+                                                      !/(tx|offset|transmit)/i.test(name));
+    return index < 0 ? 1 : index;
+  }
+
+  page.addForm.addEventListener('submit', (event) => {
+    event.preventDefault();
+    const ch = page.addChannel.value.trim();
+    const frequency = page.addFrequency.value.trim();
+    if (state.rows.has(ch)) {
+      addEntry(`Add channel ${ch}`, [],
+               [`Channel ${ch} is in use: change its row, or erase it first.`]);
+      return;
+    }
+    const column = state.header[frequencyColumn()];
+    const bytes = textToBytes(`${state.header[0]},${column}\n${fieldFor(ch, false)},` +
+                              `${fieldFor(frequency, false)}\n`);
+    if (!bytes) return;
+    const {run, refused} = importCsv(`Add channel ${ch}`, bytes);
+    if (run.code === 0 && !refused.has(ch) && state.rows.has(ch)) {
+      page.addChannel.value = suggestChannel();
+      page.addFrequency.value = '';
+      focusCell(ch, 1);
+    }
+  });
+
+  function suggestChannel() {
+    const used = [...state.rows.keys()].map(Number).filter((n) => Number.isInteger(n));
+    let n = used.length ? Math.min(...used) : 0;
+    const taken = new Set(used);
+    while (taken.has(n)) ++n;
+    return String(n);
+  }
+
+  page.commentStore.addEventListener('click', () => {
+    const comment = page.commentInput.value;
+    // Like a comment typed on the command line, it reaches the core as UTF-8.
+    const header = textToBytes(state.header[0] + '\n');
+    importCsv(`Store comment "${comment}"`, header, [comment]);
+  });
+
+  // ---- Files in and out.
+  function download(bytes, name, type) {
+    const url = URL.createObjectURL(new Blob([bytes], {type}));
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+  }
+
+  function baseName() { return state.name.replace(/\.[^.]*$/, '') || state.name; }
+
+  $('save-image').addEventListener('click', () => {
+    const bytes = core.FS.readFile(state.arg);
+    download(bytes, state.name, 'application/octet-stream');
+    addEntry(`Save ${state.name}`, [], [`Saved as ${state.name} (${bytes.length} bytes).`]);
+  });
+
+  $('download-csv').addEventListener('click', () => {
+    const run = runCore(['chanmill', state.arg]);
+    addEntry(`Download CSV (radio columns)`, run.lines);
+    if (run.code === 0) download(run.out, `${baseName()}.csv`, 'text/csv');
+  });
+
+  // The generic layout comes from the core's --format=chirp export; a core
+  // that does not know the option says so in the diagnostics.
+  $('download-generic').addEventListener('click', () => {
+    const run = runCore(['chanmill', '--format=chirp', state.arg]);
+    addEntry(`Download CSV (generic layout)`, run.lines,
+             run.code === 0 ? [] : ['No generic CSV was written.']);
+    if (run.code === 0) download(run.out, `${baseName()}-generic.csv`, 'text/csv');
+  });
+
+  async function openImage(file) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    if (state.arg) {
+      try { core.FS.unlink(state.arg); } catch (e) { /* already gone */ }
+    }
+    state.name = file.name;
+    // A name that starts with a dash must not read as an option.
+    state.arg = file.name.startsWith('-') ? './' + file.name : file.name;
+    state.marks.clear();
+    state.header = [];
+    state.rows.clear();
+    core.FS.writeFile(state.arg, bytes);
+    const run = refresh();
+    addEntry(`Open ${file.name}`, run.lines);
+    const ok = run.code === 0;
+    page.fileName.textContent = file.name;
+    page.facts.hidden = !ok;
+    page.commentRow.hidden = !ok;
+    page.actions.hidden = !ok;
+    page.channelsArea.hidden = !ok;
+    document.body.dataset.loaded = ok ? file.name : '';
+    if (!ok) {
+      try { core.FS.unlink(state.arg); } catch (e) { /* never written */ }
+      state.name = state.arg = null;
+      return;
+    }
+    page.addChannel.value = suggestChannel();
+  }
+
+  async function importFile(file) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    importCsv(`Import ${file.name}`, bytes);
+  }
+
+  page.imageInput.addEventListener('change', () => {
+    const file = page.imageInput.files[0];
+    if (file) openImage(file).finally(() => { page.imageInput.value = ''; });
+  });
+
+  page.csvInput.addEventListener('change', () => {
+    const file = page.csvInput.files[0];
+    if (file) importFile(file).finally(() => { page.csvInput.value = ''; });
+  });
+
+  // A dropped CSV file is imported into the open image; anything else is
+  // opened as a radio file.
+  document.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    page.dropZone.classList.add('dragging');
+  });
+  document.addEventListener('dragleave', () => page.dropZone.classList.remove('dragging'));
+  document.addEventListener('drop', (event) => {
+    event.preventDefault();
+    page.dropZone.classList.remove('dragging');
+    const file = event.dataTransfer.files[0];
+    if (!file || !core) return;
+    if (/\.csv$/i.test(file.name) && state.arg) importFile(file);
+    else openImage(file);
+  });
+
+  // ---- Start.
+  page.imageInput.disabled = true;
+  createChanmill().then((module) => {
+    core = module;
+    core.FS.mkdir(kWorkDir);
+    core.FS.chdir(kWorkDir);
+    runCore(['chanmill']);  // the banner, for the footer
+    page.imageInput.disabled = false;
+    document.body.dataset.ready = 'true';
+  }, (error) => {
+    page.coreVersion.textContent = 'The converter could not be started: ' + error;
+  });
+})();
