@@ -267,59 +267,39 @@
       focusCell(focus.ch, focus.column);
     }
     if (!body.querySelector('[tabindex="0"]')) {
-      const first = body.querySelector('input, button');
+      const first = body.querySelector('[data-column]');
       if (first) first.tabIndex = 0;
     }
   }
 
+  function escapeHtml(text) {
+    return text.replace(/[&<>"']/g, (c) => `&#${c.charCodeAt(0)};`);
+  }
+
+  // Cells show text; one editor at a time is put into the cell being changed,
+  // so that a thousand channels make a table that is quick to build.
+  const rowTemplate = document.createElement('template');
   function buildRow(ch, cells) {
-    const tr = document.createElement('tr');
-    tr.dataset.ch = ch;
-    cells.forEach((cell, column) => {
-      if (column === 0) {
-        const th = document.createElement('th');
-        th.scope = 'row';
-        th.textContent = ch;
-        tr.append(th);
-        return;
-      }
-      const td = document.createElement('td');
-      const input = document.createElement('input');
-      input.type = 'text';
-      input.value = cell.text;
-      input.dataset.stored = cell.text;
-      input.dataset.column = column;
-      input.tabIndex = -1;
-      input.size = Math.max(3, Math.min(cell.text.length + 1, 24));
-      input.autocomplete = 'off';
-      input.spellcheck = false;
-      input.setAttribute('aria-label', `${state.header[column]}, channel ${ch}`);
-      if (state.lists[column]) input.setAttribute('list', state.lists[column].id);
-      td.append(input);
-      tr.append(td);
-    });
-    const td = document.createElement('td');
-    const erase = document.createElement('button');
-    erase.type = 'button';
-    erase.className = 'erase';
-    erase.textContent = 'Erase';
-    erase.tabIndex = -1;
-    erase.dataset.column = cells.length;
-    erase.setAttribute('aria-label', `Erase channel ${ch}`);
-    td.append(erase);
-    tr.append(td);
-    return tr;
+    const html = [`<tr data-ch="${escapeHtml(ch)}"><th scope="row">${escapeHtml(ch)}</th>`];
+    for (let column = 1; column < cells.length; ++column) {
+      html.push(`<td data-column="${column}" tabindex="-1">${escapeHtml(cells[column].text)}</td>`);
+    }
+    html.push(`<td><button type="button" class="erase" data-column="${cells.length}" ` +
+              `tabindex="-1" aria-label="Erase channel ${escapeHtml(ch)}">Erase</button></td></tr>`);
+    rowTemplate.innerHTML = html.join('');
+    return rowTemplate.content.firstElementChild;
   }
 
   function showMark(ch, tr) {
     const mark = state.marks.get(ch);
-    tr.classList.toggle('refused', !!mark && mark.kind === 'refused');
-    tr.classList.toggle('unknown', !!mark && mark.kind === 'unknown');
+    const kind = mark ? mark.kind : '';
+    if ((tr.dataset.mark || '') === kind && !mark) return;
+    tr.dataset.mark = kind;
+    tr.classList.toggle('refused', kind === 'refused');
+    tr.classList.toggle('unknown', kind === 'unknown');
     const th = tr.firstElementChild;
     th.querySelector('.mark')?.remove();
-    for (const input of tr.querySelectorAll('input[aria-invalid]')) {
-      input.removeAttribute('aria-invalid');
-    }
+    for (const cell of tr.querySelectorAll('[aria-invalid]')) cell.removeAttribute('aria-invalid');
     if (!mark) return;
     const note = document.createElement('span');
     note.className = 'mark';
@@ -331,8 +311,8 @@
     note.append(text);
     th.append(note);
     const column = mark.column === undefined ? -1 : state.header.indexOf(mark.column);
-    const input = tr.querySelector(`input[data-column="${column}"]`);
-    if (input) input.setAttribute('aria-invalid', 'true');
+    const cell = tr.querySelector(`td[data-column="${column}"]`);
+    if (cell) cell.setAttribute('aria-invalid', 'true');
   }
 
   // Suggestions for the columns whose values are names from a fixed set:
@@ -360,9 +340,6 @@
         list.id = `values-${column}`;
         document.body.append(list);
         state.lists[column] = list;
-        for (const input of page.table.querySelectorAll(`input[data-column="${column}"]`)) {
-          input.setAttribute('list', list.id);
-        }
       }
       const sorted = [...values].sort();
       if (list.dataset.values === sorted.join('\n')) continue;
@@ -371,13 +348,20 @@
     }
   }
 
-  // ---- Keyboard use of the table: one tab stop; the arrow keys move
-  // between cells while a cell holds its stored value; Enter stores a
-  // change, Escape takes it back.
+  // ---- Keyboard use of the table: one tab stop; the arrow keys, Home and
+  // End move between cells; Enter, F2, typing or a double click opens the
+  // cell's editor, where Enter stores the change and Escape takes it back.
+  const editor = document.createElement('input');
+  editor.type = 'text';
+  editor.id = 'cell-editor';
+  editor.autocomplete = 'off';
+  editor.spellcheck = false;
+
   function focusedCell() {
     const active = document.activeElement;
-    if (!active || !page.table.contains(active) || !active.dataset.column) return null;
-    return {ch: active.closest('tr').dataset.ch, column: Number(active.dataset.column)};
+    const cell = active === editor ? editor.parentElement : active;
+    if (!cell || !page.table.contains(cell) || !cell.dataset.column) return null;
+    return {ch: cell.closest('tr').dataset.ch, column: Number(cell.dataset.column)};
   }
 
   function cellAt(ch, column) {
@@ -394,51 +378,78 @@
     }
     cell.tabIndex = 0;
     cell.focus();
-    if (cell.select) cell.select();
+  }
+
+  function startEditing(cell, initial) {
+    const tr = cell.closest('tr');
+    const column = Number(cell.dataset.column);
+    const stored = state.rows.get(tr.dataset.ch).cells[column].text;
+    editor.dataset.stored = stored;
+    editor.value = initial === undefined ? stored : initial;
+    editor.size = Math.max(4, Math.min(stored.length + 2, 30));
+    editor.setAttribute('aria-label', `${state.header[column]}, channel ${tr.dataset.ch}`);
+    if (state.lists[column]) editor.setAttribute('list', state.lists[column].id);
+    else editor.removeAttribute('list');
+    cell.textContent = '';
+    cell.append(editor);
+    editor.focus();
+    if (initial === undefined) editor.select();
+  }
+
+  // Takes the editor out of its cell, which shows `text` again (and takes
+  // the focus first, when asked, so that the focus never falls to the page).
+  let closing = false;
+  function stopEditing(text, focus) {
+    const cell = editor.parentElement;
+    if (!cell) return null;
+    closing = true;
+    if (focus) cell.focus();
+    editor.remove();
+    closing = false;
+    cell.textContent = text;
+    return cell;
   }
 
   page.table.addEventListener('keydown', (event) => {
     const target = event.target;
+    if (target === editor) {
+      if (event.key === 'Enter') {
+        event.preventDefault();
+        commitEditor(true);
+      } else if (event.key === 'Escape') {
+        event.preventDefault();
+        stopEditing(editor.dataset.stored, true);
+      }
+      return;
+    }
     if (!target.dataset || !target.dataset.column) return;
     const tr = target.closest('tr');
     const column = Number(target.dataset.column);
-    const editing = target.tagName === 'INPUT' && target.value !== target.dataset.stored;
+    const isCell = target.tagName === 'TD';
+    if (isCell && (event.key === 'Enter' || event.key === 'F2')) {
+      event.preventDefault();
+      startEditing(target);
+      return;
+    }
+    if (isCell && event.key.length === 1 && !event.ctrlKey && !event.altKey && !event.metaKey &&
+        event.key !== ' ') {
+      event.preventDefault();
+      startEditing(target, event.key);
+      return;
+    }
     let destination = null;
-    if (event.key === 'Escape' && target.tagName === 'INPUT') {
-      target.value = target.dataset.stored;
-      target.select();
-      event.preventDefault();
-      return;
-    }
-    if (event.key === 'Enter' && target.tagName === 'INPUT') {
-      event.preventDefault();
-      commitCell(target);
-      return;
-    }
-    if (editing || event.altKey || event.ctrlKey || event.metaKey) return;
-    const atStart = target.tagName !== 'INPUT' || target.selectionStart === 0;
-    const atEnd = target.tagName !== 'INPUT' || target.selectionEnd === target.value.length;
-    const allSelected = target.tagName === 'INPUT' && atStart && atEnd;
     switch (event.key) {
-      case 'ArrowUp':
-        destination = [tr.previousElementSibling, column];
-        break;
-      case 'ArrowDown':
-        destination = [tr.nextElementSibling, column];
-        break;
-      case 'ArrowLeft':
-        if (atStart || allSelected) destination = [tr, column - 1];
-        break;
-      case 'ArrowRight':
-        if (atEnd || allSelected) destination = [tr, column + 1];
-        break;
-      default:
-        break;
+      case 'ArrowUp': destination = [tr.previousElementSibling, column]; break;
+      case 'ArrowDown': destination = [tr.nextElementSibling, column]; break;
+      case 'ArrowLeft': destination = [tr, column - 1]; break;
+      case 'ArrowRight': destination = [tr, column + 1]; break;
+      case 'Home': destination = [tr, 1]; break;
+      case 'End': destination = [tr, state.header.length]; break;
+      default: return;
     }
-    if (!destination || !destination[0]) return;
     const [row, to] = destination;
-    if (to < 1 || to > state.header.length) return;
     event.preventDefault();
+    if (!row || to < 1 || to > state.header.length) return;
     focusCell(row.dataset.ch, to);
   });
 
@@ -451,8 +462,14 @@
     target.tabIndex = 0;
   });
 
-  page.table.addEventListener('change', (event) => {
-    if (event.target.tagName === 'INPUT') commitCell(event.target);
+  page.table.addEventListener('dblclick', (event) => {
+    const cell = event.target.closest('td[data-column]');
+    if (cell && !cell.contains(editor)) startEditing(cell);
+  });
+
+  // Leaving the editor stores its change too.
+  editor.addEventListener('blur', () => {
+    if (!closing && editor.parentElement) commitEditor(false);
   });
 
   page.table.addEventListener('click', (event) => {
@@ -472,12 +489,23 @@
 
   // A line of the CSV replaces the whole channel, so a changed cell goes in
   // with the rest of its row exactly as the export wrote it.
-  function commitCell(input) {
-    const text = input.value;
-    if (text === input.dataset.stored) return;
-    const ch = input.closest('tr').dataset.ch;
+  function commitEditor(keepFocus) {
+    const text = editor.value;
+    const stored = editor.dataset.stored;
+    const cell = stopEditing(text, keepFocus);
+    if (!cell) return;
+    const ch = cell.closest('tr').dataset.ch;
+    const column = Number(cell.dataset.column);
+    if (text !== stored) commitCell(ch, column, text);
+    const now = cellAt(ch, column);
+    if (now) {
+      if (now === cell) cell.textContent = stored;  // refused: the row is as it was
+      if (keepFocus) focusCell(ch, column);
+    }
+  }
+
+  function commitCell(ch, column, text) {
     const row = state.rows.get(ch);
-    const column = Number(input.dataset.column);
     const name = state.header[column];
     const line = row.cells
         .map((cell, i) => (i === column ? fieldFor(text, cell.quoted) : cell.raw))
@@ -486,24 +514,19 @@
     if (!bytes) {
       addEntry(`Channel ${ch}, ${name}`, [],
                ['Only characters of one byte each (Latin-1) can be stored; nothing changed.']);
-      input.value = input.dataset.stored;
       return;
     }
     const {run, refused} = importCsv(`Channel ${ch}, ${name}: "${text}"`, bytes);
     if (run.code === 0 && !refused.has(ch)) state.marks.delete(ch);
     const tr = state.rows.get(ch)?.tr;
-    if (tr) {
-      showMark(ch, tr);
-      const now = cellAt(ch, column);
-      if (now && now.value !== now.dataset.stored) now.value = now.dataset.stored;
-    }
+    if (tr) showMark(ch, tr);
   }
 
   function eraseChannel(ch) {
     const bytes = textToBytes(`${state.header[0]}\n${ch}\n`);
     const {run} = importCsv(`Erase channel ${ch}`, bytes);
     if (run.code === 0) state.marks.delete(ch);
-    const next = page.table.tBodies[0].querySelector('input, button');
+    const next = page.table.tBodies[0].querySelector('[data-column]');
     if (next && !page.table.contains(document.activeElement)) next.tabIndex = 0;
   }
 
@@ -585,6 +608,7 @@
   });
 
   async function openImage(file) {
+    const started = performance.now();
     const bytes = new Uint8Array(await file.arrayBuffer());
     if (state.arg) {
       try { core.FS.unlink(state.arg); } catch (e) { /* already gone */ }
@@ -604,6 +628,10 @@
     page.commentRow.hidden = !ok;
     page.actions.hidden = !ok;
     page.channelsArea.hidden = !ok;
+    // How long reading, loading and showing took, up to the next painted
+    // frame, for measurements.
+    await new Promise((shown) => requestAnimationFrame(() => setTimeout(shown)));
+    document.body.dataset.openMs = (performance.now() - started).toFixed(1);
     document.body.dataset.loaded = ok ? file.name : '';
     if (!ok) {
       try { core.FS.unlink(state.arg); } catch (e) { /* never written */ }

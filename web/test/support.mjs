@@ -86,3 +86,66 @@ export function ensureBuilt() {
 }
 
 export {execFileSync};
+
+// The export's CSV dialect: fields in double quotes take a backslash before a
+// quote or a backslash. Returns the rows as arrays of field texts.
+export function parseCsv(text) {
+  const rows = [];
+  for (const line of text.split('\n')) {
+    if (line === '') continue;
+    const fields = [];
+    let at = 0;
+    for (;;) {
+      let field = '';
+      if (line[at] === '"') {
+        ++at;
+        while (at < line.length && line[at] !== '"') {
+          if (line[at] === '\\') ++at;
+          field += line[at++] ?? '';
+        }
+        while (at < line.length && line[at] !== ',') ++at;
+      } else {
+        const end = line.indexOf(',', at);
+        field = line.slice(at, end < 0 ? line.length : end);
+        at = end < 0 ? line.length : end;
+      }
+      fields.push(field);
+      if (at >= line.length) break;
+      ++at;
+    }
+    rows.push(fields);
+  }
+  return rows;
+}
+
+// The diagnostics of a run without the banner, which names the build.
+export function diagnosticLines(err) {
+  return err.split('\n').filter((line) => line !== '' && !/^Chanmill-x\d+ /.test(line));
+}
+
+// The table as the page shows it: header and rows of cell texts.
+export function readTable(page) {
+  return page.evaluate(() => {
+    const header = [...document.querySelectorAll('#channels thead th')]
+                       .map((th) => th.textContent)
+                       .slice(0, -1);
+    const rows = [...document.querySelectorAll('#channels tbody tr')].map(
+        (tr) => [tr.dataset.ch,
+                 ...[...tr.querySelectorAll('td[data-column]')].map((td) => td.textContent)]);
+    return [header, ...rows];
+  });
+}
+
+// The lines of the newest diagnostics entry.
+export function lastEntry(page) {
+  return page.evaluate(() => {
+    const entry = document.querySelector('#diagnostics .entry:last-child');
+    return entry ? [...entry.querySelectorAll('li:not(.page-note)')].map((li) => li.textContent)
+                 : [];
+  });
+}
+
+export async function downloadOf(page, selector) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click(selector)]);
+  return {name: download.suggestedFilename(), bytes: readFileSync(await download.path())};
+}
