@@ -17,7 +17,10 @@ if [ ${#need[@]} -gt 0 ]; then
     apt-get install -y -q "${need[@]}"
 fi
 
-cmake --workflow --preset default
+# The native command line the tests compare with (built already when the
+# test workflow ran before), and the page.
+cmake --preset default >/dev/null
+cmake --build --preset default --target chanmill
 cmake --workflow --preset wasm
 (cd web && npm ci --no-audit --no-fund && npm test)
 echo "web stage: $((SECONDS - started)) s"

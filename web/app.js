@@ -201,8 +201,12 @@
     const loaded = found(run.lines);
     if (loaded) {
       page.modelName.textContent = loaded.model;
-      page.commentInput.value = loaded.comment;
-      page.commentInput.dataset.stored = loaded.comment;
+      // A comment being typed stays until it is stored.
+      const input = page.commentInput;
+      if (input.value === (input.dataset.stored || '')) {
+        input.value = loaded.comment;
+      }
+      input.dataset.stored = loaded.comment;
     }
     const lines = bytesToText(run.out).split('\n');
     if (lines.length && lines[lines.length - 1] === '') lines.pop();
@@ -617,6 +621,8 @@
     // A name that starts with a dash must not read as an option.
     state.arg = file.name.startsWith('-') ? './' + file.name : file.name;
     state.marks.clear();
+    page.commentInput.value = '';
+    delete page.commentInput.dataset.stored;
     state.header = [];
     state.rows.clear();
     core.FS.writeFile(state.arg, bytes);

@@ -1,7 +1,7 @@
 #pragma once
 // MD5 (RFC 1321) for the WebAssembly build, where no OpenSSL is at hand. The
 // core needs it for one thing only: the "#CD=" check line of long hex clone
-// files. The headers beside this one give it the few names the core calls.
+// files. openssl/evp.h beside it gives it the few names the core calls.
 
 #include <cstddef>
 #include <cstdint>
