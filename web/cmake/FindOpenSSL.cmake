@@ -1,8 +1,7 @@
 # The WebAssembly build has no OpenSSL: the core's one digest, MD5, comes from
 # web/md5 behind the same header and functions, as the target OpenSSL::Crypto.
+include(${CMAKE_CURRENT_LIST_DIR}/WebMd5.cmake)
 if(NOT TARGET OpenSSL::Crypto)
-  add_library(chanmill_web_md5 STATIC ${CMAKE_CURRENT_LIST_DIR}/../md5/Md5.cpp)
-  target_include_directories(chanmill_web_md5 PUBLIC ${CMAKE_CURRENT_LIST_DIR}/../md5)
   add_library(OpenSSL::Crypto ALIAS chanmill_web_md5)
 endif()
 set(OpenSSL_FOUND TRUE)

@@ -1,7 +1,8 @@
 #pragma once
 // MD5 (RFC 1321) for the WebAssembly build, where no OpenSSL is at hand. The
 // core needs it for one thing only: the "#CD=" check line of long hex clone
-// files. openssl/evp.h beside it gives it the few names the core calls.
+// files. openssl/evp.h and nettle/md5.h beside it give it the
+// few names the core calls, whichever of the two it takes its digest from.
 
 #include <cstddef>
 #include <cstdint>
