@@ -203,55 +203,53 @@ describe('changing an image', () => {
        async () => {
          const {page} = await newPage();
          await openFile(page, sample);
-         const exported = parseCsv(chanmill([sample]).out.toString('latin1'));
-         const header = exported[0];
-
-         // Erase channel 2, add channel 9.
-         await page.click('tr[data-ch="2"] button.erase');
-         assert.equal(await page.locator('tr[data-ch="2"]').count(), 0);
-         await page.fill('#add-channel', '9');
-         await page.fill('#add-frequency', '146.52');
-         await page.click('#add-form button[type="submit"]');
-         assert.equal(await page.locator('tr[data-ch="9"]').count(), 1);
-         assert.deepEqual(await lastEntry(page),
-                          nativeImport(sample, `CH No,Frequency\n9,146.52\n`).lines);
-
-         // A CSV with a good line and one the core refuses.
-         const csv = `${header.join(',')}\n` +
-                     `1,147.000000,OFF,0.000000,10kHz,FM,"IMPORTED",OFF,OFF,88.5Hz,88.5Hz,023,` +
-                     `BOTH N,OFF,00,"CQCQCQ","","",A,01\n` +
-                     `3,not-a-frequency,OFF,0.000000,10kHz,FM,"BAD",OFF,OFF,88.5Hz,88.5Hz,023,` +
-                     `BOTH N,OFF,00,"CQCQCQ","","",A,02\n`;
-         await page.setInputFiles('#csv-input', {name: 'changes.csv', mimeType: 'text/csv',
-                                                 buffer: Buffer.from(csv, 'latin1')});
-         await page.waitForFunction(() => document.querySelector(
-             '#diagnostics .entry:last-child h3')?.textContent === 'Import changes.csv');
-         const nativeCsv = nativeImport(sample, csv);
-         assert.deepEqual(await lastEntry(page), nativeCsv.lines);
-         assert.ok(nativeCsv.lines.some((l) => l.startsWith('*** Channel 3, field')));
-         assert.equal(await page.getAttribute('tr[data-ch="3"]', 'class'), 'refused');
-         assert.equal(
-             await page.getAttribute('tr[data-ch="3"] td[data-column="1"]', 'aria-invalid'),
-             'true');
-         assert.equal(await page.evaluate(() => document.querySelector('tr[data-ch="1"]')
-                                                     .classList.contains('refused')),
-                      false);
-
-         await page.fill('#comment-input', 'from the web');
-         await page.click('#comment-store');
-
-         // The command line, step by step: the same bytes.
+         const header = parseCsv(chanmill([sample]).out.toString('latin1'))[0];
+         // The command line, step by step beside the page, on a copy.
          const {copy, cleanup} = scratchCopy(sample);
+         const nativeStep = (csv, extra = []) => {
+           const run = chanmill([copy, copy, ...extra], Buffer.from(csv, 'latin1'));
+           assert.equal(run.code, 0, run.err);
+           return diagnosticLines(run.err.replaceAll(copy, basename(sample)));
+         };
          try {
-           for (const [input, extra] of [[`CH No\n2\n`, []],
-                                         [`CH No,Frequency\n9,146.52\n`, []],
-                                         [csv, []],
-                                         [`CH No\n`, ['from the web']]]) {
-             assert.equal(chanmill([copy, copy, ...extra], Buffer.from(input, 'latin1')).code, 0);
-           }
+           await page.click('tr[data-ch="2"] button.erase');
+           assert.equal(await page.locator('tr[data-ch="2"]').count(), 0);
+           assert.deepEqual(await lastEntry(page), nativeStep(`CH No\n2\n`));
+
+           await page.fill('#add-channel', '9');
+           await page.fill('#add-frequency', '146.52');
+           await page.click('#add-form button[type="submit"]');
+           assert.equal(await page.locator('tr[data-ch="9"]').count(), 1);
+           assert.deepEqual(await lastEntry(page), nativeStep(`CH No,Frequency\n9,146.52\n`));
+
+           // A CSV with a good line and one the core refuses.
+           const csv = `${header.join(',')}\n` +
+                       `1,147.000000,OFF,0.000000,10kHz,FM,"IMPORTED",OFF,OFF,88.5Hz,88.5Hz,023,` +
+                       `BOTH N,OFF,00,"CQCQCQ","","",A,01\n` +
+                       `3,not-a-frequency,OFF,0.000000,10kHz,FM,"BAD",OFF,OFF,88.5Hz,88.5Hz,023,` +
+                       `BOTH N,OFF,00,"CQCQCQ","","",A,02\n`;
+           await page.setInputFiles('#csv-input', {name: 'changes.csv', mimeType: 'text/csv',
+                                                   buffer: Buffer.from(csv, 'latin1')});
+           await page.waitForFunction(() => document.querySelector(
+               '#diagnostics .entry:last-child h3')?.textContent === 'Import changes.csv');
+           const imported = nativeStep(csv);
+           assert.deepEqual(await lastEntry(page), imported);
+           assert.ok(imported.some((l) => l.startsWith('*** Channel 3, field')));
+           assert.equal(await page.getAttribute('tr[data-ch="3"]', 'class'), 'refused');
+           assert.equal(
+               await page.getAttribute('tr[data-ch="3"] td[data-column="1"]', 'aria-invalid'),
+               'true');
+           assert.equal(await page.evaluate(() => document.querySelector('tr[data-ch="1"]')
+                                                       .classList.contains('refused')),
+                        false);
+
+           await page.fill('#comment-input', 'from the web');
+           await page.click('#comment-store');
+           assert.deepEqual(await lastEntry(page), nativeStep(`CH No\n`, ['from the web']));
+           assert.equal(await page.inputValue('#comment-input'), 'from the web');
+
            const saved = await downloadOf(page, '#save-image');
            assert.ok(saved.bytes.equals(readFileSync(copy)), 'saved bytes equal the command line\'s');
-           assert.equal(await page.inputValue('#comment-input'), 'from the web');
          } finally {
            cleanup();
          }
