@@ -47,7 +47,7 @@ Record Id8X0::bank(uint32_t ch) { return record(kBanks + kBankSize * ch); }
 
 void Id8X0::readComment(CommentBuffer& comment) {
     const auto text = record(0).text(kComment);
-    std::ranges::copy(text, comment.begin());
+    std::copy(text.begin(), text.end(), comment.begin());
     comment[text.size()] = '\0';
 }
 

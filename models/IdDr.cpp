@@ -67,7 +67,7 @@ Record IdDr::bank(uint32_t ch) { return record(layout_.banks + kBankSize * ch); 
 
 const char* IdDr::getModelName(CommentBuffer& comment) {
     const auto text = record(0).text(layout_.comment);
-    std::ranges::copy(text, comment.begin());
+    std::copy(text.begin(), text.end(), comment.begin());
     comment[text.size()] = '\0';
     return modelName_;
 }

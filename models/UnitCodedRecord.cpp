@@ -55,7 +55,7 @@ CallSign callSign(const Record& r, std::size_t byte) {
 
 bool setCallSign(Record r, std::size_t byte, const char* text) {
     const PackedCallSign packed = packCallSign(text);
-    std::ranges::copy(packed, r.writable(byte, packed.size()).begin());
+    std::copy(packed.begin(), packed.end(), r.writable(byte, packed.size()).begin());
     return true;
 }
 
