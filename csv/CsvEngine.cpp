@@ -8,6 +8,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "csv/CsvColumn.h"
 #include "csv/CsvText.h"
@@ -76,6 +77,7 @@ class Importer {
           table_(radio.columnTable()),
           tableSize_(columnCount(table_)) {
         report_.named.assign(radio.channelCount(), false);
+        repeated_.assign(radio.channelCount(), false);
     }
 
     bool readHeader(std::string& line);
@@ -94,6 +96,7 @@ class Importer {
     Radio& radio_;
     std::ostream& err_;
     ImportReport& report_;
+    std::vector<bool> repeated_;
     const CsvColumn* table_;
     std::size_t tableSize_;
     char separator_ = ',';
@@ -153,7 +156,10 @@ void Importer::applyLine(std::string& line) {
         ++report_.refused;
         return;
     }
-    if (report_.named[ch]) diag::namedAgain(err_, shown);
+    if (report_.named[ch] && !repeated_[ch]) {
+        diag::namedAgain(err_, shown);  // once a channel is enough
+        repeated_[ch] = true;
+    }
     report_.named[ch] = true;
     // A line of nothing but separators is how cloning software writes an
     // unused channel: it erases the channel like a line with the number alone.
@@ -188,8 +194,9 @@ const char* Importer::cellOf(char* field, const CsvColumn& column) {
 bool Importer::unchanged(uint32_t ch, const CsvColumn& column, const char* cell) {
     current_[0] = '\0';
     (radio_.*(column.format))(ch, current_);
-    char* cursor = current_.data();
-    char* text = nextCsvField(cursor);
+    char* text = current_.data();
+    // Only a quoted text (a name, a call sign) reads back other than written.
+    if (*text == '"' || std::strpbrk(text, ",\r\n") != nullptr) text = nextCsvField(text);
     if (column.empty != EmptyCell::text) text = trimmed(text);
     return std::strcmp(text, cell) == 0;
 }
