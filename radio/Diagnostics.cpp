@@ -91,9 +91,9 @@ void help(std::ostream& out) {
           "  3  more than three arguments, or a faulty option\n"
           "\n"
           "The columns of each model, their texts and values are described in\n"
-          "  %s/columns-*.md\n"
+          "  %s\n"
           "and the manual page: man chanmill\n",
-          CHANMILL_DOC_DIR);
+          CHANMILL_COLUMN_REFERENCES);
 }
 
 void badOption(std::ostream& err, std::string_view option, std::string_view value, bool missing) {
