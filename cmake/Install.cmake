@@ -12,6 +12,15 @@ if(WIN32)
 endif()
 
 install(TARGETS chanmill RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(CPACK_PACKAGE_CONTACT "chanmill developers <chanmill@example.org>")
+
+# The package's changelog names the version of project(); its date is the
+# build's, or SOURCE_DATE_EPOCH's.
+string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+file(WRITE ${CMAKE_BINARY_DIR}/changelog
+     "chanmill (${PROJECT_VERSION}) unstable; urgency=low\n\n"
+     "  * Release ${PROJECT_VERSION}; see README.md.\n\n"
+     " -- ${CPACK_PACKAGE_CONTACT}  ${changelog_date}\n")
 
 # Debian wants manual pages and changelogs compressed, without a time stamp
 # inside the gzip header (-n), so that the package is reproducible.
@@ -21,8 +30,8 @@ add_custom_command(
   OUTPUT ${compressed}/chanmill.1.gz ${compressed}/changelog.gz
   COMMAND ${CMAKE_COMMAND} -E make_directory ${compressed}
   COMMAND ${GZIP} -9n -c ${PROJECT_SOURCE_DIR}/docs/chanmill.1 > ${compressed}/chanmill.1.gz
-  COMMAND ${GZIP} -9n -c ${PROJECT_SOURCE_DIR}/docs/changelog > ${compressed}/changelog.gz
-  DEPENDS ${PROJECT_SOURCE_DIR}/docs/chanmill.1 ${PROJECT_SOURCE_DIR}/docs/changelog
+  COMMAND ${GZIP} -9n -c ${CMAKE_BINARY_DIR}/changelog > ${compressed}/changelog.gz
+  DEPENDS ${PROJECT_SOURCE_DIR}/docs/chanmill.1 ${CMAKE_BINARY_DIR}/changelog
   VERBATIM)
 add_custom_target(chanmill_documents ALL DEPENDS ${compressed}/chanmill.1.gz ${compressed}/changelog.gz)
 
@@ -44,7 +53,6 @@ set(CPACK_PACKAGE_DESCRIPTION
     "imports a CSV table and writes a new image in the same form.\n"
     "Fourteen Icom and Kenwood models are supported.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
-set(CPACK_PACKAGE_CONTACT "chanmill developers <chanmill@example.org>")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)

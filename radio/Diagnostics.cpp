@@ -100,9 +100,9 @@ void help(std::ostream& out) {
           "  4  --strict: a line of the CSV was refused; nothing written\n"
           "\n"
           "The columns of each model, their texts and values are described in\n"
-          "  %s/columns-*.md\n"
+          "  %s\n"
           "and the manual page: man chanmill\n",
-          CHANMILL_DOC_DIR);
+          CHANMILL_COLUMN_REFERENCES);
 }
 
 void commentNotStorable(std::ostream& err, std::string_view comment) {
