@@ -278,8 +278,9 @@ bool readHexClone(std::istream& file, std::string& header, std::vector<unsigned 
 
 std::unique_ptr<Radio> loadImage(std::istream& file, ImageForm form, std::ostream& err) {
     if (form == ImageForm::binary) {
-        // Left uninitialised: only the pages the file fills are touched.
-        const auto image = std::make_unique_for_overwrite<unsigned char[]>(kMaxImage);
+        // Left uninitialised: only the pages the file fills are touched. (The
+        // WebAssembly build's library lacks make_unique_for_overwrite.)
+        const std::unique_ptr<unsigned char[]> image(new unsigned char[kMaxImage]);
         file.read(reinterpret_cast<char*>(image.get()), static_cast<std::streamsize>(kMaxImage));
         return recognise({}, {image.get(), static_cast<std::size_t>(file.gcount())}, form, err);
     }
