@@ -224,6 +224,11 @@ TEST(SpreadsheetImport, LibreOfficeRoundTrip) {
 namespace chanmill::test {
 
 TEST(ImportDiagnostics, SayWhatTheUserCanActOn) {
+#ifdef _WIN32
+    const std::string kNoSuchFolder;  // the system's words, in the system's language
+#else
+    const std::string kNoSuchFolder = "No such file or directory\n";
+#endif
     TempDir dir;
     struct Case {
         std::vector<std::string> args;
@@ -238,8 +243,8 @@ TEST(ImportDiagnostics, SayWhatTheUserCanActOn) {
              ".ICF ---\n"},
         {{kSample.string(), (dir / "no" / "such.ICF").string()},
          2,
-         "*** Unable to write file: '" + (dir / "no" / "such.ICF").string() +
-             "' ***\n  No such file or directory\n"},
+         "*** Unable to write file: '" + (dir / "no" / "such.ICF").string() + "' ***\n  " +
+             kNoSuchFolder},
         {{kSample.string(), (dir / "c.ICF").string(), "Z\xC3\xBCrich"},
          2,
          "*** Comment 'Z\xC3\xBCrich': only printable ASCII characters can be stored ***\n"},
