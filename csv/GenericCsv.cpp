@@ -436,7 +436,10 @@ bool importGenericCsv(Radio& radio, const std::string& line, std::istream& in, s
 
 void exportGenericCsv(Radio& radio, std::ostream& out, std::ostream& err) {
     std::string header;
-    for (const char* name : kColumnNames) header += (header.empty() ? "" : ",") + std::string(name);
+    for (const char* name : kColumnNames) {
+        if (!header.empty()) header += ',';
+        header += name;
+    }
     out << header << "\r\n";
     if (!generic::isGenericCapable(radio)) {
         diag::genericModelUnknown(err);
