@@ -2,7 +2,8 @@
 # Checks that two chanmill executables give byte-identical results on every
 # image of the shared test data (real/, icf/, icf-more/): the export CSV, its
 # diagnostics (after the banner line, which carries the build time) and exit
-# code, and the image written by importing that export into a new file.
+# code, and the image written by importing that export into a new file;
+# then imports of every CSV of csv/, csv-more/ and generic/ into every real image.
 # Usage: bench/same-output.sh old-executable new-executable [testdata folder]
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -40,5 +41,31 @@ for file in "$data"/real/* "$data"/icf/* "$data"/icf-more/*; do
         differ=$((differ + 1))
     fi
 done
+
+# Imports of other CSVs (makers', users', generic lists, and a generated
+# D-STAR CSV whose rows change most fields) into every real image: the
+# written image, the diagnostics and the exit code.
+"$here/bench/dstar-csv.sh" 3000 >"$work/dstar.csv"
+for file in "$data"/real/*; do
+    case $file in *.md) continue ;; esac
+    name=$(basename "$file")
+    target="new.${name##*.}"
+    for csv in "$data"/csv/*.csv "$data"/csv-more/*.csv "$data"/generic/*.csv "$work/dstar.csv"; do
+        [ -f "$csv" ] || continue
+        for which in old new; do
+            exe=${!which}
+            (cd "$work/$which" && rm -f "$target" &&
+                "$exe" "$file" "$target" <"$csv" >/dev/null 2>import.err; echo "$?" >import.code
+                [ -f "$target" ] || : >"$target"
+                sed -i 1d import.err)
+        done
+        ok=1
+        for part in import.err import.code "$target"; do
+            cmp -s "$work/old/$part" "$work/new/$part" || { ok=0; echo "DIFFERS: $name <$(basename "$csv") $part"; }
+        done
+        if [ $ok = 1 ]; then same=$((same + 1)); else differ=$((differ + 1)); fi
+    done
+done
+
 echo "$same files identical, $differ differ"
 [ $differ = 0 ]

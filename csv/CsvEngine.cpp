@@ -41,16 +41,56 @@ bool readLine(std::istream& in, std::string& line) {
     return true;
 }
 
+// The lines after the header, read from the stream a block at a time and
+// handed out exactly as readLine hands them out.
+class LineSource {
+  public:
+    explicit LineSource(std::istream& in) : in_(in), block_(kBlockSize) {}
+    bool next(std::string& line);
+
+  private:
+    static constexpr std::size_t kBlockSize = 64 * 1024;
+    std::istream& in_;
+    std::vector<char> block_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+};
+
+bool LineSource::next(std::string& line) {
+    line.clear();
+    for (;;) {
+        const char* start = block_.data() + begin_;
+        const auto* feed = static_cast<const char*>(std::memchr(start, '\n', end_ - begin_));
+        if (feed != nullptr) {
+            line.append(start, feed);
+            begin_ = static_cast<std::size_t>(feed + 1 - block_.data());
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            line.push_back('\n');
+            return true;
+        }
+        line.append(start, end_ - begin_);
+        in_.read(block_.data(), static_cast<std::streamsize>(block_.size()));
+        begin_ = 0;
+        end_ = static_cast<std::size_t>(in_.gcount());
+        if (end_ == 0) return !line.empty();
+    }
+}
+
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The field without the blanks around it, in place.
-char* trimmed(char* text) {
-    while (isBlank(*text)) ++text;
-    char* end = text + std::strlen(text);
-    while (end > text && isBlank(end[-1])) --end;
+CsvField trimmed(CsvField field) {
+    if (field.length == 0 || (!isBlank(field.text[0]) && !isBlank(field.text[field.length - 1])))
+        return field;
+    char* begin = field.text;
+    char* end = begin + field.length;
+    while (isBlank(*begin)) ++begin;
+    while (end > begin && isBlank(end[-1])) --end;
     *end = '\0';
-    return text;
+    return {begin, static_cast<std::size_t>(end - begin)};
 }
+
+char* trimmed(char* text) { return trimmed(CsvField{text, std::strlen(text)}).text; }
 
 bool onlySeparators(const char* text, char separator) {
     for (; *text != '\0'; ++text) {
@@ -87,8 +127,8 @@ class Importer {
 
   private:
     bool applyFields(uint32_t ch, int32_t number, char* cursor);
-    const char* cellOf(char* field, const CsvColumn& column);
-    bool unchanged(uint32_t ch, const CsvColumn& column, const char* field);
+    CsvField cellOf(CsvField field, const CsvColumn& column);
+    bool unchanged(uint32_t ch, const CsvColumn& column, CsvField cell);
     // In use as the export sees it: the channel column's format says so.
     bool used(uint32_t ch) { return (radio_.*(table_[0].format))(ch, {}); }
     void listColumns();
@@ -181,24 +221,24 @@ void Importer::applyLine(std::string& line) {
 
 // The cell as the column reads it: blanks around a number or a name from a
 // list are the spreadsheet's, and so is a decimal comma under ";".
-const char* Importer::cellOf(char* field, const CsvColumn& column) {
+CsvField Importer::cellOf(CsvField field, const CsvColumn& column) {
     if (column.empty == EmptyCell::text) return field;
-    char* cell = trimmed(field);
-    if (separator_ == ';') std::replace(cell, cell + std::strlen(cell), ',', '.');
+    const CsvField cell = trimmed(field);
+    if (separator_ == ';') std::replace(cell.text, cell.text + cell.length, ',', '.');
     return cell;
 }
 
 // True when the cell is what the export writes for the channel's current
 // value (as the CSV reader reads it back): such a field is left alone, so
 // that an unchanged row changes no byte.
-bool Importer::unchanged(uint32_t ch, const CsvColumn& column, const char* cell) {
+bool Importer::unchanged(uint32_t ch, const CsvColumn& column, CsvField cell) {
     current_[0] = '\0';
     (radio_.*(column.format))(ch, current_);
-    char* text = current_.data();
-    // Only a quoted text (a name, a call sign) reads back other than written.
-    if (*text == '"' || std::strpbrk(text, ",\r\n") != nullptr) text = nextCsvField(text);
-    if (column.empty != EmptyCell::text) text = trimmed(text);
-    return std::strcmp(text, cell) == 0;
+    const bool trim = column.empty != EmptyCell::text;
+    if (current_[0] != '"' || !trim) return readsBackAs(current_.data(), cell, trim);
+    char* cursor = current_.data();
+    const CsvField text = trimmed(splitCsvField(cursor));
+    return text.length == cell.length && std::memcmp(text.text, cell.text, cell.length) == 0;
 }
 
 // Applies the line's fields; a field that cannot be applied undoes the whole
@@ -206,12 +246,11 @@ bool Importer::unchanged(uint32_t ch, const CsvColumn& column, const char* cell)
 bool Importer::applyFields(uint32_t ch, int32_t number, char* cursor) {
     for (std::size_t i = 1; i < headerSize_; ++i) {
         const CsvColumn& column = *header_[i];
-        char* field = nextCsvField(cursor, separator_);
-        const char* cell = cellOf(field, column);
-        if (*cell == '\0' && column.empty == EmptyCell::notGiven) continue;
+        const CsvField cell = cellOf(splitCsvField(cursor, separator_), column);
+        if (cell.length == 0 && column.empty == EmptyCell::notGiven) continue;
         if (unchanged(ch, column, cell)) continue;
-        if (!(radio_.*(column.parse))(ch, cell)) {
-            diag::invalidField(err_, number, column.name, cell);
+        if (!(radio_.*(column.parse))(ch, cell.text)) {
+            diag::invalidField(err_, number, column.name, cell.text);
             radio_.rollbackJournal();
             return false;
         }
@@ -291,7 +330,8 @@ bool Radio::importCsv(std::istream& in, std::ostream& err, const ImportOptions& 
         if (!importGenericCsv(*this, line, in, err, report)) return false;
     } else {
         if (!importer.readHeader(line)) return false;
-        while (readLine(in, line)) importer.applyLine(line);
+        LineSource lines(in);
+        while (lines.next(line)) importer.applyLine(line);
         diag::linesLoaded(err, report.loaded);
     }
     if (options.eraseMissing) importer.eraseMissing();

@@ -1,5 +1,6 @@
 #include "csv/CsvText.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -8,51 +9,143 @@ namespace chanmill {
 
 namespace {
 
-bool endsField(char c, char separator) { return c == separator || c == '\r' || c == '\n'; }
+// A table of the characters that end an unquoted field: the separator, a
+// line end and the zero byte. The import reads every character of a CSV
+// through one, so each costs a single look-up.
+using StopTable = std::array<bool, 256>;
+
+constexpr StopTable stopsFor(char separator) {
+    StopTable stops{};
+    stops['\0'] = stops['\r'] = stops['\n'] = true;
+    stops[static_cast<unsigned char>(separator)] = true;
+    return stops;
+}
+
+constexpr StopTable kCommaStops = stopsFor(',');
+constexpr StopTable kSemicolonStops = stopsFor(';');
+constexpr StopTable kTabStops = stopsFor('\t');
+// Inside quotes: the characters that end the text or need a second look.
+constexpr StopTable kQuotedStops = [] {
+    StopTable stops = stopsFor('"');
+    stops['\\'] = true;
+    return stops;
+}();
+
+const StopTable* stopTableOf(char separator) {
+    switch (separator) {
+        case ',':
+            return &kCommaStops;
+        case ';':
+            return &kSemicolonStops;
+        case '\t':
+            return &kTabStops;
+        default:
+            return nullptr;
+    }
+}
+
+bool stops(const StopTable& table, char c) { return table[static_cast<unsigned char>(c)]; }
+
+bool endsField(char c, char separator) {
+    return c == separator || c == '\0' || c == '\r' || c == '\n';
+}
 
 unsigned char lower(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
 // Builds a quoted field's text in place over the line, starting at `from`
-// (just after the opening quote); returns where reading stopped.
-char* unquoteInPlace(char* from) {
-    char* to = from;
-    while (*from != '\0') {
-        const char c = *from++;
+// (just after the opening quote); `to` receives the end of the text. Returns
+// where reading stopped.
+char* unquoteInPlace(char* from, char*& to) {
+    to = from;
+    for (;;) {
+        while (!stops(kQuotedStops, *from)) *to++ = *from++;
+        const char c = *from;
+        if (c == '\0') break;
+        ++from;
         if (c == '\\') {
             if (*from == '\0') break;
             *to++ = *from++;
         } else if (c == '"' && *from == '"') {
             *to++ = *from++;  // spreadsheets write a quote inside quotes twice
-        } else if (c == '"' || c == '\r' || c == '\n') {
-            break;
         } else {
-            *to++ = c;
+            break;  // the closing quote or a line end
         }
     }
     *to = '\0';
     return from;
 }
 
+// The first character at or after `scan` that ends an unquoted field.
+char* fieldEnd(char* scan, char separator) {
+    if (const StopTable* table = stopTableOf(separator)) {
+        while (!stops(*table, *scan)) ++scan;
+    } else {
+        while (!endsField(*scan, separator)) ++scan;
+    }
+    return scan;
+}
+
 }  // namespace
 
-char* nextCsvField(char*& cursor, char separator) {
-    if (*cursor == '\0') return cursor;
-    char* field = cursor;
+CsvField splitCsvField(char*& cursor, char separator) {
+    if (*cursor == '\0') return {cursor, 0};
+    char* text = cursor;
+    char* textEnd = nullptr;
     char* scan = cursor;
     if (*cursor == '"') {
-        field = cursor + 1;
-        scan = unquoteInPlace(field);
+        text = cursor + 1;
+        scan = unquoteInPlace(text, textEnd);
     }
-    while (*scan != '\0' && !endsField(*scan, separator)) ++scan;
+    scan = fieldEnd(scan, separator);
+    if (textEnd == nullptr) textEnd = scan;
     if (*scan == '\0') {
         cursor = scan;
     } else {
         *scan = '\0';
         cursor = scan + 1;
     }
-    return field;
+    return {text, static_cast<std::size_t>(textEnd - text)};
+}
+
+namespace {
+
+bool isCellBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The quoted text after the opening quote, read as unquoteInPlace reads it.
+bool quotedReadsAs(const char* from, const char* cell, const char* cellEnd) {
+    for (;;) {
+        for (; !stops(kQuotedStops, *from); ++from, ++cell) {
+            if (cell == cellEnd || *cell != *from) return false;
+        }
+        const char c = *from++;
+        const bool escaped = (c == '\\' && *from != '\0') || (c == '"' && *from == '"');
+        if (!escaped) break;
+        if (cell == cellEnd || *cell != *from) return false;
+        ++cell;
+        ++from;
+    }
+    return cell == cellEnd;
+}
+
+}  // namespace
+
+bool readsBackAs(const char* written, CsvField cell, bool trim) {
+    const char* c = cell.text;
+    const char* cellEnd = c + cell.length;
+    if (*written == '"') return quotedReadsAs(written + 1, c, cellEnd);
+    if (trim) {
+        while (isCellBlank(*written)) ++written;
+    }
+    for (; c != cellEnd && !stops(kCommaStops, *written); ++c, ++written) {
+        if (*c != *written) return false;
+    }
+    if (c != cellEnd) return false;
+    if (trim) {
+        while (isCellBlank(*written)) ++written;
+    }
+    return stops(kCommaStops, *written);
 }
 
 int compareIgnoringCase(const char* a, const char* b) {
@@ -105,9 +198,13 @@ int lookupDivisor(uint32_t value, std::span<const uint32_t> divisors) {
 
 bool quoteCsv(char* out, const unsigned char* bytes, std::size_t maxLength) {
     *out++ = '"';
-    for (std::size_t i = 0; i < maxLength && bytes[i] != 0; ++i) {
-        if (bytes[i] == '"' || bytes[i] == '\\') *out++ = '\\';
-        *out++ = static_cast<char>(bytes[i]);
+    for (std::size_t i = 0; i < maxLength; ++i) {
+        const char c = static_cast<char>(bytes[i]);
+        if (stops(kQuotedStops, c)) {  // rare: a quote, a backslash or the end
+            if (c == '\0') break;
+            if (c == '"' || c == '\\') *out++ = '\\';
+        }
+        *out++ = c;
     }
     *out++ = '"';
     *out = '\0';

@@ -8,11 +8,26 @@
 
 namespace chanmill {
 
+// A field split off a line: zero-terminated text and its length.
+struct CsvField {
+    char* text;
+    std::size_t length;
+};
+
 // Splits the next field off the zero-terminated line at `cursor`, in place;
 // returns the field's zero-terminated text and advances the cursor. Fields end
 // at `separator` (a comma, or the semicolon or tab a spreadsheet chose) or at
 // the line end; inside quotes, a backslash or a doubled quote escapes a quote.
-char* nextCsvField(char*& cursor, char separator = ',');
+CsvField splitCsvField(char*& cursor, char separator = ',');
+inline char* nextCsvField(char*& cursor, char separator = ',') {
+    return splitCsvField(cursor, separator).text;
+}
+
+// True when the first comma-separated field of `written` (the text a format
+// operation wrote) reads as exactly `cell`, without changing `written`. With
+// `trim`, blanks and tabs around an unquoted field do not count; a quoted one
+// is compared as it reads.
+bool readsBackAs(const char* written, CsvField cell, bool trim);
 
 // Zero exactly when a and b are equal ignoring the case of ASCII letters.
 int compareIgnoringCase(const char* a, const char* b);

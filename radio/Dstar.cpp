@@ -1,8 +1,6 @@
 #include "radio/Dstar.h"
 
-#include <cctype>
-#include <optional>
-#include <string>
+#include <array>
 
 #include "csv/CsvColumn.h"
 #include "csv/CsvText.h"
@@ -48,19 +46,28 @@ const CsvColumn kDstarColumns[] = {
     kEndOfColumns,
 };
 
-}  // namespace
+// A call sign as a setter takes it: at most eight characters and a zero byte.
+using CallText = std::array<char, 9>;
 
 // The network routes upper-case letters, digits, blanks and '/': a lower-case
-// call sign is stored upper-case; anything else cannot be a call sign.
-std::optional<std::string> routableCallSign(const char* text) {
-    std::string call;
+// call sign is stored upper-case; anything else cannot be a call sign. Every
+// character is checked; a radio keeps the first eight.
+bool routableCallSign(const char* text, CallText& call) {
+    std::size_t length = 0;
     for (; *text != '\0'; ++text) {
-        const auto c = static_cast<unsigned char>(*text);
-        if (!std::isalnum(c) && c != ' ' && c != '/') return std::nullopt;
-        call += static_cast<char>(std::toupper(c));
+        char c = *text;
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        } else if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '/')) {
+            return false;
+        }
+        if (length < call.size() - 1) call[length++] = c;
     }
-    return call;
+    call[length] = '\0';
+    return true;
 }
+
+}  // namespace
 
 bool formatCallSign(const CallSign& call, TextOut out) {
     CHANMILL_ASSERT(out.size() >= 2 * 8 + 3);
@@ -134,22 +141,22 @@ bool Dstar::formatYourCall(uint32_t ch, TextOut out) {
     return formatCallSign(getYourCall(ch), out);
 }
 bool Dstar::parseYourCall(uint32_t ch, const char* text) {
-    const auto call = routableCallSign(text);
-    return call && setYourCall(ch, call->c_str());
+    CallText call;
+    return routableCallSign(text, call) && setYourCall(ch, call.data());
 }
 bool Dstar::formatRpt1Call(uint32_t ch, TextOut out) {
     return formatCallSign(getRpt1Call(ch), out);
 }
 bool Dstar::parseRpt1Call(uint32_t ch, const char* text) {
-    const auto call = routableCallSign(text);
-    return call && setRpt1Call(ch, call->c_str());
+    CallText call;
+    return routableCallSign(text, call) && setRpt1Call(ch, call.data());
 }
 bool Dstar::formatRpt2Call(uint32_t ch, TextOut out) {
     return formatCallSign(getRpt2Call(ch), out);
 }
 bool Dstar::parseRpt2Call(uint32_t ch, const char* text) {
-    const auto call = routableCallSign(text);
-    return call && setRpt2Call(ch, call->c_str());
+    CallText call;
+    return routableCallSign(text, call) && setRpt2Call(ch, call.data());
 }
 
 bool Dstar::formatBankGroup(uint32_t ch, TextOut out) {

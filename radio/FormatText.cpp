@@ -63,6 +63,31 @@ bool scaledInteger(double value, int scale, uint64_t& rounded) {
     return true;
 }
 
+// A value from 1 to 9999.99 within a hair of two decimals (a step, a
+// tone): %g keeps its six significant digits, so it shows those decimals.
+bool isHundredths(double magnitude, uint64_t& hundredths) {
+    if (!(magnitude >= 1 && magnitude < 10000)) return false;
+    const double scaled = magnitude * 100;
+    const double nearest = std::floor(scaled + 0.5);
+    if (std::fabs(scaled - nearest) > 1e-6) return false;
+    hundredths = static_cast<uint64_t>(nearest);
+    return true;
+}
+
+// Writes hundredths / 100 at `end` as %g does, without trailing zeros.
+char* writeHundredths(char* end, uint64_t hundredths) {
+    char digits[8];
+    char* begin = digitsBefore(digits + sizeof digits, hundredths / 100, 1);
+    while (begin < digits + sizeof digits) *end++ = *begin++;
+    const auto tenths = static_cast<char>(hundredths / 10 % 10);
+    const auto last = static_cast<char>(hundredths % 10);
+    if (tenths == 0 && last == 0) return end;
+    *end++ = '.';
+    *end++ = static_cast<char>('0' + tenths);
+    if (last != 0) *end++ = static_cast<char>('0' + last);
+    return end;
+}
+
 }  // namespace
 
 bool writeString(std::span<char> out, const char* text) {
@@ -101,8 +126,11 @@ bool writeGeneral(std::span<char> out, double value, const char* suffix) {
     char* end = text;
     const double magnitude = std::fabs(value);
     if (std::signbit(value)) *end++ = '-';
+    uint64_t hundredths = 0;
     if (magnitude == 0) {
         *end++ = '0';
+    } else if (isHundredths(magnitude, hundredths)) {
+        end = writeHundredths(end, hundredths);
     } else {
         if (!(magnitude >= 1e-4 && magnitude < 1e6)) return fallback(out, "%g%s", value, suffix);
         int exponent = 5;  // of the leading digit

@@ -101,7 +101,7 @@ Radio::Radio(std::string_view header, std::span<const unsigned char> image)
 void Radio::journalRecord(std::size_t offset, std::size_t length) {
     lastCover_ = {offset, offset + length};
     if (length > widestCover_.end - widestCover_.begin) widestCover_ = lastCover_;
-    if (overflow_.empty() && journalCount_ < kJournalEntries &&
+    if (!overflowing_ && journalCount_ < kJournalEntries &&
         length <= kJournalBytes - journalSaved_) {
         journal_[journalCount_++] = {offset, length};
         if (length == 1)  // a bit field or flag: most entries, not worth a call
@@ -111,6 +111,7 @@ void Radio::journalRecord(std::size_t offset, std::size_t length) {
         journalSaved_ += length;
         return;
     }
+    overflowing_ = true;
     overflow_.push_back({offset, length});
     overflowBytes_.insert(overflowBytes_.end(),
                           image_.begin() + static_cast<std::ptrdiff_t>(offset),
@@ -143,6 +144,7 @@ void Radio::closeJournal() {
     widestCover_ = {};
     journalCount_ = 0;
     journalSaved_ = 0;
+    overflowing_ = false;
     overflow_.clear();
     overflowBytes_.clear();
     journalOpen_ = false;

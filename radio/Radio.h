@@ -248,6 +248,7 @@ class Radio {
     std::size_t journalSaved_ = 0;
     std::array<JournalEntry, kJournalEntries> journal_{};
     std::array<unsigned char, kJournalBytes> journalBytes_{};
+    bool overflowing_ = false;  // the line's writes go on in the vectors
     std::vector<JournalEntry> overflow_;
     std::vector<unsigned char> overflowBytes_;
 };
@@ -272,6 +273,14 @@ inline std::span<unsigned char> Radio::writable(std::size_t offset, std::size_t 
 // has filled its channel's record, most of its writes end here.
 inline void Radio::journalWrite(std::size_t offset, std::size_t length) {
     if (lastCover_.holds(offset, length) || widestCover_.holds(offset, length)) return;
+    // A bit field or flag, most writes: one entry and one byte in the arrays.
+    if (length == 1 && journalCount_ < kJournalEntries && journalSaved_ < kJournalBytes &&
+        !overflowing_) {
+        lastCover_ = {offset, offset + 1};
+        journal_[journalCount_++] = {offset, 1};
+        journalBytes_[journalSaved_++] = image_[offset];
+        return;
+    }
     journalRecord(offset, length);
 }
 
