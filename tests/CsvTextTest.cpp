@@ -39,6 +39,54 @@ TEST(NextCsvField, SplitsLinesAsTheDialectSays) {
     }
 }
 
+TEST(NextCsvField, EndsFieldsAtTheSeparatorGivenAndKnowsTheirLength) {
+    struct Case {
+        char separator;
+        std::vector<std::string> fields;
+    };
+    const Case cases[] = {
+        {',', {"a;b", "c\td", "e|f"}},
+        {';', {"a", "b,c\td,e|f"}},
+        {'\t', {"a;b,c", "d,e|f"}},
+        {'|', {"a;b,c\td,e", "f"}},
+    };
+    for (const Case& c : cases) {
+        std::string line = "a;b,c\td,e|f\r\n";
+        char* cursor = line.data();
+        for (const std::string& expected : c.fields) {
+            const CsvField field = splitCsvField(cursor, c.separator);
+            EXPECT_EQ(field.text, expected) << "separator " << c.separator;
+            EXPECT_EQ(field.length, expected.size());
+        }
+        EXPECT_EQ(splitCsvField(cursor, c.separator).length, 0u);
+    }
+}
+
+// Whether a written text reads back as a cell must agree with splitting it
+// (and trimming it) and comparing.
+TEST(ReadsBackAs, AgreesWithSplittingTheWrittenText) {
+    const std::string written[] = {"",        "FM",         " FM ",          "FM,x",   "FM\r",
+                                   "\"AB\"",  "\"A\\\"B\"", "\"A\"\"B\"x,y", "\"open", "\"end\\",
+                                   "\"a,b\"", "\"\"",       "\"A \"",        "A\tB",   "1.5 ,"};
+    const std::string cells[] = {"",    "FM",  " FM ", "F", "FMx",  "AB",  "A\"B", "open",
+                                 "end", "a,b", "A ",   "A", "A\tB", "1.5", "x"};
+    for (const std::string& w : written) {
+        for (const bool trim : {false, true}) {
+            std::string copy = w;
+            char* cursor = copy.data();
+            std::string expected = nextCsvField(cursor);
+            if (trim && w[0] != '"') {
+                expected.erase(0, expected.find_first_not_of(" \t"));
+                expected.erase(expected.find_last_not_of(" \t") + 1);
+            }
+            for (std::string cell : cells) {
+                const bool same = readsBackAs(w.c_str(), {cell.data(), cell.size()}, trim);
+                EXPECT_EQ(same, cell == expected) << "written [" << w << "] cell [" << cell << "]";
+            }
+        }
+    }
+}
+
 TEST(NextCsvField, QuotedFieldReadsBackWhatQuoteCsvWrote) {
     const unsigned char bytes[] = "a\"b\\c,d  ";
     char quoted[64];

@@ -89,6 +89,8 @@ TEST(NumberText, GeneralAndOneDecimalMatchPrintf) {
             << value;
     };
     forDecimals(100000, 2, check);  // -1000.00 to 1000.00
+    // 1000.00 to 9999.99, where %g keeps just the two decimals
+    for (int k = 100000; k < 1000000; k += 7) check(k / 100.0);
     forDecimals(100000, 3, check);
     forDecimals(100000, 6, check);
     forDecimals(100000, 0, check);
