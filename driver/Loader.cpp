@@ -226,6 +226,9 @@ bool HexCloneReader::appendDataLine(std::string_view raw) {
 }
 
 bool HexCloneReader::read() {
+    // Room for the largest image at once: growing by doubling would copy the
+    // bytes and touch fresh pages at every step.
+    image_.reserve(kMaxHexImage);
     std::string_view line;
     bool haveDataLine = false;
     if (!readHeader(line, haveDataLine)) return false;
@@ -234,6 +237,25 @@ bool HexCloneReader::read() {
         if (!appendDataLine(line)) return false;
     } while (in_.next(line));
     return true;
+}
+
+// At most kMaxImage bytes, read in steps so that only the pages the file
+// fills are touched (and once: the vector goes on into the radio).
+std::vector<unsigned char> readBinary(std::istream& file) {
+    constexpr std::size_t kStep = 65536;
+    std::vector<unsigned char> image;
+    image.reserve(kMaxImage);
+    while (image.size() < kMaxImage) {
+        const std::size_t start = image.size();
+        const std::size_t wanted = std::min(kStep, kMaxImage - start);
+        image.resize(start + wanted);
+        file.read(reinterpret_cast<char*>(image.data() + start),
+                  static_cast<std::streamsize>(wanted));
+        const auto got = static_cast<std::size_t>(file.gcount());
+        image.resize(start + got);
+        if (got < wanted) break;
+    }
+    return image;
 }
 
 std::string_view trimBlanks(const char* text) {
@@ -251,12 +273,12 @@ bool accepts(const Recogniser& r, std::string_view header, std::span<const unsig
 
 }  // namespace
 
-std::unique_ptr<Radio> recognise(std::string_view header, std::span<const unsigned char> image,
-                                 ImageForm form, std::ostream& err) {
+std::unique_ptr<Radio> recognise(std::string_view header, ImageBytes image, ImageForm form,
+                                 std::ostream& err) {
     const auto list = form == ImageForm::binary ? binaryRecognisers() : hexCloneRecognisers();
     for (const Recogniser& r : list) {
-        if (!accepts(r, header, image, form)) continue;
-        std::unique_ptr<Radio> model = r.make(header, image);
+        if (!accepts(r, header, image.view(), form)) continue;
+        std::unique_ptr<Radio> model = r.make(header, std::move(image));
         CommentBuffer comment{};
         const char* name = model->getModelName(comment);
         comment.back() = '\0';
@@ -277,17 +299,11 @@ bool readHexClone(std::istream& file, std::string& header, std::vector<unsigned 
 }
 
 std::unique_ptr<Radio> loadImage(std::istream& file, ImageForm form, std::ostream& err) {
-    if (form == ImageForm::binary) {
-        // Left uninitialised: only the pages the file fills are touched. (The
-        // WebAssembly build's library lacks make_unique_for_overwrite.)
-        const std::unique_ptr<unsigned char[]> image(new unsigned char[kMaxImage]);
-        file.read(reinterpret_cast<char*>(image.get()), static_cast<std::streamsize>(kMaxImage));
-        return recognise({}, {image.get(), static_cast<std::size_t>(file.gcount())}, form, err);
-    }
+    if (form == ImageForm::binary) return recognise({}, readBinary(file), form, err);
     std::string header;
     std::vector<unsigned char> image;
     if (!readHexClone(file, header, image, err)) return nullptr;
-    return recognise(header, image, form, err);
+    return recognise(header, std::move(image), form, err);
 }
 
 }  // namespace chanmill

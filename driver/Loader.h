@@ -14,8 +14,7 @@
 
 namespace chanmill {
 
-using ModelFactory = std::unique_ptr<Radio> (*)(std::string_view header,
-                                                std::span<const unsigned char> image);
+using ModelFactory = std::unique_ptr<Radio> (*)(std::string_view header, ImageBytes image);
 
 struct Recogniser {
     const char* displayName;
@@ -26,8 +25,8 @@ struct Recogniser {
 };
 
 template <class Model>
-std::unique_ptr<Radio> makeModel(std::string_view header, std::span<const unsigned char> image) {
-    return std::make_unique<Model>(header, image);
+std::unique_ptr<Radio> makeModel(std::string_view header, ImageBytes image) {
+    return std::make_unique<Model>(header, std::move(image));
 }
 
 // The recognisers in the order they are tried.
@@ -47,7 +46,7 @@ bool readHexClone(std::istream& file, std::string& header, std::vector<unsigned 
 std::unique_ptr<Radio> loadImage(std::istream& file, ImageForm form, std::ostream& err);
 
 // Offers an image to the recognisers of `form`; reports the model found.
-std::unique_ptr<Radio> recognise(std::string_view header, std::span<const unsigned char> image,
-                                 ImageForm form, std::ostream& err);
+std::unique_ptr<Radio> recognise(std::string_view header, ImageBytes image, ImageForm form,
+                                 std::ostream& err);
 
 }  // namespace chanmill

@@ -51,8 +51,7 @@ const char* const kModelName = "Icom IC-2820H";
 
 }  // namespace
 
-Ic2820::Ic2820(std::string_view header, std::span<const unsigned char> image)
-    : Dstar(header, image) {}
+Ic2820::Ic2820(std::string_view header, ImageBytes image) : Dstar(header, std::move(image)) {}
 
 Record Ic2820::channel(uint32_t ch) { return record(kRecords + kRecordSize * ch); }
 Record Ic2820::bank(uint32_t ch) { return record(kBanks + 2 * ch); }

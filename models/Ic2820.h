@@ -8,7 +8,7 @@ namespace chanmill {
 // flags in bitmaps, and two 60-entry call-sign lists.
 class Ic2820 : public Dstar {
   public:
-    Ic2820(std::string_view header, std::span<const unsigned char> image);
+    Ic2820(std::string_view header, ImageBytes image);
 
     const char* getModelName(CommentBuffer& comment) override;
     const char* setComment(Comment comment) override;

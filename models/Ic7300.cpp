@@ -73,8 +73,7 @@ const CsvColumn kColumns[] = {
 
 }  // namespace
 
-Ic7300::Ic7300(std::string_view header, std::span<const unsigned char> image)
-    : Radio(header, image) {}
+Ic7300::Ic7300(std::string_view header, ImageBytes image) : Radio(header, std::move(image)) {}
 
 bool Ic7300::recognises(std::span<const unsigned char> image) {
     if (image.size() != kImageLength) return false;

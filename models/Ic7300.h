@@ -9,7 +9,7 @@ namespace chanmill {
 // settings twice, for receive and for transmit. No D-STAR.
 class Ic7300 : public Radio {
   public:
-    Ic7300(std::string_view header, std::span<const unsigned char> image);
+    Ic7300(std::string_view header, ImageBytes image);
 
     // The further test of the recogniser: the length word at offset 16 reads
     // 8224 and the check sum word balances the bytes it covers, so an

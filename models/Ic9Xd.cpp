@@ -71,8 +71,8 @@ const double kSteps[] = {5, 6.25, 8.33, 9, 10, 12.5, 15, 20, 25, 30, 50, 100, 12
 
 }  // namespace
 
-Ic9Xd::Ic9Xd(std::string_view header, std::span<const unsigned char> image) : Dstar(header, image) {
-    CHANMILL_ASSERT(kMemorySize <= image.size());
+Ic9Xd::Ic9Xd(std::string_view header, ImageBytes image) : Dstar(header, std::move(image)) {
+    CHANMILL_ASSERT(kMemorySize <= Radio::image().size());
 }
 
 bool Ic9Xd::isUpper(uint32_t ch) const { return ch >= kUpperFirst; }

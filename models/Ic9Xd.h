@@ -10,7 +10,7 @@ namespace chanmill {
 // offsets are counts of 5 kHz or 6.25 kHz, chosen by a unit flag.
 class Ic9Xd : public Dstar {
   public:
-    Ic9Xd(std::string_view header, std::span<const unsigned char> image);
+    Ic9Xd(std::string_view header, ImageBytes image);
 
     uint32_t channelCount() override { return 1200; }
     bool isChannelUsed(uint32_t ch) override { return !isChannelEmpty(ch); }

@@ -56,7 +56,7 @@ const CsvColumn kId1Columns[] = {
 
 }  // namespace
 
-Id1::Id1(std::string_view header, std::span<const unsigned char> image) : Dstar(header, image) {}
+Id1::Id1(std::string_view header, ImageBytes image) : Dstar(header, std::move(image)) {}
 
 Record Id1::channel(uint32_t ch) { return record(kRecordSize * ch); }
 

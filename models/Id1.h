@@ -8,7 +8,7 @@ namespace chanmill {
 // bitmaps, banks or comment; a channel is in use when its frequency is not 0.
 class Id1 : public Dstar {
   public:
-    Id1(std::string_view header, std::span<const unsigned char> image);
+    Id1(std::string_view header, ImageBytes image);
 
     const char* getModelName(CommentBuffer& comment) override;
     const char* setComment(Comment comment) override;

@@ -97,8 +97,7 @@ const CsvColumn kId800Columns[] = {
 
 }  // namespace
 
-Id800::Id800(std::string_view header, std::span<const unsigned char> image)
-    : Dstar(header, image) {}
+Id800::Id800(std::string_view header, ImageBytes image) : Dstar(header, std::move(image)) {}
 
 Record Id800::channel(uint32_t ch) { return record(kRecords + kRecordSize * ch); }
 Record Id800::flags(uint32_t ch) { return record(kFlagBytes + ch); }

@@ -10,7 +10,7 @@ namespace chanmill {
 // channel outside the records.
 class Id800 : public Dstar {
   public:
-    Id800(std::string_view header, std::span<const unsigned char> image);
+    Id800(std::string_view header, ImageBytes image);
 
     const char* getModelName(CommentBuffer& comment) override;
     const char* setComment(Comment comment) override;

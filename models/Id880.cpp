@@ -37,9 +37,8 @@ const char* const kModes[] = {"FM", "FM-N", "?2?", "AM", "AM-N", "DV", "?6?", "?
 
 }  // namespace
 
-Id8X0::Id8X0(std::string_view header, std::span<const unsigned char> image)
-    : UnitCodedRadio(header, image) {
-    CHANMILL_ASSERT(image.size() == kImageSize);
+Id8X0::Id8X0(std::string_view header, ImageBytes image) : UnitCodedRadio(header, std::move(image)) {
+    CHANMILL_ASSERT(Radio::image().size() == kImageSize);
 }
 
 Record Id8X0::channel(uint32_t ch) { return record(kRecords + kRecordSize * ch); }

@@ -9,7 +9,7 @@ namespace chanmill {
 // call-sign lists; used, skip and programmed-skip flags in bitmaps.
 class Id8X0 : public UnitCodedRadio {
   public:
-    Id8X0(std::string_view header, std::span<const unsigned char> image);
+    Id8X0(std::string_view header, ImageBytes image);
 
     // The 16-byte comment of the image, with its trailing blanks.
     virtual void readComment(CommentBuffer& comment);

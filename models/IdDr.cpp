@@ -56,10 +56,10 @@ const char* const kModes[] = {"FM", "FM-N", "?2?", "AM", "?4?", "DV", "?6?", "?7
 
 }  // namespace
 
-IdDr::IdDr(std::string_view header, std::span<const unsigned char> image, const IdDrLayout& layout,
+IdDr::IdDr(std::string_view header, ImageBytes image, const IdDrLayout& layout,
            const char* modelName)
-    : UnitCodedRadio(header, image), layout_(layout), modelName_(modelName) {
-    CHANMILL_ASSERT(image.size() == layout.imageSize);
+    : UnitCodedRadio(header, std::move(image)), layout_(layout), modelName_(modelName) {
+    CHANMILL_ASSERT(Radio::image().size() == layout.imageSize);
 }
 
 Record IdDr::channel(uint32_t ch) { return record(kRecordSize * ch); }
@@ -122,24 +122,24 @@ bool IdDr::setBankChannel(uint32_t ch, uint32_t number) {
     return bank(ch).set(kBankChannel, number);
 }
 
-Id31::Id31(std::string_view header, std::span<const unsigned char> image)
-    : IdDr(header, image, kId31Layout, "Icom ID-31") {}
+Id31::Id31(std::string_view header, ImageBytes image)
+    : IdDr(header, std::move(image), kId31Layout, "Icom ID-31") {}
 
-Id51x::Id51x(std::string_view header, std::span<const unsigned char> image, const char* modelName)
-    : IdDr(header, image, kId51Layout, modelName) {}
+Id51x::Id51x(std::string_view header, ImageBytes image, const char* modelName)
+    : IdDr(header, std::move(image), kId51Layout, modelName) {}
 
-Id51::Id51(std::string_view header, std::span<const unsigned char> image)
-    : Id51x(header, image, "Icom ID-51") {}
+Id51::Id51(std::string_view header, ImageBytes image)
+    : Id51x(header, std::move(image), "Icom ID-51") {}
 
-Id51p::Id51p(std::string_view header, std::span<const unsigned char> image)
-    : Id51x(header, image, "Icom ID-51+") {}
+Id51p::Id51p(std::string_view header, ImageBytes image)
+    : Id51x(header, std::move(image), "Icom ID-51+") {}
 
-Id51p2::Id51p2(std::string_view header, std::span<const unsigned char> image)
-    : Id51x(header, image, "Icom ID-51++") {}
+Id51p2::Id51p2(std::string_view header, ImageBytes image)
+    : Id51x(header, std::move(image), "Icom ID-51++") {}
 Names Id51p2::toneModeNames() { return toneModes(true); }
 
-Id5100::Id5100(std::string_view header, std::span<const unsigned char> image)
-    : IdDr(header, image, kId5100Layout, "Icom ID-5100") {}
+Id5100::Id5100(std::string_view header, ImageBytes image)
+    : IdDr(header, std::move(image), kId5100Layout, "Icom ID-5100") {}
 Names Id5100::toneModeNames() { return toneModes(true); }
 
 }  // namespace chanmill

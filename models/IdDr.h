@@ -52,7 +52,7 @@ class IdDr : public UnitCodedRadio {
     bool setBankChannel(uint32_t ch, uint32_t number) override;
 
   protected:
-    IdDr(std::string_view header, std::span<const unsigned char> image, const IdDrLayout& layout,
+    IdDr(std::string_view header, ImageBytes image, const IdDrLayout& layout,
          const char* modelName);
 
   private:
@@ -66,36 +66,36 @@ class IdDr : public UnitCodedRadio {
 // Icom ID-31: 500 channels.
 class Id31 final : public IdDr {
   public:
-    Id31(std::string_view header, std::span<const unsigned char> image);
+    Id31(std::string_view header, ImageBytes image);
 };
 
 // The memory that the ID-51, ID-51+ and ID-51++ share: 500 channels.
 class Id51x : public IdDr {
   protected:
-    Id51x(std::string_view header, std::span<const unsigned char> image, const char* modelName);
+    Id51x(std::string_view header, ImageBytes image, const char* modelName);
 };
 
 class Id51 final : public Id51x {
   public:
-    Id51(std::string_view header, std::span<const unsigned char> image);
+    Id51(std::string_view header, ImageBytes image);
 };
 
 class Id51p final : public Id51x {
   public:
-    Id51p(std::string_view header, std::span<const unsigned char> image);
+    Id51p(std::string_view header, ImageBytes image);
 };
 
 // The ID-51++ adds the split tone modes (codes 8 to 11).
 class Id51p2 final : public Id51x {
   public:
-    Id51p2(std::string_view header, std::span<const unsigned char> image);
+    Id51p2(std::string_view header, ImageBytes image);
     Names toneModeNames() override;
 };
 
 // Icom ID-5100: 1000 channels and the split tone modes.
 class Id5100 final : public IdDr {
   public:
-    Id5100(std::string_view header, std::span<const unsigned char> image);
+    Id5100(std::string_view header, ImageBytes image);
     Names toneModeNames() override;
 };
 

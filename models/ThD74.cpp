@@ -137,8 +137,7 @@ const CsvColumn kColumns[] = {
 
 }  // namespace
 
-ThD74::ThD74(std::string_view header, std::span<const unsigned char> image)
-    : Dstar(header, image) {}
+ThD74::ThD74(std::string_view header, ImageBytes image) : Dstar(header, std::move(image)) {}
 
 Record ThD74::channelRecord(uint32_t ch) {
     return record(kRecords + kBlockSize * (ch / kRecordsPerBlock) +

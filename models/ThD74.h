@@ -12,7 +12,7 @@ namespace chanmill {
 // 4-byte entry in the flags table (band, lockout, group).
 class ThD74 : public Dstar {
   public:
-    ThD74(std::string_view header, std::span<const unsigned char> image);
+    ThD74(std::string_view header, ImageBytes image);
 
     const char* getModelName(CommentBuffer& comment) override;
     const char* setComment(Comment comment) override;

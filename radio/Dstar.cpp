@@ -1,5 +1,6 @@
 #include "radio/Dstar.h"
 
+#include <algorithm>
 #include <array>
 
 #include "csv/CsvColumn.h"
@@ -71,6 +72,16 @@ bool routableCallSign(const char* text, CallText& call) {
 
 bool formatCallSign(const CallSign& call, TextOut out) {
     CHANMILL_ASSERT(out.size() >= 2 * 8 + 3);
+    const auto& chars = call.chars();
+    // Nearly every call sign needs no escape and no cut: the quotes around it.
+    const auto plain = [](char c) { return c != '\0' && c != '"' && c != '\\'; };
+    if (std::all_of(chars.begin(), chars.end(), plain)) {
+        out[0] = '"';
+        std::copy(chars.begin(), chars.end(), out.begin() + 1);
+        out[chars.size() + 1] = '"';
+        out[chars.size() + 2] = '\0';
+        return true;
+    }
     return quoteCsv(out.data(), reinterpret_cast<const unsigned char*>(call.chars().data()), 8);
 }
 
@@ -81,22 +92,12 @@ uint32_t Dstar::getSkip(uint32_t ch) {
     return getSkipFlag(ch) ? 1 : 0;
 }
 
+// 0 scans, 1 skips, 2 skips as PSkip (both flags); another setting clears both.
 bool Dstar::setSkip(uint32_t ch, uint32_t setting) {
-    setPskipFlag(ch, false);
-    setSkipFlag(ch, false);
-    switch (setting) {
-        case 0:
-            return true;
-        case 1:
-            setSkipFlag(ch, true);
-            return true;
-        case 2:
-            setPskipFlag(ch, true);
-            setSkipFlag(ch, true);
-            return true;
-        default:
-            return false;
-    }
+    const bool known = setting <= 2;
+    setPskipFlag(ch, known && setting == 2);
+    setSkipFlag(ch, known && setting != 0);
+    return known;
 }
 
 bool Dstar::formatSkip(uint32_t ch, TextOut out) {

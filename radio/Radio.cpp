@@ -95,8 +95,7 @@ bool Record::setText(FixedText f, std::string_view text, uint8_t fill) {
 
 // ---- Radio
 
-Radio::Radio(std::string_view header, std::span<const unsigned char> image)
-    : header_(header), image_(image.begin(), image.end()) {}
+Radio::Radio(std::string_view header, ImageBytes image) : header_(header), image_(image.take()) {}
 
 void Radio::journalRecord(std::size_t offset, std::size_t length) {
     lastCover_ = {offset, offset + length};

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "radio/Assert.h"
@@ -89,9 +90,28 @@ class Record {
     std::size_t base_;
 };
 
+// An image's bytes on their way into a radio: the loader's vector is moved
+// in (a second copy would touch every page of it again); other bytes are
+// copied.
+class ImageBytes {
+  public:
+    ImageBytes(std::vector<unsigned char>&& bytes) : bytes_(std::move(bytes)) {}
+    ImageBytes(const std::vector<unsigned char>& bytes) : bytes_(bytes) {}
+    ImageBytes(std::span<const unsigned char> bytes) : bytes_(bytes.begin(), bytes.end()) {}
+    ImageBytes(ImageBytes&&) = default;
+    ImageBytes(const ImageBytes&) = delete;
+    ImageBytes& operator=(const ImageBytes&) = delete;
+
+    std::span<const unsigned char> view() const { return bytes_; }
+    std::vector<unsigned char> take() { return std::move(bytes_); }
+
+  private:
+    std::vector<unsigned char> bytes_;
+};
+
 class Radio {
   public:
-    Radio(std::string_view header, std::span<const unsigned char> image);
+    Radio(std::string_view header, ImageBytes image);
     virtual ~Radio() = default;
     Radio(const Radio&) = delete;
     Radio& operator=(const Radio&) = delete;
