@@ -9,12 +9,6 @@ CallSign::CallSign(std::string_view text) {
     std::memcpy(chars_.data(), text.data(), text.size() < 8 ? text.size() : 8);
 }
 
-CallSign CallSign::fromBytes(std::span<const unsigned char> eight) {
-    CallSign call;
-    std::memcpy(call.chars_.data(), eight.data(), eight.size() < 8 ? eight.size() : 8);
-    return call;
-}
-
 const CallSign kCqCqCq{"CQCQCQ"};
 const CallSign kDirect{"DIRECT"};
 const CallSign kBlankCall{};

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -12,7 +13,11 @@ class CallSign {
   public:
     CallSign() { chars_.fill(' '); }
     explicit CallSign(std::string_view text);
-    static CallSign fromBytes(std::span<const unsigned char> eight);
+    static CallSign fromBytes(std::span<const unsigned char> eight) {
+        CallSign call;
+        std::memcpy(call.chars_.data(), eight.data(), eight.size() < 8 ? eight.size() : 8);
+        return call;
+    }
 
     bool operator==(const CallSign&) const = default;
     const std::array<char, 8>& chars() const { return chars_; }

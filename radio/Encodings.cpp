@@ -1,6 +1,7 @@
 #include "radio/Encodings.h"
 
 #include <algorithm>
+#include <array>
 
 #include "csv/CsvText.h"
 
@@ -73,14 +74,14 @@ PackedCallSign packCallSign(std::string_view text) {
 CallSign unpackCallSign(std::span<const unsigned char> seven) {
     uint64_t bits = 0;
     for (std::size_t i = 0; i < 7; ++i) bits = (bits << 8) | seven[i];
-    char text[8];
-    std::size_t length = 0;
-    for (int shift = 49; shift >= 0; shift -= 7) {
-        const char c = static_cast<char>((bits >> shift) & 0x7Fu);
+    std::array<unsigned char, 8> text;
+    text.fill(' ');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>((bits >> (49 - 7 * i)) & 0x7Fu);
         if (c == 0) break;
-        text[length++] = c;
+        text[i] = c;
     }
-    return CallSign(std::string_view(text, length));
+    return CallSign::fromBytes(text);
 }
 
 }  // namespace chanmill

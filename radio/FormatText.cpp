@@ -16,7 +16,8 @@ constexpr std::size_t kScratch = 64;
 bool put(std::span<char> out, const char* text, std::size_t length) {
     CHANMILL_ASSERT(!out.empty());
     if (length > out.size() - 1) length = out.size() - 1;
-    std::memcpy(out.data(), text, length);
+    // Field texts are a few bytes: a loop costs less than a call.
+    for (std::size_t i = 0; i < length; ++i) out[i] = text[i];
     out[length] = '\0';
     return true;
 }
