@@ -1,5 +1,6 @@
 #include "radio/FormatText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -96,6 +97,16 @@ bool writeString(std::span<char> out, const char* text) {
 }
 
 bool writeInteger(std::span<char> out, int64_t value, int width) {
+    // Codes, channel numbers and their like: one to three digits.
+    if (value >= 0 && value < 1000 && width <= 3 && out.size() > 3) {
+        const int digits = value < 10 ? 1 : value < 100 ? 2 : 3;
+        const int length = std::max(digits, width);
+        auto rest = static_cast<unsigned>(value);
+        out[static_cast<std::size_t>(length)] = '\0';
+        for (int i = length - 1; i >= 0; --i, rest /= 10)
+            out[static_cast<std::size_t>(i)] = static_cast<char>('0' + rest % 10);
+        return true;
+    }
     char text[kScratch];
     char* end = text + sizeof text;
     const bool negative = value < 0;
