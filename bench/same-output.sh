@@ -15,6 +15,18 @@ trap 'rm -rf "$work"' EXIT
 
 same=0
 differ=0
+
+# agree LABEL PART...: true when the old and new runs left equal PARTs;
+# names each that differs.
+agree() {
+    local label=$1 part ok=0
+    shift
+    for part in "$@"; do
+        cmp -s "$work/old/$part" "$work/new/$part" || { ok=1; echo "DIFFERS: $label $part"; }
+    done
+    return $ok
+}
+
 for file in "$data"/real/* "$data"/icf/* "$data"/icf-more/*; do
     case $file in *.md) continue ;; esac
     name=$(basename "$file")
@@ -29,11 +41,7 @@ for file in "$data"/real/* "$data"/icf/* "$data"/icf-more/*; do
             [ -f "$target" ] || : >"$target"
             sed -i 1d export.err import.err)
     done
-    ok=1
-    for part in export.csv export.err export.code import.err import.code "$target"; do
-        cmp -s "$work/old/$part" "$work/new/$part" || { ok=0; echo "DIFFERS: $name $part"; }
-    done
-    if [ $ok = 1 ]; then
+    if agree "$name" export.csv export.err export.code import.err import.code "$target"; then
         same=$((same + 1))
         printf 'same  %-45s %8d CSV bytes, %8d image bytes\n' "$name" \
             "$(wc -c <"$work/new/export.csv")" "$(wc -c <"$work/new/$target")"
@@ -59,11 +67,11 @@ for file in "$data"/real/*; do
                 [ -f "$target" ] || : >"$target"
                 sed -i 1d import.err)
         done
-        ok=1
-        for part in import.err import.code "$target"; do
-            cmp -s "$work/old/$part" "$work/new/$part" || { ok=0; echo "DIFFERS: $name <$(basename "$csv") $part"; }
-        done
-        if [ $ok = 1 ]; then same=$((same + 1)); else differ=$((differ + 1)); fi
+        if agree "$name <$(basename "$csv")" import.err import.code "$target"; then
+            same=$((same + 1))
+        else
+            differ=$((differ + 1))
+        fi
     done
 done
 

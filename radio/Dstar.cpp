@@ -1,6 +1,5 @@
 #include "radio/Dstar.h"
 
-#include <algorithm>
 #include <array>
 
 #include "csv/CsvColumn.h"
@@ -72,16 +71,6 @@ bool routableCallSign(const char* text, CallText& call) {
 
 bool formatCallSign(const CallSign& call, TextOut out) {
     CHANMILL_ASSERT(out.size() >= 2 * 8 + 3);
-    const auto& chars = call.chars();
-    // Nearly every call sign needs no escape and no cut: the quotes around it.
-    const auto plain = [](char c) { return c != '\0' && c != '"' && c != '\\'; };
-    if (std::all_of(chars.begin(), chars.end(), plain)) {
-        out[0] = '"';
-        std::copy(chars.begin(), chars.end(), out.begin() + 1);
-        out[chars.size() + 1] = '"';
-        out[chars.size() + 2] = '\0';
-        return true;
-    }
     return quoteCsv(out.data(), reinterpret_cast<const unsigned char*>(call.chars().data()), 8);
 }
 
