@@ -189,6 +189,43 @@ int lookupNearest(double value, std::span<const double> values, double tolerance
     return -1;
 }
 
+namespace {
+
+// The first index whose value satisfies `holds`, a test that is false up to
+// some index and true from there on.
+template <class T, class Test>
+std::size_t firstHolding(std::span<const T> values, Test holds) {
+    std::size_t begin = 0;
+    std::size_t end = values.size();
+    while (begin < end) {
+        const std::size_t middle = begin + (end - begin) / 2;
+        if (holds(values[middle])) {
+            end = middle;
+        } else {
+            begin = middle + 1;
+        }
+    }
+    return begin;
+}
+
+}  // namespace
+
+int lookupAscendingCode(uint32_t number, std::span<const uint16_t> codes) {
+    const auto key = static_cast<uint16_t>(number);
+    const std::size_t i = firstHolding(codes, [key](uint16_t code) { return code >= key; });
+    return i < codes.size() && codes[i] == key ? static_cast<int>(i) : -1;
+}
+
+// Computes each difference as lookupNearest does: in an ascending table the
+// values within tolerance form one run, and the first of it is the first
+// value that is not too small.
+int lookupAscendingNearest(double value, std::span<const double> values, double tolerance) {
+    tolerance *= 1.0 - 1e-9;
+    const std::size_t i = firstHolding(
+        values, [value, tolerance](double entry) { return tolerance > value - entry; });
+    return i < values.size() && value - values[i] > -tolerance ? static_cast<int>(i) : -1;
+}
+
 int lookupDivisor(uint32_t value, std::span<const uint32_t> divisors) {
     for (std::size_t i = 0; i < divisors.size(); ++i) {
         if (value % divisors[i] == 0) return static_cast<int>(i);

@@ -36,6 +36,10 @@ int lookupName(const char* text, std::span<const char* const> names);
 int lookupCode(uint32_t number, std::span<const uint16_t> codes);
 int lookupNearest(double value, std::span<const double> values, double tolerance);
 int lookupDivisor(uint32_t value, std::span<const uint32_t> divisors);
+// The same look-ups in a table in ascending order (the tone and DTCS code
+// tables, searched once or twice a CSV line), by halving it.
+int lookupAscendingCode(uint32_t number, std::span<const uint16_t> codes);
+int lookupAscendingNearest(double value, std::span<const double> values, double tolerance);
 
 // Writes the bytes (at most maxLength, stopping at a zero byte) in double
 // quotes, a backslash before each quote or backslash, then a zero byte.

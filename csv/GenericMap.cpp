@@ -456,7 +456,7 @@ bool storeTone(Values table, uint32_t value, const char* column, Get get, Set se
 }
 
 bool storeCode(Radio& radio, uint32_t ch, uint32_t code, const char* column, Problem& p) {
-    const int index = lookupCode(code, radio.dtcsCodeTable());
+    const int index = lookupAscendingCode(code, radio.dtcsCodeTable());
     if (index < 0) return fail(p, column, codeText(code), "not a standard DTCS code");
     if (radio.getDtcsCode(ch) != static_cast<uint32_t>(index))
         radio.setDtcsCode(ch, static_cast<uint32_t>(index));

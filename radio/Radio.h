@@ -187,6 +187,7 @@ class Radio {
 
     virtual uint32_t getRepeaterTone(uint32_t ch) = 0;
     virtual bool setRepeaterTone(uint32_t ch, uint32_t index) = 0;
+    // Tones and DTCS codes in ascending order: a parse halves the table.
     virtual Values toneTable();
     virtual bool formatRepeaterTone(uint32_t ch, TextOut out);
     virtual bool parseRepeaterTone(uint32_t ch, const char* text);

@@ -77,6 +77,12 @@ bool parseNearest(const char* text, Values values, double tolerance, Setter set)
     return index >= 0 && set(static_cast<uint32_t>(index));
 }
 
+template <class Setter>
+bool parseTone(const char* text, Values tones, Setter set) {
+    const int index = lookupAscendingNearest(readDouble(text, nullptr), tones, kToneTolerance);
+    return index >= 0 && set(static_cast<uint32_t>(index));
+}
+
 bool formatTone(uint32_t index, Values tones, TextOut out) {
     if (index < tones.size()) return writeOneDecimal(out, tones[index], "Hz");
     writeInteger(out, static_cast<int>(index));
@@ -151,15 +157,13 @@ bool Radio::formatRepeaterTone(uint32_t ch, TextOut out) {
     return formatTone(getRepeaterTone(ch), toneTable(), out);
 }
 bool Radio::parseRepeaterTone(uint32_t ch, const char* text) {
-    return parseNearest(text, toneTable(), kToneTolerance,
-                        [&](uint32_t i) { return setRepeaterTone(ch, i); });
+    return parseTone(text, toneTable(), [&](uint32_t i) { return setRepeaterTone(ch, i); });
 }
 bool Radio::formatTsqlTone(uint32_t ch, TextOut out) {
     return formatTone(getTsqlTone(ch), toneTable(), out);
 }
 bool Radio::parseTsqlTone(uint32_t ch, const char* text) {
-    return parseNearest(text, toneTable(), kToneTolerance,
-                        [&](uint32_t i) { return setTsqlTone(ch, i); });
+    return parseTone(text, toneTable(), [&](uint32_t i) { return setTsqlTone(ch, i); });
 }
 
 bool Radio::formatDtcsCode(uint32_t ch, TextOut out) {
@@ -173,7 +177,7 @@ bool Radio::parseDtcsCode(uint32_t ch, const char* text) {
     const char* end = nullptr;
     const uint32_t number = readUnsigned(text, &end);
     if (*end != '\0') return false;
-    const int index = lookupCode(number, dtcsCodeTable());
+    const int index = lookupAscendingCode(number, dtcsCodeTable());
     return index >= 0 && setDtcsCode(ch, static_cast<uint32_t>(index));
 }
 

@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "csv/CsvText.h"
+#include "tests/TestRadio.h"
 #include "tests/TestSupport.h"
 
 namespace chanmill::test {
@@ -120,6 +122,31 @@ TEST(Lookups, FindTheFirstMatchOrMinusOne) {
     EXPECT_EQ(lookupDivisor(435000000, units), 0);
     EXPECT_EQ(lookupDivisor(435018750, units), 1);
     EXPECT_EQ(lookupDivisor(7, units), -1);
+}
+
+// The halving look-ups of the tone and DTCS tables find what the plain ones
+// find, at every hundredth of a hertz, at each table value and a hair either
+// side of its tolerance, and at every 16-bit code.
+TEST(Lookups, AscendingTablesAgreeWithTheLinearSearch) {
+    test::TestRadio radio;
+    const auto tones = radio.toneTable();
+    const auto codes = radio.dtcsCodeTable();
+    ASSERT_TRUE(std::is_sorted(tones.begin(), tones.end()));
+    ASSERT_TRUE(std::is_sorted(codes.begin(), codes.end()));
+    std::vector<double> values = {NAN, INFINITY, -INFINITY, 0.0, -67.0};
+    for (int hundredths = 6000; hundredths <= 26000; ++hundredths)
+        values.push_back(hundredths / 100.0);
+    for (double tone : tones) {
+        for (double near : {-0.05, -0.0499999, 0.0, 0.0499999, 0.05}) values.push_back(tone + near);
+    }
+    for (double value : values) {
+        EXPECT_EQ(lookupAscendingNearest(value, tones, 0.05), lookupNearest(value, tones, 0.05))
+            << value;
+    }
+    for (uint32_t number = 0; number <= 0x1FFFF; ++number)
+        ASSERT_EQ(lookupAscendingCode(number, codes), lookupCode(number, codes)) << number;
+    const uint16_t empty[] = {0};
+    EXPECT_EQ(lookupAscendingCode(0, std::span(empty).first(0)), -1);
 }
 
 TEST(QuoteCsv, KeepsBlanksAndStopsAtZeroOrMaximum) {
