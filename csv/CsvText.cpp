@@ -1,6 +1,7 @@
 #include "csv/CsvText.h"
 
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -45,6 +46,32 @@ const StopTable* stopTableOf(char separator) {
 }
 
 bool stops(const StopTable& table, char c) { return table[static_cast<unsigned char>(c)]; }
+
+// Eight bytes at a time: the bytes of a word in memory order, least
+// significant first (every target here is little-endian).
+static_assert(std::endian::native == std::endian::little);
+constexpr uint64_t kEveryByte = 0x0101010101010101u;
+constexpr uint64_t kTopBits = 0x8080808080808080u;
+
+uint64_t word(const void* bytes) {
+    uint64_t w = 0;
+    std::memcpy(&w, bytes, sizeof w);
+    return w;
+}
+
+// The top bit of each zero byte of `w`. A byte above a zero byte may be
+// flagged as well, so only the lowest flag is certain.
+uint64_t zeroBytes(uint64_t w) { return (w - kEveryByte) & ~w & kTopBits; }
+uint64_t bytesEqualTo(uint64_t w, char c) {
+    return zeroBytes(w ^ (kEveryByte * static_cast<unsigned char>(c)));
+}
+
+// Flags the bytes that end a quoted text or need escaping in one: a quote,
+// a backslash or a zero byte. Index of the lowest, 8 when none.
+std::size_t firstQuotedStop(uint64_t w) {
+    const uint64_t flags = bytesEqualTo(w, '"') | bytesEqualTo(w, '\\') | zeroBytes(w);
+    return flags == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+}
 
 bool endsField(char c, char separator) {
     return c == separator || c == '\0' || c == '\r' || c == '\n';
@@ -233,9 +260,17 @@ int lookupDivisor(uint32_t value, std::span<const uint32_t> divisors) {
     return -1;
 }
 
+// Call signs and names rarely hold a quote or a backslash: whole words of
+// them are copied as they are.
 bool quoteCsv(char* out, const unsigned char* bytes, std::size_t maxLength) {
     *out++ = '"';
-    for (std::size_t i = 0; i < maxLength; ++i) {
+    std::size_t i = 0;
+    for (; i + 8 <= maxLength; i += 8, out += 8) {
+        const uint64_t w = word(bytes + i);
+        if (firstQuotedStop(w) != 8) break;
+        std::memcpy(out, &w, sizeof w);
+    }
+    for (; i < maxLength; ++i) {
         const char c = static_cast<char>(bytes[i]);
         if (stops(kQuotedStops, c)) {  // rare: a quote, a backslash or the end
             if (c == '\0') break;

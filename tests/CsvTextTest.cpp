@@ -150,13 +150,27 @@ TEST(Lookups, AscendingTablesAgreeWithTheLinearSearch) {
 }
 
 TEST(QuoteCsv, KeepsBlanksAndStopsAtZeroOrMaximum) {
-    char out[32];
-    quoteCsv(out, reinterpret_cast<const unsigned char*>("CQCQCQ  "), 8);
-    EXPECT_STREQ(out, "\"CQCQCQ  \"");
-    quoteCsv(out, reinterpret_cast<const unsigned char*>("AB\0CD"), 5);
-    EXPECT_STREQ(out, "\"AB\"");
-    quoteCsv(out, reinterpret_cast<const unsigned char*>("ABCDEF"), 3);
-    EXPECT_STREQ(out, "\"ABC\"");
+    const struct {
+        std::string bytes;
+        std::size_t maxLength;
+        const char* quoted;
+    } cases[] = {
+        {"CQCQCQ  ", 8, "\"CQCQCQ  \""},
+        {std::string("AB\0CD", 5), 5, "\"AB\""},
+        {"ABCDEF", 3, "\"ABC\""},
+        // Sixteen-byte names: what needs a second look in either half.
+        {"NAME 00001      ", 16, "\"NAME 00001      \""},
+        {"NAME\"0001      ", 16, "\"NAME\\\"0001      \""},
+        {"NAME 0000      \\", 16, "\"NAME 0000      \\\\\""},
+        {std::string("NAME 000\0ABCDEFG", 16), 16, "\"NAME 000\""},
+        {std::string("NAME\0ABCDEFGHIJK", 16), 16, "\"NAME\""},
+        {"ABCDEFGHIJ", 10, "\"ABCDEFGHIJ\""},
+    };
+    for (const auto& c : cases) {
+        char out[40];
+        quoteCsv(out, reinterpret_cast<const unsigned char*>(c.bytes.data()), c.maxLength);
+        EXPECT_STREQ(out, c.quoted) << c.bytes;
+    }
 }
 
 TEST(CopyFixed, FillsCutsAndWritesNoTerminator) {
