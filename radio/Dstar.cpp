@@ -55,10 +55,11 @@ using CallText = std::array<char, 9>;
 // Indexed by byte: the character stored, or 0 for one that cannot be.
 constexpr std::array<char, 256> kRoutable = [] {
     std::array<char, 256> stored{};
-    for (char c = 'A'; c <= 'Z'; ++c) stored[c] = stored[c - 'A' + 'a'] = c;
-    for (char c = '0'; c <= '9'; ++c) stored[c] = c;
-    stored[' '] = ' ';
-    stored['/'] = '/';
+    auto at = [&](char c) -> char& { return stored[static_cast<unsigned char>(c)]; };
+    for (char c = 'A'; c <= 'Z'; ++c) at(c) = at(static_cast<char>(c - 'A' + 'a')) = c;
+    for (char c = '0'; c <= '9'; ++c) at(c) = c;
+    at(' ') = ' ';
+    at('/') = '/';
     return stored;
 }();
 
