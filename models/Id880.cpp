@@ -37,11 +37,11 @@ const char* const kModes[] = {"FM", "FM-N", "?2?", "AM", "AM-N", "DV", "?6?", "?
 
 }  // namespace
 
-Id8X0::Id8X0(std::string_view header, ImageBytes image) : UnitCodedRadio(header, std::move(image)) {
+Id8X0::Id8X0(std::string_view header, ImageBytes image)
+    : UnitCodedRadio(header, std::move(image), kRecords, kRecordSize) {
     CHANMILL_ASSERT(Radio::image().size() == kImageSize);
 }
 
-Record Id8X0::channel(uint32_t ch) { return record(kRecords + kRecordSize * ch); }
 Record Id8X0::bank(uint32_t ch) { return record(kBanks + kBankSize * ch); }
 
 void Id8X0::readComment(CommentBuffer& comment) {

@@ -45,7 +45,6 @@ class Id8X0 : public UnitCodedRadio {
     bool setBankChannel(uint32_t ch, uint32_t number) override;
 
   private:
-    Record channel(uint32_t ch) override;
     Record bank(uint32_t ch);
 };
 

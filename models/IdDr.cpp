@@ -40,6 +40,7 @@ constexpr IdDrLayout kId5100Layout{
 };
 
 // Channel record (49 bytes): bytes 0-10 as in UnitCodedRecord.h, then
+constexpr std::size_t kRecords = 0;
 constexpr std::size_t kRecordSize = 49;
 constexpr FixedText kName{11, 16};
 constexpr BigEndian kDvCsqlCode{27, 1};
@@ -58,11 +59,12 @@ const char* const kModes[] = {"FM", "FM-N", "?2?", "AM", "?4?", "DV", "?6?", "?7
 
 IdDr::IdDr(std::string_view header, ImageBytes image, const IdDrLayout& layout,
            const char* modelName)
-    : UnitCodedRadio(header, std::move(image)), layout_(layout), modelName_(modelName) {
+    : UnitCodedRadio(header, std::move(image), kRecords, kRecordSize),
+      layout_(layout),
+      modelName_(modelName) {
     CHANMILL_ASSERT(Radio::image().size() == layout.imageSize);
 }
 
-Record IdDr::channel(uint32_t ch) { return record(kRecordSize * ch); }
 Record IdDr::bank(uint32_t ch) { return record(layout_.banks + kBankSize * ch); }
 
 const char* IdDr::getModelName(CommentBuffer& comment) {

@@ -56,7 +56,6 @@ class IdDr : public UnitCodedRadio {
          const char* modelName);
 
   private:
-    Record channel(uint32_t ch) override;
     Record bank(uint32_t ch);
 
     const IdDrLayout& layout_;

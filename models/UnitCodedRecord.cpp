@@ -54,7 +54,7 @@ CallSign callSign(const Record& r, std::size_t byte) {
 }
 
 bool setCallSign(Record r, std::size_t byte, const char* text) {
-    const PackedCallSign packed = packCallSign(text);
+    const PackedCallSign packed = packCallSign(CallSign(text));
     std::copy(packed.begin(), packed.end(), r.writable(byte, packed.size()).begin());
     return true;
 }

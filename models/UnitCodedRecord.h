@@ -63,7 +63,11 @@ namespace chanmill {
 // model says where a channel's record lies and supplies the rest.
 class UnitCodedRadio : public Dstar {
   public:
-    using Dstar::Dstar;
+    // The channel records lie one after the other from image offset
+    // `recordsAt`, `recordSize` bytes each.
+    UnitCodedRadio(std::string_view header, ImageBytes image, std::size_t recordsAt,
+                   std::size_t recordSize)
+        : Dstar(header, std::move(image)), recordsAt_(recordsAt), recordSize_(recordSize) {}
 
     uint32_t getFrequency(uint32_t ch) override;
     bool setFrequency(uint32_t ch, uint32_t hertz) override;
@@ -90,8 +94,13 @@ class UnitCodedRadio : public Dstar {
     bool setDvSquelch(uint32_t ch, uint32_t index) override;
 
   protected:
-    // The record of channel `ch`.
-    virtual Record channel(uint32_t ch) = 0;
+    // The record of channel `ch`. Every field access of a line passes here:
+    // a plain computation, not a virtual call.
+    Record channel(uint32_t ch) { return record(recordsAt_ + recordSize_ * ch); }
+
+  private:
+    std::size_t recordsAt_;
+    std::size_t recordSize_;
 };
 
 }  // namespace chanmill

@@ -13,6 +13,12 @@ class CallSign {
   public:
     CallSign() { chars_.fill(' '); }
     explicit CallSign(std::string_view text);
+    // A setter's zero-terminated text: its first eight characters, read
+    // without measuring the rest first.
+    explicit CallSign(const char* text) {
+        chars_.fill(' ');
+        for (std::size_t i = 0; i < chars_.size() && text[i] != '\0'; ++i) chars_[i] = text[i];
+    }
     static CallSign fromBytes(std::span<const unsigned char> eight) {
         CallSign call;
         std::memcpy(call.chars_.data(), eight.data(), eight.size() < 8 ? eight.size() : 8);

@@ -1,6 +1,7 @@
 #include "radio/Dstar.h"
 
 #include <array>
+#include <cstring>
 
 #include "csv/CsvColumn.h"
 #include "csv/CsvText.h"
@@ -50,27 +51,58 @@ const CsvColumn kDstarColumns[] = {
 using CallText = std::array<char, 9>;
 
 // The network routes upper-case letters, digits, blanks and '/': a lower-case
-// call sign is stored upper-case; anything else cannot be a call sign. Every
-// character is checked; a radio keeps the first eight.
+// call sign is stored upper-case; anything else cannot be a call sign.
+// Indexed by byte: the character stored, or 0 for one that cannot be.
+constexpr std::array<char, 256> kRoutable = [] {
+    std::array<char, 256> stored{};
+    auto at = [&](char c) -> char& { return stored[static_cast<unsigned char>(c)]; };
+    for (char c = 'A'; c <= 'Z'; ++c) at(c) = at(static_cast<char>(c - 'A' + 'a')) = c;
+    for (char c = '0'; c <= '9'; ++c) at(c) = c;
+    at(' ') = ' ';
+    at('/') = '/';
+    return stored;
+}();
+
+// Every character is checked; a radio keeps the first eight.
 bool routableCallSign(const char* text, CallText& call) {
     std::size_t length = 0;
     for (; *text != '\0'; ++text) {
-        char c = *text;
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        } else if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '/')) {
-            return false;
-        }
+        const char c = kRoutable[static_cast<unsigned char>(*text)];
+        if (c == '\0') return false;
         if (length < call.size() - 1) call[length++] = c;
     }
     call[length] = '\0';
     return true;
 }
 
+// True when some byte of the word is zero.
+constexpr bool hasZeroByte(uint64_t word) {
+    constexpr uint64_t kEveryByte = 0x0101010101010101;
+    return ((word - kEveryByte) & ~word & 0x80 * kEveryByte) != 0;
+}
+
+// A call sign without a quote, a backslash or a zero byte (nearly every one)
+// is written whole between the quotes; eight bytes tested as one word.
+bool isPlainCallSign(const CallSign& call) {
+    constexpr uint64_t kEveryByte = 0x0101010101010101;
+    uint64_t word = 0;
+    std::memcpy(&word, call.chars().data(), sizeof word);
+    return !hasZeroByte(word) && !hasZeroByte(word ^ '"' * kEveryByte) &&
+           !hasZeroByte(word ^ '\\' * kEveryByte);
+}
+
 }  // namespace
 
 bool formatCallSign(const CallSign& call, TextOut out) {
     CHANMILL_ASSERT(out.size() >= 2 * 8 + 3);
+    const auto& chars = call.chars();
+    if (isPlainCallSign(call)) {
+        out[0] = '"';
+        std::memcpy(out.data() + 1, chars.data(), chars.size());
+        out[chars.size() + 1] = '"';
+        out[chars.size() + 2] = '\0';
+        return true;
+    }
     return quoteCsv(out.data(), reinterpret_cast<const unsigned char*>(call.chars().data()), 8);
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "csv/CsvText.h"
 
@@ -10,6 +12,15 @@ namespace chanmill {
 namespace {
 
 constexpr uint32_t kEighthKhzUnit = 2;  // 8.333 kHz
+constexpr std::size_t kPackedSize = std::tuple_size_v<PackedCallSign>;
+constexpr uint64_t kEveryByte = 0x0101010101010101;
+
+// Turns a word loaded from memory into the number whose most significant
+// byte is the first in memory, and back.
+uint64_t bigEndian(uint64_t word) {
+    if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(word);
+    return word;
+}
 
 // A value on the 8.333 kHz grid reads back as count c only rounded down to
 // whole hertz; find the count whose reading is exactly `thirds` / 3 hertz.
@@ -58,30 +69,42 @@ uint32_t decodeUnits(uint32_t unit, uint32_t count) {
     return static_cast<uint32_t>(count * frequencyUnits[unit]) / 3;
 }
 
-PackedCallSign packCallSign(std::string_view text) {
-    const std::size_t length = std::min<std::size_t>(text.size(), 8);
-    uint64_t bits = 0;
-    for (std::size_t i = 0; i < length; ++i)
-        bits = (bits << 7) | (static_cast<unsigned char>(text[i]) & 0x7Fu);
-    for (std::size_t i = length; i < 8; ++i) bits = (bits << 7) | ' ';
-    PackedCallSign packed{};
-    for (std::size_t i = packed.size(); i-- > 0; bits >>= 8) {
-        packed[i] = static_cast<unsigned char>(bits);
-    }
+// The import packs and unpacks three call signs a line: the characters move
+// as one 64-bit word, the first character in the top byte, in a fixed
+// number of steps without a branch.
+PackedCallSign packCallSign(const CallSign& call) {
+    uint64_t word = 0;
+    std::memcpy(&word, call.chars().data(), sizeof word);
+    word = bigEndian(word) & 0x7F * kEveryByte;
+    // Close the gap of each byte's top bit: in pairs, in fours, then all eight.
+    word = (word & 0x7F007F007F007F00) >> 1 | (word & 0x007F007F007F007F);
+    word = (word & 0x3FFF00003FFF0000) >> 2 | (word & 0x00003FFF00003FFF);
+    word = (word & 0x0FFFFFFF00000000) >> 4 | (word & 0x000000000FFFFFFF);
+    const uint64_t stored = bigEndian(word << 8);
+    PackedCallSign packed;
+    std::memcpy(packed.data(), &stored, packed.size());
     return packed;
 }
 
 CallSign unpackCallSign(std::span<const unsigned char> seven) {
-    uint64_t bits = 0;
-    for (std::size_t i = 0; i < 7; ++i) bits = (bits << 8) | seven[i];
-    std::array<unsigned char, 8> text;
-    text.fill(' ');
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>((bits >> (49 - 7 * i)) & 0x7Fu);
-        if (c == 0) break;
-        text[i] = c;
-    }
-    return CallSign::fromBytes(text);
+    uint64_t word = 0;
+    std::memcpy(&word, seven.data(), kPackedSize);
+    word = bigEndian(word) >> 8;
+    // Give each 7-bit character a byte: halves, fours, then pairs.
+    word = (word & 0x00FFFFFFF0000000) << 4 | (word & 0x000000000FFFFFFF);
+    word = (word & 0x0FFFC0000FFFC000) << 2 | (word & 0x00003FFF00003FFF);
+    word = (word & 0x3F803F803F803F80) << 1 | (word & 0x007F007F007F007F);
+    // A zero character ends the call sign: it and all after it read as
+    // blanks. Bytes below 0x80 carry no bit into the next when 0x7F is added.
+    uint64_t ended = ~(word + 0x7F * kEveryByte) & 0x80 * kEveryByte;
+    ended |= ended >> 8;
+    ended |= ended >> 16;
+    ended |= ended >> 32;
+    const uint64_t blanks = (ended >> 7) * 0xFF;
+    const uint64_t text = bigEndian((word & ~blanks) | (' ' * kEveryByte & blanks));
+    std::array<unsigned char, sizeof text> bytes;
+    std::memcpy(bytes.data(), &text, sizeof text);
+    return CallSign::fromBytes(bytes);
 }
 
 }  // namespace chanmill

@@ -36,7 +36,8 @@ UnitCount encodeUnits(uint32_t hertz, UnitCoding coding, unsigned countBits);
 uint32_t decodeUnits(uint32_t unit, uint32_t count);
 
 using PackedCallSign = std::array<unsigned char, 7>;
-PackedCallSign packCallSign(std::string_view text);
+PackedCallSign packCallSign(const CallSign& call);
+inline PackedCallSign packCallSign(std::string_view text) { return packCallSign(CallSign(text)); }
 CallSign unpackCallSign(std::span<const unsigned char> seven);
 
 }  // namespace chanmill

@@ -1,6 +1,7 @@
 #include "radio/FormatText.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,60 @@ char* append(char* end, const char* suffix, const char* limit) {
     return end;
 }
 
+// "00" to "99": the writers put down two digits at a time.
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+constexpr uint64_t kWholePowersOfTen[] = {1,
+                                          10,
+                                          100,
+                                          1000,
+                                          10000,
+                                          100000,
+                                          1000000,
+                                          10000000,
+                                          100000000,
+                                          1000000000,
+                                          10000000000,
+                                          100000000000,
+                                          1000000000000,
+                                          10000000000000,
+                                          100000000000000,
+                                          1000000000000000,
+                                          10000000000000000,
+                                          100000000000000000,
+                                          1000000000000000000,
+                                          10000000000000000000u};
+
+// How many decimal digits `value` has.
+int decimalLength(uint64_t value) {
+    int length = 1;
+    while (length < 20 && value >= kWholePowersOfTen[length]) ++length;
+    return length;
+}
+
+// Writes the last two decimal digits of `value` at `at`.
+void putPair(char* at, uint32_t value) { std::memcpy(at, &kDigitPairs[2 * (value % 100)], 2); }
+
+// Writes the last `count` decimal digits of `value`, zeros in front where it
+// has fewer, ending just before `end`; returns where they begin.
+template <class Unsigned>
+char* fixedDigitsBefore(char* end, Unsigned value, int count) {
+    char* const begin = end - count;
+    for (; count >= 2; count -= 2, value /= 100) {
+        end -= 2;
+        putPair(end, static_cast<uint32_t>(value % 100));
+    }
+    if (count == 1) *--end = static_cast<char>('0' + value % 10);
+    return begin;
+}
+
 // Writes the decimal digits of `value`, at least `width` of them, ending just
 // before `end`; returns where they begin.
 char* digitsBefore(char* end, uint64_t value, int width) {
@@ -39,6 +94,21 @@ char* digitsBefore(char* end, uint64_t value, int width) {
     } while (value != 0);
     for (; width > 0; --width) *--end = '0';
     return end;
+}
+
+// Writes a text of `length` bytes that `build` puts down before the end it is
+// given: straight into `out` when it fits, else in scratch space, then cut.
+template <class Build>
+bool writeBuilt(std::span<char> out, std::size_t length, Build build) {
+    CHANMILL_ASSERT(!out.empty() && length <= kScratch);
+    if (length < out.size()) {
+        out[length] = '\0';
+        build(out.data() + length);
+        return true;
+    }
+    char text[kScratch];
+    build(text + length);
+    return put(out, text, length);
 }
 
 // Beyond the cases below the writers hand the value to snprintf itself.
@@ -92,42 +162,72 @@ char* writeHundredths(char* end, uint64_t hundredths) {
 
 }  // namespace
 
+// Names of a few letters: copied up to their end in one pass.
 bool writeString(std::span<char> out, const char* text) {
-    return put(out, text, std::strlen(text));
+    CHANMILL_ASSERT(!out.empty());
+    const std::size_t limit = out.size() - 1;
+    std::size_t length = 0;
+    for (; length < limit && text[length] != '\0'; ++length) out[length] = text[length];
+    out[length] = '\0';
+    return true;
 }
 
 bool writeInteger(std::span<char> out, int64_t value, int width) {
+    CHANMILL_ASSERT(width < 32);
     // Codes, channel numbers and their like: one to three digits.
-    if (value >= 0 && value < 1000 && width <= 3 && out.size() > 3) {
-        const int digits = value < 10 ? 1 : value < 100 ? 2 : 3;
+    if (value >= 0 && value < 1000 && width <= 3) {
+        const auto small = static_cast<uint32_t>(value);
+        const int digits = small < 10 ? 1 : small < 100 ? 2 : 3;
         const int length = std::max(digits, width);
-        auto rest = static_cast<unsigned>(value);
-        out[static_cast<std::size_t>(length)] = '\0';
-        for (int i = length - 1; i >= 0; --i, rest /= 10)
-            out[static_cast<std::size_t>(i)] = static_cast<char>('0' + rest % 10);
-        return true;
+        return writeBuilt(out, static_cast<std::size_t>(length),
+                          [&](char* end) { fixedDigitsBefore(end, small, length); });
     }
-    char text[kScratch];
-    char* end = text + sizeof text;
     const bool negative = value < 0;
     const uint64_t magnitude =
         negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    CHANMILL_ASSERT(width < 32);
     // The width counts the sign.
-    char* begin = digitsBefore(end, magnitude, width - (negative ? 1 : 0));
-    if (negative) *--begin = '-';
-    return put(out, begin, static_cast<std::size_t>(end - begin));
+    const int digits = std::max(decimalLength(magnitude), width - (negative ? 1 : 0));
+    const auto length = static_cast<std::size_t>(digits + (negative ? 1 : 0));
+    return writeBuilt(out, length, [&](char* end) {
+        char* begin = fixedDigitsBefore(end, magnitude, digits);
+        if (negative) begin[-1] = '-';
+    });
 }
+
+namespace {
+
+// "%u.%06u" of hertz as megahertz: every frequency and offset.
+bool writeMillionths(std::span<char> out, uint32_t units) {
+    const uint32_t whole = units / 1000000;
+    const uint32_t fraction = units % 1000000;
+    const int wholeDigits = whole < 10 ? 1 : whole < 100 ? 2 : whole < 1000 ? 3 : 4;
+    return writeBuilt(out, static_cast<std::size_t>(wholeDigits + 7), [&](char* end) {
+        putPair(end - 2, fraction);
+        putPair(end - 4, fraction / 100);
+        putPair(end - 6, fraction / 10000);
+        end[-7] = '.';
+        fixedDigitsBefore(end - 7, whole, wholeDigits);
+    });
+}
+
+// Any other number of decimals.
+bool writeFraction(std::span<char> out, uint32_t units, int decimals) {
+    const auto divisor = static_cast<uint32_t>(kWholePowersOfTen[decimals]);
+    const uint32_t whole = units / divisor;
+    const int wholeDigits = decimalLength(whole);
+    const auto length = static_cast<std::size_t>(wholeDigits + 1 + decimals);
+    return writeBuilt(out, length, [&](char* end) {
+        char* point = fixedDigitsBefore(end, units % divisor, decimals) - 1;
+        *point = '.';
+        fixedDigitsBefore(point, whole, wholeDigits);
+    });
+}
+
+}  // namespace
 
 bool writeDecimalFraction(std::span<char> out, uint32_t units, int decimals) {
     CHANMILL_ASSERT(decimals >= 1 && decimals <= 9);
-    const auto divisor = static_cast<uint32_t>(kPowersOfTen[decimals]);
-    char text[kScratch];
-    char* end = text + sizeof text;
-    char* begin = digitsBefore(end, units % divisor, decimals);
-    *--begin = '.';
-    begin = digitsBefore(begin, units / divisor, 1);
-    return put(out, begin, static_cast<std::size_t>(end - begin));
+    return decimals == 6 ? writeMillionths(out, units) : writeFraction(out, units, decimals);
 }
 
 // %g keeps six significant digits, drops trailing zeros and the point, and

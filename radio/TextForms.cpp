@@ -1,6 +1,7 @@
 // Default text forms of the channel fields, written once in terms of the raw
 // getters, setters and tables that each model provides.
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -65,8 +66,68 @@ bool parseNamed(const char* text, Names names, Setter set) {
     return index >= 0 && set(static_cast<uint32_t>(index));
 }
 
+// Copies `size` bytes (1 to 16) with two moves that may overlap.
+void copyShort(char* to, const char* from, std::size_t size) {
+    if (size >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + size - 8, from + size - 8, 8);
+    } else if (size >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + size - 4, from + size - 4, 4);
+    } else {
+        for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+    }
+}
+
+// The texts of table entries as a writer gives them, kept by index together
+// with the value each was made from: the import formats the same few dozen
+// tones and steps on every line. A different value at an index (another
+// model's table) is written afresh and kept instead. The converter formats on
+// one thread.
+class EntryTexts {
+  public:
+    using Writer = bool (*)(TextOut, double, const char*);
+    constexpr EntryTexts(Writer write, const char* suffix) : write_(write), suffix_(suffix) {}
+
+    bool write(TextOut out, std::size_t index, double value) {
+        if (index >= kEntries) return write_(out, value, suffix_);
+        Entry& entry = entries_[index];
+        if (entry.size == 0 || !sameBits(entry.value, value)) keep(entry, value);
+        if (entry.size == 0) return write_(out, value, suffix_);
+        if (entry.size > out.size()) return writeString(out, entry.text.data()) && entry.known;
+        copyShort(out.data(), entry.text.data(), entry.size);
+        return entry.known;
+    }
+
+  private:
+    static constexpr std::size_t kEntries = 64;
+    struct Entry {
+        double value = 0;
+        uint8_t size = 0;  // of the text with its zero byte; 0 when none is kept
+        bool known = false;
+        std::array<char, 16> text{};
+    };
+
+    static bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+    // A text that fills the entry may have been cut: it is not kept.
+    void keep(Entry& entry, double value) {
+        entry.known = write_(entry.text, value, suffix_);
+        entry.value = value;
+        const std::size_t length = std::strlen(entry.text.data());
+        entry.size = length < entry.text.size() - 1 ? static_cast<uint8_t>(length + 1) : 0;
+    }
+
+    Writer write_;
+    const char* suffix_;
+    std::array<Entry, kEntries> entries_{};
+};
+
+EntryTexts stepTexts{writeGeneral, "kHz"};
+EntryTexts toneTexts{writeOneDecimal, "Hz"};
+
 bool formatStepValue(uint32_t index, Values steps, TextOut out) {
-    if (index < steps.size()) return writeGeneral(out, steps[index], "kHz");
+    if (index < steps.size()) return stepTexts.write(out, index, steps[index]);
     writeInteger(out, static_cast<int>(index));
     return false;
 }
@@ -84,7 +145,7 @@ bool parseTone(const char* text, Values tones, Setter set) {
 }
 
 bool formatTone(uint32_t index, Values tones, TextOut out) {
-    if (index < tones.size()) return writeOneDecimal(out, tones[index], "Hz");
+    if (index < tones.size()) return toneTexts.write(out, index, tones[index]);
     writeInteger(out, static_cast<int>(index));
     return false;
 }

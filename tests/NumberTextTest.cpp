@@ -74,6 +74,25 @@ TEST(NumberText, FractionsOfUnitsMatchPrintf) {
     EXPECT_EQ(written(5, [](auto out) { writeDecimalFraction(out, 145000000, 6); }), "145.");
 }
 
+// Frequencies have a path of their own; every other count of decimals, and
+// every cut, takes the general one.
+TEST(NumberText, FractionsOfEveryWidthAndCutMatchPrintf) {
+    std::mt19937 random(9);
+    for (int decimals = 1; decimals <= 9; ++decimals) {
+        const auto divisor = static_cast<uint32_t>(std::pow(10, decimals));
+        for (int i = 0; i < 3000; ++i) {
+            const uint32_t units = i < 1000 ? static_cast<uint32_t>(i) : random() >> (i % 32);
+            for (std::size_t size : {std::size_t{1}, std::size_t{4}, std::size_t{9},
+                                     std::size_t{12}, std::size_t{64}}) {
+                ASSERT_EQ(
+                    written(size, [&](auto out) { writeDecimalFraction(out, units, decimals); }),
+                    printed(size, "%u.%0*u", units / divisor, decimals, units % divisor))
+                    << units << " decimals " << decimals << " size " << size;
+            }
+        }
+    }
+}
+
 // Every step and tone table holds values of at most two decimals; the sweeps
 // cover them all, and random doubles reach the rounding and fallback paths.
 TEST(NumberText, GeneralAndOneDecimalMatchPrintf) {

@@ -1,5 +1,7 @@
 #include <array>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tests/TestRadio.h"
 #include "tests/TestSupport.h"
@@ -86,6 +88,66 @@ TEST_F(TextForms, NearestValueTexts) {
         const uint32_t before = (radio.*c.get)(0);
         EXPECT_EQ((radio.*c.parse)(0, c.text), c.index >= 0) << c.text;
         EXPECT_EQ((radio.*c.get)(0), c.index >= 0 ? uint32_t(c.index) : before) << c.text;
+    }
+}
+
+namespace {
+
+// A radio whose step and tone tables the test sets.
+class TablesRadio : public TestRadio {
+  public:
+    Values stepTable() override { return steps; }
+    Values toneTable() override { return tones; }
+    std::vector<double> steps;
+    std::vector<double> tones;
+};
+
+// What the format operation writes into `size` bytes.
+std::string formattedInto(std::size_t size, Radio& radio, bool (Radio::*op)(uint32_t, TextOut)) {
+    std::array<char, 64> text;
+    text.fill('#');
+    EXPECT_TRUE((radio.*op)(0, TextOut(text.data(), size)));
+    return text.data();
+}
+
+template <class... Args>
+std::string printedInto(std::size_t size, const char* format, Args... args) {
+    std::array<char, 512> text{};
+    std::snprintf(text.data(), text.size(), format, args...);
+    return std::string(text.data()).substr(0, size - 1);
+}
+
+}  // namespace
+
+// Step and tone texts are kept from one line to the next: whatever the tables
+// hold, and however they change under the same indexes, each text is the
+// writer's, cut as the writer cuts it.
+TEST(TableTexts, AreTheWritersTextsWhateverTheTablesHold) {
+    const std::vector<double> tables[] = {
+        {5, 6.25, 8.33, 9, 10, 12.5, 15, 20, 25, 30, 50, 100, 125, 200},
+        {5, 6.25, 12.5, 25},
+        // Texts of 14 and 15 bytes, and far longer: the longest are not kept.
+        {-15, 0.05, -0.0, 0.0, 1e300, 1234567890.5, 12345678901.5, 123456789012345.0},
+    };
+    TablesRadio radio;
+    radio.setChannelUsed(0, true);
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& table : tables) {
+            radio.steps = table;
+            radio.tones = table;
+            for (uint32_t i = 0; i < table.size(); ++i) {
+                radio.setStep(0, i);
+                radio.setRepeaterTone(0, i);
+                for (std::size_t size : {1, 2, 5, 7, 8, 9, 15, 16, 64}) {
+                    EXPECT_EQ(formattedInto(size, radio, &Radio::formatStep),
+                              printedInto(size, "%gkHz", table[i]))
+                        << table[i] << " size " << size;
+                    EXPECT_EQ(formattedInto(size, radio, &Radio::formatRepeaterTone),
+                              printedInto(size, "%.1fHz", table[i]))
+                        << table[i] << " size " << size;
+                }
+            }
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "csv/CsvText.h"
 #include "tests/UnitCodedFixtures.h"
 
 namespace chanmill::test {
@@ -212,6 +213,45 @@ TEST_P(UnitCodedRecord, CallSignsArePackedIntoSevenBytes) {
         const std::size_t at = GetParam().yourCall + 7 * c.field;
         for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(byteAt(at + i), c.bytes[i]) << "byte " << i;
         EXPECT_EQ((radio.get()->*c.get)(kCh).view(), c.reads);
+    }
+}
+
+// A call sign cell is checked whole, stored upper-case, and cut to eight.
+TEST_P(UnitCodedRecord, CallSignCellsTakeRoutableCharactersOnly) {
+    struct Cell {
+        const char* text;
+        const char* reads;  // nullptr: refused, the field unchanged
+    };
+    const Cell cells[] = {
+        {"w1aw  b", "W1AW  B "}, {"AZ09 /az", "AZ09 /AZ"},
+        {"", "        "},        {"VK2RBV GATEWAY", "VK2RBV G"},
+        {"VK2RBV G-", nullptr},  // checked past the eight
+        {"W1-AW", nullptr},      {"W1AW@", nullptr},
+        {"\xC1", nullptr},       {"[`{", nullptr},
+        {"\t", nullptr},
+    };
+    for (const Cell& c : cells) {
+        ASSERT_TRUE(radio->setRpt1Call(kCh, "BEFORE"));
+        EXPECT_EQ(radio->parseRpt1Call(kCh, c.text), c.reads != nullptr) << c.text;
+        EXPECT_EQ(radio->getRpt1Call(kCh).view(), c.reads ? c.reads : "BEFORE  ") << c.text;
+    }
+}
+
+// Written as quoteCsv writes the same eight bytes, whatever they hold.
+TEST(CallSignText, IsTheQuotedTextOfItsBytes) {
+    const std::array<unsigned char, 8> calls[] = {
+        {'W', '1', 'A', 'W', ' ', ' ', ' ', 'B'}, {'"', 'A', 'B', 'C', 'D', 'E', 'F', 'G'},
+        {'A', 'B', 'C', 'D', 'E', 'F', 'G', '"'}, {'A', '\\', 'B', ' ', ' ', ' ', ' ', '\\'},
+        {'A', 'B', 0, 'C', 'D', 'E', 'F', 'G'},   {0, 'A', 'B', 'C', 'D', 'E', 'F', 'G'},
+        {'A', 'B', 'C', 'D', 'E', 'F', 'G', 0},   {0xA2, 0xDC, 0x80, 0xFF, '!', '#', '[', ']'},
+    };
+    for (const auto& bytes : calls) {
+        std::array<char, 32> expected{};
+        quoteCsv(expected.data(), bytes.data(), bytes.size());
+        std::array<char, 32> text{};
+        text.fill('#');
+        EXPECT_TRUE(formatCallSign(CallSign::fromBytes(bytes), text));
+        EXPECT_STREQ(text.data(), expected.data());
     }
 }
 
