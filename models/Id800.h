@@ -34,7 +34,7 @@ class Id800 : public Dstar {
     bool setName(uint32_t ch, const char* text) override;
     bool formatName(uint32_t ch, TextOut out) override;
     // Six-bit codes of the characters from blank to underscore: no lower case.
-    bool storesNameCharacter(unsigned char c) override { return c >= ' ' && c <= '_'; }
+    CharacterRange nameCharacters() override { return {' ', '_'}; }
     uint32_t getToneMode(uint32_t ch) override;
     bool setToneMode(uint32_t ch, uint32_t index) override;
     Names toneModeNames() override;

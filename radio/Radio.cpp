@@ -47,18 +47,6 @@ bool Record::set(SplitField f, uint32_t value) {
     return set(f.low, value);
 }
 
-uint32_t Record::get(BigEndian f) const {
-    uint32_t value = 0;
-    for (unsigned char b : bytes(f.byte, f.size)) value = (value << 8) | b;
-    return value;
-}
-
-bool Record::set(BigEndian f, uint32_t value) {
-    auto area = writable(f.byte, f.size);
-    for (std::size_t i = area.size(); i-- > 0; value >>= 8) area[i] = static_cast<uint8_t>(value);
-    return true;
-}
-
 uint32_t readField(std::span<const unsigned char> bytes, LittleEndian f) {
     CHANMILL_ASSERT(f.byte <= bytes.size() && f.size <= bytes.size() - f.byte);
     uint32_t value = 0;

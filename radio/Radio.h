@@ -33,6 +33,11 @@ using Comment = std::optional<std::string_view>;
 
 enum class ImageForm { binary, hexClone };
 
+struct CharacterRange {
+    unsigned char first;
+    unsigned char last;
+};
+
 struct ImportOptions {
     bool eraseMissing = false;  // the CSV is the whole memory: erase what it does not name
 };
@@ -170,7 +175,8 @@ class Radio {
     // The name's bytes as stored, the span being as wide as the name field.
     virtual std::span<const unsigned char> getName(uint32_t ch) = 0;
     virtual bool setName(uint32_t ch, const char* text) = 0;
-    virtual bool storesNameCharacter(unsigned char c);
+    // The characters a name may hold: every code from the first to the last.
+    virtual CharacterRange nameCharacters();
     virtual bool formatName(uint32_t ch, TextOut out);
     virtual bool parseName(uint32_t ch, const char* text);
 
@@ -259,6 +265,7 @@ class Radio {
     };
     static constexpr std::size_t kJournalEntries = 64;
     static constexpr std::size_t kJournalBytes = 512;
+    static constexpr std::size_t kShortWrite = 16;
 
     std::string header_;
     std::vector<unsigned char> image_;
@@ -294,12 +301,15 @@ inline std::span<unsigned char> Radio::writable(std::size_t offset, std::size_t 
 // has filled its channel's record, most of its writes end here.
 inline void Radio::journalWrite(std::size_t offset, std::size_t length) {
     if (lastCover_.holds(offset, length) || widestCover_.holds(offset, length)) return;
-    // A bit field or flag, most writes: one entry and one byte in the arrays.
-    if (length == 1 && journalCount_ < kJournalEntries && journalSaved_ < kJournalBytes &&
-        !overflowing_) {
-        lastCover_ = {offset, offset + 1};
-        journal_[journalCount_++] = {offset, 1};
-        journalBytes_[journalSaved_++] = image_[offset];
+    // A bit field or flag, most writes, or a short field (a count, a call
+    // sign, a name): one entry and its bytes in the arrays.
+    if (length <= kShortWrite && journalCount_ < kJournalEntries &&
+        length <= kJournalBytes - journalSaved_ && !overflowing_) {
+        lastCover_ = {offset, offset + length};
+        journal_[journalCount_++] = {offset, length};
+        for (std::size_t i = 0; i < length; ++i)
+            journalBytes_[journalSaved_ + i] = image_[offset + i];
+        journalSaved_ += length;
         return;
     }
     journalRecord(offset, length);
@@ -327,6 +337,18 @@ inline bool Record::set(BitField f, uint32_t value) {
     const uint32_t mask = f.mask() << f.shift();
     unsigned char& b = radio_.writable(base_ + f.byte, 1)[0];
     b = static_cast<uint8_t>((b & ~mask) | ((value << f.shift()) & mask));
+    return true;
+}
+
+inline uint32_t Record::get(BigEndian f) const {
+    uint32_t value = 0;
+    for (unsigned char b : bytes(f.byte, f.size)) value = (value << 8) | b;
+    return value;
+}
+
+inline bool Record::set(BigEndian f, uint32_t value) {
+    auto area = writable(f.byte, f.size);
+    for (std::size_t i = area.size(); i-- > 0; value >>= 8) area[i] = static_cast<uint8_t>(value);
     return true;
 }
 

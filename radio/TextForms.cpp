@@ -153,7 +153,7 @@ bool formatTone(uint32_t index, Values tones, TextOut out) {
 }  // namespace
 
 Names Radio::duplexNames() { return kDuplexNames; }
-bool Radio::storesNameCharacter(unsigned char c) { return c >= ' ' && c <= '~'; }
+CharacterRange Radio::nameCharacters() { return {' ', '~'}; }
 Names Radio::dtcsPolarityNames() { return kDtcsPolarityNames; }
 Values Radio::toneTable() { return kTones; }
 Codes Radio::dtcsCodeTable() { return kDtcsCodes; }
@@ -250,8 +250,10 @@ bool Radio::formatName(uint32_t ch, TextOut out) {
 // A name the radio cannot show as typed is refused, not stored mangled: a
 // UTF-8 letter would be stored as bytes and could be cut in two.
 bool Radio::parseName(uint32_t ch, const char* text) {
+    const CharacterRange stored = nameCharacters();
     for (const char* c = text; *c != '\0'; ++c) {
-        if (!storesNameCharacter(static_cast<unsigned char>(*c))) return false;
+        const auto code = static_cast<unsigned char>(*c);
+        if (code < stored.first || code > stored.last) return false;
     }
     return setName(ch, text);
 }

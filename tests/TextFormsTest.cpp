@@ -177,6 +177,12 @@ TEST_F(TextForms, NamesAreQuotedOnExportAndKeepTheirQuotesOnImport) {
     EXPECT_EQ(format(&Radio::formatName), "\"6\\\" DIS\"");
     radio.setName(0, "a\\b\"c");
     EXPECT_EQ(format(&Radio::formatName), "\"a\\\\b\\\"c \"");
+    // Printable ASCII from the blank to the tilde, nothing around it.
+    EXPECT_TRUE(radio.parseName(0, " ~"));
+    for (const char* refused : {"A\x1F", "A\x7F", "\xC3\x9C"}) {
+        EXPECT_FALSE(radio.parseName(0, refused)) << refused;
+        EXPECT_EQ(format(&Radio::formatName), "\" ~    \"");
+    }
 }
 
 }  // namespace chanmill::test
