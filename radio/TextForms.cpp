@@ -82,8 +82,8 @@ void copyShort(char* to, const char* from, std::size_t size) {
 // The texts of table entries as a writer gives them, kept by index together
 // with the value each was made from: the import formats the same few dozen
 // tones and steps on every line. A different value at an index (another
-// model's table) is written afresh and kept instead. The converter formats on
-// one thread.
+// model's table) is written afresh and kept instead. Each thread keeps its
+// own.
 class EntryTexts {
   public:
     using Writer = bool (*)(TextOut, double, const char*);
@@ -123,8 +123,8 @@ class EntryTexts {
     std::array<Entry, kEntries> entries_{};
 };
 
-EntryTexts stepTexts{writeGeneral, "kHz"};
-EntryTexts toneTexts{writeOneDecimal, "Hz"};
+thread_local EntryTexts stepTexts{writeGeneral, "kHz"};
+thread_local EntryTexts toneTexts{writeOneDecimal, "Hz"};
 
 bool formatStepValue(uint32_t index, Values steps, TextOut out) {
     if (index < steps.size()) return stepTexts.write(out, index, steps[index]);
