@@ -85,56 +85,50 @@ bool Record::setText(FixedText f, std::string_view text, uint8_t fill) {
 
 Radio::Radio(std::string_view header, ImageBytes image) : header_(header), image_(image.take()) {}
 
-void Radio::journalRecord(std::size_t offset, std::size_t length) {
-    lastCover_ = {offset, offset + length};
-    if (length > widestCover_.end - widestCover_.begin) widestCover_ = lastCover_;
-    if (!overflowing_ && journalCount_ < kJournalEntries &&
-        length <= kJournalBytes - journalSaved_) {
-        journal_[journalCount_++] = {offset, length};
-        if (length == 1)  // a bit field or flag: most entries, not worth a call
-            journalBytes_[journalSaved_] = image_[offset];
+void Radio::saveBlocks(std::size_t first, std::size_t last) {
+    for (std::size_t block = first; block <= last; ++block) {
+        if (blockLine_[block] == journalLine_) continue;
+        blockLine_[block] = journalLine_;
+        if (savedCount_ == savedBlocks_.size()) {
+            savedBlocks_.resize(2 * savedCount_ + 8);
+            savedBytes_.resize(savedBlocks_.size() * kJournalBlock);
+        }
+        savedBlocks_[savedCount_] = block;
+        unsigned char* saved = savedBytes_.data() + savedCount_ * kJournalBlock;
+        const std::size_t begin = block << kJournalBlockShift;
+        if (image_.size() - begin >= kJournalBlock)
+            std::memcpy(saved, image_.data() + begin, kJournalBlock);
         else
-            std::memcpy(journalBytes_.data() + journalSaved_, image_.data() + offset, length);
-        journalSaved_ += length;
-        return;
+            std::memcpy(saved, image_.data() + begin, image_.size() - begin);
+        ++savedCount_;
     }
-    overflowing_ = true;
-    overflow_.push_back({offset, length});
-    overflowBytes_.insert(overflowBytes_.end(),
-                          image_.begin() + static_cast<std::ptrdiff_t>(offset),
-                          image_.begin() + static_cast<std::ptrdiff_t>(offset + length));
 }
 
 void Radio::openJournal() {
     closeJournal();
-    journalOpen_ = true;
+    // Room for the last block even when the image ends inside it.
+    if (blockLine_.empty()) blockLine_.assign((image_.size() >> kJournalBlockShift) + 1, 0);
+    // The line numbers tell this line's blocks from earlier lines'; after
+    // 2^32 lines they start again from a clean slate.
+    if (++linesOpened_ == 0) {
+        std::fill(blockLine_.begin(), blockLine_.end(), 0);
+        linesOpened_ = 1;
+    }
+    journalLine_ = linesOpened_;
 }
 
-// Undoes the entries newest first, the overflow (the newest) before the arrays.
 void Radio::rollbackJournal() {
-    std::size_t end = overflowBytes_.size();
-    for (auto entry = overflow_.rbegin(); entry != overflow_.rend(); ++entry) {
-        end -= entry->length;
-        std::memcpy(image_.data() + entry->offset, overflowBytes_.data() + end, entry->length);
-    }
-    end = journalSaved_;
-    for (std::size_t i = journalCount_; i-- > 0;) {
-        end -= journal_[i].length;
-        std::memcpy(image_.data() + journal_[i].offset, journalBytes_.data() + end,
-                    journal_[i].length);
+    for (std::size_t i = 0; i < savedCount_; ++i) {
+        const std::size_t begin = savedBlocks_[i] << kJournalBlockShift;
+        const std::size_t size = std::min(kJournalBlock, image_.size() - begin);
+        std::memcpy(image_.data() + begin, savedBytes_.data() + i * kJournalBlock, size);
     }
     closeJournal();
 }
 
 void Radio::closeJournal() {
-    lastCover_ = {};
-    widestCover_ = {};
-    journalCount_ = 0;
-    journalSaved_ = 0;
-    overflowing_ = false;
-    overflow_.clear();
-    overflowBytes_.clear();
-    journalOpen_ = false;
+    savedCount_ = 0;
+    journalLine_ = 0;
 }
 
 void Radio::unsupported(const char* operation, const char* source) {

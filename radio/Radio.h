@@ -227,7 +227,7 @@ class Radio {
     std::string_view headerText() const { return header_; }
     std::span<const unsigned char> image() const { return image_; }
 
-    // The journal records the old contents of every byte written while it is
+    // The journal keeps the old contents of every byte written while it is
     // open, so that a CSV line that cannot be applied can be undone exactly.
     void openJournal();
     void rollbackJournal();
@@ -245,40 +245,24 @@ class Radio {
     std::span<const unsigned char> readable(std::size_t offset, std::size_t length) const;
 
     void journalWrite(std::size_t offset, std::size_t length);
-    void journalRecord(std::size_t offset, std::size_t length);
+    void saveBlocks(std::size_t first, std::size_t last);
 
-    // A journal entry: `length` old bytes at `offset`, kept in order in the
-    // entry's byte store. A line's writes go into the fixed arrays, reused
-    // line after line; the writes of a line that outgrows them go on, in
-    // order, in the overflow vectors.
-    struct JournalEntry {
-        std::size_t offset;
-        std::size_t length;
-    };
-    // The bytes an entry covers, [begin, end).
-    struct JournalCover {
-        std::size_t begin = 0;
-        std::size_t end = 0;
-        bool holds(std::size_t offset, std::size_t length) const {
-            return offset >= begin && offset + length <= end;
-        }
-    };
-    static constexpr std::size_t kJournalEntries = 64;
-    static constexpr std::size_t kJournalBytes = 512;
-    static constexpr std::size_t kShortWrite = 16;
+    // The journal saves each 64-byte block of the image that a line writes,
+    // as it was before the line's first write to it; a later write to a
+    // saved block costs a look-up.
+    static constexpr std::size_t kJournalBlockShift = 6;
+    static constexpr std::size_t kJournalBlock = std::size_t{1} << kJournalBlockShift;
 
     std::string header_;
     std::vector<unsigned char> image_;
-    bool journalOpen_ = false;
-    JournalCover lastCover_;    // of the latest entry
-    JournalCover widestCover_;  // of the widest entry, as a whole record that a line fills
-    std::size_t journalCount_ = 0;
-    std::size_t journalSaved_ = 0;
-    std::array<JournalEntry, kJournalEntries> journal_{};
-    std::array<unsigned char, kJournalBytes> journalBytes_{};
-    bool overflowing_ = false;  // the line's writes go on in the vectors
-    std::vector<JournalEntry> overflow_;
-    std::vector<unsigned char> overflowBytes_;
+    uint32_t journalLine_ = 0;  // the open line's number; 0 while the journal is closed
+    uint32_t linesOpened_ = 0;
+    std::vector<uint32_t> blockLine_;  // per block: the last line that saved it
+    // The blocks the open line saved (the first savedCount_ entries) and
+    // their old bytes, kJournalBlock a block; kept from line to line.
+    std::size_t savedCount_ = 0;
+    std::vector<std::size_t> savedBlocks_;
+    std::vector<unsigned char> savedBytes_;
 };
 
 // Every field access passes here; the import makes dozens a line, so these
@@ -292,27 +276,17 @@ inline std::span<const unsigned char> Radio::readable(std::size_t offset,
 
 inline std::span<unsigned char> Radio::writable(std::size_t offset, std::size_t length) {
     CHANMILL_ASSERT(offset <= image_.size() && length <= image_.size() - offset);
-    if (journalOpen_) journalWrite(offset, length);
+    if (journalLine_ != 0) journalWrite(offset, length);
     return {image_.data() + offset, length};
 }
 
-// A write inside the bytes of an earlier entry needs no entry of its own:
-// undoing that entry afterwards restores these bytes as well. After a line
-// has filled its channel's record, most of its writes end here.
+// Writes are a field or a flag, so they span at most two blocks.
 inline void Radio::journalWrite(std::size_t offset, std::size_t length) {
-    if (lastCover_.holds(offset, length) || widestCover_.holds(offset, length)) return;
-    // A bit field or flag, most writes, or a short field (a count, a call
-    // sign, a name): one entry and its bytes in the arrays.
-    if (length <= kShortWrite && journalCount_ < kJournalEntries &&
-        length <= kJournalBytes - journalSaved_ && !overflowing_) {
-        lastCover_ = {offset, offset + length};
-        journal_[journalCount_++] = {offset, length};
-        for (std::size_t i = 0; i < length; ++i)
-            journalBytes_[journalSaved_ + i] = image_[offset + i];
-        journalSaved_ += length;
-        return;
-    }
-    journalRecord(offset, length);
+    if (length == 0) return;
+    const std::size_t first = offset >> kJournalBlockShift;
+    const std::size_t last = (offset + length - 1) >> kJournalBlockShift;
+    if (last - first > 1 || blockLine_[first] != journalLine_ || blockLine_[last] != journalLine_)
+        saveBlocks(first, last);
 }
 
 inline uint8_t Record::byte(std::size_t offset) const {

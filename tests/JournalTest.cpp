@@ -1,5 +1,6 @@
-// The undo journal restores a line's writes exactly, however many there are:
-// beyond its fixed arrays it goes on in the overflow without losing order.
+// The undo journal restores a line's writes exactly, however many there are
+// and wherever they fall: inside one block, across blocks, into the partial
+// block at the end of the image.
 
 #include <functional>
 #include <vector>
@@ -20,14 +21,14 @@ TEST(Journal, RollbackRestoresEveryWriteAndCloseKeepsThem) {
              for (uint32_t i = 0; i < 8; ++i)
                  r.at(1).set(BitField{5, static_cast<uint8_t>(i), 1}, i % 2);
          }},
-        {"more writes than the fixed entries",
+        {"many writes to the same blocks",
          [](TestRadio& r) {
              for (uint32_t i = 0; i < 500; ++i)
                  r.at(i % 50).setByte(i % 20, static_cast<uint8_t>(i));
          }},
-        {"more bytes than the fixed store, in one write",
+        {"the whole image, its partial last block too, in one write",
          [](TestRadio& r) { r.at(0).fill(0, 50 * TestRadio::kRecordSize, 0x5A); }},
-        {"small writes around one too large, the same bytes again and again",
+        {"small writes around a large one, the same bytes again and again",
          [](TestRadio& r) {
              r.at(3).setByte(2, 1);
              r.at(3).fill(0, 40 * TestRadio::kRecordSize, 2);
