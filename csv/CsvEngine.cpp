@@ -90,8 +90,6 @@ CsvField trimmed(CsvField field) {
     return {begin, static_cast<std::size_t>(end - begin)};
 }
 
-char* trimmed(char* text) { return trimmed(CsvField{text, std::strlen(text)}).text; }
-
 bool onlySeparators(const char* text, char separator) {
     for (; *text != '\0'; ++text) {
         if (*text != separator && *text != '\r' && *text != '\n' && !isBlank(*text)) return false;
@@ -149,7 +147,7 @@ bool Importer::readHeader(std::string& line) {
     separator_ = separatorOf(line);
     char* cursor = line.data();
     while (*cursor != '\0' && headerSize_ < tableSize_ && headerSize_ < kMaxHeaderFields) {
-        const char* field = trimmed(nextCsvField(cursor, separator_));
+        const char* field = trimmed(splitCsvField(cursor, separator_)).text;
         std::size_t column = 0;
         while (column < tableSize_ && compareIgnoringCase(field, table_[column].name) != 0)
             ++column;
@@ -184,7 +182,7 @@ void Importer::listColumns() {
 void Importer::applyLine(std::string& line) {
     char* cursor = line.data();
     if (onlySeparators(cursor, separator_)) return;  // a blank line of a spreadsheet
-    const char* first = trimmed(nextCsvField(cursor, separator_));
+    const char* first = trimmed(splitCsvField(cursor, separator_)).text;
     const char* end = first;
     const uint32_t number = readUnsigned(first, &end);
     const bool valid = end != first && *end == '\0';

@@ -85,6 +85,8 @@ unsigned char lower(unsigned char c) {
 // (just after the opening quote); `to` receives the end of the text. Returns
 // where reading stopped.
 char* unquoteInPlace(char* from, char*& to) {
+    // Up to the first quote or escape the text stays where it is.
+    while (!stops(kQuotedStops, *from)) ++from;
     to = from;
     for (;;) {
         while (!stops(kQuotedStops, *from)) *to++ = *from++;
