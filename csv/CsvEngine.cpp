@@ -79,7 +79,7 @@ bool LineSource::next(std::string& line) {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The field without the blanks around it, in place.
-CsvField trimmed(CsvField field) {
+inline CsvField trimmed(CsvField field) {
     if (field.length == 0 || (!isBlank(field.text[0]) && !isBlank(field.text[field.length - 1])))
         return field;
     char* begin = field.text;

@@ -262,6 +262,8 @@ int lookupDivisor(uint32_t value, std::span<const uint32_t> divisors) {
     return -1;
 }
 
+bool isPlainInQuotes(const unsigned char* eight) { return firstQuotedStop(word(eight)) == 8; }
+
 // Call signs and names rarely hold a quote or a backslash: whole words of
 // them are copied as they are.
 bool quoteCsv(char* out, const unsigned char* bytes, std::size_t maxLength) {

@@ -45,6 +45,9 @@ int lookupAscendingNearest(double value, std::span<const double> values, double 
 // quotes, a backslash before each quote or backslash, then a zero byte.
 // `out` needs 2 * maxLength + 3 bytes.
 bool quoteCsv(char* out, const unsigned char* bytes, std::size_t maxLength);
+// True when none of the eight bytes is a quote, a backslash or zero: quoteCsv
+// would write them as they are.
+bool isPlainInQuotes(const unsigned char* eight);
 
 // Fills exactly `width` bytes: the text, cut to fit, then `fill`.
 void copyFixed(unsigned char* destination, std::size_t width, const char* text, unsigned char fill);

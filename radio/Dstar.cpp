@@ -75,35 +75,18 @@ bool routableCallSign(const char* text, CallText& call) {
     return true;
 }
 
-// True when some byte of the word is zero.
-constexpr bool hasZeroByte(uint64_t word) {
-    constexpr uint64_t kEveryByte = 0x0101010101010101;
-    return ((word - kEveryByte) & ~word & 0x80 * kEveryByte) != 0;
-}
-
-// A call sign without a quote, a backslash or a zero byte (nearly every one)
-// is written whole between the quotes; eight bytes tested as one word.
-bool isPlainCallSign(const CallSign& call) {
-    constexpr uint64_t kEveryByte = 0x0101010101010101;
-    uint64_t word = 0;
-    std::memcpy(&word, call.chars().data(), sizeof word);
-    return !hasZeroByte(word) && !hasZeroByte(word ^ '"' * kEveryByte) &&
-           !hasZeroByte(word ^ '\\' * kEveryByte);
-}
-
 }  // namespace
 
+// Nearly every call sign goes between the quotes as it is.
 bool formatCallSign(const CallSign& call, TextOut out) {
     CHANMILL_ASSERT(out.size() >= 2 * 8 + 3);
-    const auto& chars = call.chars();
-    if (isPlainCallSign(call)) {
-        out[0] = '"';
-        std::memcpy(out.data() + 1, chars.data(), chars.size());
-        out[chars.size() + 1] = '"';
-        out[chars.size() + 2] = '\0';
-        return true;
-    }
-    return quoteCsv(out.data(), reinterpret_cast<const unsigned char*>(call.chars().data()), 8);
+    const auto* chars = reinterpret_cast<const unsigned char*>(call.chars().data());
+    if (!isPlainInQuotes(chars)) return quoteCsv(out.data(), chars, 8);
+    out[0] = '"';
+    std::memcpy(out.data() + 1, chars, 8);
+    out[9] = '"';
+    out[10] = '\0';
+    return true;
 }
 
 const CsvColumn* Dstar::columnTable() { return kDstarColumns; }
