@@ -77,7 +77,7 @@ bool endsField(char c, char separator) {
     return c == separator || c == '\0' || c == '\r' || c == '\n';
 }
 
-unsigned char lower(unsigned char c) {
+constexpr unsigned char lower(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
@@ -177,10 +177,33 @@ bool readsBackAs(const char* written, CsvField cell, bool trim) {
     return stops(kCommaStops, *written);
 }
 
+namespace {
+
+// Lower-case ASCII letters; every other byte maps to itself.
+constexpr std::array<unsigned char, 256> kLower = [] {
+    std::array<unsigned char, 256> table{};
+    for (std::size_t c = 0; c < table.size(); ++c) table[c] = lower(static_cast<unsigned char>(c));
+    return table;
+}();
+
+// The texts a look-up meets are nearly always written in the table's own
+// case: bytes are compared as they are, and only a mismatch is folded.
+bool equalIgnoringCase(const unsigned char* x, const unsigned char* y) {
+    for (;; ++x, ++y) {
+        if (*x == *y) {
+            if (*x == '\0') return true;
+        } else if (kLower[*x] != kLower[*y]) {
+            return false;
+        }
+    }
+}
+
+}  // namespace
+
 int compareIgnoringCase(const char* a, const char* b) {
     auto x = reinterpret_cast<const unsigned char*>(a);
     auto y = reinterpret_cast<const unsigned char*>(b);
-    while (*x != '\0' && lower(*x) == lower(*y)) {
+    while (*x != '\0' && kLower[*x] == kLower[*y]) {
         ++x;
         ++y;
     }
@@ -188,12 +211,12 @@ int compareIgnoringCase(const char* a, const char* b) {
 }
 
 int lookupName(const char* text, std::span<const char* const> names) {
+    auto key = reinterpret_cast<const unsigned char*>(text);
     // Most names differ in their first letter already.
-    const unsigned char first = lower(static_cast<unsigned char>(text[0]));
+    const unsigned char first = kLower[key[0]];
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (lower(static_cast<unsigned char>(names[i][0])) == first &&
-            compareIgnoringCase(text, names[i]) == 0)
-            return static_cast<int>(i);
+        auto name = reinterpret_cast<const unsigned char*>(names[i]);
+        if (kLower[name[0]] == first && equalIgnoringCase(key, name)) return static_cast<int>(i);
     }
     return -1;
 }

@@ -110,6 +110,9 @@ TEST(Lookups, FindTheFirstMatchOrMinusOne) {
     const char* const names[] = {"OFF", "DUP-", "DUP+"};
     EXPECT_EQ(lookupName("dup+", names), 2);
     EXPECT_EQ(lookupName("DUP", names), -1);
+    EXPECT_EQ(lookupName("Dup-", names), 1);
+    // Bytes that differ only in the bit that separates the cases of letters.
+    EXPECT_EQ(lookupName("DUP\x0b", names), -1);
     const uint16_t codes[] = {23, 25, 754};
     EXPECT_EQ(lookupCode(754, codes), 2);
     EXPECT_EQ(lookupCode(65536 + 25, codes), 1);
