@@ -204,6 +204,10 @@ TEST(ReadUnsigned, BehavesLikeA32BitStrtoul) {
         {"-", 0, 0},
         {"4294967295", 4294967295u, 10},
         {"-5", 4294967291u, 2},
+        // Runs of more than ten digits: leading zeros do not count.
+        {"000000000000042", 42, 15},
+        {"00000000004294967296", 4294967295u, 20},
+        {"-0000000000005", 4294967291u, 14},
     };
     for (const Case& c : cases) {
         const char* end = nullptr;
