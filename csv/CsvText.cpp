@@ -278,13 +278,6 @@ int lookupAscendingNearest(double value, std::span<const double> values, double 
     return i < values.size() && value - values[i] > -tolerance ? static_cast<int>(i) : -1;
 }
 
-int lookupDivisor(uint32_t value, std::span<const uint32_t> divisors) {
-    for (std::size_t i = 0; i < divisors.size(); ++i) {
-        if (value % divisors[i] == 0) return static_cast<int>(i);
-    }
-    return -1;
-}
-
 // Call signs and names rarely hold a quote or a backslash: whole words of
 // them are copied as they are.
 bool quoteCsv(char* out, const unsigned char* bytes, std::size_t maxLength) {
