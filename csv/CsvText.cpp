@@ -77,7 +77,7 @@ bool endsField(char c, char separator) {
     return c == separator || c == '\0' || c == '\r' || c == '\n';
 }
 
-unsigned char lower(unsigned char c) {
+constexpr unsigned char lower(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
@@ -177,10 +177,33 @@ bool readsBackAs(const char* written, CsvField cell, bool trim) {
     return stops(kCommaStops, *written);
 }
 
+namespace {
+
+// Lower-case ASCII letters; every other byte maps to itself.
+constexpr std::array<unsigned char, 256> kLower = [] {
+    std::array<unsigned char, 256> table{};
+    for (std::size_t c = 0; c < table.size(); ++c) table[c] = lower(static_cast<unsigned char>(c));
+    return table;
+}();
+
+// The texts a look-up meets are nearly always written in the table's own
+// case: bytes are compared as they are, and only a mismatch is folded.
+bool equalIgnoringCase(const unsigned char* x, const unsigned char* y) {
+    for (;; ++x, ++y) {
+        if (*x == *y) {
+            if (*x == '\0') return true;
+        } else if (kLower[*x] != kLower[*y]) {
+            return false;
+        }
+    }
+}
+
+}  // namespace
+
 int compareIgnoringCase(const char* a, const char* b) {
     auto x = reinterpret_cast<const unsigned char*>(a);
     auto y = reinterpret_cast<const unsigned char*>(b);
-    while (*x != '\0' && lower(*x) == lower(*y)) {
+    while (*x != '\0' && kLower[*x] == kLower[*y]) {
         ++x;
         ++y;
     }
@@ -188,12 +211,12 @@ int compareIgnoringCase(const char* a, const char* b) {
 }
 
 int lookupName(const char* text, std::span<const char* const> names) {
+    auto key = reinterpret_cast<const unsigned char*>(text);
     // Most names differ in their first letter already.
-    const unsigned char first = lower(static_cast<unsigned char>(text[0]));
+    const unsigned char first = kLower[key[0]];
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (lower(static_cast<unsigned char>(names[i][0])) == first &&
-            compareIgnoringCase(text, names[i]) == 0)
-            return static_cast<int>(i);
+        auto name = reinterpret_cast<const unsigned char*>(names[i]);
+        if (kLower[name[0]] == first && equalIgnoringCase(key, name)) return static_cast<int>(i);
     }
     return -1;
 }
@@ -255,13 +278,6 @@ int lookupAscendingNearest(double value, std::span<const double> values, double 
     return i < values.size() && value - values[i] > -tolerance ? static_cast<int>(i) : -1;
 }
 
-int lookupDivisor(uint32_t value, std::span<const uint32_t> divisors) {
-    for (std::size_t i = 0; i < divisors.size(); ++i) {
-        if (value % divisors[i] == 0) return static_cast<int>(i);
-    }
-    return -1;
-}
-
 bool isPlainInQuotes(const unsigned char* eight) { return firstQuotedStop(word(eight)) == 8; }
 
 // Call signs and names rarely hold a quote or a backslash: whole words of
@@ -300,8 +316,21 @@ namespace {
 bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Appends the run of decimal digits at `p` to `number`; returns the first
+// character after it. The digit is taken unsigned, so one comparison tells
+// it from any other byte.
+const char* appendDigits(const char* p, uint64_t& number) {
+    for (;; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (digit > 9) return p;
+        number = number * 10 + digit;
+    }
+}
+
 }  // namespace
 
+// The digits are read unchecked as a 64-bit number: ten of them cannot
+// overflow it. A longer run (rare) is looked at again for its leading zeros.
 uint32_t readUnsigned(const char* text, const char** end) {
     const char* p = text;
     while (isBlank(*p)) ++p;
@@ -311,17 +340,19 @@ uint32_t readUnsigned(const char* text, const char** end) {
         if (end) *end = text;
         return 0;
     }
+    const char* digits = p;
     uint64_t magnitude = 0;
-    bool overflow = false;
-    for (; isDigit(*p); ++p) {
-        magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
-        if (magnitude > 0xFFFFFFFFull) {
-            overflow = true;
-            magnitude = 0xFFFFFFFFull;
-        }
-    }
+    p = appendDigits(p, magnitude);
     if (end) *end = p;
-    if (overflow) return 0xFFFFFFFFu;
+    constexpr std::ptrdiff_t kSafeDigits = 10;
+    if (p - digits > kSafeDigits) {
+        while (*digits == '0') ++digits;
+        if (p - digits > kSafeDigits) return 0xFFFFFFFFu;
+        magnitude = 0;
+        for (; digits != p; ++digits)
+            magnitude = magnitude * 10 + static_cast<uint64_t>(*digits - '0');
+    }
+    if (magnitude > 0xFFFFFFFFull) return 0xFFFFFFFFu;
     const auto value = static_cast<uint32_t>(magnitude);
     return negative ? 0u - value : value;
 }
@@ -335,22 +366,28 @@ double readDouble(const char* text, const char** end) {
     static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    constexpr int kMaxDigits = 19;  // any 19 digits fit in 64 bits
+    constexpr std::ptrdiff_t kMaxDigits = 19;  // any 19 digits fit in 64 bits
+    // At most kMaxDigits follow the point, so every power needed is there.
+    static_assert(kMaxDigits < std::ssize(kPowersOfTen));
     const char* p = text;
     while (isBlank(*p)) ++p;
     const bool negative = *p == '-';
     if (*p == '+' || *p == '-') ++p;
     uint64_t mantissa = 0;
-    int digits = 0;
-    int decimals = 0;
-    for (; isDigit(*p); ++p, ++digits) mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+    const char* integer = p;
+    p = appendDigits(p, mantissa);
+    std::ptrdiff_t digits = p - integer;
+    std::ptrdiff_t decimals = 0;
     if (*p == '.') {
-        for (++p; isDigit(*p); ++p, ++digits, ++decimals)
-            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+        const char* fraction = ++p;
+        p = appendDigits(p, mantissa);
+        decimals = p - fraction;
+        digits += decimals;
     }
+    // An exponent or a hexadecimal number reads on; either case of the letter.
+    const char next = static_cast<char>(*p | 0x20);
     const bool plain = digits > 0 && digits <= kMaxDigits && mantissa < (uint64_t{1} << 53) &&
-                       decimals < static_cast<int>(std::size(kPowersOfTen)) && *p != 'e' &&
-                       *p != 'E' && *p != 'x' && *p != 'X';
+                       next != 'e' && next != 'x';
     if (!plain) {
         char* stop = nullptr;
         const double value = std::strtod(text, &stop);

@@ -35,7 +35,13 @@ int compareIgnoringCase(const char* a, const char* b);
 int lookupName(const char* text, std::span<const char* const> names);
 int lookupCode(uint32_t number, std::span<const uint16_t> codes);
 int lookupNearest(double value, std::span<const double> values, double tolerance);
-int lookupDivisor(uint32_t value, std::span<const uint32_t> divisors);
+// Inline: every frequency and offset a line stores tries one to five units.
+inline int lookupDivisor(uint32_t value, std::span<const uint32_t> divisors) {
+    for (std::size_t i = 0; i < divisors.size(); ++i) {
+        if (value % divisors[i] == 0) return static_cast<int>(i);
+    }
+    return -1;
+}
 // The same look-ups in a table in ascending order (the tone and DTCS code
 // tables, searched once or twice a CSV line), by halving it.
 int lookupAscendingCode(uint32_t number, std::span<const uint16_t> codes);

@@ -1,6 +1,7 @@
 #include "models/UnitCodedRecord.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace chanmill::unitrecord {
 
@@ -55,7 +56,8 @@ CallSign callSign(const Record& r, std::size_t byte) {
 
 bool setCallSign(Record r, std::size_t byte, const char* text) {
     const PackedCallSign packed = packCallSign(CallSign(text));
-    std::copy(packed.begin(), packed.end(), r.writable(byte, packed.size()).begin());
+    // A copy of a size known here is a few moves, not a call.
+    std::memcpy(r.writable(byte, packed.size()).data(), packed.data(), packed.size());
     return true;
 }
 

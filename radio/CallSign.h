@@ -17,7 +17,13 @@ class CallSign {
     // without measuring the rest first.
     explicit CallSign(const char* text) {
         chars_.fill(' ');
-        for (std::size_t i = 0; i < chars_.size() && text[i] != '\0'; ++i) chars_[i] = text[i];
+        // Unrolled, a character costs a test and a move: the import makes
+        // three call signs a line.
+#pragma GCC unroll 8
+        for (std::size_t i = 0; i < chars_.size(); ++i) {
+            if (text[i] == '\0') break;
+            chars_[i] = text[i];
+        }
     }
     static CallSign fromBytes(std::span<const unsigned char> eight) {
         CallSign call;

@@ -63,15 +63,21 @@ constexpr std::array<char, 256> kRoutable = [] {
     return stored;
 }();
 
-// Every character is checked; a radio keeps the first eight.
+// Every character is checked; a radio keeps the first eight. The zero byte
+// maps to 0 as well, so one test stops the copy at the end of the text or at
+// a character that cannot be routed, and the check of the rest tells which.
 bool routableCallSign(const char* text, CallText& call) {
     std::size_t length = 0;
-    for (; *text != '\0'; ++text) {
-        const char c = kRoutable[static_cast<unsigned char>(*text)];
-        if (c == '\0') return false;
-        if (length < call.size() - 1) call[length++] = c;
+#pragma GCC unroll 8
+    for (; length < call.size() - 1; ++length) {
+        const char c = kRoutable[static_cast<unsigned char>(text[length])];
+        if (c == '\0') break;
+        call[length] = c;
     }
     call[length] = '\0';
+    for (text += length; *text != '\0'; ++text) {
+        if (kRoutable[static_cast<unsigned char>(*text)] == '\0') return false;
+    }
     return true;
 }
 

@@ -15,13 +15,6 @@ constexpr uint32_t kEighthKhzUnit = 2;  // 8.333 kHz
 constexpr std::size_t kPackedSize = std::tuple_size_v<PackedCallSign>;
 constexpr uint64_t kEveryByte = 0x0101010101010101;
 
-// Turns a word loaded from memory into the number whose most significant
-// byte is the first in memory, and back.
-uint64_t bigEndian(uint64_t word) {
-    if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(word);
-    return word;
-}
-
 // A value on the 8.333 kHz grid reads back as count c only rounded down to
 // whole hertz; find the count whose reading is exactly `thirds` / 3 hertz.
 bool eighthKhzCount(uint64_t thirds, uint32_t& count) {
@@ -69,23 +62,9 @@ uint32_t decodeUnits(uint32_t unit, uint32_t count) {
     return static_cast<uint32_t>(count * frequencyUnits[unit]) / 3;
 }
 
-// The import packs and unpacks three call signs a line: the characters move
-// as one 64-bit word, the first character in the top byte, in a fixed
-// number of steps without a branch.
-PackedCallSign packCallSign(const CallSign& call) {
-    uint64_t word = 0;
-    std::memcpy(&word, call.chars().data(), sizeof word);
-    word = bigEndian(word) & 0x7F * kEveryByte;
-    // Close the gap of each byte's top bit: in pairs, in fours, then all eight.
-    word = (word & 0x7F007F007F007F00) >> 1 | (word & 0x007F007F007F007F);
-    word = (word & 0x3FFF00003FFF0000) >> 2 | (word & 0x00003FFF00003FFF);
-    word = (word & 0x0FFFFFFF00000000) >> 4 | (word & 0x000000000FFFFFFF);
-    const uint64_t stored = bigEndian(word << 8);
-    PackedCallSign packed;
-    std::memcpy(packed.data(), &stored, packed.size());
-    return packed;
-}
-
+// The import unpacks three call signs a line: the characters move as one
+// 64-bit word, the first character in the top byte, in a fixed number of
+// steps without a branch.
 CallSign unpackCallSign(std::span<const unsigned char> seven) {
     uint64_t word = 0;
     std::memcpy(&word, seven.data(), kPackedSize);

@@ -40,13 +40,6 @@ void Record::fill(std::size_t offset, std::size_t length, uint8_t value) {
     std::memset(area.data(), value, area.size());
 }
 
-uint32_t Record::get(SplitField f) const { return (get(f.high) << f.low.width) | get(f.low); }
-
-bool Record::set(SplitField f, uint32_t value) {
-    set(f.high, value >> f.low.width);
-    return set(f.low, value);
-}
-
 uint32_t readField(std::span<const unsigned char> bytes, LittleEndian f) {
     CHANMILL_ASSERT(f.byte <= bytes.size() && f.size <= bytes.size() - f.byte);
     uint32_t value = 0;

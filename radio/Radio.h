@@ -314,6 +314,15 @@ inline bool Record::set(BitField f, uint32_t value) {
     return true;
 }
 
+inline uint32_t Record::get(SplitField f) const {
+    return (get(f.high) << f.low.width) | get(f.low);
+}
+
+inline bool Record::set(SplitField f, uint32_t value) {
+    set(f.high, value >> f.low.width);
+    return set(f.low, value);
+}
+
 inline uint32_t Record::get(BigEndian f) const {
     uint32_t value = 0;
     for (unsigned char b : bytes(f.byte, f.size)) value = (value << 8) | b;

@@ -251,10 +251,14 @@ bool Radio::formatName(uint32_t ch, TextOut out) {
 // UTF-8 letter would be stored as bytes and could be cut in two.
 bool Radio::parseName(uint32_t ch, const char* text) {
     const CharacterRange stored = nameCharacters();
-    for (const char* c = text; *c != '\0'; ++c) {
-        const auto code = static_cast<unsigned char>(*c);
-        if (code < stored.first || code > stored.last) return false;
-    }
+    // One test a character: a code below the range, taken unsigned from its
+    // start, comes out as large as one above it. The zero byte is never
+    // inside, so the same test stops at the end of the text.
+    const unsigned first = stored.first > 0 ? stored.first : 1;
+    const unsigned count = stored.last >= first ? stored.last - first + 1 : 0;
+    const char* c = text;
+    while (static_cast<unsigned char>(*c) - first < count) ++c;
+    if (*c != '\0') return false;
     return setName(ch, text);
 }
 

@@ -110,6 +110,9 @@ TEST(Lookups, FindTheFirstMatchOrMinusOne) {
     const char* const names[] = {"OFF", "DUP-", "DUP+"};
     EXPECT_EQ(lookupName("dup+", names), 2);
     EXPECT_EQ(lookupName("DUP", names), -1);
+    EXPECT_EQ(lookupName("Dup-", names), 1);
+    // Bytes that differ only in the bit that separates the cases of letters.
+    EXPECT_EQ(lookupName("DUP\x0b", names), -1);
     const uint16_t codes[] = {23, 25, 754};
     EXPECT_EQ(lookupCode(754, codes), 2);
     EXPECT_EQ(lookupCode(65536 + 25, codes), 1);
@@ -201,6 +204,10 @@ TEST(ReadUnsigned, BehavesLikeA32BitStrtoul) {
         {"-", 0, 0},
         {"4294967295", 4294967295u, 10},
         {"-5", 4294967291u, 2},
+        // Runs of more than ten digits: leading zeros do not count.
+        {"000000000000042", 42, 15},
+        {"00000000004294967296", 4294967295u, 20},
+        {"-0000000000005", 4294967291u, 14},
     };
     for (const Case& c : cases) {
         const char* end = nullptr;
