@@ -126,7 +126,8 @@ class Importer {
   private:
     bool applyFields(uint32_t ch, int32_t number, char* cursor);
     CsvField cellOf(CsvField field, const CsvColumn& column);
-    bool unchanged(uint32_t ch, const CsvColumn& column, CsvField cell);
+    void formatCurrent(uint32_t ch, const CsvColumn& column);
+    bool readsBackCurrent(const CsvColumn& column, CsvField cell);
     // In use as the export sees it: the channel column's format says so.
     bool used(uint32_t ch) { return (radio_.*(table_[0].format))(ch, {}); }
     void listColumns();
@@ -226,12 +227,15 @@ CsvField Importer::cellOf(CsvField field, const CsvColumn& column) {
     return cell;
 }
 
-// True when the cell is what the export writes for the channel's current
-// value (as the CSV reader reads it back): such a field is left alone, so
-// that an unchanged row changes no byte.
-bool Importer::unchanged(uint32_t ch, const CsvColumn& column, CsvField cell) {
+// The channel's current text in the column, as the export writes it.
+void Importer::formatCurrent(uint32_t ch, const CsvColumn& column) {
     current_[0] = '\0';
     (radio_.*(column.format))(ch, current_);
+}
+
+// True when the cell is the current text (as the CSV reader reads it back):
+// such a field is left alone, so that an unchanged row changes no byte.
+bool Importer::readsBackCurrent(const CsvColumn& column, CsvField cell) {
     const bool trim = column.empty != EmptyCell::text;
     if (current_[0] != '"' || !trim) return readsBackAs(current_.data(), cell, trim);
     char* cursor = current_.data();
@@ -244,9 +248,13 @@ bool Importer::unchanged(uint32_t ch, const CsvColumn& column, CsvField cell) {
 bool Importer::applyFields(uint32_t ch, int32_t number, char* cursor) {
     for (std::size_t i = 1; i < headerSize_; ++i) {
         const CsvColumn& column = *header_[i];
-        const CsvField cell = cellOf(splitCsvField(cursor, separator_), column);
+        formatCurrent(ch, column);
+        bool same = false;
+        const CsvField field = splitCsvField(cursor, separator_, current_.data(), same);
+        if (same) continue;
+        const CsvField cell = cellOf(field, column);
         if (cell.length == 0 && column.empty == EmptyCell::notGiven) continue;
-        if (unchanged(ch, column, cell)) continue;
+        if (readsBackCurrent(column, cell)) continue;
         if (!(radio_.*(column.parse))(ch, cell.text)) {
             diag::invalidField(err_, number, column.name, cell.text);
             radio_.rollbackJournal();

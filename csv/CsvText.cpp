@@ -25,6 +25,15 @@ constexpr StopTable stopsFor(char separator) {
 constexpr StopTable kCommaStops = stopsFor(',');
 constexpr StopTable kSemicolonStops = stopsFor(';');
 constexpr StopTable kTabStops = stopsFor('\t');
+// Where an unquoted field and a written text compared byte for byte stop
+// being comparable: a character that ends either.
+constexpr StopTable withComma(StopTable stops) {
+    stops[','] = true;
+    return stops;
+}
+constexpr StopTable kSemicolonOrCommaStops = withComma(kSemicolonStops);
+constexpr StopTable kTabOrCommaStops = withComma(kTabStops);
+
 // Inside quotes: the characters that end the text or need a second look.
 constexpr StopTable kQuotedStops = [] {
     StopTable stops = stopsFor('"');
@@ -136,6 +145,29 @@ CsvField splitCsvField(char*& cursor, char separator) {
         cursor = scan + 1;
     }
     return {text, static_cast<std::size_t>(textEnd - text)};
+}
+
+// The import compares most fields with the text it would write before it
+// reads them: an unchanged field is read once, not split and then compared.
+CsvField splitCsvField(char*& cursor, char separator, const char* written, bool& same) {
+    same = false;
+    const StopTable* fieldStops = stopTableOf(separator);
+    if (*cursor == '"' || fieldStops == nullptr) return splitCsvField(cursor, separator);
+    const StopTable& eitherStops = separator == ','   ? kCommaStops
+                                   : separator == ';' ? kSemicolonOrCommaStops
+                                                      : kTabOrCommaStops;
+    char* text = cursor;
+    char* scan = cursor;
+    while (*scan == *written && !stops(eitherStops, *scan)) {
+        ++scan;
+        ++written;
+    }
+    same = *written == '\0' && stops(*fieldStops, *scan);
+    while (!stops(*fieldStops, *scan)) ++scan;
+    const auto length = static_cast<std::size_t>(scan - text);
+    if (*scan != '\0') *scan++ = '\0';
+    cursor = scan;
+    return {text, length};
 }
 
 namespace {

@@ -19,6 +19,10 @@ struct CsvField {
 // at `separator` (a comma, or the semicolon or tab a spreadsheet chose) or at
 // the line end; inside quotes, a backslash or a doubled quote escapes a quote.
 CsvField splitCsvField(char*& cursor, char separator = ',');
+// splitCsvField that also tells whether an unquoted field is, byte for byte,
+// the whole of `written` (a text without comma or line end): such a field
+// reads as `written` reads, under any column's rules.
+CsvField splitCsvField(char*& cursor, char separator, const char* written, bool& same);
 inline char* nextCsvField(char*& cursor, char separator = ',') {
     return splitCsvField(cursor, separator).text;
 }

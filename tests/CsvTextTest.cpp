@@ -89,6 +89,47 @@ TEST(ReadsBackAs, AgreesWithSplittingTheWrittenText) {
     }
 }
 
+// Splitting while comparing splits exactly as splitCsvField does, and calls
+// a field the same only where it reads as the written text under every
+// column's rules.
+TEST(SplitCsvField, ComparesUnquotedFieldsWithTheWrittenText) {
+    const struct {
+        const char* line;
+        char separator;
+        const char* written;
+        bool same;
+    } cases[] = {
+        {"FM,x", ',', "FM", true},
+        {"FM", ',', "FM", true},
+        {"FM\r\n", ',', "FM", true},
+        {",x", ',', "", true},
+        {"FM,x", ',', "F", false},
+        {"F,x", ',', "FM", false},
+        {"FM ,x", ',', "FM", false},  // left to the trimming comparison
+        {" FM,x", ',', "FM", false},
+        {"\"FM\",x", ',', "\"FM\"", false},  // quoted: read first, then compared
+        {"1,5;x", ';', "1,5", false},        // a written comma ends the written text
+        {"1.5;x", ';', "1.5", true},
+        {"a;b", ';', "a;b", false},
+        {"a\tb", '\t', "a", true},
+        {"a|b", '|', "a", false},  // no table for this separator: plain splitting
+    };
+    for (const auto& c : cases) {
+        std::string line = c.line;
+        std::string copy = c.line;
+        char* cursor = line.data();
+        char* plainCursor = copy.data();
+        bool same = !c.same;
+        const CsvField field = splitCsvField(cursor, c.separator, c.written, same);
+        const CsvField plain = splitCsvField(plainCursor, c.separator);
+        EXPECT_EQ(same, c.same) << c.line << " / " << c.written;
+        EXPECT_EQ(std::string(field.text, field.length), std::string(plain.text, plain.length))
+            << c.line;
+        EXPECT_EQ(cursor - line.data(), plainCursor - copy.data()) << c.line;
+        EXPECT_EQ(line, copy) << c.line;
+    }
+}
+
 TEST(NextCsvField, QuotedFieldReadsBackWhatQuoteCsvWrote) {
     const unsigned char bytes[] = "a\"b\\c,d  ";
     char quoted[64];
