@@ -13,7 +13,6 @@ namespace {
 
 constexpr uint32_t kEighthKhzUnit = 2;  // 8.333 kHz
 constexpr std::size_t kPackedSize = std::tuple_size_v<PackedCallSign>;
-constexpr uint64_t kEveryByte = 0x0101010101010101;
 
 // A value on the 8.333 kHz grid reads back as count c only rounded down to
 // whole hertz; find the count whose reading is exactly `thirds` / 3 hertz.

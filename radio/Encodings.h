@@ -46,12 +46,14 @@ inline uint64_t bigEndian(uint64_t word) {
 
 using PackedCallSign = std::array<unsigned char, 7>;
 
+// A byte of 1 in every byte of a word: times a byte value, that value in each.
+inline constexpr uint64_t kEveryByte = 0x0101010101010101;
+
 // The import packs three call signs a line, inline so that the seven bytes
 // go straight to the record: the characters move as one 64-bit word, the
 // first character in the top byte, in a fixed number of steps without a
 // branch.
 inline PackedCallSign packCallSign(const CallSign& call) {
-    constexpr uint64_t kEveryByte = 0x0101010101010101;
     uint64_t word = 0;
     std::memcpy(&word, call.chars().data(), sizeof word);
     word = bigEndian(word) & 0x7F * kEveryByte;

@@ -40,31 +40,21 @@ constexpr std::array<char, 200> kDigitPairs = [] {
     return pairs;
 }();
 
-constexpr uint64_t kWholePowersOfTen[] = {1,
-                                          10,
-                                          100,
-                                          1000,
-                                          10000,
-                                          100000,
-                                          1000000,
-                                          10000000,
-                                          100000000,
-                                          1000000000,
-                                          10000000000,
-                                          100000000000,
-                                          1000000000000,
-                                          10000000000000,
-                                          100000000000000,
-                                          1000000000000000,
-                                          10000000000000000,
-                                          100000000000000000,
-                                          1000000000000000000,
-                                          10000000000000000000u};
+// 10^0 to 10^19, every power of ten a 64-bit count holds.
+constexpr std::array<uint64_t, 20> kPowersOfTen = [] {
+    std::array<uint64_t, 20> powers{};
+    uint64_t power = 1;
+    for (uint64_t& p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
 
 // How many decimal digits `value` has.
 int decimalLength(uint64_t value) {
     int length = 1;
-    while (length < 20 && value >= kWholePowersOfTen[length]) ++length;
+    while (length < 20 && value >= kPowersOfTen[static_cast<std::size_t>(length)]) ++length;
     return length;
 }
 
@@ -118,7 +108,6 @@ bool fallback(std::span<char> out, const char* format, double value, const char*
     return true;
 }
 
-constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 // The doubles nearest 10^-4 to 10^5.
 constexpr double kDecades[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5};
 
@@ -127,7 +116,8 @@ constexpr double kDecades[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 
 // rounded once in binary, lies too close to a tie to tell: the product is
 // below 10^9, so its own error is below 10^-7.
 bool scaledInteger(double value, int scale, uint64_t& rounded) {
-    const double scaled = value * kPowersOfTen[scale];
+    const double scaled =
+        value * static_cast<double>(kPowersOfTen[static_cast<std::size_t>(scale)]);
     const double whole = std::floor(scaled);
     const double fraction = scaled - whole;
     if (std::fabs(fraction - 0.5) < 1e-6) return false;
@@ -212,7 +202,7 @@ bool writeMillionths(std::span<char> out, uint32_t units) {
 
 // Any other number of decimals.
 bool writeFraction(std::span<char> out, uint32_t units, int decimals) {
-    const auto divisor = static_cast<uint32_t>(kWholePowersOfTen[decimals]);
+    const auto divisor = static_cast<uint32_t>(kPowersOfTen[static_cast<std::size_t>(decimals)]);
     const uint32_t whole = units / divisor;
     const int wholeDigits = decimalLength(whole);
     const auto length = static_cast<std::size_t>(wholeDigits + 1 + decimals);
