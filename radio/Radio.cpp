@@ -130,17 +130,6 @@ void Radio::unsupported(const char* operation, const char* source) {
 
 uint8_t Radio::bitMask(uint32_t bit) { return static_cast<uint8_t>(1u << (bit % 8)); }
 
-bool Radio::getBit(std::size_t bitmap, uint32_t bit) {
-    return (readable(bitmap + bit / 8, 1)[0] & bitMask(bit)) != 0;
-}
-
-bool Radio::setBit(std::size_t bitmap, uint32_t bit, bool value) {
-    unsigned char& b = writable(bitmap + bit / 8, 1)[0];
-    const uint8_t mask = bitMask(bit);
-    b = static_cast<unsigned char>(value ? (b | mask) : (b & ~mask));
-    return true;
-}
-
 uint32_t Radio::firstChannelNumber() { return 0; }
 
 bool Radio::formatChannel(uint32_t ch, TextOut) { return isChannelUsed(ch); }

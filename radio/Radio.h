@@ -124,8 +124,8 @@ class Radio {
     // Bits of a flag bitmap at `bitmap` (an image offset): bit n is bit n mod 8
     // of byte n / 8, least significant first.
     virtual uint8_t bitMask(uint32_t bit);
-    virtual bool getBit(std::size_t bitmap, uint32_t bit);
-    virtual bool setBit(std::size_t bitmap, uint32_t bit, bool value);
+    bool getBit(std::size_t bitmap, uint32_t bit);
+    bool setBit(std::size_t bitmap, uint32_t bit, bool value);
 
     virtual const char* getModelName(CommentBuffer& comment) = 0;
     virtual const char* setComment(Comment comment) = 0;
@@ -287,6 +287,17 @@ inline void Radio::journalWrite(std::size_t offset, std::size_t length) {
     const std::size_t last = (offset + length - 1) >> kJournalBlockShift;
     if (last - first > 1 || blockLine_[first] != journalLine_ || blockLine_[last] != journalLine_)
         saveBlocks(first, last);
+}
+
+inline bool Radio::getBit(std::size_t bitmap, uint32_t bit) {
+    return (readable(bitmap + bit / 8, 1)[0] & bitMask(bit)) != 0;
+}
+
+inline bool Radio::setBit(std::size_t bitmap, uint32_t bit, bool value) {
+    unsigned char& b = writable(bitmap + bit / 8, 1)[0];
+    const uint8_t mask = bitMask(bit);
+    b = static_cast<unsigned char>(value ? (b | mask) : (b & ~mask));
+    return true;
 }
 
 inline uint8_t Record::byte(std::size_t offset) const {
