@@ -113,8 +113,11 @@ TEST(SpreadsheetImport, TextTheRadioCannotHoldRefusesTheLine) {
             ASSERT_TRUE(
                 importInto(*radio, std::string("CH No,") + column + "\n3," + text + "\n", &err));
             EXPECT_EQ(exportOf(*radio), before);
-            EXPECT_NE(err.find("*** Channel 3, field '" + std::string(column) +
-                               "': Invalid field contents"),
+            // A control character refuses the line before any field is read.
+            const bool control = std::string(text).find_first_of("\x01\t") != std::string::npos;
+            EXPECT_NE(err.find(control ? std::string("*** Line 2: control character")
+                                       : "*** Channel 3, field '" + std::string(column) +
+                                             "': Invalid field contents"),
                       std::string::npos)
                 << err;
         }
