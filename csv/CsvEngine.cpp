@@ -158,10 +158,15 @@ class Importer {
     bool frequencyChanged_ = false;
 };
 
+// Every header field names a column, each column at most once: a column
+// that is never read, or read twice (the later cell overriding the earlier),
+// would drop a cell without a word. So the header holds at most as many
+// fields as the table has columns.
 bool Importer::readHeader(std::string& line) {
+    CHANMILL_ASSERT(tableSize_ <= kMaxHeaderFields);
     separator_ = separatorOf(line);
     char* cursor = line.data();
-    while (*cursor != '\0' && headerSize_ < tableSize_ && headerSize_ < kMaxHeaderFields) {
+    while (*cursor != '\0') {
         const char* field = trimmed(splitCsvField(cursor, separator_)).text;
         std::size_t column = 0;
         while (column < tableSize_ && compareIgnoringCase(field, table_[column].name) != 0)
@@ -171,7 +176,13 @@ bool Importer::readHeader(std::string& line) {
             listColumns();
             return false;
         }
-        header_[headerSize_++] = &table_[column];
+        const CsvColumn* named = &table_[column];
+        if (std::find(header_.begin(), header_.begin() + headerSize_, named) !=
+            header_.begin() + headerSize_) {
+            diag::headerNamedTwice(err_, field, named->name);
+            return false;
+        }
+        header_[headerSize_++] = named;
     }
     if (headerSize_ == 0) {
         diag::unknownHeader(err_, "");
@@ -455,8 +466,8 @@ int Importer::kept() {
 // The header line, or a diagnostic that says why there is none to read.
 bool readHeaderLine(CsvLines& lines, std::string& line, std::ostream& err) {
     if (!lines.next(line)) {
-        if (lines.fault() == CsvLines::Fault::lineTooLong) {
-            diag::csvLineTooLong(err, lines.number() + 1);
+        if (lines.fault() != CsvLines::Fault::none) {
+            lines.reportFault(err);
         } else {
             diag::missingCsv(err);
         }
@@ -524,8 +535,8 @@ bool Radio::importCsv(std::istream& in, std::ostream& err, const ImportOptions& 
         if (!importer.readHeader(line)) return false;
         lines.allowTabs(importer.separator() == '\t');
         while (lines.next(line)) importer.applyLine(line, lines);
-        if (lines.fault() == CsvLines::Fault::lineTooLong) {
-            diag::csvLineTooLong(err, lines.number() + 1);
+        if (lines.fault() != CsvLines::Fault::none) {
+            lines.reportFault(err);
             return false;
         }
         diag::linesLoaded(err, report.loaded);

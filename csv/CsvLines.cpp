@@ -5,6 +5,8 @@
 #include <cstring>
 #include <istream>
 
+#include "radio/Diagnostics.h"
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -60,6 +62,15 @@ const char* firstControl(const char* p, const char* stop) {
     }
     while (p != stop && !isControl(*p)) ++p;
     return p;
+}
+
+// Text as no CSV holds it: a NUL byte, or control codes (a tab aside) in
+// more than one byte of eight.
+bool looksBinary(std::string_view text) {
+    const auto controls =
+        std::count_if(text.begin(), text.end(), [](char c) { return isControl(c) && c != '\t'; });
+    return controls > 0 && (text.find('\0') != std::string_view::npos ||
+                            static_cast<std::size_t>(controls) * 8 > text.size());
 }
 
 }  // namespace
@@ -175,6 +186,13 @@ bool CsvLines::next(std::string& line) {
     controlAt_ = std::string::npos;
     if (!takeLine()) return false;
     ++number_;
+    // Endless binary data (a device, an image given by mistake) would be
+    // refused line by line for ever.
+    binaryRun_ = controlAt_ != std::string::npos && looksBinary(raw_) ? binaryRun_ + 1 : 0;
+    if (binaryRun_ == kBinaryLines) {
+        fault_ = Fault::binaryData;
+        return false;
+    }
     const std::size_t size = raw_.size();
     line.resize(size + 1);
     std::memcpy(line.data(), raw_.data(), size);
@@ -242,6 +260,11 @@ bool CsvLines::takeLineSlowly() {
     }
 }
 
+void CsvLines::reportFault(std::ostream& err) const {
+    if (fault_ == Fault::lineTooLong) diag::csvLineTooLong(err, number_ + 1);
+    if (fault_ == Fault::binaryData) diag::csvBinaryData(err, number_ - kBinaryLines + 1, number_);
+}
+
 const char* notCsvKind(std::string_view header) {
     if (header.starts_with("PK\x03\x04")) return "an .xlsx or .ods spreadsheet (a zip archive)";
     if (header.starts_with("\xD0\xCF\x11\xE0")) return "an Excel .xls workbook";
@@ -251,11 +274,7 @@ const char* notCsvKind(std::string_view header) {
         header.size() == 8 &&
         std::all_of(header.begin(), header.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (modelCode) return "a hex clone radio image (.ICF)";
-    const auto controls = std::count_if(header.begin(), header.end(),
-                                        [](char c) { return isControl(c) && c != '\t'; });
-    if (controls > 0 && (header.find('\0') != std::string_view::npos ||
-                         static_cast<std::size_t>(controls) * 8 > header.size()))
-        return "binary data (a radio image?)";
+    if (looksBinary(header)) return "binary data (a radio image?)";
     return nullptr;
 }
 

@@ -2,8 +2,9 @@
 // The lines of a CSV on its way in: read a block at a time, in UTF-8 whatever
 // the file was saved in (UTF-16 with its byte-order mark is converted), with
 // LF, CR LF or CR line ends, each line numbered and checked for control
-// characters. Memory stays bounded: a line longer than kMaxCsvLine ends the
-// input as a fault.
+// characters. Memory and time stay bounded: a line longer than kMaxCsvLine,
+// or kBinaryLines lines in a row that hold binary data (a NUL byte, or
+// control codes in more than one byte of eight), end the input as a fault.
 
 #include <array>
 #include <cstddef>
@@ -16,10 +17,11 @@
 namespace chanmill {
 
 inline constexpr std::size_t kMaxCsvLine = 1 << 20;
+inline constexpr uint32_t kBinaryLines = 16;
 
 class CsvLines {
   public:
-    enum class Fault { none, lineTooLong };
+    enum class Fault { none, lineTooLong, binaryData };
 
     explicit CsvLines(std::istream& in);
 
@@ -40,6 +42,8 @@ class CsvLines {
     void allowTabs(bool allowed) { tabAllowed_ = allowed; }
 
     Fault fault() const { return fault_; }
+    // The diagnostic of the fault that ended the input, if any.
+    void reportFault(std::ostream& err) const;
     // The file began with a UTF-16 byte-order mark.
     bool wasUtf16() const { return utf16_ != Utf16::no; }
 
@@ -71,7 +75,8 @@ class CsvLines {
     uint32_t number_ = 0;
     std::size_t controlAt_ = std::string::npos;
     bool tabAllowed_ = true;
-    bool skipFeed_ = false;  // a CR ended the last line: a LF right after it belongs to it
+    bool skipFeed_ = false;   // a CR ended the last line: a LF right after it belongs to it
+    uint32_t binaryRun_ = 0;  // lines in a row that hold binary data
     Fault fault_ = Fault::none;
 };
 

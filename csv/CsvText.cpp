@@ -308,9 +308,10 @@ int lookupName(const char* text, std::span<const char* const> names) {
     return -1;
 }
 
+// The whole number is compared: 65559 is no 16-bit code, not code 23.
 int lookupCode(uint32_t number, std::span<const uint16_t> codes) {
     for (std::size_t i = 0; i < codes.size(); ++i) {
-        if (codes[i] == static_cast<uint16_t>(number)) return static_cast<int>(i);
+        if (codes[i] == number) return static_cast<int>(i);
     }
     return -1;
 }
@@ -350,6 +351,7 @@ std::size_t firstHolding(std::span<const T> values, Test holds) {
 }  // namespace
 
 int lookupAscendingCode(uint32_t number, std::span<const uint16_t> codes) {
+    if (number > UINT16_MAX) return -1;
     const auto key = static_cast<uint16_t>(number);
     const std::size_t i = firstHolding(codes, [key](uint16_t code) { return code >= key; });
     return i < codes.size() && codes[i] == key ? static_cast<int>(i) : -1;
@@ -421,32 +423,19 @@ const char* appendDigits(const char* p, uint64_t& number) {
 
 }  // namespace
 
-// The digits are read unchecked as a 64-bit number: ten of them cannot
-// overflow it. A longer run (rare) is looked at again for its leading zeros.
-uint32_t readUnsigned(const char* text, const char** end) {
+bool readNumberUpTo(const char* text, uint32_t max, uint32_t& value) {
     const char* p = text;
     while (isBlank(*p)) ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    if (!isDigit(*p)) {
-        if (end) *end = text;
-        return 0;
-    }
-    const char* digits = p;
-    uint64_t magnitude = 0;
-    p = appendDigits(p, magnitude);
-    if (end) *end = p;
-    constexpr std::ptrdiff_t kSafeDigits = 10;
-    if (p - digits > kSafeDigits) {
-        while (*digits == '0') ++digits;
-        if (p - digits > kSafeDigits) return 0xFFFFFFFFu;
-        magnitude = 0;
-        for (; digits != p; ++digits)
-            magnitude = magnitude * 10 + static_cast<uint64_t>(*digits - '0');
-    }
-    if (magnitude > 0xFFFFFFFFull) return 0xFFFFFFFFu;
-    const auto value = static_cast<uint32_t>(magnitude);
-    return negative ? 0u - value : value;
+    if (*p == '+') ++p;
+    if (!isDigit(*p)) return false;
+    // Past max + 1 the value stays there: no run of digits can wrap it.
+    const uint64_t tooLarge = uint64_t{max} + 1;
+    uint64_t number = 0;
+    for (; isDigit(*p); ++p)
+        number = std::min(number * 10 + static_cast<uint64_t>(*p - '0'), tooLarge);
+    if (*p != '\0' || number > max) return false;
+    value = static_cast<uint32_t>(number);
+    return true;
 }
 
 // Plain decimal text (blanks, a sign, digits with at most one point, nothing

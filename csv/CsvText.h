@@ -77,13 +77,14 @@ bool isPlainInQuotes(const unsigned char* eight);
 // Fills exactly `width` bytes: the text, cut to fit, then `fill`.
 void copyFixed(unsigned char* destination, std::size_t width, const char* text, unsigned char fill);
 
-// Reads an unsigned decimal number the way strtoul does on a 32-bit system:
-// leading blanks and a sign are allowed, a value beyond 32 bits reads as
-// 4294967295. `end` receives the first unread character (the text itself
-// when there is no digit).
-uint32_t readUnsigned(const char* text, const char** end);
+// Reads a cell that holds a whole number from 0 to `max`: blanks before it, a
+// plus sign, then digits and nothing after them. A number beyond `max`,
+// however many digits it has, or one with a minus sign is refused (false):
+// never narrowed or wrapped into range. Number cells are read with this.
+bool readNumberUpTo(const char* text, uint32_t max, uint32_t& value);
 
-// Reads a decimal number exactly as strtod does; `end` as for readUnsigned.
+// Reads a decimal number exactly as strtod does; `end` receives the first
+// unread character (the text itself when there is no digit).
 double readDouble(const char* text, const char** end);
 
 }  // namespace chanmill

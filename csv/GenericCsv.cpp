@@ -457,8 +457,8 @@ bool importGenericCsv(Radio& radio, const std::string& line, CsvLines& lines, st
         if (text.starts_with("#") || onlySeparators(text)) continue;
         importer.applyLine(first, text);
     }
-    if (lines.fault() == CsvLines::Fault::lineTooLong) {
-        diag::csvLineTooLong(err, lines.number() + 1);
+    if (lines.fault() != CsvLines::Fault::none) {
+        lines.reportFault(err);
         return false;
     }
     importer.summarise();

@@ -80,9 +80,12 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
     const std::string target(args[2]);
     OutputFile file;
     if (!file.open(target) || !model.writeImage(file, form, comment, err)) {
-        const std::string reason = platform::lastErrorText();
         diag::unableToWrite(err, target);
-        diag::systemReason(err, reason);
+        if (file.refusingFolder().empty()) {
+            diag::systemReason(err, file.errorText());
+        } else {
+            diag::folderReason(err, file.refusingFolder(), file.errorText());
+        }
         return kFailure;
     }
     // The form follows the input; a name that says otherwise misleads the next reading.
@@ -136,8 +139,17 @@ int run(std::span<const std::string_view> argv, std::istream& in, std::ostream& 
     }
     const std::string source(args[1]);
     std::ifstream file;
-    if (!platform::openForReading(file, source)) {
-        diag::fileNotFound(err, source);
+    if (const platform::OpenFailure failure = platform::openForReading(file, source);
+        failure != platform::OpenFailure::none) {
+        const std::string reason = platform::lastErrorText();
+        if (failure == platform::OpenFailure::notFound) {
+            diag::fileNotFound(err, source);
+        } else if (failure == platform::OpenFailure::folder) {
+            diag::inputIsFolder(err, source);
+        } else {
+            diag::unableToRead(err, source);
+            diag::systemReason(err, reason);
+        }
         return kFailure;
     }
     const ImageForm form = imageFormOf(source);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "driver/Platform.h"
@@ -113,14 +114,22 @@ bool writeHexClone(ImageSink& sink, std::string_view header, std::span<const uns
     return sink.write(text.data(), text.size());
 }
 
-// The header with its "#Comment=" line saying what the image now holds.
-std::string headerWithComment(std::string_view header, std::string_view comment) {
-    constexpr std::string_view kKey = "#Comment=";
+constexpr std::string_view kCommentKey = "#Comment=";
+
+// Where the header's "#Comment=" line begins, or the header's size.
+std::size_t commentLineOf(std::string_view header) {
     std::size_t start = 0;
-    while (start < header.size() && header.substr(start, kKey.size()) != kKey) {
+    while (start < header.size() && header.substr(start, kCommentKey.size()) != kCommentKey) {
         const auto feed = header.find('\n', start);
         start = feed == std::string_view::npos ? header.size() : feed + 1;
     }
+    return start;
+}
+
+// The header with its "#Comment=" line saying what the image now holds.
+std::string headerWithComment(std::string_view header, std::string_view comment) {
+    constexpr std::string_view kKey = kCommentKey;
+    const std::size_t start = commentLineOf(header);
     if (start == header.size()) return std::string(header);
     std::size_t end = header.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = header.size();
@@ -142,6 +151,26 @@ std::string storedComment(Radio& radio, std::string_view given) {
     return text;
 }
 
+// The end of a save, with the comment as the image now holds it: cut to the
+// comment area, or nowhere when neither the image nor the header has a place.
+void reportUpdated(std::ostream& err, const char* name, Comment given,
+                   const std::optional<std::string>& stored) {
+    if (!given) {
+        diag::updated(err, name, nullptr);
+        return;
+    }
+    if (!stored) {
+        diag::updated(err, name, nullptr);
+        diag::commentNotStored(err);
+        return;
+    }
+    const std::string_view shown = *stored;
+    diag::updated(err, name, &shown);
+    std::string_view meant = *given;
+    while (meant.ends_with(' ')) meant.remove_suffix(1);
+    if (meant.size() > stored->size()) diag::commentCut(err, stored->size(), meant.size());
+}
+
 }  // namespace
 
 bool writesCheckLine(std::size_t imageLength) { return imageLength > kShortFormLimit; }
@@ -151,7 +180,7 @@ std::string checkLine(std::string_view header, std::span<const unsigned char> im
     // The digest goes over each line's address, count and bytes; lines are
     // gathered into larger pieces, as every call into the digest costs.
     constexpr std::size_t kLinesAPiece = 64;
-    std::array<unsigned char, kLinesAPiece * (5 + kLongLine)> piece{};
+    std::array<unsigned char, kLinesAPiece*(5 + kLongLine)> piece{};
     std::size_t used = 0;
     for (std::size_t address = 0; address < image.size(); address += kLongLine) {
         const std::size_t count = std::min(kLongLine, image.size() - address);
@@ -175,11 +204,17 @@ std::string checkLine(std::string_view header, std::span<const unsigned char> im
 
 bool Radio::writeImage(ImageSink& sink, ImageForm form, Comment comment, std::ostream& err) {
     const char* name = setComment(comment);
-    if (comment) header_ = headerWithComment(header_, storedComment(*this, *comment));
+    std::optional<std::string> stored;
+    if (comment) {
+        const std::string text = storedComment(*this, *comment);
+        const bool headerHolds = commentLineOf(header_) != header_.size();
+        header_ = headerWithComment(header_, text);
+        if (hasCommentArea() || headerHolds) stored = text;
+    }
     const bool written = form == ImageForm::binary ? sink.write(image_.data(), image_.size())
                                                    : writeHexClone(sink, header_, image_);
     if (!written || !sink.finish()) return false;
-    diag::updated(err, name, comment ? &*comment : nullptr);
+    reportUpdated(err, name, comment, stored);
     return true;
 }
 

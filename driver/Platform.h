@@ -32,8 +32,12 @@ bool standardInputIsTerminal();
 // The system's words for why the last file operation failed.
 std::string lastErrorText();
 
+// Why a file could not be opened for reading: for `other`, lastErrorText
+// says it.
+enum class OpenFailure { none, notFound, folder, other };
+
 // Opens a file named in UTF-8 for reading in binary mode.
-bool openForReading(std::ifstream& file, const std::string& name);
+OpenFailure openForReading(std::ifstream& file, const std::string& name);
 
 class Md5 {
   public:

@@ -1,15 +1,18 @@
 // Linux and other POSIX systems: Nettle's MD5, and the safe save with
-// mkostemp, fsync and rename.
+// mkostemps, fsync and rename.
 
 #include <fcntl.h>
 #include <nettle/md5.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "driver/OutputFile.h"
@@ -30,9 +33,15 @@ bool standardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
 
 std::string lastErrorText() { return std::strerror(errno); }
 
-bool openForReading(std::ifstream& file, const std::string& name) {
+// A folder opens as a stream here, and would fail only at its first read.
+OpenFailure openForReading(std::ifstream& file, const std::string& name) {
+    struct stat info {};
+    if (::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return OpenFailure::folder;
+    errno = 0;
     file.open(name, std::ios::binary);
-    return file.is_open();
+    if (file.is_open()) return OpenFailure::none;
+    if (errno == 0) errno = EIO;
+    return errno == ENOENT ? OpenFailure::notFound : OpenFailure::other;
 }
 
 struct Md5::State {
@@ -62,10 +71,34 @@ std::string directoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The file a symbolic link leads to, so that the link itself survives.
-std::string resolved(const std::string& path) {
-    char real[PATH_MAX];
-    return ::realpath(path.c_str(), real) != nullptr ? std::string(real) : path;
+std::string nameOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The path a chain of symbolic links leads to, whether its file exists or not
+// (a dangling link names the file to create); the path itself when it is no
+// link. False for a loop.
+bool followLinks(std::string path, std::string& result) {
+    constexpr int kMaxLinks = 40;  // as the kernel's own limit
+    for (int hops = 0; hops < kMaxLinks; ++hops) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            result = path;
+            return true;
+        }
+        std::vector<char> link(
+            static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1);
+        const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= link.size()) {
+            result = path;
+            return true;
+        }
+        const std::string to(link.data(), static_cast<std::size_t>(length));
+        path = to.starts_with('/') ? to : directoryOf(path) + "/" + to;
+    }
+    errno = ELOOP;
+    return false;
 }
 
 // OutputFile keeps a file descriptor in its system-neutral handle.
@@ -77,38 +110,151 @@ mode_t defaultMode() {
     return 0666 & ~mask;
 }
 
+// ---- The temporary file is removed when a signal ends the process.
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::size_t kSignalCount = std::size(kEndingSignals);
+
+// What the handler may touch: the name in a fixed buffer, and a flag.
+char temporaryName[PATH_MAX];
+volatile sig_atomic_t temporaryArmed = 0;
+struct sigaction previousActions[kSignalCount];
+struct sigaction previousFileSize;
+bool handlersInstalled = false;
+
+extern "C" void removeTemporaryAndEnd(int signal) {
+    if (temporaryArmed != 0) ::unlink(temporaryName);
+    // Then the signal does what it did before: the earlier handler, or the
+    // end of the process. It is blocked while this handler runs and arrives
+    // again when it returns.
+    for (std::size_t i = 0; i < kSignalCount; ++i) {
+        if (kEndingSignals[i] == signal) ::sigaction(signal, &previousActions[i], nullptr);
+    }
+    ::raise(signal);
+}
+
+sigset_t endingSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : kEndingSignals) sigaddset(&set, signal);
+    return set;
+}
+
+// Holds the ending signals back while the temporary file appears or goes, so
+// that it never exists unknown to the handler.
+class SignalsHeld {
+  public:
+    SignalsHeld() {
+        const sigset_t set = endingSignals();
+        ::sigprocmask(SIG_BLOCK, &set, &saved_);
+    }
+    ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+  private:
+    sigset_t saved_;
+};
+
+// A signal that was ignored when the program started (nohup) stays ignored.
+void installHandlers() {
+    struct sigaction action {};
+    action.sa_handler = removeTemporaryAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < kSignalCount; ++i) {
+        ::sigaction(kEndingSignals[i], nullptr, &previousActions[i]);
+        if (previousActions[i].sa_handler != SIG_IGN)
+            ::sigaction(kEndingSignals[i], &action, nullptr);
+    }
+    // Beyond the file-size limit, write() then fails with EFBIG.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, &previousFileSize);
+    handlersInstalled = true;
+}
+
+void restoreHandlers() {
+    for (std::size_t i = 0; i < kSignalCount; ++i)
+        ::sigaction(kEndingSignals[i], &previousActions[i], nullptr);
+    ::sigaction(SIGXFSZ, &previousFileSize, nullptr);
+    handlersInstalled = false;
+}
+
 }  // namespace
 
 OutputFile::~OutputFile() { discard(); }
 
+// With the ending signals held back.
+void OutputFile::disarm() {
+    if (!guarded_) return;
+    temporaryArmed = 0;
+    restoreHandlers();
+    guarded_ = false;
+}
+
+bool OutputFile::fail() {
+    error_ = std::strerror(errno);
+    discard();
+    return false;
+}
+
 void OutputFile::discard() {
+    const int error = errno;
     if (file_ >= 0) ::close(fd(file_));
     file_ = -1;
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    if (!temporary_.empty()) {
+        SignalsHeld held;
+        ::unlink(temporary_.c_str());
+        disarm();
+    }
     temporary_.clear();
+    errno = error;
 }
 
 bool OutputFile::open(const std::string& target) {
+    std::string path;
+    if (!followLinks(target, path)) return fail();
     struct stat info {};
-    const bool exists = ::stat(target.c_str(), &info) == 0;
+    const bool exists = ::stat(path.c_str(), &info) == 0;
+    target_ = path;
     if (exists && !S_ISREG(info.st_mode)) {
-        target_ = target;
-        file_ = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        return file_ >= 0;
+        file_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        return file_ >= 0 || fail();
     }
-    if (exists && ::access(target.c_str(), W_OK) != 0) return false;
-    target_ = exists ? resolved(target) : target;
-    std::string name = directoryOf(target_) + "/.chanmill-XXXXXX";
+    if (exists && ::access(path.c_str(), W_OK) != 0) return fail();
+    const std::string folder = directoryOf(path);
+    const std::string name = folder + "/" + temporaryNameFor(nameOf(path), "XXXXXX");
     std::vector<char> pattern(name.begin(), name.end());
     pattern.push_back('\0');
-    file_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (file_ < 0) return false;
-    temporary_ = pattern.data();
-    const mode_t mode = exists ? (info.st_mode & 07777) : defaultMode();
-    if (::fchmod(fd(file_), mode) != 0) {
-        discard();
-        return false;
+    constexpr int kSuffix = 5;  // ".part"
+    // One file at a time is removed by the handler; the program saves one.
+    {
+        SignalsHeld held;
+        guarded_ = !handlersInstalled && pattern.size() <= sizeof temporaryName;
+        if (guarded_) installHandlers();
+        file_ = ::mkostemps(pattern.data(), kSuffix, O_CLOEXEC);
+        if (file_ >= 0) {
+            temporary_ = pattern.data();
+            if (guarded_) {
+                std::copy(pattern.begin(), pattern.end(), temporaryName);
+                temporaryArmed = 1;
+            }
+        } else {
+            disarm();
+        }
     }
+    if (file_ < 0) {
+        folder_ = folder;
+        return fail();
+    }
+    // The owner first: changing it may clear the set-user-ID bits that the
+    // mode then sets again. A user may give the file one of its groups, but
+    // no other owner.
+    if (exists && ::fchown(fd(file_), info.st_uid, info.st_gid) != 0)
+        (void)::fchown(fd(file_), static_cast<uid_t>(-1), info.st_gid);
+    const mode_t mode = exists ? (info.st_mode & 07777) : defaultMode();
+    if (::fchmod(fd(file_), mode) != 0) return fail();
     return true;
 }
 
@@ -118,6 +264,8 @@ bool OutputFile::write(const void* bytes, std::size_t length) {
         const ssize_t n = ::write(fd(file_), p, length);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
+            if (n == 0) errno = EIO;
+            error_ = std::strerror(errno);
             failed_ = true;
             break;
         }
@@ -135,16 +283,23 @@ bool OutputFile::finish() {
     if (temporary_.empty()) {
         const bool closed = ::close(fd(file_)) == 0;
         file_ = -1;
+        if (!closed) error_ = std::strerror(errno);
         return closed;
     }
     const bool synced = ::fsync(fd(file_)) == 0;
     const bool closed = ::close(fd(file_)) == 0;
     file_ = -1;
-    if (!synced || !closed || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        discard();
-        return false;
+    if (!synced || !closed) return fail();
+    {
+        SignalsHeld held;
+        if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+            error_ = std::strerror(errno);
+            discard();
+            return false;
+        }
+        temporary_.clear();
+        disarm();
     }
-    temporary_.clear();
     // Make the rename itself durable.
     const int directory = ::open(directoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory >= 0) {

@@ -1,6 +1,8 @@
 // Windows: names in UTF-8 converted for the wide API, binary standard
 // streams, MD5 from the system's CNG (BCrypt), and the safe save with
-// FlushFileBuffers and MoveFileExW.
+// FlushFileBuffers and MoveFileExW. The temporary file is not removed when the
+// process is ended from outside (Ctrl-C, or killed): a handler would run on
+// another thread while the file is open for writing.
 
 // clang-format off
 #include <windows.h>
@@ -127,9 +129,15 @@ std::string lastErrorText() {
     return result;
 }
 
-bool openForReading(std::ifstream& file, const std::string& name) {
+OpenFailure openForReading(std::ifstream& file, const std::string& name) {
+    const DWORD attributes = ::GetFileAttributesW(wide(name).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return OpenFailure::folder;
     file.open(wide(name).c_str(), std::ios::binary);
-    return file.is_open();
+    if (file.is_open()) return OpenFailure::none;
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? OpenFailure::notFound
+                                                                          : OpenFailure::other;
 }
 
 struct Md5::State {
@@ -176,15 +184,34 @@ std::wstring directoryOf(const std::wstring& path) {
     return slash == std::wstring::npos ? L"." : path.substr(0, slash + 1);
 }
 
+// Six characters from the system's random source, for a temporary name.
+std::string randomLetters() {
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char bytes[6] = {};
+    ::BCryptGenRandom(nullptr, bytes, sizeof bytes, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+    std::string letters;
+    for (unsigned char b : bytes) letters += kLetters[b % (sizeof kLetters - 1)];
+    return letters;
+}
+
 }  // namespace
 
 OutputFile::~OutputFile() { discard(); }
 
+bool OutputFile::fail() {
+    error_ = platform::lastErrorText();
+    discard();
+    return false;
+}
+
 void OutputFile::discard() {
+    const DWORD error = ::GetLastError();
     if (file_ != -1) ::CloseHandle(handleOf(file_));
     file_ = -1;
     if (!temporary_.empty()) ::DeleteFileW(wide(temporary_).c_str());
     temporary_.clear();
+    ::SetLastError(error);
 }
 
 bool OutputFile::open(const std::string& target) {
@@ -200,17 +227,27 @@ bool OutputFile::open(const std::string& target) {
         }
         ::CloseHandle(existing);
     } else if (::GetLastError() != ERROR_FILE_NOT_FOUND) {
-        return false;  // read-only, locked or in a missing folder
+        return fail();  // read-only, locked or in a missing folder
     }
     target_ = target;
-    wchar_t temporary[MAX_PATH + 1];
-    if (::GetTempFileNameW(directoryOf(name).c_str(), L"chm", 0, temporary) == 0) return false;
-    temporary_ = utf8(temporary);
-    HANDLE file = ::CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::wstring folder = directoryOf(name);
+    const std::wstring prefix = folder == L"." ? L"" : folder;
+    const std::string base = utf8(name.substr(prefix.size()).c_str());
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+        temporary_ = utf8((prefix + wide(temporaryNameFor(base, randomLetters()))).c_str());
+        file = ::CreateFileW(wide(temporary_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
+    }
     if (file == INVALID_HANDLE_VALUE) {
-        discard();
-        return false;
+        temporary_.clear();
+        std::wstring shown = folder;
+        if (shown.size() > 1 && (shown.back() == L'\\' || shown.back() == L'/') &&
+            shown[shown.size() - 2] != L':')
+            shown.pop_back();
+        folder_ = utf8(shown.c_str());
+        return fail();
     }
     file_ = valueOf(file);
     return true;
@@ -222,6 +259,7 @@ bool OutputFile::write(const void* bytes, std::size_t length) {
         const DWORD chunk = length > 0x40000000 ? 0x40000000 : static_cast<DWORD>(length);
         DWORD written = 0;
         if (!::WriteFile(handleOf(file_), p, chunk, &written, nullptr) || written == 0) {
+            error_ = platform::lastErrorText();
             failed_ = true;
             break;
         }
@@ -239,13 +277,14 @@ bool OutputFile::finish() {
     const bool flushed = temporary_.empty() || ::FlushFileBuffers(handleOf(file_));
     const bool closed = ::CloseHandle(handleOf(file_));
     file_ = -1;
-    if (temporary_.empty()) return closed;
+    if (temporary_.empty()) {
+        if (!closed) error_ = platform::lastErrorText();
+        return closed;
+    }
     if (!flushed || !closed ||
         !::MoveFileExW(wide(temporary_).c_str(), wide(target_).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        discard();
-        return false;
-    }
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return fail();
     temporary_.clear();
     return true;
 }

@@ -190,7 +190,8 @@ bool Ic7300::writeImage(ImageSink& sink, ImageForm, Comment comment, std::ostrea
     record(0).set(kCheckSum, balance);
     const auto bytes = image();
     if (!sink.write(bytes.data(), bytes.size()) || !sink.finish()) return false;
-    diag::updated(err, name, nullptr);  // the comment is not stored, so not shown
+    diag::updated(err, name, nullptr);
+    if (comment) diag::commentNotStored(err);
     return true;
 }
 
@@ -211,10 +212,8 @@ void Ic7300::describeScan(uint32_t, ColumnRule& rule) {
 }
 
 bool Ic7300::parseScan(uint32_t ch, const char* text) {
-    const char* end = nullptr;
-    const uint32_t code = readUnsigned(text, &end);
-    if (*end != '\0' || code > kMaxScan) return false;
-    return setScan(ch, code);
+    uint32_t code = 0;
+    return readNumberUpTo(text, kMaxScan, code) && setScan(ch, code);
 }
 
 }  // namespace chanmill

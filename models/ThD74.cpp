@@ -106,13 +106,6 @@ bool formatSwitch(uint32_t value, TextOut out) {
     return false;
 }
 
-// An unsigned decimal number that uses up the whole text.
-bool readNumber(const char* text, uint32_t& number) {
-    const char* end = nullptr;
-    number = readUnsigned(text, &end);
-    return *end == '\0';
-}
-
 const CsvColumn kColumns[] = {
     column("Channel Number", &Radio::formatChannel, &Radio::parseChannel, &Radio::describeChannel),
     column("Receive Frequency", &Radio::formatFrequency, &Radio::parseFrequency,
@@ -402,7 +395,7 @@ void ThD74::describeFineStep(uint32_t, ColumnRule& rule) {
 }
 bool ThD74::parseFineStep(uint32_t ch, const char* text) {
     uint32_t hertz = 0;
-    if (!readNumber(text, hertz)) return false;
+    if (!readNumberUpTo(text, kFineSteps[std::size(kFineSteps) - 1], hertz)) return false;
     const int index = lookupCode(hertz, kFineSteps);
     return index >= 0 && setFineStep(ch, static_cast<uint32_t>(index));
 }
@@ -419,7 +412,7 @@ void ThD74::describeGroup(uint32_t, ColumnRule& rule) {
 }
 bool ThD74::parseGroup(uint32_t ch, const char* text) {
     uint32_t group = 0;
-    return readNumber(text, group) && group <= kMaxGroup && setGroup(ch, group);
+    return readNumberUpTo(text, kMaxGroup, group) && setGroup(ch, group);
 }
 
 }  // namespace chanmill

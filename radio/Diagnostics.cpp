@@ -63,6 +63,12 @@ std::size_t utf8Sequence(std::string_view text) {
     return length;
 }
 
+// File names come from the command line, not from a file, and are shown
+// whole (escaped all the same: a name may hold any byte but '/' and NUL).
+constexpr std::size_t kNameLimit = 4096;
+
+std::string shownName(std::string_view name) { return shown(name, kNameLimit); }
+
 int monthNumber(const char* date) {
     static const char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
     for (int month = 0; month < 12; ++month) {
@@ -174,8 +180,17 @@ void linesRefused(std::ostream& err, int lines) {
 }
 
 void commentNotStorable(std::ostream& err, std::string_view comment) {
-    print(err, "*** Comment '%.*s': only printable ASCII characters can be stored ***\n",
-          static_cast<int>(comment.size()), comment.data());
+    print(err, "*** Comment '%s': only printable ASCII characters can be stored ***\n",
+          shown(comment).c_str());
+}
+
+void commentCut(std::ostream& err, std::size_t stored, std::size_t given) {
+    print(err, "--- Note: the radio stores the comment's first %zu of its %zu characters ---\n",
+          stored, given);
+}
+
+void commentNotStored(std::ostream& err) {
+    print(err, "--- Note: this image has no place for a comment; the comment is not stored ---\n");
 }
 
 void nothingWritten(std::ostream& err) { print(err, "--- Dry run: nothing written ---\n"); }
@@ -209,27 +224,40 @@ void tooManyParameters(std::ostream& err) {
 }
 
 void fileNotFound(std::ostream& err, std::string_view name) {
-    print(err, "*** File not found: '%.*s' ***\n", static_cast<int>(name.size()), name.data());
+    print(err, "*** File not found: '%s' ***\n", shownName(name).c_str());
+}
+
+void unableToRead(std::ostream& err, std::string_view name) {
+    print(err, "*** Unable to read file: '%s' ***\n", shownName(name).c_str());
+}
+
+void inputIsFolder(std::ostream& err, std::string_view name) {
+    unableToRead(err, name);
+    print(err, "  It is a folder, not an image file\n");
 }
 
 void unableToLoadStdin(std::ostream& err) { print(err, "*** Unable to load file 'stdin' ***\n"); }
 
 void unableToWrite(std::ostream& err, std::string_view name) {
-    print(err, "*** Unable to write file: '%.*s' ***\n", static_cast<int>(name.size()),
-          name.data());
+    print(err, "*** Unable to write file: '%s' ***\n", shownName(name).c_str());
 }
 
 void systemReason(std::ostream& err, std::string_view reason) {
-    print(err, "  %.*s\n", static_cast<int>(reason.size()), reason.data());
+    print(err, "  %s\n", shown(reason, kNameLimit).c_str());
+}
+
+void folderReason(std::ostream& err, std::string_view folder, std::string_view reason) {
+    print(err, "  No new file can be made in the folder '%s': %s\n", shownName(folder).c_str(),
+          shown(reason, kNameLimit).c_str());
 }
 
 void nameDoesNotMatchForm(std::ostream& err, std::string_view name, bool hexClone) {
     print(err,
-          hexClone ? "--- Note: '%.*s' holds a hex clone image; chanmill reads it back only under "
+          hexClone ? "--- Note: '%s' holds a hex clone image; chanmill reads it back only under "
                      "a name ending in .ICF ---\n"
-                   : "--- Note: '%.*s' holds a binary image; chanmill reads it back only under a "
+                   : "--- Note: '%s' holds a binary image; chanmill reads it back only under a "
                      "name not ending in .ICF ---\n",
-          static_cast<int>(name.size()), name.data());
+          shownName(name).c_str());
 }
 
 void readingCsvFromTerminal(std::ostream& err) {
@@ -243,14 +271,14 @@ void headerSize(std::ostream& err) {
 }
 
 void inputTooLarge(std::ostream& err, std::string_view line) {
-    print(err, "*** Input file too large ***\n  %.*s", static_cast<int>(line.size()), line.data());
+    print(err, "*** Input file too large ***\n  %s", shown(line).c_str());
 }
 
 void dataLineFormat(std::ostream& err, std::string_view line, std::size_t length,
                     std::size_t prefixWidth, uint32_t count) {
-    print(err, "*** Invalid input file data line format ***\n  %.*s\n  %d %d %d ",
-          static_cast<int>(line.size()), line.data(), static_cast<int>(length),
-          static_cast<int>(prefixWidth), static_cast<int>(count));
+    print(err, "*** Invalid input file data line format ***\n  %s\n  %d %d %d ",
+          shown(line).c_str(), static_cast<int>(length), static_cast<int>(prefixWidth),
+          static_cast<int>(count));
 }
 
 void noMatch(std::ostream& err) { print(err, "*** File does not match any known radio ***\n"); }
@@ -282,8 +310,7 @@ void found(std::ostream& err, const char* model, std::string_view comment) {
     if (comment.empty()) {
         print(err, "=== %s found ===\n", model);
     } else {
-        print(err, "=== %s ('%.*s') found ===\n", model, static_cast<int>(comment.size()),
-              comment.data());
+        print(err, "=== %s ('%s') found ===\n", model, shown(comment).c_str());
     }
 }
 
@@ -291,8 +318,7 @@ void updated(std::ostream& err, const char* model, const std::string_view* comme
     if (comment == nullptr) {
         print(err, "--- %s updated ---\n", model);
     } else {
-        print(err, "--- %s ('%.*s') updated ---\n", model, static_cast<int>(comment->size()),
-              comment->data());
+        print(err, "--- %s ('%s') updated ---\n", model, shown(*comment).c_str());
     }
 }
 
@@ -305,6 +331,11 @@ void missingCsv(std::ostream& err) { print(err, "*** Missing CSV data ***\n"); }
 
 void unknownHeader(std::ostream& err, const char* field) {
     print(err, "*** Unknown CSV header field name '%s' ***\n", shown(field).c_str());
+}
+
+void headerNamedTwice(std::ostream& err, const char* field, const char* column) {
+    print(err, "*** CSV header field name '%s' names the column %s a second time ***\n",
+          shown(field).c_str(), column);
 }
 
 void firstHeaderNotChannel(std::ostream& err, const char* column) {
@@ -336,6 +367,13 @@ void controlCharacter(std::ostream& err, uint32_t line, std::string_view charact
 
 void csvLineTooLong(std::ostream& err, uint32_t line) {
     print(err, "*** Line %u is longer than 1 MiB: standard input is not a CSV table ***\n", line);
+}
+
+void csvBinaryData(std::ostream& err, uint32_t first, uint32_t last) {
+    print(err,
+          "*** Lines %u to %u hold binary data (NUL bytes, control codes): standard input is "
+          "not a CSV table ***\n",
+          first, last);
 }
 
 void notCsv(std::ostream& err, const char* kind) {
@@ -389,12 +427,6 @@ void channelsErased(std::ostream& err, int count) {
 
 // ---- The generic channel CSV (first header name `Location`) and --format.
 
-namespace {
-
-int width(std::string_view text) { return static_cast<int>(text.size()); }
-
-}  // namespace
-
 void genericModelUnknown(std::ostream& err) {
     print(err, "*** This radio has no generic CSV mapping ***\n");
 }
@@ -404,15 +436,14 @@ void genericMissingColumn(std::ostream& err, const char* column) {
 }
 
 void genericUnknownColumn(std::ostream& err, std::string_view column) {
-    print(err, "--- Generic CSV column '%.*s' is not read; ignored ---\n", width(column),
-          column.data());
+    print(err, "--- Generic CSV column '%s' is not read; ignored ---\n", shown(column).c_str());
 }
 
 void genericRowRefused(std::ostream& err, int line, std::string_view location,
                        std::string_view column, std::string_view value, std::string_view reason) {
-    print(err, "*** Line %d, channel %.*s: %.*s '%.*s': %.*s; row skipped ***\n", line,
-          width(location), location.data(), width(column), column.data(), width(value),
-          value.data(), width(reason), reason.data());
+    print(err, "*** Line %d, channel %s: %s '%s': %s; row skipped ***\n", line,
+          shown(location).c_str(), shown(column).c_str(), shown(value).c_str(),
+          shown(reason, kNameLimit).c_str());
 }
 
 void genericRowsLoaded(std::ostream& err, int stored, int refused) {
@@ -421,8 +452,8 @@ void genericRowsLoaded(std::ostream& err, int stored, int refused) {
 
 void genericNotExported(std::ostream& err, uint32_t channel, std::string_view column,
                         std::string_view value, std::string_view reason) {
-    print(err, "*** Channel %u: %.*s '%.*s': %.*s; channel not exported ***\n", channel,
-          width(column), column.data(), width(value), value.data(), width(reason), reason.data());
+    print(err, "*** Channel %u: %s '%s': %s; channel not exported ***\n", channel,
+          shown(column).c_str(), shown(value).c_str(), shown(reason, kNameLimit).c_str());
 }
 
 void genericSummary(std::ostream& err, const char* kind, int count) {

@@ -24,14 +24,23 @@ void badOption(std::ostream& err, std::string_view option, std::string_view valu
 void unknownOption(std::ostream& err, std::string_view option);
 void tooManyParameters(std::ostream& err);
 void fileNotFound(std::ostream& err, std::string_view name);
+// An input that exists but cannot be read (a folder, no permission): the
+// system's reason follows on a line of its own (systemReason).
+void unableToRead(std::ostream& err, std::string_view name);
+void inputIsFolder(std::ostream& err, std::string_view name);
 void unableToLoadStdin(std::ostream& err);
 void nothingWritten(std::ostream& err);
 void commentNotStorable(std::ostream& err, std::string_view comment);
+// The comment argument is longer than the image's comment area.
+void commentCut(std::ostream& err, std::size_t stored, std::size_t given);
+void commentNotStored(std::ostream& err);
 void refusedStrictly(std::ostream& err, int lines);
 // The end of an import that wrote the image without some of its lines.
 void linesRefused(std::ostream& err, int lines);
 void unableToWrite(std::ostream& err, std::string_view name);
 void systemReason(std::ostream& err, std::string_view reason);
+// The reason a new file could not be made beside the target.
+void folderReason(std::ostream& err, std::string_view folder, std::string_view reason);
 void nameDoesNotMatchForm(std::ostream& err, std::string_view name, bool hexClone);
 void readingCsvFromTerminal(std::ostream& err);
 
@@ -48,11 +57,13 @@ void damagedRefused(std::ostream& err);
 void checkLineRenewed(std::ostream& err);
 void found(std::ostream& err, const char* model, std::string_view comment);
 
+// `comment`: the comment as the image now holds it, or null when none was given.
 void updated(std::ostream& err, const char* model, const std::string_view* comment);
 
 void unknownFieldValue(std::ostream& err, int32_t channel, const char* column, const char* text);
 void missingCsv(std::ostream& err);
 void unknownHeader(std::ostream& err, const char* field);
+void headerNamedTwice(std::ostream& err, const char* field, const char* column);
 void firstHeaderNotChannel(std::ostream& err, const char* column);
 void invalidChannel(std::ostream& err, int32_t channel);
 // A channel cell that no number shows truly (it wraps, or is no number): as written.
@@ -62,6 +73,7 @@ void invalidChannelText(std::ostream& err, std::string_view cell);
 void refusalDetail(std::ostream& err, uint32_t line, std::string_view cell, std::string_view rule);
 void controlCharacter(std::ostream& err, uint32_t line, std::string_view character);
 void csvLineTooLong(std::ostream& err, uint32_t line);
+void csvBinaryData(std::ostream& err, uint32_t first, uint32_t last);
 // Standard input is plainly no CSV: `kind` says what it looks like.
 void notCsv(std::ostream& err, const char* kind);
 void outsideReceiveRanges(std::ostream& err, uint32_t line, int32_t channel,

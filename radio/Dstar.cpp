@@ -16,11 +16,9 @@ namespace {
 const char* const kDvSquelchNames[] = {"OFF", "DSQL", "CSQL"};
 constexpr uint32_t kMaxTwoDigits = 99;
 
-// An unsigned decimal number 0 to 99 that uses up the whole text.
+// A number 0 to 99 that uses up the whole text.
 bool readTwoDigits(const char* text, uint32_t& number) {
-    const char* end = nullptr;
-    number = readUnsigned(text, &end);
-    return *end == '\0' && number <= kMaxTwoDigits;
+    return readNumberUpTo(text, kMaxTwoDigits, number);
 }
 
 const CsvColumn kDstarColumns[] = {

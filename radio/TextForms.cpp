@@ -298,9 +298,8 @@ bool Radio::formatDtcsCode(uint32_t ch, TextOut out) {
     return false;
 }
 bool Radio::parseDtcsCode(uint32_t ch, const char* text) {
-    const char* end = nullptr;
-    const uint32_t number = readUnsigned(text, &end);
-    if (*end != '\0') return false;
+    uint32_t number = 0;
+    if (!readNumberUpTo(text, UINT16_MAX, number)) return false;
     const int index = dtcsIndex(number, dtcsCodeTable());
     return index >= 0 && setDtcsCode(ch, static_cast<uint32_t>(index));
 }
@@ -329,10 +328,8 @@ bool Radio::formatFilter(uint32_t ch, TextOut out) {
     return writeInteger(out, static_cast<int>(getFilter(ch)));
 }
 bool Radio::parseFilter(uint32_t ch, const char* text) {
-    const char* end = nullptr;
-    const uint32_t filter = readUnsigned(text, &end);
-    if (*end != '\0' || filter < 1 || filter > 3) return false;
-    return setFilter(ch, filter);
+    uint32_t filter = 0;
+    return readNumberUpTo(text, 3, filter) && filter >= 1 && setFilter(ch, filter);
 }
 
 }  // namespace chanmill

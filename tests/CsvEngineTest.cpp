@@ -75,10 +75,16 @@ TEST_F(CsvEngine, HeaderRules) {
         {"CH No\tFrequency\n", true, "--- Lines loaded: 0 ---\n"},
         {"CH No,Frequency,\n", false, "*** Unknown CSV header field name '' ***\n" + kColumns},
         {"CH No,Power\n", false, "*** Unknown CSV header field name 'Power' ***\n" + kColumns},
-        {kHeader.substr(0, kHeader.size() - 1) + ",\n", true, "--- Lines loaded: 0 ---\n"},
-        {kHeader.substr(0, kHeader.size() - 1) + ",Bogus,More\n", true,
-         "--- Lines loaded: 0 ---\n"},
-        {"CH No,Frequency,Frequency\r\n", true, "--- Lines loaded: 0 ---\n"},
+        // Every field is read, past the table's column count too; each names
+        // one column once.
+        {kHeader.substr(0, kHeader.size() - 1) + ",\n", false,
+         "*** Unknown CSV header field name '' ***\n" + kColumns},
+        {kHeader.substr(0, kHeader.size() - 1) + ",Bogus,More\n", false,
+         "*** Unknown CSV header field name 'Bogus' ***\n" + kColumns},
+        {"CH No,Frequency,FREQUENCY\r\n", false,
+         "*** CSV header field name 'FREQUENCY' names the column Frequency a second time ***\n"},
+        {kHeader.substr(0, kHeader.size() - 1) + ",Name\n", false,
+         "*** CSV header field name 'Name' names the column Name a second time ***\n"},
         {std::string("\0CH No\n", 7), false,
          "*** Standard input looks like binary data (a radio image?), not a CSV table ***\n"
          "  Save it as CSV (\"Text CSV\", UTF-8) in the program that made it, and give that "
@@ -154,11 +160,6 @@ TEST_F(CsvEngine, MissingFieldsAreNotGivenAndExtraFieldsIgnored) {
     EXPECT_EQ(err, "--- Lines loaded: 2 ---\n");
     EXPECT_TRUE(radio.isChannelUsed(1));
     EXPECT_TRUE(radio.isChannelUsed(2));
-}
-
-TEST_F(CsvEngine, AFieldThatRepeatsAColumnOverridesTheEarlierOne) {
-    load("CH No,Frequency,Frequency\n1,145,146\n1,147,148\n");
-    EXPECT_EQ(radio.getFrequency(1), 148000000u);
 }
 
 TEST_F(CsvEngine, CrLfAndLfLineEndsImportAlike) {

@@ -156,7 +156,7 @@ TEST(Lookups, FindTheFirstMatchOrMinusOne) {
     EXPECT_EQ(lookupName("DUP\x0b", names), -1);
     const uint16_t codes[] = {23, 25, 754};
     EXPECT_EQ(lookupCode(754, codes), 2);
-    EXPECT_EQ(lookupCode(65536 + 25, codes), 1);
+    EXPECT_EQ(lookupCode(65536 + 25, codes), -1);  // no code is its low 16 bits
     EXPECT_EQ(lookupCode(24, codes), -1);
     const double tones[] = {85.4, 88.5};
     EXPECT_EQ(lookupNearest(88.549, tones, 0.05), 1);
@@ -228,32 +228,38 @@ TEST(CopyFixed, FillsCutsAndWritesNoTerminator) {
     EXPECT_EQ(std::string(field, field + 5), "AB   ");
 }
 
-TEST(ReadUnsigned, BehavesLikeA32BitStrtoul) {
+// A number cell is its digits or nothing: whatever would wrap or be cut into
+// range is refused.
+TEST(ReadNumberUpTo, TakesWholeNumbersInRangeAndRefusesTheRest) {
     struct Case {
         const char* text;
+        uint32_t max;
+        bool read;
         uint32_t value;
-        std::size_t used;
     };
     const Case cases[] = {
-        {"42", 42, 2},
-        {"  7x", 7, 3},
-        {"-1", 4294967295u, 2},
-        {"+5", 5, 2},
-        {"99999999999", 4294967295u, 11},
-        {"", 0, 0},
-        {"x", 0, 0},
-        {"-", 0, 0},
-        {"4294967295", 4294967295u, 10},
-        {"-5", 4294967291u, 2},
-        // Runs of more than ten digits: leading zeros do not count.
-        {"000000000000042", 42, 15},
-        {"00000000004294967296", 4294967295u, 20},
-        {"-0000000000005", 4294967291u, 14},
+        {"42", 99, true, 42},
+        {"  +7", 99, true, 7},
+        {"099", 99, true, 99},
+        {"100", 99, false, 0},
+        {"7x", 99, false, 0},
+        {"", 99, false, 0},
+        {"+", 99, false, 0},
+        {"-0", 99, false, 0},
+        {"-4294967295", 99, false, 0},  // 1 once wrapped
+        {"-4294967197", 99, false, 0},  // 99 once wrapped
+        {"4294967296", 4294967295u, false, 0},
+        {"4294967295", 4294967295u, true, 4294967295u},
+        {"0000000000000000000000042", 99, true, 42},
+        {"184467440737095516170", 4294967295u, false, 0},  // 2^64 * 10 + 1 would wrap 64 bits
+        {"65559", 65535, false, 0},
     };
     for (const Case& c : cases) {
-        const char* end = nullptr;
-        EXPECT_EQ(readUnsigned(c.text, &end), c.value) << c.text;
-        EXPECT_EQ(static_cast<std::size_t>(end - c.text), c.used) << c.text;
+        uint32_t value = 0;
+        EXPECT_EQ(readNumberUpTo(c.text, c.max, value), c.read) << c.text;
+        if (c.read) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
     }
 }
 

@@ -131,12 +131,12 @@ TEST(Driver, HostileImagesEndInADiagnosticAndExitCode2) {
         {"model-line.ICF", "29700001\r\n", noMatch},
         {"empty.img", "", noMatch},
         {"long-line.ICF", "29700001\n" + std::string(5000, '0') + "\n",
-         "*** Invalid input file data line format ***\n  " + std::string(1023, '0') +
-             "\n  1023 15 0 "},
+         "*** Invalid input file data line format ***\n  " + std::string(80, '0') +
+             "\xE2\x80\xA6\n  1023 15 0 "},
         {"nul-byte.ICF", std::string("29700001\n\0\0\0\n", 13),
          "*** Invalid input file data line format ***\n  \n  0 6 0 "},
         {"garbage.ICF", "\x7f\x45\x4c\x46\x02\x01\x01\n\xff\xfe\x01\x02\x03\n",
-         "*** Invalid input file data line format ***\n  \xff\xfe\n  2 6 0 "},
+         "*** Invalid input file data line format ***\n  \\xFF\\xFE\n  2 6 0 "},
         {"near-end.ICF", "m\n000FFFF808" + std::string(16, 'A') + "\n",
          "*** Input file too large ***\n  000FFFF808" + std::string(16, 'A')},
         {"huge.img", std::string(1048577, '\x20'), noMatch},

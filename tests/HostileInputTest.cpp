@@ -74,7 +74,8 @@ TEST(HostileCsv, EveryInputEndsInADiagnosticOrACorrectResult) {
         {"NUL bytes", header + std::string("7,145.5\0,\"X\"\n", 14), 5, ""},
         {"100,000-character line", header + "7,145.5,\"" + std::string(100000, 'N') + "\"\n", 0,
          "\"NNNNNNNN\""},
-        {"300 header fields", manyFields + "\n7,145.5,\"A\",\"B\"\n", 0, "7,145.500000,"},
+        // A column named again is refused, however far along the header it stands.
+        {"300 header fields", manyFields + "\n7,145.5,\"A\",\"B\"\n", 2, ""},
         {"only commas", std::string(5000, ',') + "\n", 2, ""},
         {"unclosed quotes", header + "7,\"145.5,\"open\n", 5, ""},
         {"no header", "", 2, ""},

@@ -130,9 +130,9 @@ TEST(Ic7300CheckSum, AnImportedImageIsSavedAndLoadsAgain) {
     const RunResult run =
         runProgram({(dir / "old.img").string(), (dir / "new.img").string(), "a comment"}, csv);
     EXPECT_EQ(run.code, 0);
-    EXPECT_EQ(
-        withoutBanner(run.err),
-        "=== Icom IC-7300 found ===\n--- Lines loaded: 2 ---\n--- Icom IC-7300 updated ---\n");
+    EXPECT_EQ(withoutBanner(run.err),
+              "=== Icom IC-7300 found ===\n--- Lines loaded: 2 ---\n--- Icom IC-7300 updated ---\n"
+              "--- Note: this image has no place for a comment; the comment is not stored ---\n");
 
     const RunResult again = runProgram({(dir / "new.img").string()});
     EXPECT_EQ(again.code, 0);

@@ -112,8 +112,8 @@ TEST(HexCloneLoader, ReportsEachFaultWithItsDiagnostic) {
         {"header over 999 characters", "m\n#" + std::string(998, 'c') + "\n",
          "*** Invalid file format (file header size) *** \n"},
         {"line of 1100 characters", "m\n" + std::string(1100, 'A') + "\n",
-         "*** Invalid input file data line format ***\n  " + std::string(1023, 'A') +
-             "\n  1023 15 170 "},
+         "*** Invalid input file data line format ***\n  " + std::string(80, 'A') +
+             "\xE2\x80\xA6\n  1023 15 170 "},
     };
     for (const Case& c : cases) {
         const Decoded d = decode(c.file);

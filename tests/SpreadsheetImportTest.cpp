@@ -241,8 +241,9 @@ TEST(ImportDiagnostics, SayWhatTheUserCanActOn) {
              ".ICF ---\n"},
         {{kSample.string(), (dir / "no" / "such.ICF").string()},
          2,
-         "*** Unable to write file: '" + (dir / "no" / "such.ICF").string() + "' ***\n  " +
-             kNoSuchFolder},
+         "*** Unable to write file: '" + (dir / "no" / "such.ICF").string() +
+             "' ***\n  No new file can be made in the folder '" + (dir / "no").string() +
+             "': " + kNoSuchFolder},
         {{kSample.string(), (dir / "c.ICF").string(), "Z\xC3\xBCrich"},
          2,
          "*** Comment 'Z\xC3\xBCrich': only printable ASCII characters can be stored ***\n"},
