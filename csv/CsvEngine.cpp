@@ -230,8 +230,9 @@ void Importer::explain(std::string_view cell, const std::string& rule) {
 }
 
 // A channel number is digits, with blanks around them and a plus sign
-// allowed. `shown` is the number the diagnostic gives: the digits read, with
-// their sign, as long as they fit without wrapping; otherwise the diagnostic
+// allowed. `shown` is the number the diagnostic gives: the cell's number, with
+// its sign, when the cell is that number and it fits without wrapping (0 when
+// the cell holds no digit); otherwise (7x, 1e9, 4294967296) the diagnostic
 // shows the cell as written.
 bool Importer::channelIndex(CsvField cell, uint32_t& ch, int32_t& shown) const {
     constexpr uint64_t kTooLarge = uint64_t{1} << 32;
@@ -243,10 +244,12 @@ bool Importer::channelIndex(CsvField cell, uint32_t& ch, int32_t& shown) const {
     for (; *p >= '0' && *p <= '9'; ++p)
         value = std::min(value * 10 + static_cast<uint64_t>(*p - '0'), kTooLarge);
     const bool wraps = value > (negative ? uint64_t{0x80000000} : uint64_t{0x7FFFFFFF});
-    shown = wraps ? kShowCell
-                  : static_cast<int32_t>(negative ? -static_cast<int64_t>(value)
-                                                  : static_cast<int64_t>(value));
-    const bool plain = p != digits && *p == '\0' && !(negative && value != 0);
+    const bool number = p != digits && *p == '\0';
+    shown = wraps || (p != digits && !number)
+                ? kShowCell
+                : static_cast<int32_t>(negative ? -static_cast<int64_t>(value)
+                                                : static_cast<int64_t>(value));
+    const bool plain = number && !(negative && value != 0);
     const uint64_t first = radio_.firstChannelNumber();
     if (!plain || value < first || value - first >= radio_.channelCount()) return false;
     ch = static_cast<uint32_t>(value - first);

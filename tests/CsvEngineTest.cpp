@@ -108,7 +108,7 @@ TEST_F(CsvEngine, LinesThatNameNoValidChannelAreSkipped) {
     EXPECT_EQ(err,
               "*** Channel 0: Invalid number; line skipped ***\n"
               "  Line 3, cell '': a channel number from 0 to 9\n"
-              "*** Channel 7: Invalid number; line skipped ***\n"
+              "*** Channel 7x: Invalid number; line skipped ***\n"
               "  Line 4, cell '7x': a channel number from 0 to 9\n"
               "*** Channel -1: Invalid number; line skipped ***\n"
               "  Line 5, cell '-1': a channel number from 0 to 9\n"

@@ -1,6 +1,19 @@
 // Files from anywhere: every one ends in a diagnostic and an exit code, or in
 // a correct result, and a failed import leaves no new file.
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include <chrono>
+#include <cstring>
+#include <sstream>
+#include <streambuf>
+
 #include "driver/Loader.h"
 #include "tests/TestSupport.h"
 
@@ -8,8 +21,34 @@ namespace chanmill::test {
 
 namespace {
 
-const std::filesystem::path kSample =
-    std::filesystem::path(CHANMILL_SOURCE_DIR) / "samples" / "IC-2820H.ICF";
+namespace fs = std::filesystem;
+
+const fs::path kSample = fs::path(CHANMILL_SOURCE_DIR) / "samples" / "IC-2820H.ICF";
+const std::string kEllipsis = "\xE2\x80\xA6";
+
+// A blank image (every channel unused) of the recogniser's model, written
+// into `dir` under a name that gives its form.
+fs::path blankImage(const Recogniser& r, const fs::path& dir, bool binary) {
+    std::vector<unsigned char> image(r.length, 0xFF);
+    if (binary) {
+        constexpr std::string_view kMcpHead = "MCP-D74";  // the TH-D74's own opening text
+        if (std::string_view(r.displayName).ends_with("TH-D74"))
+            std::copy(kMcpHead.begin(), kMcpHead.end(), image.begin());
+        if (r.furtherTest != nullptr && !r.furtherTest(image)) image[16] = image[17] = 0x20;
+    }
+    std::string name = std::string(r.displayName).substr(r.displayName[0] == 'I' ? 5 : 8);
+    std::replace(name.begin(), name.end(), '/', '-');
+    const fs::path file = dir / (name + (binary ? ".img" : ".ICF"));
+    writeFile(file, binary ? std::string(image.begin(), image.end())
+                           : hexClone(std::string(r.modelCode) + "\n", image));
+    return file;
+}
+
+std::string headerLineOf(const std::string& csv) { return csv.substr(0, csv.find('\n')); }
+
+bool namesColumn(const std::string& header, const std::string& name) {
+    return ("," + header + ",").find("," + name + ",") != std::string::npos;
+}
 
 }  // namespace
 
@@ -94,5 +133,327 @@ TEST(HostileCsv, EveryInputEndsInADiagnosticOrACorrectResult) {
         }
     }
 }
+
+// Every number cell of every model, and the generic layout's: a value that
+// would wrap into range, or be cut to the field's width, is refused and shown
+// as written; the image is left as it was.
+TEST(HostileNumbers, CellsThatWouldWrapAreRefusedAsWritten) {
+    TempDir dir;
+    struct NumberColumn {
+        std::vector<std::string> names;  // as the models call it
+        std::vector<std::string> cells;
+    };
+    const NumberColumn columns[] = {
+        // 2^32 Hz + 146.52 MHz, and its negative twin, each wrap to 146.52 MHz.
+        {{"Frequency", "Receive Frequency", "Rx Freq"}, {"4441.487296", "-4148.447296", "1e400"}},
+        {{"Offset", "Offset Frequency"}, {"4295.567296", "-4294.367296"}},
+        {{"Tx Freq"}, {"4441.487296"}},
+        // 65536 + 23 is code 023 in its low 16 bits; -4294967273 wraps to 23.
+        {{"DTCS Code", "DCS"}, {"65559", "-4294967273"}},
+        {{"DV CSQL Code", "Digital Code"}, {"-4294967295", "256"}},
+        {{"Bank Channel"}, {"-4294967295", "256"}},
+        {{"Group"}, {"-4294967295", "256"}},
+        {{"Fine Step"}, {"65556", "-4294967276"}},
+        {{"Filter", "Scan"}, {"-4294967295", "4294967297"}},
+    };
+    const std::string nines(400, '9');
+    struct ChannelCell {
+        std::string cell;
+        std::string shown;
+    };
+    const ChannelCell channels[] = {
+        {"-4294967295", "-4294967295"}, {"4294967296", "4294967296"}, {"1e9", "1e9"},
+        {"2x", "2x"},                   {nines, std::string(80, '9') + kEllipsis},
+    };
+    int tried = 0;
+    for (const bool binary : {false, true}) {
+        for (const Recogniser& r : binary ? binaryRecognisers() : hexCloneRecognisers()) {
+            if (r.make == nullptr) continue;
+            SCOPED_TRACE(r.displayName);
+            const fs::path old = blankImage(r, dir.path(), binary);
+            const fs::path target = dir / (binary ? "new.img" : "new.ICF");
+            const std::string before = runProgram({old.string()}).out;
+            const std::string header = headerLineOf(before);
+            const std::string channel = header.substr(0, header.find(','));
+            auto refused = [&](const std::string& csv, const std::string& shown) {
+                const RunResult run = runProgram({old.string(), target.string()}, csv);
+                EXPECT_EQ(run.code, 5) << csv << run.err;
+                EXPECT_NE(run.err.find(shown), std::string::npos) << csv << run.err;
+                EXPECT_EQ(runProgram({target.string()}).out, before) << csv;
+                ++tried;
+            };
+            for (const ChannelCell& c : channels) {
+                refused(channel + "\n" + c.cell + "\n",
+                        "*** Channel " + c.shown + ": Invalid number; line skipped ***\n");
+            }
+            for (const NumberColumn& column : columns) {
+                for (const std::string& name : column.names) {
+                    if (!namesColumn(header, name)) continue;
+                    for (const std::string& cell : column.cells) {
+                        refused(channel + "," + name + "\n1," + cell + "\n",
+                                "Invalid field contents '" + cell + "'");
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(tried, 14 * 6);
+    // The generic layout reads its own numbers.
+    const fs::path target = dir / "generic.ICF";
+    const std::string before = runProgram({kSample.string()}).out;
+    for (const std::string csv : {"Location,Frequency\n-4294967295,146.52\n",
+                                  "Location,Frequency\n4294967296,146.52\n",
+                                  "Location,Frequency\n1,4441.487296\n",
+                                  "Location,Frequency,Offset\n1,146.52,4295.567296\n",
+                                  "Location,Frequency,Tone,rToneFreq\n1,146.52,Tone,-4294967207.5\n",
+                                  "Location,Frequency,Tone,DtcsCode\n1,146.52,DTCS,65559\n"}) {
+        const RunResult run = runProgram({kSample.string(), target.string()}, csv);
+        EXPECT_EQ(run.code, 5) << csv << run.err;
+        EXPECT_EQ(runProgram({target.string()}).out, before) << csv;
+    }
+}
+
+// Escape sequences from a file or the command line reach the terminal
+// escaped (\x1B), in every diagnostic that quotes them.
+TEST(HostileText, ControlCharactersInQuotedTextAreShownEscaped) {
+    TempDir dir;
+    const std::string esc = "\x1B]0;owned\x07\x1B[2J";
+    // An image whose stored comment holds the escape.
+    auto radio = loadBytes(readFile(kSample), ImageForm::hexClone);
+    ASSERT_TRUE(radio);
+    radio->setComment(std::string_view(esc));
+    writeFile(dir / "comment.ICF", writtenImage(*radio, ImageForm::hexClone));
+    writeFile(dir / "line.ICF", "29700001\n0000" + esc + "\n");
+    const std::string sample = kSample.string();
+    const std::string target = (dir / "new.ICF").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string csv;
+    };
+    const Case cases[] = {
+        {{(dir / ("missing" + esc + ".ICF")).string()}, ""},  // a file name
+        {{sample, (dir / ("new" + esc + ".bin")).string()}, "CH No\n"},
+        {{sample, target, "comment" + esc}, "CH No\n"},  // the comment argument
+        {{"--" + esc, sample}, ""},                        // option words
+        {{"--format=" + esc, sample}, ""},
+        {{(dir / "comment.ICF").string()}, ""},  // the image's stored comment
+        {{(dir / "line.ICF").string()}, ""},     // a line of a hex clone file
+        {{sample, target}, "CH No," + esc + "\n"},             // a header field
+        {{sample, target}, "CH No,Name\n1,\"" + esc + "\"\n"},  // a cell
+        {{sample, target}, "Location,Frequency,Name\n1" + esc + ",146.52,X\n"},  // generic
+        {{sample, target}, "Location,Frequency,Name\n1,146.52,\"" + esc + "\"\n"},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = runProgram(c.args, c.csv);
+        EXPECT_EQ(run.err.find('\x1B'), std::string::npos) << c.args[0] << " " << c.csv;
+        EXPECT_EQ(run.err.find('\x07'), std::string::npos) << c.args[0] << " " << c.csv;
+        EXPECT_NE(run.err.find("\\x1B"), std::string::npos) << run.err;
+    }
+}
+
+// What a failure says is what happened: a folder, a file not allowed to be
+// read, a folder not allowed to be written (named), CR line ends read as line
+// ends, the comment as the radio stores it.
+TEST(HostileMessages, SayWhatIsTrue) {
+    TempDir dir;
+    const std::string sample = (dir / "old.ICF").string();
+    writeFile(sample, readFile(kSample));
+    const std::string folder = (dir / "folder").string();
+    fs::create_directory(folder);
+    const std::string secret = (dir / "secret.ICF").string();
+    writeFile(secret, readFile(kSample));
+    fs::permissions(secret, fs::perms::owner_write);
+    const std::string readOnly = (dir / "read-only").string();
+    fs::create_directory(readOnly);
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    struct Case {
+        std::vector<std::string> args;
+        std::string csv;
+        bool asNobody;
+        int code;
+        std::string said;
+    };
+    const std::string comment40 = "0123456789ABCDEFGHIJ0123456789abcdefghij";
+    const Case cases[] = {
+        {{folder}, "", false, 2,
+         "*** Unable to read file: '" + folder + "' ***\n  It is a folder, not an image file\n"},
+        {{(dir / "missing.ICF").string()}, "", false, 2,
+         "*** File not found: '" + (dir / "missing.ICF").string() + "' ***\n"},
+        {{secret}, "", true, 2,
+         "*** Unable to read file: '" + secret + "' ***\n  Permission denied\n"},
+        {{sample, readOnly + "/new.ICF"}, "CH No\n", true, 2,
+         "*** Unable to write file: '" + readOnly +
+             "/new.ICF' ***\n  No new file can be made in the folder '" + readOnly +
+             "': Permission denied\n"},
+        {{sample, (dir / "cr.ICF").string()}, "CH No,Name\r0,\"CR\"\r1,\"ONLY\"\r", false, 0,
+         "--- Lines loaded: 2 ---\n"},
+        {{sample, (dir / "comment.ICF").string(), comment40}, "CH No\n", false, 0,
+         "--- Icom IC-2820H ('0123456789ABCDEF') updated ---\n"
+         "--- Note: the radio stores the comment's first 16 of its 40 characters ---\n"},
+    };
+    for (const Case& c : cases) {
+#ifdef _WIN32
+        if (c.asNobody) continue;
+        const RunResult run = runProgram(c.args, c.csv);
+#else
+        const RunResult run = c.asNobody ? runProgramAs(kNobody, c.args, c.csv)
+                                         : runProgram(c.args, c.csv);
+#endif
+        EXPECT_EQ(run.code, c.code) << c.args.back() << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    }
+    EXPECT_NE(runProgram({(dir / "cr.ICF").string()}).out.find("\n1,146.520000,OFF,0.000000,5kHz,"
+                                                           "FM,\"ONLY    \""),
+              std::string::npos);
+    EXPECT_EQ(readFile(dir / "comment.ICF").find(comment40), std::string::npos);
+}
+
+// A model without a comment area keeps the comment only in a "#Comment="
+// header line; without one, the comment is stored nowhere, and said so.
+TEST(HostileMessages, ACommentTheImageCannotHoldIsSaidSo) {
+    TempDir dir;
+    const Recogniser* ic91 = nullptr;
+    for (const Recogniser& r : hexCloneRecognisers()) {
+        if (std::string_view(r.displayName) == "Icom IC-91A/D") ic91 = &r;
+    }
+    ASSERT_NE(ic91, nullptr);
+    const fs::path plain = blankImage(*ic91, dir.path(), false);
+    const std::string image = readFile(plain);
+    writeFile(dir / "with-line.ICF", "28880000\r\n#Comment=old\r\n" + image.substr(9));
+    RunResult run = runProgram({plain.string(), (dir / "a.ICF").string(), "Field day"}, "CH No\n");
+    EXPECT_EQ(run.code, 0);
+    EXPECT_TRUE(withoutBanner(run.err).ends_with(
+        "--- Icom IC-91A/D updated ---\n"
+        "--- Note: this image has no place for a comment; the comment is not stored ---\n"))
+        << run.err;
+    run = runProgram({(dir / "with-line.ICF").string(), (dir / "b.ICF").string(), "Field day"},
+                     "CH No\n");
+    EXPECT_EQ(run.code, 0);
+    EXPECT_TRUE(withoutBanner(run.err).ends_with("--- Icom IC-91A/D ('Field day') updated ---\n"))
+        << run.err;
+    EXPECT_NE(readFile(dir / "b.ICF").find("#Comment=Field day\r\n"), std::string::npos);
+}
+
+namespace {
+
+// An endless input: `head`, then `fill` bytes (0 for NUL bytes, or -1 for
+// pseudo-random ones) without end; counts what was read.
+class EndlessInput : public std::streambuf {
+  public:
+    EndlessInput(std::string head, int fill) : head_(std::move(head)), fill_(fill) {}
+    std::size_t consumed() const { return consumed_; }
+
+  protected:
+    int_type underflow() override {
+        std::size_t n = 0;
+        for (; n < block_.size() && at_ < head_.size(); ++n) block_[n] = head_[at_++];
+        for (; n < block_.size(); ++n) {
+            state_ = state_ * 6364136223846793005u + 1442695040888963407u;
+            block_[n] = fill_ < 0 ? static_cast<char>(state_ >> 56) : static_cast<char>(fill_);
+        }
+        consumed_ += n;
+        setg(block_.data(), block_.data(), block_.data() + n);
+        return traits_type::to_int_type(block_[0]);
+    }
+
+  private:
+    std::string head_;
+    int fill_;
+    std::size_t at_ = 0;
+    std::size_t consumed_ = 0;
+    uint64_t state_ = 1;
+    std::array<char, 4096> block_{};
+};
+
+}  // namespace
+
+// Endless or huge input ends early in a diagnostic, having read at most a few
+// MiB: the CSV reader, the hex clone loader and the binary loader alike.
+TEST(HostileStreams, EndlessInputStopsEarlyWithAClearError) {
+    struct Case {
+        const char* what;
+        std::string head;
+        int fill;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"NUL bytes", "", 0,
+         "*** Line 1 is longer than 1 MiB: standard input is not a CSV table ***\n"},
+        {"a header, then NUL bytes", "CH No,Name\n", 0,
+         "*** Line 2 is longer than 1 MiB: standard input is not a CSV table ***\n"},
+        {"a header, then random bytes", "CH No,Name\n", -1,
+         "hold binary data (NUL bytes, control codes): standard input is not a CSV table ***\n"},
+        {"a generic header, then random bytes", "Location,Frequency\n", -1,
+         "hold binary data (NUL bytes, control codes): standard input is not a CSV table ***\n"},
+    };
+    for (const Case& c : cases) {
+        auto radio = loadBytes(readFile(kSample), ImageForm::hexClone);
+        ASSERT_TRUE(radio);
+        EndlessInput endless(c.head, c.fill);
+        std::istream in(&endless);
+        std::ostringstream err;
+        EXPECT_FALSE(radio->importCsv(in, err)) << c.what;
+        EXPECT_NE(err.str().find(c.said), std::string::npos) << c.what << "\n" << err.str();
+        EXPECT_LT(err.str().size(), 10000u) << c.what;
+        EXPECT_LT(endless.consumed(), std::size_t{4} << 20) << c.what;
+    }
+    for (const ImageForm form : {ImageForm::hexClone, ImageForm::binary}) {
+        for (const int fill : {0, -1, int{'#'}}) {
+            EndlessInput endless(form == ImageForm::hexClone ? "29700001\n" : "", fill);
+            std::istream in(&endless);
+            std::ostringstream err;
+            EXPECT_EQ(loadImage(in, form, err), nullptr);
+            EXPECT_LT(endless.consumed(), std::size_t{4} << 20) << fill;
+            EXPECT_LT(err.str().size(), 1000u);
+        }
+    }
+}
+
+// A huge header field is refused without being echoed whole.
+TEST(HostileStreams, AHugeHeaderFieldIsNeverEchoedWhole) {
+    TempDir dir;
+    for (const std::size_t size : {std::size_t{900000}, std::size_t{10} << 20}) {
+        const RunResult run = runProgram({kSample.string(), (dir / "new.ICF").string()},
+                                         "CH No," + std::string(size, 'A') + "\n0,X\n");
+        EXPECT_EQ(run.code, 2);
+        EXPECT_LT(run.err.size(), 2000u);
+        EXPECT_FALSE(fs::exists(dir / "new.ICF"));
+    }
+}
+
+#ifndef _WIN32
+// The program itself, with /dev/zero as standard input: it fails within a
+// second, in little memory.
+TEST(HostileStreams, DevZeroAsTheCsvFailsFastInLittleMemory) {
+    TempDir dir;
+    const std::string target = (dir / "new.ICF").string();
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int zero = open("/dev/zero", O_RDONLY);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(zero, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(CHANMILL_EXECUTABLE, CHANMILL_EXECUTABLE, kSample.c_str(), target.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_LT(seconds, 5.0);  // well under one on a quiet machine
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(usage.ru_maxrss, 50 * 1024) << "kilobytes";
+#endif
+    EXPECT_FALSE(fs::exists(target));
+}
+#endif
 
 }  // namespace chanmill::test

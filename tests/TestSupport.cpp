@@ -1,6 +1,13 @@
 #include "tests/TestSupport.h"
 
+#ifndef _WIN32
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -32,6 +39,48 @@ RunResult runProgram(const std::vector<std::string>& args, const std::string& in
     const int code = run(argv, in, out, err);
     return {code, out.str(), err.str()};
 }
+
+#ifndef _WIN32
+RunResult runProgramAs(unsigned id, const std::vector<std::string>& args,
+                       const std::string& input) {
+    int channel[2];
+    if (pipe(channel) != 0) return {-1, "", "pipe failed"};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        const bool switched = geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(id) == 0 &&
+                                                 setuid(id) == 0);
+        const RunResult r = switched ? runProgram(args, input) : RunResult{-1, "", "setuid"};
+        std::string message(sizeof r.code, '\0');
+        std::memcpy(message.data(), &r.code, sizeof r.code);
+        const std::size_t outSize = r.out.size();
+        message.append(reinterpret_cast<const char*>(&outSize), sizeof outSize);
+        message += r.out + r.err;
+        for (std::size_t sent = 0; sent < message.size();) {
+            const ssize_t n = write(channel[1], message.data() + sent, message.size() - sent);
+            if (n <= 0) break;
+            sent += static_cast<std::size_t>(n);
+        }
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string message;
+    char buffer[4096];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, static_cast<std::size_t>(n));
+    close(channel[0]);
+    waitpid(child, nullptr, 0);
+    RunResult r{-1, "", ""};
+    std::size_t outSize = 0;
+    if (message.size() < sizeof r.code + sizeof outSize) return r;
+    std::memcpy(&r.code, message.data(), sizeof r.code);
+    std::memcpy(&outSize, message.data() + sizeof r.code, sizeof outSize);
+    const std::string rest = message.substr(sizeof r.code + sizeof outSize);
+    r.out = rest.substr(0, outSize);
+    r.err = rest.substr(std::min(outSize, rest.size()));
+    return r;
+}
+#endif
 
 std::string withoutBanner(const std::string& err) {
     const auto newline = err.find('\n');

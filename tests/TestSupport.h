@@ -24,6 +24,15 @@ struct RunResult {
 // Runs the program with `args` (without the program name) and `input` on stdin.
 RunResult runProgram(const std::vector<std::string>& args, const std::string& input = "");
 
+#ifndef _WIN32
+// Runs the program in a child process as the user and group `id`, so that
+// permissions hold although the tests may run as root (as the current user
+// when they do not).
+inline constexpr unsigned kNobody = 65534;
+RunResult runProgramAs(unsigned id, const std::vector<std::string>& args,
+                       const std::string& input = "");
+#endif
+
 // The error output without the banner line.
 std::string withoutBanner(const std::string& err);
 
