@@ -73,6 +73,34 @@ bool looksBinary(std::string_view text) {
                             static_cast<std::size_t>(controls) * 8 > text.size());
 }
 
+// The continuation bytes a UTF-8 lead byte announces; -1 for a byte that
+// leads no character.
+int continuations(unsigned char lead) {
+    if (lead < 0x80) return 0;
+    if (lead < 0xC2) return -1;
+    if (lead < 0xE0) return 1;
+    if (lead < 0xF0) return 2;
+    return lead < 0xF5 ? 3 : -1;
+}
+
+// Every byte above 127 part of a well-formed UTF-8 sequence (overlong forms
+// are not looked for: this tells text from noise, it does not validate).
+bool isUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const int more = continuations(static_cast<unsigned char>(text[i++]));
+        if (more < 0 || text.size() - i < static_cast<std::size_t>(more)) return false;
+        for (int k = 0; k < more; ++k, ++i) {
+            if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return false;
+        }
+    }
+    return true;
+}
+
+// A line that holds a control character and is no text at all: binary
+// data, or noise (a device read by mistake). A text line with a stray
+// control code is not: it is refused on its own.
+bool isNoise(std::string_view line) { return looksBinary(line) || !isUtf8(line); }
+
 }  // namespace
 
 CsvLines::CsvLines(std::istream& in) : in_(in), block_(2 * kBlock) {}
@@ -188,7 +216,7 @@ bool CsvLines::next(std::string& line) {
     ++number_;
     // Endless binary data (a device, an image given by mistake) would be
     // refused line by line for ever.
-    binaryRun_ = controlAt_ != std::string::npos && looksBinary(raw_) ? binaryRun_ + 1 : 0;
+    binaryRun_ = controlAt_ != std::string::npos && isNoise(raw_) ? binaryRun_ + 1 : 0;
     if (binaryRun_ == kBinaryLines) {
         fault_ = Fault::binaryData;
         return false;

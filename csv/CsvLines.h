@@ -3,8 +3,9 @@
 // the file was saved in (UTF-16 with its byte-order mark is converted), with
 // LF, CR LF or CR line ends, each line numbered and checked for control
 // characters. Memory and time stay bounded: a line longer than kMaxCsvLine,
-// or kBinaryLines lines in a row that hold binary data (a NUL byte, or
-// control codes in more than one byte of eight), end the input as a fault.
+// or kBinaryLines lines in a row that hold binary data (a control code, and
+// a NUL byte, control codes in more than one byte of eight or bytes that are
+// no UTF-8), end the input as a fault.
 
 #include <array>
 #include <cstddef>

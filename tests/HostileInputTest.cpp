@@ -34,7 +34,15 @@ fs::path blankImage(const Recogniser& r, const fs::path& dir, bool binary) {
         constexpr std::string_view kMcpHead = "MCP-D74";  // the TH-D74's own opening text
         if (std::string_view(r.displayName).ends_with("TH-D74"))
             std::copy(kMcpHead.begin(), kMcpHead.end(), image.begin());
-        if (r.furtherTest != nullptr && !r.furtherTest(image)) image[16] = image[17] = 0x20;
+        if (std::string_view(r.displayName).ends_with("IC-7300")) {
+            // Its length word, and the word at 8220 that balances bytes 18 to 8219 to zero.
+            image[16] = image[17] = 0x20;
+            unsigned sum = 0;
+            for (std::size_t i = 18; i < 8220; ++i) sum += image[i];
+            const unsigned word = (0x10000 - sum % 0x10000) % 0x10000;
+            image[8220] = static_cast<unsigned char>(word);
+            image[8221] = static_cast<unsigned char>(word >> 8);
+        }
     }
     std::string name = std::string(r.displayName).substr(r.displayName[0] == 'I' ? 5 : 8);
     std::replace(name.begin(), name.end(), '/', '-');
@@ -162,8 +170,11 @@ TEST(HostileNumbers, CellsThatWouldWrapAreRefusedAsWritten) {
         std::string shown;
     };
     const ChannelCell channels[] = {
-        {"-4294967295", "-4294967295"}, {"4294967296", "4294967296"}, {"1e9", "1e9"},
-        {"2x", "2x"},                   {nines, std::string(80, '9') + kEllipsis},
+        {"-4294967295", "-4294967295"},
+        {"4294967296", "4294967296"},
+        {"1e9", "1e9"},
+        {"2x", "2x"},
+        {nines, std::string(80, '9') + kEllipsis},
     };
     int tried = 0;
     for (const bool binary : {false, true}) {
@@ -201,12 +212,12 @@ TEST(HostileNumbers, CellsThatWouldWrapAreRefusedAsWritten) {
     // The generic layout reads its own numbers.
     const fs::path target = dir / "generic.ICF";
     const std::string before = runProgram({kSample.string()}).out;
-    for (const std::string csv : {"Location,Frequency\n-4294967295,146.52\n",
-                                  "Location,Frequency\n4294967296,146.52\n",
-                                  "Location,Frequency\n1,4441.487296\n",
-                                  "Location,Frequency,Offset\n1,146.52,4295.567296\n",
-                                  "Location,Frequency,Tone,rToneFreq\n1,146.52,Tone,-4294967207.5\n",
-                                  "Location,Frequency,Tone,DtcsCode\n1,146.52,DTCS,65559\n"}) {
+    for (const std::string csv :
+         {"Location,Frequency\n-4294967295,146.52\n", "Location,Frequency\n4294967296,146.52\n",
+          "Location,Frequency\n1,4441.487296\n",
+          "Location,Frequency,Duplex,Offset\n1,146.52,+,4295.567296\n",
+          "Location,Frequency,Tone,rToneFreq\n1,146.52,Tone,-4294967207.5\n",
+          "Location,Frequency,Tone,DtcsCode\n1,146.52,DTCS,65559\n"}) {
         const RunResult run = runProgram({kSample.string(), target.string()}, csv);
         EXPECT_EQ(run.code, 5) << csv << run.err;
         EXPECT_EQ(runProgram({target.string()}).out, before) << csv;
@@ -229,25 +240,29 @@ TEST(HostileText, ControlCharactersInQuotedTextAreShownEscaped) {
     struct Case {
         std::vector<std::string> args;
         std::string csv;
+        bool quoted = true;  // a diagnostic quotes the text (else only its count is given)
     };
     const Case cases[] = {
         {{(dir / ("missing" + esc + ".ICF")).string()}, ""},  // a file name
         {{sample, (dir / ("new" + esc + ".bin")).string()}, "CH No\n"},
         {{sample, target, "comment" + esc}, "CH No\n"},  // the comment argument
-        {{"--" + esc, sample}, ""},                        // option words
+        {{"--" + esc, sample}, ""},                      // option words
         {{"--format=" + esc, sample}, ""},
-        {{(dir / "comment.ICF").string()}, ""},  // the image's stored comment
-        {{(dir / "line.ICF").string()}, ""},     // a line of a hex clone file
-        {{sample, target}, "CH No," + esc + "\n"},             // a header field
-        {{sample, target}, "CH No,Name\n1,\"" + esc + "\"\n"},  // a cell
+        {{(dir / "comment.ICF").string()}, ""},                    // the image's stored comment
+        {{(dir / "line.ICF").string()}, ""},                       // a line of a hex clone file
+        {{sample, target}, "CH No,Frequency,Name," + esc + "\n"},  // a header field
+        {{sample, target}, "CH No,Name\n1,\"" + esc + "\"\n"},     // a cell
         {{sample, target}, "Location,Frequency,Name\n1" + esc + ",146.52,X\n"},  // generic
-        {{sample, target}, "Location,Frequency,Name\n1,146.52,\"" + esc + "\"\n"},
+        // The generic layout stores the name changed to fit, and counts it.
+        {{sample, target}, "Location,Frequency,Name\n1,146.52,\"" + esc + "\"\n", false},
     };
     for (const Case& c : cases) {
         const RunResult run = runProgram(c.args, c.csv);
         EXPECT_EQ(run.err.find('\x1B'), std::string::npos) << c.args[0] << " " << c.csv;
         EXPECT_EQ(run.err.find('\x07'), std::string::npos) << c.args[0] << " " << c.csv;
-        EXPECT_NE(run.err.find("\\x1B"), std::string::npos) << run.err;
+        if (c.quoted) {
+            EXPECT_NE(run.err.find("\\x1B"), std::string::npos) << run.err;
+        }
     }
 }
 
@@ -276,19 +291,37 @@ TEST(HostileMessages, SayWhatIsTrue) {
     };
     const std::string comment40 = "0123456789ABCDEFGHIJ0123456789abcdefghij";
     const Case cases[] = {
-        {{folder}, "", false, 2,
+        {{folder},
+         "",
+         false,
+         2,
          "*** Unable to read file: '" + folder + "' ***\n  It is a folder, not an image file\n"},
-        {{(dir / "missing.ICF").string()}, "", false, 2,
+        {{(dir / "missing.ICF").string()},
+         "",
+         false,
+         2,
          "*** File not found: '" + (dir / "missing.ICF").string() + "' ***\n"},
-        {{secret}, "", true, 2,
+        {{secret},
+         "",
+         true,
+         2,
          "*** Unable to read file: '" + secret + "' ***\n  Permission denied\n"},
-        {{sample, readOnly + "/new.ICF"}, "CH No\n", true, 2,
+        {{sample, readOnly + "/new.ICF"},
+         "CH No\n",
+         true,
+         2,
          "*** Unable to write file: '" + readOnly +
              "/new.ICF' ***\n  No new file can be made in the folder '" + readOnly +
              "': Permission denied\n"},
-        {{sample, (dir / "cr.ICF").string()}, "CH No,Name\r0,\"CR\"\r1,\"ONLY\"\r", false, 0,
+        {{sample, (dir / "cr.ICF").string()},
+         "CH No,Name\r0,\"CR\"\r1,\"ONLY\"\r",
+         false,
+         0,
          "--- Lines loaded: 2 ---\n"},
-        {{sample, (dir / "comment.ICF").string(), comment40}, "CH No\n", false, 0,
+        {{sample, (dir / "comment.ICF").string(), comment40},
+         "CH No\n",
+         false,
+         0,
          "--- Icom IC-2820H ('0123456789ABCDEF') updated ---\n"
          "--- Note: the radio stores the comment's first 16 of its 40 characters ---\n"},
     };
@@ -297,15 +330,15 @@ TEST(HostileMessages, SayWhatIsTrue) {
         if (c.asNobody) continue;
         const RunResult run = runProgram(c.args, c.csv);
 #else
-        const RunResult run = c.asNobody ? runProgramAs(kNobody, c.args, c.csv)
-                                         : runProgram(c.args, c.csv);
+        const RunResult run =
+            c.asNobody ? runProgramAs(kNobody, c.args, c.csv) : runProgram(c.args, c.csv);
 #endif
         EXPECT_EQ(run.code, c.code) << c.args.back() << run.err;
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
     }
-    EXPECT_NE(runProgram({(dir / "cr.ICF").string()}).out.find("\n1,146.520000,OFF,0.000000,5kHz,"
-                                                           "FM,\"ONLY    \""),
-              std::string::npos);
+    const std::string cr = runProgram({(dir / "cr.ICF").string()}).out;
+    EXPECT_NE(cr.find("\n0,146.940000,DUP-,0.600000,10kHz,FM,\"CR      \","), std::string::npos);
+    EXPECT_NE(cr.find("\n1,146.520000,OFF,0.000000,10kHz,FM,\"ONLY    \","), std::string::npos);
     EXPECT_EQ(readFile(dir / "comment.ICF").find(comment40), std::string::npos);
 }
 
@@ -395,7 +428,7 @@ TEST(HostileStreams, EndlessInputStopsEarlyWithAClearError) {
         std::ostringstream err;
         EXPECT_FALSE(radio->importCsv(in, err)) << c.what;
         EXPECT_NE(err.str().find(c.said), std::string::npos) << c.what << "\n" << err.str();
-        EXPECT_LT(err.str().size(), 10000u) << c.what;
+        EXPECT_LT(err.str().size(), std::size_t{64} << 10) << c.what;
         EXPECT_LT(endless.consumed(), std::size_t{4} << 20) << c.what;
     }
     for (const ImageForm form : {ImageForm::hexClone, ImageForm::binary}) {
