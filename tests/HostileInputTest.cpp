@@ -10,11 +10,13 @@
 #endif
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <sstream>
 #include <streambuf>
 
 #include "driver/Loader.h"
+#include "driver/OutputFile.h"
 #include "tests/TestSupport.h"
 
 namespace chanmill::test {
@@ -486,6 +488,142 @@ TEST(HostileStreams, DevZeroAsTheCsvFailsFastInLittleMemory) {
     EXPECT_LT(usage.ru_maxrss, 50 * 1024) << "kilobytes";
 #endif
     EXPECT_FALSE(fs::exists(target));
+}
+#endif
+
+// ---- Saving: what a save leaves behind when it is stopped, and whose file
+// it writes.
+
+TEST(HostileSaving, TheTemporaryFileSaysWhatItIsAndFitsAnyFolder) {
+    EXPECT_EQ(temporaryNameFor("radio.ICF", "Ab12Cd"), ".radio.ICF.chanmill-Ab12Cd.part");
+    // 300 bytes of 'é' (two each): cut to fit 255 bytes, between characters.
+    std::string longName;
+    for (int i = 0; i < 150; ++i) longName += "\xC3\xA9";
+    const std::string cut = temporaryNameFor(longName, "XXXXXX");
+    EXPECT_LE(cut.size(), 255u);
+    EXPECT_GE(cut.size(), 250u);
+    EXPECT_TRUE(cut.ends_with("\xC3\xA9.chanmill-XXXXXX.part")) << cut;
+}
+
+#ifndef _WIN32
+namespace {
+
+// What saves left behind in `dir`: the names that hold ".chanmill-".
+std::vector<std::string> leftovers(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".chanmill-") != std::string::npos) names.push_back(name);
+    }
+    return names;
+}
+
+// Runs `body` in a child process; its exit status as waitpid gives it.
+template <class Body>
+int inChild(Body body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+}  // namespace
+
+// A signal that ends the process during a save removes the temporary file;
+// SIGKILL, which nothing can catch, leaves one that is named for what it is.
+TEST(HostileSaving, ASignalDuringTheSaveLeavesNoTemporaryFile) {
+    TempDir dir;
+    const fs::path target = dir / "new.ICF";
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+        SCOPED_TRACE(signal);
+        const int status = inChild([&] {
+            OutputFile file;
+            if (!file.open(target.string()) || !file.write("29700001\r\n", 10)) _exit(1);
+            std::raise(signal);
+        });
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_FALSE(fs::exists(target));
+        const std::vector<std::string> left = leftovers(dir.path());
+        if (signal != SIGKILL) {
+            EXPECT_TRUE(left.empty()) << left.front();
+            continue;
+        }
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_TRUE(left[0].starts_with(".new.ICF.chanmill-") && left[0].ends_with(".part"))
+            << left[0];
+        fs::remove(dir / left[0]);
+    }
+}
+
+// Beyond the file-size limit the write fails (no SIGXFSZ ends the program):
+// exit code 2, the old file whole, nothing left beside it.
+TEST(HostileSaving, AFileSizeLimitFailsTheSaveAndLeavesTheOldFile) {
+    TempDir dir;
+    const fs::path old = dir / "old.ICF";
+    writeFile(old, readFile(kSample));
+    const int status = inChild([&] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(runProgram({old.string(), old.string()}, "CH No,Name\n0,\"CHANGED\"\n").code);
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(readFile(old), readFile(kSample));
+    EXPECT_TRUE(leftovers(dir.path()).empty());
+}
+
+// A link as the target is followed whether its file exists or not; a loop of
+// links is refused with the system's reason.
+TEST(HostileSaving, ALinkIsFollowedValidOrDangling) {
+    TempDir dir;
+    fs::create_directory(dir / "images");
+    writeFile(dir / "images" / "radio.ICF", readFile(kSample));
+    fs::create_symlink("images/radio.ICF", dir / "valid.ICF");
+    fs::create_symlink("images/new.ICF", dir / "dangling.ICF");
+    fs::create_symlink("loop-b.ICF", dir / "loop-a.ICF");
+    fs::create_symlink("loop-a.ICF", dir / "loop-b.ICF");
+    const std::string csv = "CH No,Name\n0,\"LINKED\"\n";
+    for (const auto& [link, file] :
+         {std::pair{"valid.ICF", "radio.ICF"}, {"dangling.ICF", "new.ICF"}}) {
+        const RunResult run = runProgram({kSample.string(), (dir / link).string()}, csv);
+        EXPECT_EQ(run.code, 0) << link << run.err;
+        EXPECT_TRUE(fs::is_symlink(dir / link)) << link;
+        EXPECT_NE(runProgram({(dir / "images" / file).string()}).out.find("\"LINKED"),
+                  std::string::npos)
+            << link;
+        EXPECT_TRUE(leftovers(dir.path()).empty() && leftovers(dir / "images").empty());
+    }
+    const RunResult loop = runProgram({kSample.string(), (dir / "loop-a.ICF").string()}, csv);
+    EXPECT_EQ(loop.code, 2);
+    EXPECT_NE(loop.err.find("*** Unable to write file: '" + (dir / "loop-a.ICF").string() +
+                            "' ***\n  Too many levels of symbolic links\n"),
+              std::string::npos)
+        << loop.err;
+}
+
+// Root rewriting a user's file leaves it the user's, with its mode.
+TEST(HostileSaving, ReplacingKeepsTheOwnerAndGroup) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    TempDir dir;
+    const fs::path file = dir / "users.ICF";
+    writeFile(file, readFile(kSample));
+    constexpr gid_t kGroup = 100;
+    ASSERT_EQ(chown(file.c_str(), kNobody, kGroup), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    const RunResult run = runProgram({file.string(), file.string()}, "CH No,Name\n0,\"ROOT\"\n");
+    ASSERT_EQ(run.code, 0) << run.err;
+    struct stat info {};
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kNobody);
+    EXPECT_EQ(info.st_gid, kGroup);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_NE(runProgramAs(kNobody, {file.string()}).out.find("\"ROOT"), std::string::npos);
 }
 #endif
 
