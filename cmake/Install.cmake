@@ -113,7 +113,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(CHANMILL_REPRODUCIBLE)
   set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackSourceDate.cmake)
 endif()
-if(CHANMILL_DEBIAN_PACKAGE AND CHANMILL_SPLIT_DEBUG)
+if(NOT CHANMILL_SPLIT_DEBUG)
+  set(CPACK_STRIP_FILES ON)
+elseif(CHANMILL_DEBIAN_PACKAGE)
   # Two packages: the program, and its debug information as Debian's
   # chanmill-dbgsym would hold it. Each description holds its own summary.
   set(CPACK_DEB_COMPONENT_INSTALL ON)
