@@ -65,11 +65,7 @@ fi
 man -l /usr/share/man/man1/chanmill.1.gz 2>&1 >/dev/null | { ! grep .; }
 MANPAGER=cat man chanmill | grep -q "convert radio channel-memory images"
 [ -f /usr/share/doc/chanmill/columns-IC-2820H.md ]
-# Every file the installed README links is installed.
-grep -o '](\([^)#]*\))' /usr/share/doc/chanmill/README.md | sed 's/^](\(.*\))$/\1/' | sort -u |
-    while read -r link; do
-        [ -f "/usr/share/doc/chanmill/$link" ] || { echo "README links $link, not installed" >&2; exit 1; }
-    done
+.ci/links.sh /usr/share/doc/chanmill/README.md  # every file it links is installed
 
 # Completion: options, the values of --format, then image files.
 if [ -f /usr/share/bash-completion/bash_completion ]; then

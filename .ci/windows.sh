@@ -20,7 +20,8 @@ unpacked=$(mktemp -d)
 trap 'rm -rf "$work" "$unpacked"' EXIT
 
 # The zip's program names the version of project() and the copyright in its
-# properties; its manifest asks for UTF-8, long paths and no elevation.
+# properties; its manifest asks for UTF-8, long paths and no elevation; the
+# zip holds every file its README links.
 exe=build-windows/chanmill.exe
 if [ -n "$zip" ]; then
     unzip -q "$zip" -d "$unpacked"
@@ -36,6 +37,7 @@ if [ -n "$zip" ]; then
     grep -q '<longPathAware [^>]*>true</longPathAware>' "$unpacked/manifest"
     grep -q 'requestedExecutionLevel level="asInvoker"' "$unpacked/manifest"
     [ "$(wine "$exe" --version | head -1 | tr -d '\r')" = "chanmill $version" ]
+    .ci/links.sh "$(dirname "$exe")/README.md"
 fi
 
 images=(samples/IC-2820H.ICF)
