@@ -3,10 +3,10 @@
 # unless named) with their SHA256SUMS:
 #   chanmill_VERSION-1_amd64.deb, chanmill-dbgsym_VERSION-1_amd64.deb
 #                                      the Debian package and its debug symbols
-#   chanmill-VERSION-linux-x86_64.tar.gz  the static program, manual page,
-#                                      completion, README, column references,
-#                                      licence, news (unpacks into /usr/local)
-#   chanmill-VERSION-windows-x86_64.zip   chanmill.exe with the same documents
+#   chanmill-VERSION-linux-x86_64.tar.gz  the static program beside README,
+#                                      licence, news, docs/ (column references,
+#                                      manual page) and completion/
+#   chanmill-VERSION-windows-x86_64.zip   chanmill.exe beside the same documents
 #   chanmill-VERSION-web.zip              the web page
 #   ...-debug.tar.gz, ...-debug.zip       the debug information of the two
 #                                      programs, which unpacks beside them

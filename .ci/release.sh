@@ -10,7 +10,7 @@ trap 'rm -rf "$work"' EXIT
 if [ $# -gt 0 ]; then
     tar -C "$work" -xzf "$1"
     tar -C "$work" -xzf "${1%.tar.gz}-debug.tar.gz"
-    program=$(echo "$work"/chanmill-*/bin/chanmill)
+    program=$(echo "$work"/chanmill-*/chanmill)
 else
     cmake --workflow --preset release
     program=build-release/chanmill
@@ -24,7 +24,7 @@ build_id() { readelf -n "$1" | sed -n 's/.*Build ID: //p'; }
 [ "$(build_id "$program")" = "$(build_id "$debug")" ]
 readelf -S "$debug" | grep -q "\.debug_info"
 
-[ $# -eq 0 ] || .ci/links.sh "$(dirname "$program")/../share/doc/chanmill/README.md"  # the tarball's
+[ $# -eq 0 ] || .ci/links.sh "$(dirname "$program")/README.md"  # the tarball's
 "$program" samples/IC-2820H.ICF 2>/dev/null | cmp - samples/IC-2820H.csv
 "$program" --version | head -1 | grep -qx "chanmill [0-9]*\.[0-9]*\.[0-9]*"
 echo "release: static-PIE $program checked"

@@ -13,12 +13,17 @@ set(CHANMILL_CONTACT "The chanmill developers <maintainers@users.noreply.c-seed-
 option(CHANMILL_DEBIAN_PACKAGE
        "Documents as a Debian package has them: copyright and changelogs, no LICENSE" OFF)
 
-# Windows: one folder, the program beside its documents, as in the repository.
-if(WIN32)
+# Windows and the static Linux program travel as one folder: the program
+# beside its documents, as in the repository (on Linux with the manual page
+# and the completion too).
+if(WIN32 OR CHANMILL_STATIC)
   install(TARGETS chanmill RUNTIME DESTINATION .)
   install(FILES README.md LICENSE NEWS.md DESTINATION .)
-  install(DIRECTORY docs/ DESTINATION docs
-          FILES_MATCHING PATTERN "columns-*.md" PATTERN "web-page.png")
+  install(DIRECTORY docs/ DESTINATION docs FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
+  if(NOT WIN32)
+    install(FILES docs/chanmill.1 DESTINATION docs)
+    install(FILES completion/chanmill DESTINATION completion)
+  endif()
   if(CHANMILL_SPLIT_DEBUG)
     install(FILES $<TARGET_FILE:chanmill>.debug DESTINATION . COMPONENT debug EXCLUDE_FROM_ALL)
   endif()
@@ -29,14 +34,14 @@ install(TARGETS chanmill RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES completion/chanmill DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 # The doc folder is flat (the help text names the column references there),
-# so the README installed there links them without the docs/ of the sources.
+# so the README installed there links the documents of docs/ without it.
 file(READ README.md readme)
+string(REGEX REPLACE "\\[docs/([^]]*)\\]\\(docs/" "[\\1](" readme "${readme}")
 string(REPLACE "](docs/" "](" readme "${readme}")
 file(WRITE ${CMAKE_BINARY_DIR}/doc/README.md "${readme}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS README.md)
-file(GLOB column_references ${PROJECT_SOURCE_DIR}/docs/columns-*.md)
-install(FILES ${CMAKE_BINARY_DIR}/doc/README.md ${column_references} docs/web-page.png
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+file(GLOB documents CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md ${PROJECT_SOURCE_DIR}/docs/*.png)
+install(FILES ${CMAKE_BINARY_DIR}/doc/README.md ${documents} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Debian wants manual pages and changelogs compressed, without a time stamp
 # inside the gzip header (-n), so that the package is reproducible.
