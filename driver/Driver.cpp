@@ -109,7 +109,7 @@ int run(std::span<const std::string_view> argv, std::istream& in, std::ostream& 
         return out ? kSuccess : kFailure;
     }
     if (asked && options.version) {
-        diag::banner(out);
+        diag::version(out);
         return out ? kSuccess : kFailure;
     }
     diag::banner(err);

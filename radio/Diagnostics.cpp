@@ -100,7 +100,7 @@ std::string shown(std::string_view text, std::size_t limit) {
 
 void bannerFor(std::ostream& err, const char* date, const char* time) {
     print(err,
-          "Chanmill-x%i v" CHANMILL_VERSION
+          "Chanmill-x%i v" CHANMILL_BANNER_VERSION
           ".%c%X%-.2s.%-.2s%-.2s chanmill radio memory CSV converter, %.4s\n",
           kPointerBits, date[10], monthNumber(date), date + 4, time, time + 3, date + 7);
 }
@@ -113,6 +113,11 @@ void bannerFor(std::ostream& err, const char* date, const char* time) {
 #endif
 
 void banner(std::ostream& err) { bannerFor(err, CHANMILL_BUILD_DATE, CHANMILL_BUILD_TIME); }
+
+void version(std::ostream& out) {
+    print(out, "chanmill " CHANMILL_VERSION "\n");
+    banner(out);
+}
 
 void usage(std::ostream& err) {
     print(err,

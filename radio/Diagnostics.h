@@ -16,6 +16,8 @@ namespace chanmill::diag {
 std::string shown(std::string_view text, std::size_t limit = 80);
 
 void banner(std::ostream& err);
+// --version: "chanmill <major.minor.patch>", the form tools read, then the banner.
+void version(std::ostream& out);
 void usage(std::ostream& err);
 // --help: the usage text, the command forms, the options, the exit codes.
 void help(std::ostream& out);
