@@ -79,6 +79,8 @@ const Traits kTraits[] = {
     {"Icom ID-5100",    kIcom,         true,  true,  true,    3,   true,  true},
     {"Icom IC-7300",    kTxFrequency,  false, false, false,   0,   false, false},
     {"Kenwood TH-D74",  kKenwood,      true,  true,  false,   2,   true,  false},
+    {"Kenwood TH-D74 (SD card settings file)",
+                        kKenwood,      true,  true,  false,   2,   true,  false},
 };
 // clang-format on
 

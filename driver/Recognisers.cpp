@@ -1,6 +1,7 @@
 // The recognisers of both image forms, in the order they are tried. Every
 // test is an exact length (and, for hex clone files, an exact model code), so
-// at most one recogniser of a list accepts an image.
+// at most one recogniser of a list accepts an image. A binary image of a
+// length alone could be anything: each also checks what its files begin with.
 
 #include "driver/Loader.h"
 #include "models/Ic2820.h"
@@ -18,7 +19,9 @@ namespace {
 
 const Recogniser kBinary[] = {
     {"Icom IC-7300", nullptr, 8224, &makeModel<Ic7300>, &Ic7300::recognises},
-    {"Kenwood TH-D74", nullptr, 500736, &makeModel<ThD74>, nullptr},
+    {"Kenwood TH-D74", nullptr, 500736, &makeModel<ThD74>, &ThD74::recognises},
+    {"Kenwood TH-D74 (SD card settings file)", nullptr, 327936, &makeModel<ThD74SdCard>,
+     &ThD74::recognises},
 };
 
 const Recogniser kHexClone[] = {

@@ -110,6 +110,11 @@ void commentNotStorable(std::ostream& err, std::string_view comment) {
           static_cast<int>(comment.size()), comment.data());
 }
 
+void commentNotKept(std::ostream& err, std::string_view comment, const char* model) {
+    print(err, "*** Comment '%.*s': the %s keeps no comment; leave the comment out ***\n",
+          static_cast<int>(comment.size()), comment.data(), model);
+}
+
 void nothingWritten(std::ostream& err) { print(err, "--- Dry run: nothing written ---\n"); }
 
 void refusedStrictly(std::ostream& err, int lines) {

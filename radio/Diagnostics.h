@@ -18,6 +18,7 @@ void fileNotFound(std::ostream& err, std::string_view name);
 void unableToLoadStdin(std::ostream& err);
 void nothingWritten(std::ostream& err);
 void commentNotStorable(std::ostream& err, std::string_view comment);
+void commentNotKept(std::ostream& err, std::string_view comment, const char* model);
 void refusedStrictly(std::ostream& err, int lines);
 void unableToWrite(std::ostream& err, std::string_view name);
 void systemReason(std::ostream& err, std::string_view reason);

@@ -130,6 +130,9 @@ class Radio {
     virtual const char* getModelName(CommentBuffer& comment) = 0;
     virtual const char* setComment(Comment comment) = 0;
     virtual bool hasCommentArea() { return true; }
+    // A comment argument is refused rather than dropped: the image keeps no
+    // comment and has no header line to keep it in.
+    virtual bool refusesComment() { return false; }
     virtual uint32_t channelCount() = 0;
     virtual uint32_t firstChannelNumber();
     virtual bool isChannelUsed(uint32_t ch) = 0;
