@@ -261,6 +261,12 @@ bool Importer::applyFields(uint32_t ch, int32_t number, char* cursor) {
             return false;
         }
     }
+    if (const auto held = radio_.heldElsewhere(ch)) {
+        diag::heldElsewhere(err_, number, held->what,
+                            static_cast<int32_t>(held->holder + radio_.firstChannelNumber()));
+        radio_.rollbackJournal();
+        return false;
+    }
     radio_.closeJournal();
     return true;
 }

@@ -7,6 +7,7 @@
 #include "models/Ic2820.h"
 #include "models/Ic7300.h"
 #include "models/Ic9Xd.h"
+#include "models/IcR6.h"
 #include "models/Id1.h"
 #include "models/Id800.h"
 #include "models/Id880.h"
@@ -37,6 +38,7 @@ const Recogniser kHexClone[] = {
     {"Icom ID-51+", "33900002", 129856, &makeModel<Id51p>, nullptr},
     {"Icom ID-51++", "33900003", 129856, &makeModel<Id51p2>, nullptr},
     {"Icom ID-5100", "34840001", 172928, &makeModel<Id5100>, nullptr},
+    {"Icom IC-R6", "32500001", 28256, &makeModel<IcR6>, nullptr},
 };
 
 }  // namespace

@@ -227,6 +227,11 @@ void invalidField(std::ostream& err, int32_t channel, const char* column, const 
 
 void linesLoaded(std::ostream& err, int count) { print(err, "--- Lines loaded: %d ---\n", count); }
 
+void heldElsewhere(std::ostream& err, int32_t channel, std::string_view what, int32_t holder) {
+    print(err, "*** Channel %d: %.*s is held by channel %d; line skipped ***\n", channel,
+          static_cast<int>(what.size()), what.data(), holder);
+}
+
 void columnsOfModel(std::ostream& err, std::string_view columns) {
     print(err, "  This radio's columns: %.*s\n", static_cast<int>(columns.size()), columns.data());
 }

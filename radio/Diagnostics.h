@@ -40,6 +40,7 @@ void unknownHeader(std::ostream& err, const char* field);
 void firstHeaderNotChannel(std::ostream& err, const char* column);
 void invalidChannel(std::ostream& err, int32_t channel);
 void invalidField(std::ostream& err, int32_t channel, const char* column, const char* text);
+void heldElsewhere(std::ostream& err, int32_t channel, std::string_view what, int32_t holder);
 void linesLoaded(std::ostream& err, int count);
 void columnsOfModel(std::ostream& err, std::string_view columns);
 void namedAgain(std::ostream& err, int32_t channel);

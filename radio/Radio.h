@@ -38,6 +38,13 @@ struct CharacterRange {
     unsigned char last;
 };
 
+// A value that a radio keeps unique among its used channels (an IC-R6 bank
+// position), given to a channel while another channel holds it.
+struct HeldElsewhere {
+    std::string what;  // "bank position A03"
+    uint32_t holder;   // index of the channel that holds it
+};
+
 struct ImportOptions {
     bool eraseMissing = false;  // the CSV is the whole memory: erase what it does not name
 };
@@ -139,6 +146,9 @@ class Radio {
     virtual void setChannelUsed(uint32_t ch, bool used) = 0;
     virtual bool formatChannel(uint32_t ch, TextOut out);
     virtual bool parseChannel(uint32_t ch, const char* text);
+    // Asked after a CSV line's last field: a value that the line gave channel
+    // `ch` while another used channel holds it; the line is then undone.
+    virtual std::optional<HeldElsewhere> heldElsewhere(uint32_t ch);
 
     virtual uint32_t getFrequency(uint32_t ch) = 0;
     virtual bool setFrequency(uint32_t ch, uint32_t hertz) = 0;
@@ -238,6 +248,9 @@ class Radio {
 
   protected:
     Record record(std::size_t offset) { return Record(*this, offset); }
+    // The byte at image offset `offset` as it was before the open CSV line
+    // wrote to it (as it is, when no line is open or the line left it).
+    uint8_t byteBeforeLine(std::size_t offset) const;
 
     // Internal error for a field this model does not have; no column reaches it.
     [[noreturn]] static void unsupported(const char* operation, const char* source);
