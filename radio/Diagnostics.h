@@ -4,15 +4,24 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 #include <string_view>
 
 namespace chanmill::diag {
+
+// Text from the input as a diagnostic quotes it: a byte that is no printable
+// character (a control code, or no part of a UTF-8 character) as \xHH, so
+// that no file can drive the terminal, and at most `limit` characters, then
+// an ellipsis.
+std::string shown(std::string_view text, std::size_t limit = 80);
 
 void banner(std::ostream& err);
 void usage(std::ostream& err);
 // --help: the usage text, the command forms, the options, the exit codes.
 void help(std::ostream& out);
-void badOption(std::ostream& err, std::string_view option, std::string_view value, bool missing);
+void badOption(std::ostream& err, std::string_view option, std::string_view value, bool missing,
+               const char* values);
+void unknownOption(std::ostream& err, std::string_view option);
 void tooManyParameters(std::ostream& err);
 void fileNotFound(std::ostream& err, std::string_view name);
 void unableToLoadStdin(std::ostream& err);
@@ -20,6 +29,8 @@ void nothingWritten(std::ostream& err);
 void commentNotStorable(std::ostream& err, std::string_view comment);
 void commentNotKept(std::ostream& err, std::string_view comment, const char* model);
 void refusedStrictly(std::ostream& err, int lines);
+// The end of an import that wrote the image without some of its lines.
+void linesRefused(std::ostream& err, int lines);
 void unableToWrite(std::ostream& err, std::string_view name);
 void systemReason(std::ostream& err, std::string_view reason);
 void nameDoesNotMatchForm(std::ostream& err, std::string_view name, bool hexClone);

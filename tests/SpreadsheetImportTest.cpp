@@ -152,7 +152,7 @@ TEST(ImportOptions, DryRunShowsWhatWouldChangeAndWritesNothing) {
         runProgram({"--dry-run", kSample.string(), out},
                    "CH No,Frequency,Name\n1,146.550000,\"CALLING \"\n2\n9,145.5,\"NEW\"\n7x\n"
                    "0,146.940000,\"W1AW RPT\"\n");
-    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.code, 5) << "a line would be refused\n" << run.err;
     EXPECT_EQ(run.out,
               "Channel 1: changed\n"
               "  Frequency: 146.520000 -> 146.550000\n"
