@@ -25,8 +25,8 @@ enum ExitCode {
     kUsage = 1,
     kFailure = 2,
     kParameters = 3,
-    kRefused = 4,         // --strict: nothing written
-    kPartlyApplied = 5,   // written without the refused lines
+    kRefused = 4,        // --strict: nothing written
+    kPartlyApplied = 5,  // written without the refused lines
 };
 
 }  // namespace
@@ -65,7 +65,8 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
     }
     const std::string before = options.dryRun ? exportText(model) : std::string();
     ImportReport report;
-    if (!model.importCsv(in, err, {.eraseMissing = options.eraseMissing}, report)) {
+    if (!model.importCsv(in, err, {.eraseMissing = options.eraseMissing, .strict = options.strict},
+                         report)) {
         diag::unableToLoadStdin(err);
         return kFailure;
     }
@@ -116,8 +117,8 @@ int run(std::span<const std::string_view> argv, std::istream& in, std::ostream& 
         return kParameters;
     }
     if (parsed.error != OptionError::none) {
-        diag::badOption(err, parsed.option, parsed.value,
-                        parsed.error == OptionError::missingValue, parsed.values);
+        diag::badOption(err, parsed.option, parsed.value, parsed.error == OptionError::missingValue,
+                        parsed.values);
         return kParameters;
     }
     // The program's name and the file names: the argument list without options.

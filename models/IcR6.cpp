@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 #include "csv/CsvColumn.h"
 #include "csv/CsvText.h"
@@ -80,9 +81,8 @@ constexpr uint32_t kAirBandUnits[] = {0, 1, 2};
 constexpr uint32_t kOtherUnits[] = {3, 0, 1};
 constexpr uint32_t kAirBandLow = 108000000;
 constexpr uint32_t kAirBandHigh = 136991666;
-constexpr uint32_t kLowestFrequency = 100000;
-constexpr uint32_t kHighestFrequency = 1309995000;
-constexpr uint32_t kHighestOffset = 159995000;
+constexpr FrequencyRange kReceives[] = {{100000, 1309995000}};
+constexpr uint32_t kHighestOffset = 159995000;  // the largest the radio sets
 
 const double kSteps[] = {5, 6.25, 8.33, 9, 10, 12.5, 15, 20, 25, 30, 50, 100, 125, 200};
 constexpr uint32_t kAutoStep = 14;  // Japanese radios; 15 marks scan edges only
@@ -176,25 +176,29 @@ bool readNumber(const char* text, uint32_t& number) {
 }
 
 const CsvColumn kColumns[] = {
-    column("CH No", &Radio::formatChannel, &Radio::parseChannel),
-    column("Frequency", &Radio::formatFrequency, &Radio::parseFrequency),
-    column("Dup", &Radio::formatDuplex, &Radio::parseDuplex),
-    column("Offset", &Radio::formatOffset, &Radio::parseOffset),
-    column("TS", &Radio::formatStep, &Radio::parseStep),
-    column("Mode", &Radio::formatMode, &Radio::parseMode),
-    column("Name", &Radio::formatName, &Radio::parseName, EmptyCell::text),
-    column("SKIP", &Dstar::formatSkip, &Dstar::parseSkip),
-    column("TONE", &Radio::formatToneMode, &Radio::parseToneMode),
-    column("TSQL Frequency", &Radio::formatTsqlTone, &Radio::parseTsqlTone),
-    column("DTCS Code", &Radio::formatDtcsCode, &Radio::parseDtcsCode),
-    column("DTCS Polarity", &Radio::formatDtcsPolarity, &Radio::parseDtcsPolarity),
-    column("ATT", &IcR6::formatAttenuator, &IcR6::parseAttenuator),
-    column("AF Filter", &IcR6::formatAfFilter, &IcR6::parseAfFilter),
-    column("VSC", &IcR6::formatVsc, &IcR6::parseVsc),
-    column("Canceller", &IcR6::formatCanceller, &IcR6::parseCanceller),
-    column("Canceller Freq", &IcR6::formatCancellerFrequency, &IcR6::parseCancellerFrequency),
-    column("Bank Group", &Dstar::formatBankGroup, &Dstar::parseBankGroup, EmptyCell::none),
-    column("Bank Channel", &Dstar::formatBankChannel, &Dstar::parseBankChannel),
+    column("CH No", &Radio::formatChannel, &Radio::parseChannel, &Radio::describeChannel),
+    column("Frequency", &Radio::formatFrequency, &Radio::parseFrequency, &Radio::describeFrequency),
+    column("Dup", &Radio::formatDuplex, &Radio::parseDuplex, &Radio::describeDuplex),
+    column("Offset", &Radio::formatOffset, &Radio::parseOffset, &Radio::describeOffset),
+    column("TS", &Radio::formatStep, &Radio::parseStep, &Radio::describeStep),
+    column("Mode", &Radio::formatMode, &Radio::parseMode, &Radio::describeMode),
+    column("Name", &Radio::formatName, &Radio::parseName, &Radio::describeName, EmptyCell::text),
+    column("SKIP", &Dstar::formatSkip, &Dstar::parseSkip, &Dstar::describeSkip),
+    column("TONE", &Radio::formatToneMode, &Radio::parseToneMode, &Radio::describeToneMode),
+    column("TSQL Frequency", &Radio::formatTsqlTone, &Radio::parseTsqlTone, &Radio::describeTone),
+    column("DTCS Code", &Radio::formatDtcsCode, &Radio::parseDtcsCode, &Radio::describeDtcsCode),
+    column("DTCS Polarity", &Radio::formatDtcsPolarity, &Radio::parseDtcsPolarity,
+           &Radio::describeDtcsPolarity),
+    column("ATT", &IcR6::formatAttenuator, &IcR6::parseAttenuator, &IcR6::describeSwitch),
+    column("AF Filter", &IcR6::formatAfFilter, &IcR6::parseAfFilter, &IcR6::describeSwitch),
+    column("VSC", &IcR6::formatVsc, &IcR6::parseVsc, &IcR6::describeSwitch),
+    column("Canceller", &IcR6::formatCanceller, &IcR6::parseCanceller, &IcR6::describeCanceller),
+    column("Canceller Freq", &IcR6::formatCancellerFrequency, &IcR6::parseCancellerFrequency,
+           &IcR6::describeCancellerFrequency),
+    column("Bank Group", &Dstar::formatBankGroup, &Dstar::parseBankGroup, &Dstar::describeBankGroup,
+           EmptyCell::none),
+    column("Bank Channel", &Dstar::formatBankChannel, &Dstar::parseBankChannel,
+           &Dstar::describeBankChannel),
     kEndOfColumns,
 };
 
@@ -287,12 +291,19 @@ bool IcR6::storeFrequencies(uint32_t ch, uint32_t frequency, uint32_t offset, bo
 }
 
 bool IcR6::setFrequency(uint32_t ch, uint32_t hertz) {
-    if (hertz < kLowestFrequency || hertz > kHighestFrequency) return false;
     return storeFrequencies(ch, hertz, getOffset(ch), false);
 }
 bool IcR6::setOffset(uint32_t ch, uint32_t hertz) {
-    if (hertz > kHighestOffset) return false;
-    return storeFrequencies(ch, getFrequency(ch), hertz, true);
+    return hertz <= kHighestOffset && storeFrequencies(ch, getFrequency(ch), hertz, true);
+}
+std::span<const FrequencyRange> IcR6::receiveRanges(uint32_t) { return kReceives; }
+const char* IcR6::frequencyGrid() {
+    return "a multiple of 5, 6.25 or 9 kHz (in the air band, 108-136.991666 MHz, of 5, 6.25 or "
+           "8.333 kHz: 118.008333)";
+}
+void IcR6::describeOffset(uint32_t ch, ColumnRule& rule) {
+    Radio::describeOffset(ch, rule);
+    rule.text += "; at most 159.995 MHz";
 }
 
 // One line per accessor, as the memory map reads.
@@ -308,6 +319,11 @@ bool IcR6::formatStep(uint32_t ch, TextOut out) {
 bool IcR6::parseStep(uint32_t ch, const char* text) {
     return compareIgnoringCase(text, kAuto) == 0 ? setStep(ch, kAutoStep)
                                                  : Radio::parseStep(ch, text);
+}
+void IcR6::describeStep(uint32_t ch, ColumnRule& rule) {
+    Radio::describeStep(ch, rule);
+    rule.values.emplace_back(kAuto);
+    rule.text += std::string(", ") + kAuto;
 }
 uint32_t IcR6::getMode(uint32_t ch) { return channel(ch).get(kMode); }
 bool IcR6::setMode(uint32_t ch, uint32_t index) { return channel(ch).set(kMode, index); }
@@ -366,6 +382,11 @@ bool IcR6::parseName(uint32_t ch, const char* text) {
     return setName(ch, text);
 }
 
+void IcR6::describeName(uint32_t, ColumnRule& rule) {
+    rule.maxLength = kNameLength;
+    rule.text = "at most 6 characters: A-Z, 0-9, blank and ( ) * + - . / : = (no lower case)";
+}
+
 bool IcR6::isChannelEmpty(uint32_t ch) { return flags(ch).get(kHidden) != 0; }
 void IcR6::setChannelEmpty(uint32_t ch, bool empty) { flags(ch).set(kHidden, empty); }
 
@@ -392,6 +413,11 @@ bool IcR6::formatBankGroup(uint32_t ch, TextOut out) {
     if (code < kBanks || code == kNoBankCode) return Dstar::formatBankGroup(ch, out);
     writeInteger(out, code);
     return false;
+}
+void IcR6::describeBankGroup(uint32_t, ColumnRule& rule) {
+    rule.values = {""};
+    for (uint32_t code = 0; code < kBanks; ++code) rule.values.emplace_back(1, kBankLetters[code]);
+    rule.text = "a bank letter A-R, T, U, W or Y (no S, V, X, Z), or empty for no bank";
 }
 uint32_t IcR6::getBankChannel(uint32_t ch) { return flags(ch).get(kBankPosition); }
 bool IcR6::setBankChannel(uint32_t ch, uint32_t number) {
@@ -433,6 +459,10 @@ bool IcR6::formatVsc(uint32_t ch, TextOut out) {
 bool IcR6::parseVsc(uint32_t ch, const char* text) {
     return parseNamed(text, kSwitchNames, [&](uint32_t v) { return setVsc(ch, v); });
 }
+void IcR6::describeSwitch(uint32_t, ColumnRule& rule) {
+    rule.values.assign(std::begin(kSwitchNames), std::end(kSwitchNames));
+    rule.text = "one of: OFF, ON";
+}
 uint32_t IcR6::getCanceller(uint32_t ch) { return channel(ch).get(kCanceller); }
 bool IcR6::setCanceller(uint32_t ch, uint32_t index) { return channel(ch).set(kCanceller, index); }
 bool IcR6::formatCanceller(uint32_t ch, TextOut out) {
@@ -440,6 +470,10 @@ bool IcR6::formatCanceller(uint32_t ch, TextOut out) {
 }
 bool IcR6::parseCanceller(uint32_t ch, const char* text) {
     return parseNamed(text, kCancellers, [&](uint32_t i) { return setCanceller(ch, i); });
+}
+void IcR6::describeCanceller(uint32_t, ColumnRule& rule) {
+    rule.values.assign(std::begin(kCancellers), std::end(kCancellers));
+    rule.text = "one of: OFF, TRAIN1, TRAIN2, MSK";
 }
 
 uint32_t IcR6::getCancellerFrequency(uint32_t ch) {
@@ -452,6 +486,9 @@ bool IcR6::formatCancellerFrequency(uint32_t ch, TextOut out) {
     const uint32_t hertz = getCancellerFrequency(ch);
     writeInteger(out, hertz);
     return hertz >= kCancellerLowest && hertz <= kCancellerHighest;
+}
+void IcR6::describeCancellerFrequency(uint32_t, ColumnRule& rule) {
+    rule.text = "a frequency in hertz from 300 to 3000, in steps of 10";
 }
 bool IcR6::parseCancellerFrequency(uint32_t ch, const char* text) {
     uint32_t hertz = 0;

@@ -24,6 +24,8 @@ class IcR6 : public Dstar {
     bool isChannelUsed(uint32_t ch) override { return !isChannelEmpty(ch); }
     void setChannelUsed(uint32_t ch, bool used) override;
     std::optional<HeldElsewhere> heldElsewhere(uint32_t ch) override;
+    std::span<const FrequencyRange> receiveRanges(uint32_t ch) override;
+    const char* frequencyGrid() override;
 
     uint32_t getFrequency(uint32_t ch) override;
     bool setFrequency(uint32_t ch, uint32_t hertz) override;
@@ -32,11 +34,13 @@ class IcR6 : public Dstar {
     Names duplexNames() override;
     uint32_t getOffset(uint32_t ch) override;
     bool setOffset(uint32_t ch, uint32_t hertz) override;
+    void describeOffset(uint32_t ch, ColumnRule& rule) override;
     uint32_t getStep(uint32_t ch) override;
     bool setStep(uint32_t ch, uint32_t index) override;
     Values stepTable() override;
     bool formatStep(uint32_t ch, TextOut out) override;
     bool parseStep(uint32_t ch, const char* text) override;
+    void describeStep(uint32_t ch, ColumnRule& rule) override;
     uint32_t getMode(uint32_t ch) override;
     bool setMode(uint32_t ch, uint32_t index) override;
     Names modeNames() override;
@@ -44,6 +48,7 @@ class IcR6 : public Dstar {
     bool setName(uint32_t ch, const char* text) override;
     bool formatName(uint32_t ch, TextOut out) override;
     bool parseName(uint32_t ch, const char* text) override;
+    void describeName(uint32_t ch, ColumnRule& rule) override;
     uint32_t getToneMode(uint32_t ch) override;
     bool setToneMode(uint32_t ch, uint32_t index) override;
     Names toneModeNames() override;
@@ -78,6 +83,7 @@ class IcR6 : public Dstar {
     uint32_t getBankGroup(uint32_t ch) override;
     bool setBankGroup(uint32_t ch, uint32_t index) override;
     bool formatBankGroup(uint32_t ch, TextOut out) override;
+    void describeBankGroup(uint32_t ch, ColumnRule& rule) override;
     uint32_t getBankChannel(uint32_t ch) override;
     bool setBankChannel(uint32_t ch, uint32_t number) override;
     bool formatBankChannel(uint32_t ch, TextOut out) override;
@@ -97,16 +103,19 @@ class IcR6 : public Dstar {
     virtual bool setVsc(uint32_t ch, uint32_t value);
     virtual bool formatVsc(uint32_t ch, TextOut out);
     virtual bool parseVsc(uint32_t ch, const char* text);
+    virtual void describeSwitch(uint32_t ch, ColumnRule& rule);  // all three
     // Noise canceller of the Japanese radios: 0 off, 1 TRAIN1, 2 TRAIN2, 3 MSK;
     // its frequency in hertz, 300 to 3000 in steps of 10.
     virtual uint32_t getCanceller(uint32_t ch);
     virtual bool setCanceller(uint32_t ch, uint32_t index);
     virtual bool formatCanceller(uint32_t ch, TextOut out);
     virtual bool parseCanceller(uint32_t ch, const char* text);
+    virtual void describeCanceller(uint32_t ch, ColumnRule& rule);
     virtual uint32_t getCancellerFrequency(uint32_t ch);
     virtual bool setCancellerFrequency(uint32_t ch, uint32_t hertz);
     virtual bool formatCancellerFrequency(uint32_t ch, TextOut out);
     virtual bool parseCancellerFrequency(uint32_t ch, const char* text);
+    virtual void describeCancellerFrequency(uint32_t ch, ColumnRule& rule);
 
   private:
     Record channel(uint32_t ch);

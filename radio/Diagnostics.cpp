@@ -269,13 +269,14 @@ void updated(std::ostream& err, const char* model, const std::string_view* comme
 }
 
 void unknownFieldValue(std::ostream& err, int32_t channel, const char* column, const char* text) {
-    print(err, "*** Channel %d, field '%s': Unknown field value '%s' ***\n", channel, column, text);
+    print(err, "*** Channel %d, field '%s': Unknown field value '%s' ***\n", channel, column,
+          shown(text).c_str());
 }
 
 void missingCsv(std::ostream& err) { print(err, "*** Missing CSV data ***\n"); }
 
 void unknownHeader(std::ostream& err, const char* field) {
-    print(err, "*** Unknown CSV header field name '%s' ***\n", field);
+    print(err, "*** Unknown CSV header field name '%s' ***\n", shown(field).c_str());
 }
 
 void firstHeaderNotChannel(std::ostream& err, const char* column) {
@@ -288,7 +289,55 @@ void invalidChannel(std::ostream& err, int32_t channel) {
 
 void invalidField(std::ostream& err, int32_t channel, const char* column, const char* text) {
     print(err, "*** Channel %d, field '%s': Invalid field contents '%s'; line skipped ***\n",
-          channel, column, text);
+          channel, column, shown(text).c_str());
+}
+
+void invalidChannelText(std::ostream& err, std::string_view cell) {
+    print(err, "*** Channel %s: Invalid number; line skipped ***\n", shown(cell).c_str());
+}
+
+void refusalDetail(std::ostream& err, uint32_t line, std::string_view cell, std::string_view rule) {
+    print(err, "  Line %u, cell '%s': %.*s\n", line, shown(cell).c_str(),
+          static_cast<int>(rule.size()), rule.data());
+}
+
+void controlCharacter(std::ostream& err, uint32_t line, std::string_view character) {
+    print(err, "*** Line %u: control character %s in the line; line skipped ***\n", line,
+          shown(character).c_str());
+}
+
+void csvLineTooLong(std::ostream& err, uint32_t line) {
+    print(err, "*** Line %u is longer than 1 MiB: standard input is not a CSV table ***\n", line);
+}
+
+void notCsv(std::ostream& err, const char* kind) {
+    print(err,
+          "*** Standard input looks like %s, not a CSV table ***\n"
+          "  Save it as CSV (\"Text CSV\", UTF-8) in the program that made it, and give that "
+          "file\n",
+          kind);
+}
+
+void outsideReceiveRanges(std::ostream& err, uint32_t line, int32_t channel,
+                          std::string_view megahertz, std::string_view ranges) {
+    print(err,
+          "--- Line %u, channel %d: %.*s MHz is outside the radio's receive ranges (%.*s); "
+          "stored ---\n",
+          line, channel, static_cast<int>(megahertz.size()), megahertz.data(),
+          static_cast<int>(ranges.size()), ranges.data());
+}
+
+void outsideReceiveRangesRefused(std::ostream& err, int32_t channel, std::string_view megahertz,
+                                 std::string_view ranges) {
+    print(err,
+          "*** Channel %d: %.*s MHz is outside the radio's receive ranges (%.*s); line skipped "
+          "(--strict) ***\n",
+          channel, static_cast<int>(megahertz.size()), megahertz.data(),
+          static_cast<int>(ranges.size()), ranges.data());
+}
+
+void channelsOutsideRanges(std::ostream& err, int count) {
+    print(err, "--- Channels outside the radio's receive ranges: %d ---\n", count);
 }
 
 void linesLoaded(std::ostream& err, int count) { print(err, "--- Lines loaded: %d ---\n", count); }

@@ -50,6 +50,20 @@ void missingCsv(std::ostream& err);
 void unknownHeader(std::ostream& err, const char* field);
 void firstHeaderNotChannel(std::ostream& err, const char* column);
 void invalidChannel(std::ostream& err, int32_t channel);
+// A channel cell that no number shows truly (it wraps, or is no number): as written.
+void invalidChannelText(std::ostream& err, std::string_view cell);
+// The second line of every refusal: where, the cell as the file holds it,
+// and what the column accepts.
+void refusalDetail(std::ostream& err, uint32_t line, std::string_view cell, std::string_view rule);
+void controlCharacter(std::ostream& err, uint32_t line, std::string_view character);
+void csvLineTooLong(std::ostream& err, uint32_t line);
+// Standard input is plainly no CSV: `kind` says what it looks like.
+void notCsv(std::ostream& err, const char* kind);
+void outsideReceiveRanges(std::ostream& err, uint32_t line, int32_t channel,
+                          std::string_view megahertz, std::string_view ranges);
+void outsideReceiveRangesRefused(std::ostream& err, int32_t channel, std::string_view megahertz,
+                                 std::string_view ranges);
+void channelsOutsideRanges(std::ostream& err, int count);
 void invalidField(std::ostream& err, int32_t channel, const char* column, const char* text);
 void heldElsewhere(std::ostream& err, int32_t channel, std::string_view what, int32_t holder);
 void linesLoaded(std::ostream& err, int count);

@@ -71,7 +71,7 @@ TEST(HostileCsv, EveryInputEndsInADiagnosticOrACorrectResult) {
     };
     const Case cases[] = {
         {"byte-order mark", "\xEF\xBB\xBF" + header + "7,145.5,\"BOM\"\n", 0, "7,145.500000,"},
-        {"NUL bytes", header + std::string("7,145.5\0,\"X\"\n", 14), 0, "7,145.500000,"},
+        {"NUL bytes", header + std::string("7,145.5\0,\"X\"\n", 14), 5, ""},
         {"100,000-character line", header + "7,145.5,\"" + std::string(100000, 'N') + "\"\n", 0,
          "\"NNNNNNNN\""},
         {"300 header fields", manyFields + "\n7,145.5,\"A\",\"B\"\n", 0, "7,145.500000,"},

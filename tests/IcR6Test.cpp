@@ -216,8 +216,7 @@ TEST(IcR6Encoding, ValuesNoUnitHoldsAreRefused) {
         {"Frequency", "145.001"},     // on no grid
         {"Frequency", "150.008333"},  // 8.333 kHz only in the air band
         {"Frequency", "118.016667"},  // the 8.333 kHz count reads 118.016666
-        {"Frequency", "0.095"},       // below the receiver's range
-        {"Frequency", "1310"},        // above it
+        {"Frequency", "2400"},        // beyond the 18-bit count of every unit
         {"Offset", "160"},            // above the largest offset
         {"Offset", "0.0061"},         // on no grid
     };
@@ -235,6 +234,18 @@ TEST(IcR6Encoding, ValuesNoUnitHoldsAreRefused) {
                   std::string::npos)
             << err;
         EXPECT_EQ(Bytes(radio->image().begin(), radio->image().end()), image);
+    }
+}
+
+// Outside the receiver's range a storable frequency is stored and reported.
+TEST(IcR6Encoding, FrequenciesOutsideTheReceiveRangeAreStoredAndReported) {
+    for (const char* frequency : {"0.095", "1310"}) {
+        std::string err;
+        auto radio = imported(std::string("CH No,Frequency\n3,") + frequency + "\n", &err);
+        EXPECT_NE(err.find("is outside the radio's receive ranges (0.1-1309.995 MHz); stored"),
+                  std::string::npos)
+            << err;
+        EXPECT_TRUE(radio->isChannelUsed(3)) << frequency;
     }
 }
 

@@ -91,9 +91,8 @@ TEST(Options, ValueOptionsTakeTheirValueAndRefuseABadOne) {
          }},
     };
     valuesSeen.clear();
-    ParsedOptions p =
-        parse({"--first=a", "--first", "b", "--first=", "file", "--first=c", "--", "--first=d"},
-              table);
+    ParsedOptions p = parse(
+        {"--first=a", "--first", "b", "--first=", "file", "--first=c", "--", "--first=d"}, table);
     EXPECT_EQ(p.error, OptionError::none);
     EXPECT_EQ(valuesSeen, (Words{"a", "b", "", "c"}));
     EXPECT_EQ(p.options.files, (Words{"file", "--first=d"}));
