@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "csv/CsvColumn.h"
 #include "csv/CsvText.h"
