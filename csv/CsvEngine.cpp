@@ -139,6 +139,7 @@ class Importer {
     // In use as the export sees it: the channel column's format says so.
     bool used(uint32_t ch) { return (radio_.*(table_[0].format))(ch, {}); }
     std::string_view rawCell(std::size_t index) const;
+    std::size_t cellIndexAt(std::size_t at) const;
     void explain(std::string_view cell, const std::string& rule);
     void listColumns();
 
@@ -257,22 +258,22 @@ void Importer::refuseControl() {
     const std::string_view raw = lines_->raw();
     const std::size_t at = lines_->controlAt();
     diag::controlCharacter(err_, lines_->number(), raw.substr(at, 1));
-    // The cell that holds it, separators counted outside quotes.
-    std::size_t begin = 0;
-    bool quoted = false;
-    for (std::size_t i = 0; i < at; ++i) {
-        if (raw[i] == '"') quoted = !quoted;
-        if (raw[i] == separator_ && !quoted) begin = i + 1;
-    }
-    std::size_t end = at;
-    while (end < raw.size() && (raw[end] != separator_ || quoted)) {
-        if (raw[end] == '"') quoted = !quoted;
-        ++end;
-    }
-    explain(raw.substr(begin, end - begin),
+    explain(rawCell(cellIndexAt(at)),
             separator_ == '\t' ? "printable characters; a tab only between cells"
                                : "printable characters (no control codes, no tab)");
     ++report_.refused;
+}
+
+// The number of the cell of the line that holds position `at`.
+std::size_t Importer::cellIndexAt(std::size_t at) const {
+    const std::string_view raw = lines_->raw();
+    std::size_t index = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < at; ++i) {
+        if (raw[i] == '"') quoted = !quoted;
+        if (raw[i] == separator_ && !quoted) ++index;
+    }
+    return index;
 }
 
 // A row whose cells after the number are all empty erases its channel. A
