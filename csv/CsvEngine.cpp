@@ -131,6 +131,7 @@ class Importer {
     bool applyFields(uint32_t ch, int32_t number, char* cursor);
     const char* newCell(const CsvColumn& column, CsvField field, bool differs, const char* cursor);
     void refuseField(uint32_t ch, int32_t number, std::size_t index, const char* cell);
+    bool unique(uint32_t ch, int32_t number);
     bool receivable(uint32_t ch, int32_t number);
     CsvField cellOf(CsvField field, const CsvColumn& column);
     void formatCurrent(uint32_t ch, const CsvColumn& column);
@@ -324,7 +325,8 @@ void Importer::applyLine(std::string& line, const CsvLines& lines) {
     // used one keeps every field that the line does not change.
     if (!wasUsed) radio_.parseChannel(ch, cursor);
     frequencyChanged_ = !wasUsed;
-    if (applyFields(ch, number, cursor) && (!frequencyChanged_ || receivable(ch, number))) {
+    if (applyFields(ch, number, cursor) && unique(ch, number) &&
+        (!frequencyChanged_ || receivable(ch, number))) {
         radio_.closeJournal();
         ++report_.loaded;
     } else {
@@ -415,6 +417,16 @@ void Importer::refuseField(uint32_t ch, int32_t number, std::size_t index, const
     const CsvColumn& column = *header_[index];
     diag::invalidField(err_, number, column.name, cell);
     explain(rawCell(index), ruleOf(radio_, column, ch).text);
+}
+
+// A value the radio keeps unique (an IC-R6 bank position) that the line
+// gave its channel while another used channel holds it refuses the line.
+bool Importer::unique(uint32_t ch, int32_t number) {
+    const auto held = radio_.heldElsewhere(ch);
+    if (!held) return true;
+    diag::heldElsewhere(err_, number, held->what,
+                        static_cast<int32_t>(held->holder + radio_.firstChannelNumber()));
+    return false;
 }
 
 // A frequency outside every receive range of the channel is stored and

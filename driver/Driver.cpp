@@ -60,6 +60,11 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
         diag::commentNotStorable(err, *comment);
         return kFailure;
     }
+    if (comment && model.refusesComment()) {
+        CommentBuffer stored{};
+        diag::commentNotKept(err, *comment, model.getModelName(stored));
+        return kFailure;
+    }
     const std::string before = options.dryRun ? exportText(model) : std::string();
     ImportReport report;
     if (!model.importCsv(in, err, {.eraseMissing = options.eraseMissing, .strict = options.strict},

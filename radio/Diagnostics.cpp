@@ -183,6 +183,11 @@ void commentNotStorable(std::ostream& err, std::string_view comment) {
           static_cast<int>(comment.size()), comment.data());
 }
 
+void commentNotKept(std::ostream& err, std::string_view comment, const char* model) {
+    print(err, "*** Comment '%.*s': the %s keeps no comment; leave the comment out ***\n",
+          static_cast<int>(comment.size()), comment.data(), model);
+}
+
 void nothingWritten(std::ostream& err) { print(err, "--- Dry run: nothing written ---\n"); }
 
 void refusedStrictly(std::ostream& err, int lines) {
@@ -374,6 +379,11 @@ void channelsOutsideRanges(std::ostream& err, int count) {
 }
 
 void linesLoaded(std::ostream& err, int count) { print(err, "--- Lines loaded: %d ---\n", count); }
+
+void heldElsewhere(std::ostream& err, int32_t channel, std::string_view what, int32_t holder) {
+    print(err, "*** Channel %d: %.*s is held by channel %d; line skipped ***\n", channel,
+          static_cast<int>(what.size()), what.data(), holder);
+}
 
 void columnsOfModel(std::ostream& err, std::string_view columns) {
     print(err, "  This radio's columns: %.*s\n", static_cast<int>(columns.size()), columns.data());

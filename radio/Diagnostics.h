@@ -29,6 +29,7 @@ void fileNotFound(std::ostream& err, std::string_view name);
 void unableToLoadStdin(std::ostream& err);
 void nothingWritten(std::ostream& err);
 void commentNotStorable(std::ostream& err, std::string_view comment);
+void commentNotKept(std::ostream& err, std::string_view comment, const char* model);
 void refusedStrictly(std::ostream& err, int lines);
 // The end of an import that wrote the image without some of its lines.
 void linesRefused(std::ostream& err, int lines);
@@ -72,6 +73,7 @@ void outsideReceiveRangesRefused(std::ostream& err, int32_t channel, std::string
                                  std::string_view ranges);
 void channelsOutsideRanges(std::ostream& err, int count);
 void invalidField(std::ostream& err, int32_t channel, const char* column, const char* text);
+void heldElsewhere(std::ostream& err, int32_t channel, std::string_view what, int32_t holder);
 void linesLoaded(std::ostream& err, int count);
 void columnsOfModel(std::ostream& err, std::string_view columns);
 void namedAgain(std::ostream& err, int32_t channel);
