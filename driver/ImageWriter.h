@@ -4,10 +4,17 @@
 #include <string>
 #include <string_view>
 
+#include "radio/Radio.h"
+
 namespace chanmill {
 
 // The "#CD=" line (without its line end) that closes a long-form hex clone
 // file of `image` under `header`; empty if the digest cannot be computed.
 std::string checkLine(std::string_view header, std::span<const unsigned char> image);
+
+// Writes an image file in `form`: the raw bytes, or the header and the data
+// lines of a hex clone file. False when a write to `sink` failed.
+bool writeImageFile(ImageSink& sink, ImageForm form, std::string_view header,
+                    std::span<const unsigned char> image);
 
 }  // namespace chanmill

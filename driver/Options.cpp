@@ -23,6 +23,12 @@ constexpr OptionEntry kOptions[] = {
     {"--format", "", true, setFormat},
     {"--erase-missing", "", false,
      [](Options& o, std::string_view) { return o.eraseMissing = true; }},
+    {"--read-radio", "", true,
+     [](Options& o, std::string_view port) { return !(o.readPort = port).empty(); }},
+    {"--write-radio", "", true,
+     [](Options& o, std::string_view port) { return !(o.writePort = port).empty(); }},
+    {"--ignore-revision", "", false,
+     [](Options& o, std::string_view) { return o.ignoreRevision = true; }},
 };
 
 // The entry a word names, and the value written into it after '='.

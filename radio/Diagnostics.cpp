@@ -1,5 +1,6 @@
 #include "radio/Diagnostics.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -279,6 +280,230 @@ void genericNotExported(std::ostream& err, uint32_t channel, std::string_view co
 
 void genericSummary(std::ostream& err, const char* kind, int count) {
     print(err, "--- %s: %d ---\n", kind, count);
+}
+
+}  // namespace chanmill::diag
+
+// ---- Reading and writing a radio over its programming cable.
+
+namespace chanmill::diag {
+
+void cableExperimental(std::ostream& err) {
+    print(err,
+          "--- Reading and writing radios over the cable is experimental: tested against an "
+          "emulator, not yet on real radios ---\n");
+}
+
+void cableParameters(std::ostream& err, std::string_view option, std::string_view problem) {
+    print(err, "*** Parameter error;  %.*s %.*s ***\n", width(option), option.data(),
+          width(problem), problem.data());
+}
+
+void portNotOpened(std::ostream& err, std::string_view port) {
+    print(err, "*** Unable to open the port '%.*s' ***\n", width(port), port.data());
+}
+
+void portFailed(std::ostream& err, std::string_view port) {
+    print(err, "*** The port '%.*s' failed ***\n", width(port), port.data());
+}
+
+void cableNoAnswer(std::ostream& err, bool kenwood) {
+    print(err, kenwood ? "*** No answer from the radio at any of the TH-D74's speeds: check the "
+                         "cable and that the radio is on ***\n"
+                       : "*** No answer from the radio: check the cable, and that the radio is "
+                         "on and ready for cloning ***\n");
+}
+
+void cableUnknownModel(std::ostream& err, std::string_view answer) {
+    print(err,
+          "*** The radio identifies itself as '%.*s', which is not a model chanmill knows ***\n",
+          width(answer), answer.data());
+}
+
+void cableUnsupported(std::ostream& err, std::string_view model, std::string_view reason) {
+    print(err, "*** The %.*s cannot be read or written over its cable: %.*s ***\n", width(model),
+          model.data(), width(reason), reason.data());
+}
+
+void cableWrongModel(std::ostream& err, std::string_view radioAnswer, std::string_view radioModel,
+                     std::string_view fileModel, std::string_view fileAnswer) {
+    if (radioModel.empty()) {
+        print(err, "*** The radio identifies itself as '%.*s', not as the %.*s ('%.*s') ***\n",
+              width(radioAnswer), radioAnswer.data(), width(fileModel), fileModel.data(),
+              width(fileAnswer), fileAnswer.data());
+    } else {
+        print(err, "*** The radio is the %.*s ('%.*s'), not the %.*s ('%.*s') ***\n",
+              width(radioModel), radioModel.data(), width(radioAnswer), radioAnswer.data(),
+              width(fileModel), fileModel.data(), width(fileAnswer), fileAnswer.data());
+    }
+}
+
+void cableWrongRevision(std::ostream& err, std::string_view radioRevision, std::string_view model,
+                        std::string_view fileRevision) {
+    if (radioRevision.empty()) {
+        print(err,
+              "*** The radio does not state its memory revision, which the %.*s's must match "
+              "the file's (%.*s) before a write; --ignore-revision writes all the same ***\n",
+              width(model), model.data(), width(fileRevision), fileRevision.data());
+    } else {
+        print(err,
+              "*** The radio's memory revision is %.*s, the file's %.*s: another memory layout; "
+              "--ignore-revision writes all the same ***\n",
+              width(radioRevision), radioRevision.data(), width(fileRevision), fileRevision.data());
+    }
+}
+
+void cableFileRevision(std::ostream& err, int fileRevision, std::string_view model,
+                       int modelRevision) {
+    print(err,
+          "*** The file's #MapRev=%d is not the %.*s's memory revision %d; --ignore-revision "
+          "writes all the same ***\n",
+          fileRevision, width(model), model.data(), modelRevision);
+}
+
+void cableWrongSize(std::ostream& err, std::string_view model, std::size_t fileBytes,
+                    std::size_t modelBytes) {
+    print(err, "*** The image holds %zu bytes, the %.*s's %zu ***\n", fileBytes, width(model),
+          model.data(), modelBytes);
+}
+
+void cableBadFrame(std::ostream& err, uint32_t address, std::string_view bytes) {
+    print(err, "*** The radio sent a frame that cannot be decoded (after 0x%04X): %.*s ***\n",
+          address, width(bytes), bytes.data());
+}
+
+void cableBadChecksum(std::ostream& err, uint32_t address) {
+    print(err,
+          "*** Checksum error in the radio's data after 0x%04X: the connection garbled it; try "
+          "again ***\n",
+          address);
+}
+
+void cableOutsideMemory(std::ostream& err, uint32_t address, std::string_view model,
+                        std::size_t size) {
+    print(err,
+          "*** The radio sent data at 0x%04X, beyond the %zu bytes of the %.*s memory chanmill "
+          "knows (another firmware's memory layout?) ***\n",
+          address, size, width(model), model.data());
+}
+
+void cableIncomplete(std::ostream& err, std::size_t received, std::string_view model,
+                     std::size_t size, uint32_t firstMissing) {
+    if (firstMissing < received) {
+        print(err, "*** The radio's data has a gap at 0x%04X ***\n", firstMissing);
+    } else {
+        print(err, "*** The radio ended its data after %zu bytes; the %.*s's memory has %zu ***\n",
+              received, width(model), model.data(), size);
+    }
+}
+
+void cableStopped(std::ostream& err, std::size_t received, std::size_t size, uint32_t address) {
+    print(err, "*** The radio stopped sending after %zu of %zu bytes (at 0x%04X) ***\n", received,
+          size, address);
+}
+
+void cableTooMuch(std::ostream& err) { print(err, "*** The radio sends without end ***\n"); }
+
+void cableEchoMissing(std::ostream& err, uint32_t address) {
+    print(err,
+          "*** The cable stopped echoing after the frame at 0x%04X: the connection to the radio "
+          "was lost ***\n",
+          address);
+}
+
+void cableNoVerdict(std::ostream& err) {
+    print(err,
+          "*** No answer from the radio after the last frame: the write is not confirmed ***\n");
+}
+
+void cableRejected(std::ostream& err, std::string_view answer) {
+    print(err, "*** The radio reported the write as failed (answer %.*s) ***\n", width(answer),
+          answer.data());
+}
+
+void cableBadAnswer(std::ostream& err, std::string_view expected, std::string_view received) {
+    if (received.empty()) {
+        print(err, "*** The radio did not answer '%.*s' ***\n", width(expected), expected.data());
+    } else {
+        print(err, "*** The radio answered '%.*s' where '%.*s' was expected ***\n", width(received),
+              received.data(), width(expected), expected.data());
+    }
+}
+
+void cableBlockRefused(std::ostream& err, uint32_t address) {
+    print(err, "*** The radio did not acknowledge the block at 0x%05X ***\n", address);
+}
+
+void cableInterrupted(std::ostream& err) { print(err, "*** Interrupted ***\n"); }
+
+void nothingSaved(std::ostream& err) { print(err, "--- Nothing saved ---\n"); }
+
+void radioUntouched(std::ostream& err) {
+    print(err, "--- Nothing written to the radio: its memory is as it was ---\n");
+}
+
+void radioMayBeIncomplete(std::ostream& err) {
+    print(err,
+          "*** The radio's memory may now be incomplete: write the file again (switch the radio "
+          "off and on first if it does not answer) ***\n");
+}
+
+void readFromRadio(std::ostream& err, std::size_t bytes) {
+    print(err, "--- Read %zu bytes from the radio ---\n", bytes);
+}
+
+void savedFromRadio(std::ostream& err, std::string_view model, std::string_view file) {
+    print(err, "--- %.*s read into '%.*s' ---\n", width(model), model.data(), width(file),
+          file.data());
+}
+
+void writtenToRadio(std::ostream& err, std::string_view model, std::size_t bytes,
+                    std::size_t frames) {
+    print(err, "--- Written to the %.*s: %zu bytes in %zu frames; the radio reports success ---\n",
+          width(model), model.data(), bytes, frames);
+}
+
+void readingBack(std::ostream& err) { print(err, "--- Reading the radio back to compare ---\n"); }
+
+void verified(std::ostream& err, std::size_t bytes) {
+    print(err, "--- Verified: the radio holds the file's %zu written bytes ---\n", bytes);
+}
+
+void verifyDiffers(std::ostream& err, std::size_t differing, std::size_t compared,
+                   std::size_t first, int fileByte, int radioByte) {
+    if (radioByte < 0) {
+        print(err,
+              "*** Read back: %zu of the %zu written bytes differ from the file; the radio's "
+              "memory ends at 0x%04zX ***\n",
+              differing, compared, first);
+    } else {
+        print(err,
+              "*** Read back: %zu of the %zu written bytes differ from the file, the first at "
+              "0x%04zX (file %02X, radio %02X) ***\n",
+              differing, compared, first, fileByte, radioByte);
+    }
+}
+
+void writeUnverified(std::ostream& err) {
+    print(err,
+          "*** The write is unverified: the radio confirmed it, but could not be read back to "
+          "compare; read it with --read-radio to check ***\n");
+}
+
+void cableDryRun(std::ostream& err, std::string_view model, std::size_t frames, std::size_t bytes) {
+    print(err,
+          "--- Dry run: nothing sent; a write would send the %.*s %zu bytes in %zu frames, then "
+          "read it back to compare ---\n",
+          width(model), model.data(), bytes, frames);
+}
+
+void cableProgress(std::ostream& err, std::string_view what, std::size_t done, std::size_t total,
+                   bool last) {
+    constexpr int kBar = 30;
+    const std::size_t percent = total == 0 ? 100 : std::min<std::size_t>(done * 100 / total, 100);
+    const int filled = static_cast<int>(percent * kBar / 100);
+    print(err, "\r%-9.*s [%.*s%*s] %3zu%%%s", width(what), what.data(), filled,
+          "##############################", kBar - filled, "", percent, last ? "\n" : "");
 }
 
 }  // namespace chanmill::diag
