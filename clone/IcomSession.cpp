@@ -225,8 +225,6 @@ void IcomSession::takeAnswer(const icom::Frame& frame) {
         progress_.total = writtenBytes(model_->writeRanges);
     } else {
         progress_.total = model_->leastLength;
-        memory_.assign(model_->imageLength, model_->fill);
-        covered_.assign(model_->imageLength, false);
     }
     state_ = model_->transferBaud != kStartBaud ? State::requestSpeed : State::sendClone;
 }
@@ -277,6 +275,12 @@ void IcomSession::takeData(const icom::Frame& frame) {
         fail(Failure::outsideMemory, body.address);
         return;
     }
+    // The memory grows with what arrives (in ascending order, as a rule).
+    const std::size_t end = body.address + body.data.size();
+    if (end > memory_.size()) {
+        memory_.resize(end, model_->fill);
+        covered_.resize(end, false);
+    }
     std::copy(body.data.begin(), body.data.end(), memory_.begin() + body.address);
     for (std::size_t i = body.address; i < body.address + body.data.size(); ++i) {
         if (!covered_[i]) {
@@ -304,6 +308,7 @@ void IcomSession::finishRead() {
     }
     failure_.count = 0;
     failure_.size = 0;
+    memory_.resize(model_->imageLength, model_->fill);
     progress_.done = progress_.total;
     state_ = State::done;
 }

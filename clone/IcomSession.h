@@ -41,7 +41,8 @@ class IcomSession : public Session {
     const IcomModel* model() const { return model_; }
     std::span<const unsigned char> answer() const { return answer_; }
     bool echoing() const { return echoing_; }
-    // Read: the memory, the model's image length (after a short read, filled).
+    // Read, once done: the memory, the model's image length (after a short
+    // read, filled).
     const std::vector<unsigned char>& memory() const { return memory_; }
     // Write: data frames sent.
     std::size_t dataFrames() const { return dataFrames_; }

@@ -109,7 +109,6 @@ Step KenwoodSession::next() {
             std::vector<unsigned char> bytes = blockHeader(kWrite, block_);
             const auto data = source_.subspan(std::size_t{block_} * kKenwoodBlock, kKenwoodBlock);
             bytes.insert(bytes.end(), data.begin(), data.end());
-            strayBytes_ = 0;
             in_.clear();
             return send(std::move(bytes), State::awaitStored);
         }
@@ -130,7 +129,8 @@ void KenwoodSession::received(std::span<const unsigned char> bytes) {
     if (finished() || bytes.empty()) return;
     receivedBytes_ += bytes.size();
     // A radio that sends more than this never ends: stop listening.
-    if (receivedBytes_ > 65536 * (bauds_.size() * attempts_ + 1) + 2 * memory_.size()) {
+    const std::size_t memory = model_ != nullptr ? std::size_t{model_->blocks} * kKenwoodBlock : 0;
+    if (receivedBytes_ > 65536 * (bauds_.size() * attempts_ + 1) + 2 * memory) {
         fail(Failure::tooMuchData);
         return;
     }
@@ -229,7 +229,6 @@ void KenwoodSession::takeId(const std::string& line) {
             progress_.total = std::size_t{model_->writtenBlocks} * kKenwoodBlock;
         } else {
             progress_.total = std::size_t{model_->blocks} * kKenwoodBlock;
-            memory_.assign(progress_.total, 0xFF);
         }
         state_ = State::askProgram;
     }
@@ -244,7 +243,8 @@ void KenwoodSession::takeBlock() {
         fail(Failure::badAnswer, address);
         return;
     }
-    std::copy_n(in_.begin() + kBlockHeader, kKenwoodBlock, memory_.begin() + address);
+    memory_.insert(memory_.end(), in_.begin() + kBlockHeader,
+                   in_.begin() + kBlockHeader + kKenwoodBlock);
     in_.erase(in_.begin(), in_.begin() + kBlockHeader + kKenwoodBlock);
     state_ = in_.empty() ? State::acknowledge : State::awaitAcknowledge;
     if (!in_.empty()) {

@@ -80,13 +80,11 @@ class KenwoodSession : public Session {
     uint32_t attempts_ = 1;
     uint32_t attempt_ = 0;
     bool inProgrammingMode_ = false;
-    Failure pending_ = Failure::none;  // failed, once "E" has left
 
     std::vector<unsigned char> out_;
     std::vector<unsigned char> in_;
     std::size_t receivedBytes_ = 0;
     uint32_t block_ = 0;
-    std::size_t strayBytes_ = 0;
 
     std::vector<unsigned char> memory_;
     std::span<const unsigned char> source_;

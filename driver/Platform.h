@@ -73,8 +73,8 @@ class SerialPort {
     long read(std::span<unsigned char> buffer, uint32_t milliseconds);
 
   private:
-    std::intptr_t handle_ = -1;  // a file descriptor, or a Windows HANDLE
-    uint32_t readTimeout_ = 0;   // Windows: the timeout the port is set to
+    std::intptr_t handle_ = -1;                  // a file descriptor, or a Windows HANDLE
+    [[maybe_unused]] uint32_t readTimeout_ = 0;  // Windows: the timeout the port is set to
 };
 
 // While one lives, an interrupt from the keyboard (Ctrl-C) does not end the

@@ -161,13 +161,13 @@ SerialPort::~SerialPort() {
     if (handle_ != -1) ::CloseHandle(portHandle(handle_));
 }
 
-// "COM10" and above are reached only as "\\.\COM10"; the prefix serves every port.
+// "COM10" and above are reached only as "\\.\COM10"; the prefix serves every
+// port, and a name that has it already is taken as it is.
 bool SerialPort::open(const std::string& name, uint32_t baud) {
     std::wstring path = wide(name);
-    if (path.rfind(L"\\", 0) != 0)
-        path = L"\\.\" + path; HANDLE port =
-            ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (path.rfind(L"\\\\", 0) != 0) path = L"\\\\.\\" + path;
+    HANDLE port = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (port == INVALID_HANDLE_VALUE) return false;
     handle_ = reinterpret_cast<std::intptr_t>(port);
     if (!setPort(port, baud) || !setReadTimeout(port, 100)) return false;

@@ -76,6 +76,12 @@ void help(std::ostream& out) {
           "      import: merge the CSV into the channels of the old image and write the\n"
           "      new image in the same form (with the comment stored in it, if given);\n"
           "      channels the CSV does not name keep their contents\n"
+          "  chanmill --read-radio=PORT Radio-file\n"
+          "      read the radio on the serial port PORT (/dev/ttyUSB0, COM3) into the file\n"
+          "      (a name ending in .ICF reads an Icom radio, any other a TH-D74)\n"
+          "  chanmill [--dry-run] --write-radio=PORT Radio-file\n"
+          "      write the file into the radio on PORT, then read it back to compare\n"
+          "      Both are experimental: tested against an emulator, not yet on real radios.\n"
           "\n"
           "A file name ending in .ICF (any letter case) is a hex clone file, any other\n"
           "name a binary image. The new image may replace the old one.\n"
@@ -91,12 +97,20 @@ void help(std::ostream& out) {
           "                     Frequency, ...) that other programs read; an import\n"
           "                     recognises that layout by its first column, Location\n"
           "      --format=radio export in the radio's own columns (the default)\n"
+          "      --read-radio=PORT  read the radio over its cable into the file\n"
+          "      --write-radio=PORT  write the file into the radio over its cable; with\n"
+          "                     --dry-run list on standard output every frame it would\n"
+          "                     send, and send nothing\n"
+          "      --ignore-revision  --write-radio: write although the radio states\n"
+          "                     another memory revision than the file's\n"
           "\n"
           "Exit codes:\n"
-          "  0  export finished, or import and writing finished\n"
+          "  0  export finished, import and writing finished, a radio read and saved, or\n"
+          "     a file written into a radio and read back the same\n"
           "  1  no arguments: usage shown\n"
           "  2  the input cannot be opened, loaded or recognised; the CSV header is\n"
-          "     unusable; the new image cannot be written\n"
+          "     unusable; the new image cannot be written; a cable transfer failed or\n"
+          "     was refused\n"
           "  3  more than three arguments, or a faulty option\n"
           "  4  --strict: a line of the CSV was refused; nothing written\n"
           "\n"
@@ -361,9 +375,9 @@ void cableFileRevision(std::ostream& err, int fileRevision, std::string_view mod
           fileRevision, width(model), model.data(), modelRevision);
 }
 
-void cableWrongSize(std::ostream& err, std::string_view model, std::size_t fileBytes,
-                    std::size_t modelBytes) {
-    print(err, "*** The image holds %zu bytes, the %.*s's %zu ***\n", fileBytes, width(model),
+void cableWrongSize(std::ostream& err, std::string_view model, unsigned fileBytes,
+                    unsigned modelBytes) {
+    print(err, "*** The image holds %u bytes, the %.*s's %u ***\n", fileBytes, width(model),
           model.data(), modelBytes);
 }
 
@@ -380,25 +394,25 @@ void cableBadChecksum(std::ostream& err, uint32_t address) {
 }
 
 void cableOutsideMemory(std::ostream& err, uint32_t address, std::string_view model,
-                        std::size_t size) {
+                        unsigned size) {
     print(err,
-          "*** The radio sent data at 0x%04X, beyond the %zu bytes of the %.*s memory chanmill "
+          "*** The radio sent data at 0x%04X, beyond the %u bytes of the %.*s memory chanmill "
           "knows (another firmware's memory layout?) ***\n",
           address, size, width(model), model.data());
 }
 
-void cableIncomplete(std::ostream& err, std::size_t received, std::string_view model,
-                     std::size_t size, uint32_t firstMissing) {
+void cableIncomplete(std::ostream& err, unsigned received, std::string_view model, unsigned size,
+                     uint32_t firstMissing) {
     if (firstMissing < received) {
         print(err, "*** The radio's data has a gap at 0x%04X ***\n", firstMissing);
     } else {
-        print(err, "*** The radio ended its data after %zu bytes; the %.*s's memory has %zu ***\n",
+        print(err, "*** The radio ended its data after %u bytes; the %.*s's memory has %u ***\n",
               received, width(model), model.data(), size);
     }
 }
 
-void cableStopped(std::ostream& err, std::size_t received, std::size_t size, uint32_t address) {
-    print(err, "*** The radio stopped sending after %zu of %zu bytes (at 0x%04X) ***\n", received,
+void cableStopped(std::ostream& err, unsigned received, unsigned size, uint32_t address) {
+    print(err, "*** The radio stopped sending after %u of %u bytes (at 0x%04X) ***\n", received,
           size, address);
 }
 
@@ -448,8 +462,8 @@ void radioMayBeIncomplete(std::ostream& err) {
           "off and on first if it does not answer) ***\n");
 }
 
-void readFromRadio(std::ostream& err, std::size_t bytes) {
-    print(err, "--- Read %zu bytes from the radio ---\n", bytes);
+void readFromRadio(std::ostream& err, unsigned bytes) {
+    print(err, "--- Read %u bytes from the radio ---\n", bytes);
 }
 
 void savedFromRadio(std::ostream& err, std::string_view model, std::string_view file) {
@@ -457,29 +471,28 @@ void savedFromRadio(std::ostream& err, std::string_view model, std::string_view 
           file.data());
 }
 
-void writtenToRadio(std::ostream& err, std::string_view model, std::size_t bytes,
-                    std::size_t frames) {
-    print(err, "--- Written to the %.*s: %zu bytes in %zu frames; the radio reports success ---\n",
+void writtenToRadio(std::ostream& err, std::string_view model, unsigned bytes, unsigned frames) {
+    print(err, "--- Written to the %.*s: %u bytes in %u frames; the radio reports success ---\n",
           width(model), model.data(), bytes, frames);
 }
 
 void readingBack(std::ostream& err) { print(err, "--- Reading the radio back to compare ---\n"); }
 
-void verified(std::ostream& err, std::size_t bytes) {
-    print(err, "--- Verified: the radio holds the file's %zu written bytes ---\n", bytes);
+void verified(std::ostream& err, unsigned bytes) {
+    print(err, "--- Verified: the radio holds the file's %u written bytes ---\n", bytes);
 }
 
-void verifyDiffers(std::ostream& err, std::size_t differing, std::size_t compared,
-                   std::size_t first, int fileByte, int radioByte) {
+void verifyDiffers(std::ostream& err, unsigned differing, unsigned compared, unsigned first,
+                   int fileByte, int radioByte) {
     if (radioByte < 0) {
         print(err,
-              "*** Read back: %zu of the %zu written bytes differ from the file; the radio's "
-              "memory ends at 0x%04zX ***\n",
+              "*** Read back: %u of the %u written bytes differ from the file; the radio's "
+              "memory ends at 0x%04X ***\n",
               differing, compared, first);
     } else {
         print(err,
-              "*** Read back: %zu of the %zu written bytes differ from the file, the first at "
-              "0x%04zX (file %02X, radio %02X) ***\n",
+              "*** Read back: %u of the %u written bytes differ from the file, the first at "
+              "0x%04X (file %02X, radio %02X) ***\n",
               differing, compared, first, fileByte, radioByte);
     }
 }
@@ -490,19 +503,19 @@ void writeUnverified(std::ostream& err) {
           "compare; read it with --read-radio to check ***\n");
 }
 
-void cableDryRun(std::ostream& err, std::string_view model, std::size_t frames, std::size_t bytes) {
+void cableDryRun(std::ostream& err, std::string_view model, unsigned frames, unsigned bytes) {
     print(err,
-          "--- Dry run: nothing sent; a write would send the %.*s %zu bytes in %zu frames, then "
+          "--- Dry run: nothing sent; a write would send the %.*s %u bytes in %u frames, then "
           "read it back to compare ---\n",
           width(model), model.data(), bytes, frames);
 }
 
-void cableProgress(std::ostream& err, std::string_view what, std::size_t done, std::size_t total,
+void cableProgress(std::ostream& err, std::string_view what, unsigned done, unsigned total,
                    bool last) {
     constexpr int kBar = 30;
-    const std::size_t percent = total == 0 ? 100 : std::min<std::size_t>(done * 100 / total, 100);
+    const unsigned percent = total == 0 ? 100 : std::min(done * 100 / total, 100u);
     const int filled = static_cast<int>(percent * kBar / 100);
-    print(err, "\r%-9.*s [%.*s%*s] %3zu%%%s", width(what), what.data(), filled,
+    print(err, "\r%-9.*s [%.*s%*s] %3u%%%s", width(what), what.data(), filled,
           "##############################", kBar - filled, "", percent, last ? "\n" : "");
 }
 

@@ -73,15 +73,14 @@ void cableWrongRevision(std::ostream& err, std::string_view radioRevision, std::
                         std::string_view fileRevision);
 void cableFileRevision(std::ostream& err, int fileRevision, std::string_view model,
                        int modelRevision);
-void cableWrongSize(std::ostream& err, std::string_view model, std::size_t fileBytes,
-                    std::size_t modelBytes);
+void cableWrongSize(std::ostream& err, std::string_view model, unsigned fileBytes,
+                    unsigned modelBytes);
 void cableBadFrame(std::ostream& err, uint32_t address, std::string_view bytes);
 void cableBadChecksum(std::ostream& err, uint32_t address);
-void cableOutsideMemory(std::ostream& err, uint32_t address, std::string_view model,
-                        std::size_t size);
-void cableIncomplete(std::ostream& err, std::size_t received, std::string_view model,
-                     std::size_t size, uint32_t firstMissing);
-void cableStopped(std::ostream& err, std::size_t received, std::size_t size, uint32_t address);
+void cableOutsideMemory(std::ostream& err, uint32_t address, std::string_view model, unsigned size);
+void cableIncomplete(std::ostream& err, unsigned received, std::string_view model, unsigned size,
+                     uint32_t firstMissing);
+void cableStopped(std::ostream& err, unsigned received, unsigned size, uint32_t address);
 void cableTooMuch(std::ostream& err);
 void cableEchoMissing(std::ostream& err, uint32_t address);
 void cableNoVerdict(std::ostream& err);
@@ -92,19 +91,18 @@ void cableInterrupted(std::ostream& err);
 void nothingSaved(std::ostream& err);
 void radioUntouched(std::ostream& err);
 void radioMayBeIncomplete(std::ostream& err);
-void readFromRadio(std::ostream& err, std::size_t bytes);
+void readFromRadio(std::ostream& err, unsigned bytes);
 void savedFromRadio(std::ostream& err, std::string_view model, std::string_view file);
-void writtenToRadio(std::ostream& err, std::string_view model, std::size_t bytes,
-                    std::size_t frames);
+void writtenToRadio(std::ostream& err, std::string_view model, unsigned bytes, unsigned frames);
 void readingBack(std::ostream& err);
-void verified(std::ostream& err, std::size_t bytes);
+void verified(std::ostream& err, unsigned bytes);
 // `radioByte` -1: the radio's memory ended before.
-void verifyDiffers(std::ostream& err, std::size_t differing, std::size_t compared,
-                   std::size_t first, int fileByte, int radioByte);
+void verifyDiffers(std::ostream& err, unsigned differing, unsigned compared, unsigned first,
+                   int fileByte, int radioByte);
 void writeUnverified(std::ostream& err);
-void cableDryRun(std::ostream& err, std::string_view model, std::size_t frames, std::size_t bytes);
+void cableDryRun(std::ostream& err, std::string_view model, unsigned frames, unsigned bytes);
 // The progress bar (on a terminal only): redrawn in place; `last` ends its line.
-void cableProgress(std::ostream& err, std::string_view what, std::size_t done, std::size_t total,
+void cableProgress(std::ostream& err, std::string_view what, unsigned done, unsigned total,
                    bool last);
 
 // Build date and time as the compiler gives them ("Mar  7 2019", "09:05:00").
