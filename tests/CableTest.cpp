@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <sstream>
 
 #include "clone/CloneJob.h"
+#include "driver/Loader.h"
 #include "tests/RadioEmulator.h"
 #include "tests/TestSupport.h"
 
@@ -501,6 +503,44 @@ TEST(CableRead, EveryFailureSaysWhyAndSavesNothing) {
         EXPECT_EQ(r.drive.end, clone::Step::Kind::failed) << c.name;
         EXPECT_EQ(r.err, c.err + kNothingSaved) << c.name;
         EXPECT_EQ(file, "") << c.name;
+    }
+}
+
+// The IC-R6 is cloned at 9600 baud, and its files keep the region its answer
+// states. Its row waits in the cable table for the model to be built.
+TEST(CableRead, TheIcR6ReadsAndWritesAtTheStartSpeedOnceTheModelIsBuilt) {
+    REQUIRE_SHARED(icr6, "icr6");
+    const auto recognisers = hexCloneRecognisers();
+    if (std::none_of(recognisers.begin(), recognisers.end(), [](const Recogniser& r) {
+            return std::string_view(r.displayName) == "Icom IC-R6" && r.make != nullptr;
+        }))
+        GTEST_SKIP() << "the IC-R6 model is not built";
+    const IcomCase r6 = {"", {0x32, 0x50, 0x00, 0x01}, 2, false, "Icom Inc.73", 0, 883, 28256};
+    struct Case {
+        const char* file;
+        unsigned char region;
+    };
+    for (const Case c : {Case{"icr6_default_global.icf", 1}, Case{"icr6_default_usa.icf", 6}}) {
+        const RealImage image = realImage(icr6 / c.file);
+        IcomRadioSetup setup = icomSetup(r6, image.image);
+        setup.highSpeed = false;
+        setup.answer.assign(39, 0x00);
+        std::copy(r6.code.begin(), r6.code.end(), setup.answer.begin());
+        setup.answer[5] = 1;
+        setup.answer[22] = c.region;
+        setup.answer[24] = 1;
+        IcomRadio radio(setup);
+        std::string file;
+        const Outcome read = readInProcess(radio, clone::Family::icom, file);
+        EXPECT_EQ(read.drive.end, clone::Step::Kind::done) << c.file << read.err;
+        EXPECT_TRUE(file == image.file) << c.file;
+
+        setup.memory = scrambled(image.image);
+        IcomRadio blank(setup);
+        const Outcome written = writeInProcess(blank, image.file, ImageForm::hexClone);
+        EXPECT_EQ(written.drive.end, clone::Step::Kind::done) << c.file << written.err;
+        expectWrittenExactly(blank, image.image, setup.memory, r6);
+        EXPECT_TRUE(radio.problems.empty() && blank.problems.empty()) << c.file;
     }
 }
 
