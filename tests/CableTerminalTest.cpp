@@ -47,6 +47,8 @@ IcomRadioSetup id51(Bytes memory) {
 }  // namespace
 
 TEST(CableOptions, EachCommandTakesOneFileAndTheOptionsThatFitIt) {
+    const std::string kTakesPort =
+        "  --read-radio takes a serial port, such as /dev/ttyUSB0 or COM3\n";
     struct Case {
         std::vector<std::string> args;
         std::string err;
@@ -60,9 +62,11 @@ TEST(CableOptions, EachCommandTakesOneFileAndTheOptionsThatFitIt) {
          "*** Parameter error;  --read-radio and --write-radio cannot go together ***\n"},
         {{"--dry-run", "--read-radio=COM3", "a.ICF"},
          "*** Parameter error;  --dry-run applies to --write-radio, not to --read-radio ***\n"},
-        {{"--read-radio=", "a.ICF"},
-         "*** Parameter error;  invalid value '' for option --read-radio= ***\n"},
-        {{"--write-radio"}, "*** Parameter error;  option --write-radio needs a value ***\n"},
+        {{"a.ICF", "--read-radio="},
+         "*** Parameter error;  invalid value '' for option --read-radio ***\n" + kTakesPort},
+        {{"--write-radio"},
+         "*** Parameter error;  option --write-radio needs a value ***\n" +
+             std::string(kTakesPort).replace(2, 12, "--write-radio")},
     };
     for (const Case& c : cases) {
         const RunResult r = runProgram(c.args);
