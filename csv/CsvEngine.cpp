@@ -64,62 +64,38 @@ char separatorOf(const std::string& header) {
     return ',';
 }
 
-// A decimal number as a spreadsheet may rewrite it: blanks around it, a
-// sign, digits with at most one point, and a unit after it ("5kHz",
-// "88.5 Hz"). Compared by value: leading zeros and the zeros that end the
-// decimals do not count, nor the letter case of the unit.
-struct DecimalText {
-    bool negative = false;
-    std::string_view integer;   // without leading zeros
-    std::string_view decimals;  // without trailing zeros
-    std::string_view unit;
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-    bool read(const char* p) {
-        while (isBlank(*p)) ++p;
-        if (*p == '+' || *p == '-') negative = *p++ == '-';
-        const char* digits = p;
-        while (*p >= '0' && *p <= '9') ++p;
-        const char* point = p;
-        if (*p == '.') {
-            ++p;
-            while (*p >= '0' && *p <= '9') ++p;
-        }
-        if (p == digits || (p == point + 1 && point == digits)) return false;
-        integer = {digits, static_cast<std::size_t>(point - digits)};
-        while (!integer.empty() && integer.front() == '0') integer.remove_prefix(1);
-        if (point != p) decimals = {point + 1, static_cast<std::size_t>(p - point - 1)};
-        while (!decimals.empty() && decimals.back() == '0') decimals.remove_suffix(1);
-        while (isBlank(*p)) ++p;
-        const char* unitStart = p;
-        while ((*p | 0x20) >= 'a' && (*p | 0x20) <= 'z') ++p;
-        unit = {unitStart, static_cast<std::size_t>(p - unitStart)};
-        while (isBlank(*p)) ++p;
-        if (integer.empty() && decimals.empty()) negative = false;
-        return *p == '\0' || *p == ',';
-    }
+const char* skipZeros(const char* p) {
+    while (*p == '0') ++p;
+    return p;
+}
 
-    bool operator==(const DecimalText& other) const {
-        return negative == other.negative && integer == other.integer &&
-               decimals == other.decimals && unit.size() == other.unit.size() &&
-               std::equal(unit.begin(), unit.end(), other.unit.begin(),
-                          [](char a, char b) { return (a | 0x20) == (b | 0x20); });
-    }
-};
-
-// True when the cell is the written number in another spelling (146.52 for
-// 146.520000, 0 for 00, 88.5 Hz for 88.5Hz): the value is the same, so the
-// field keeps its bytes.
+// True when the cell is the written number in another spelling, as a
+// spreadsheet rewrites it: 146.52 for 146.520000, 0 for 00, 23 for 023,
+// 88.5 Hz for 88.5Hz (blanks around it, leading zeros, the zeros that end the
+// decimals and the letter case of a unit do not count). The value is the
+// same, so the field keeps its bytes. Most cells that differ do so in their
+// first significant digit, which ends the comparison.
+// The cell comes trimmed.
 bool sameNumber(const char* written, const char* cell) {
-    const auto digit = [](char c) { return (c >= '0' && c <= '9') || c == '.'; };
     const char* w = written;
     const char* c = cell;
-    while (isBlank(*c)) ++c;
-    // Different first digits and no leading zero or point on either side:
-    // different values, decided without reading further.
-    if (!digit(*w) || !digit(*c)) return false;
-    if (*w != *c && *w != '0' && *c != '0' && *w != '.' && *c != '.') return false;
-    DecimalText a, b;
-    return a.read(written) && b.read(cell) && a == b;
+    if (!(isDigit(*w) || *w == '.') || !(isDigit(*c) || *c == '.')) return false;
+    w = skipZeros(w);
+    c = skipZeros(c);
+    while (isDigit(*w) && *w == *c) ++w, ++c;
+    if (isDigit(*w) || isDigit(*c)) return false;
+    if (*w == '.') ++w;
+    if (*c == '.') ++c;
+    while (isDigit(*w) && *w == *c) ++w, ++c;
+    w = skipZeros(w);
+    c = skipZeros(c);
+    if (isDigit(*w) || isDigit(*c)) return false;
+    while (isBlank(*c)) ++c;  // "88.5 Hz"
+    while (*w != '\0' && (*w | 0x20) == (*c | 0x20) && (*w | 0x20) >= 'a' && (*w | 0x20) <= 'z')
+        ++w, ++c;
+    return *w == '\0' && *c == '\0';
 }
 
 class Importer {
@@ -147,7 +123,7 @@ class Importer {
     void refuseControl();
     bool rowErases(const char* rest) const;
     bool applyFields(uint32_t ch, int32_t number, char* cursor);
-    bool receivable(uint32_t ch, int32_t number, bool wasUsed, uint32_t before);
+    bool receivable(uint32_t ch, int32_t number);
     CsvField cellOf(CsvField field, const CsvColumn& column);
     void formatCurrent(uint32_t ch, const CsvColumn& column);
     bool readsBackCurrent(const CsvColumn& column, CsvField cell);
@@ -171,6 +147,9 @@ class Importer {
     std::array<char, kFieldBuffer> current_{};
     const CsvLines* lines_ = nullptr;  // the line being applied, for its diagnostics
     const char* line_ = nullptr;
+    // The column that sets the receive frequency, and whether the line set it.
+    const CsvColumn* frequencyColumn_ = nullptr;
+    bool frequencyChanged_ = false;
 };
 
 bool Importer::readHeader(std::string& line) {
@@ -196,6 +175,10 @@ bool Importer::readHeader(std::string& line) {
     if (header_[0] != &table_[0]) {
         diag::firstHeaderNotChannel(err_, header_[0]->name);
         return false;
+    }
+    for (std::size_t i = 0; i < tableSize_; ++i) {
+        if (table_[i].describe == static_cast<CsvColumn::Describe>(&Radio::describeFrequency))
+            frequencyColumn_ = &table_[i];
     }
     return true;
 }
@@ -321,12 +304,12 @@ void Importer::applyLine(std::string& line, const CsvLines& lines) {
         return;
     }
     const bool wasUsed = used(ch);
-    const uint32_t before = wasUsed ? radio_.getFrequency(ch) : 0;
     radio_.openJournal();
     // Only a channel that is not in use starts from the model's defaults; a
     // used one keeps every field that the line does not change.
     if (!wasUsed) radio_.parseChannel(ch, cursor);
-    if (applyFields(ch, number, cursor) && receivable(ch, number, wasUsed, before)) {
+    frequencyChanged_ = !wasUsed;
+    if (applyFields(ch, number, cursor) && (!frequencyChanged_ || receivable(ch, number))) {
         radio_.closeJournal();
         ++report_.loaded;
     } else {
@@ -367,18 +350,23 @@ bool Importer::applyFields(uint32_t ch, int32_t number, char* cursor) {
         const CsvColumn& column = *header_[i];
         formatCurrent(ch, column);
         char* const start = cursor;
-        bool same = false;
-        const CsvField field = splitCsvField(cursor, separator_, current_.data(), same);
-        if (same) continue;
+        FieldMatch match;
+        const CsvField field = splitCsvField(cursor, separator_, current_.data(), match);
+        if (match == FieldMatch::same) continue;
         const CsvField cell = cellOf(field, column);
         if (cell.length == 0 && column.empty == EmptyCell::notGiven) continue;
-        if (readsBackCurrent(column, cell)) continue;
+        // A mismatch the split found holds for the texts as read too, unless
+        // blanks, quotes or a decimal comma make them differ in form only.
+        const bool inForm = match == FieldMatch::differs && cell.length == field.length &&
+                            separator_ != ';' && current_[0] > ' ' && current_[0] != '"';
+        if (!inForm && readsBackCurrent(column, cell)) continue;
         if (column.empty != EmptyCell::text && sameNumber(current_.data(), cell.text)) continue;
         if (!(radio_.*(column.parse))(ch, cell.text)) {
             diag::invalidField(err_, number, column.name, cell.text);
             explain(rawCell(start, cursor), ruleOf(radio_, column, ch).text);
             return false;
         }
+        frequencyChanged_ |= &column == frequencyColumn_;
     }
     return true;
 }
@@ -386,9 +374,9 @@ bool Importer::applyFields(uint32_t ch, int32_t number, char* cursor) {
 // A frequency outside every receive range of the channel is stored and
 // reported (the radio may know better than the ranges gathered here); with
 // --strict it refuses the line.
-bool Importer::receivable(uint32_t ch, int32_t number, bool wasUsed, uint32_t before) {
+bool Importer::receivable(uint32_t ch, int32_t number) {
     const uint32_t hertz = radio_.getFrequency(ch);
-    if ((wasUsed && hertz == before) || radio_.receives(ch, hertz)) return true;
+    if (radio_.receives(ch, hertz)) return true;
     std::array<char, 32> text{};
     writeDecimalFraction(text, hertz, 6);
     const std::string ranges = frequencyRangesText(radio_.receiveRanges(ch));

@@ -49,6 +49,7 @@ class CsvLines {
 
     bool fill();
     void readBlock();
+    std::size_t read(char* to, std::size_t size);
     void decodeUtf16(const unsigned char* bytes, std::size_t count);
     void appendCodePoint(uint32_t code);
 

@@ -151,7 +151,7 @@ char* unquoteInPlace(char* from, char*& to) {
 
 // The first character at or after `scan` that ends an unquoted field, or
 // a backslash.
-char* fieldEnd(char* scan, char separator) {
+inline char* fieldEnd(char* scan, char separator) {
     if (const StopTable* table = stopTableOf(separator)) {
         while (!stops(*table, *scan)) ++scan;
     } else {
@@ -203,25 +203,23 @@ CsvField splitCsvField(char*& cursor, char separator) {
 
 // The import compares most fields with the text it would write before it
 // reads them: an unchanged field is read once, not split and then compared.
-CsvField splitCsvField(char*& cursor, char separator, const char* written, bool& same) {
-    same = false;
+CsvField splitCsvField(char*& cursor, char separator, const char* written, FieldMatch& match) {
+    match = FieldMatch::unknown;
     const StopTable* fieldStops = stopTableOf(separator);
-    if (*cursor == '"' || fieldStops == nullptr) return splitCsvField(cursor, separator);
+    if (fieldStops == nullptr || *cursor == '"') return splitCsvField(cursor, separator);
+    char* scan = cursor;
     const StopTable& eitherStops = separator == ','   ? kCommaStops
                                    : separator == ';' ? kSemicolonOrCommaStops
                                                       : kTabOrCommaStops;
     char* text = cursor;
-    char* scan = cursor;
     while (*scan == *written && !stops(eitherStops, *scan)) {
         ++scan;
         ++written;
     }
-    same = *written == '\0' && stops(*fieldStops, *scan) && *scan != '\\';
+    const bool same = *written == '\0' && stops(*fieldStops, *scan);
     while (!stops(*fieldStops, *scan)) ++scan;
-    if (*scan == '\\') {
-        same = false;
-        return splitCsvField(cursor, separator);
-    }
+    if (*scan == '\\') return splitCsvField(cursor, separator);  // an escape
+    match = same ? FieldMatch::same : FieldMatch::differs;
     const auto length = static_cast<std::size_t>(scan - text);
     if (*scan != '\0') *scan++ = '\0';
     cursor = scan;

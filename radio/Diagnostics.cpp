@@ -1,6 +1,7 @@
 #include "radio/Diagnostics.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -15,17 +16,26 @@ constexpr int kPointerBits = static_cast<int>(sizeof(void*) * 8);
 
 void print(std::ostream& err, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void print(std::ostream& err, const char* format, ...) {
+    // Most lines fit the buffer on the stack: one formatting pass.
+    std::array<char, 512> line;
     va_list args;
     va_start(args, format);
     va_list again;
     va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, args);
+    const int length = std::vsnprintf(line.data(), line.size(), format, args);
     va_end(args);
-    std::string text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, again);
+    if (length < 0) {
+        va_end(again);
+        return;
+    }
+    if (static_cast<std::size_t>(length) < line.size()) {
+        err.write(line.data(), length);
+    } else {
+        std::string text(static_cast<std::size_t>(length) + 1, '\0');
+        std::vsnprintf(text.data(), text.size(), format, again);
+        err.write(text.data(), length);
+    }
     va_end(again);
-    text.pop_back();
-    err << text;
     err.flush();
 }
 
