@@ -51,6 +51,12 @@ class ProgressBar {
         open_ = false;
     }
 
+    // The phase drawn has been completed.
+    void complete() {
+        done_ = total_;
+        end();
+    }
+
   private:
     const char* label() const {
         switch (phase_) {
@@ -158,9 +164,12 @@ void Pump::waitForInput(uint32_t milliseconds) {
 bool Pump::run() {
     platform::InterruptCatcher interrupts;
     for (;;) {
+        const clone::Phase phase = job_.phase();
         const clone::Step step = job_.next();
+        if (job_.phase() != phase || step.kind == clone::Step::Kind::done) bar_.complete();
         forward();
-        bar_.show(job_);
+        if (step.kind != clone::Step::Kind::done && step.kind != clone::Step::Kind::failed)
+            bar_.show(job_);
         switch (step.kind) {
             case clone::Step::Kind::setSpeed:
                 if (portOk_ && !port_.setSpeed(step.baud)) portFailed();
