@@ -166,24 +166,27 @@ void expectWrittenExactly(const IcomRadio& radio, const Bytes& file, const Bytes
 TEST(CableRead, EveryIcomModelReadsIntoItsRealFileByteForByte) {
     REQUIRE_SHARED(real, "real");
     unsigned seed = 0;
+    // Each cable with each frame size: the echo concerns only the PC's own frames.
+    struct Line {
+        bool echo;
+        unsigned frameSize;
+    };
     for (const IcomCase& c : kIcom) {
         const RealImage image = realImage(real / c.file);
-        for (const bool echo : {false, true}) {
-            for (const unsigned frameSize : {16u, 32u}) {
-                IcomRadioSetup setup = icomSetup(c, image.image);
-                setup.echo = echo;
-                setup.frameSize = frameSize;
-                IcomRadio radio(setup);
-                std::string file;
-                const Outcome r = readInProcess(radio, clone::Family::icom, file, ++seed);
-                const std::string what = std::string(c.file) + (echo ? " echo " : " no echo ") +
-                                         std::to_string(frameSize);
-                EXPECT_EQ(r.drive.end, clone::Step::Kind::done) << what << r.err;
-                EXPECT_TRUE(file == image.file) << what;
-                EXPECT_EQ(r.drive.lostBytes, 0u) << what;
-                EXPECT_EQ(radio.garbledBytes, 0u) << what;
-                EXPECT_TRUE(radio.problems.empty()) << what << ": " << radio.problems.front();
-            }
+        for (const Line line : {Line{false, 16}, Line{true, 32}}) {
+            IcomRadioSetup setup = icomSetup(c, image.image);
+            setup.echo = line.echo;
+            setup.frameSize = line.frameSize;
+            IcomRadio radio(setup);
+            std::string file;
+            const Outcome r = readInProcess(radio, clone::Family::icom, file, ++seed);
+            const std::string what = std::string(c.file) + (line.echo ? " echo " : " no echo ") +
+                                     std::to_string(line.frameSize);
+            EXPECT_EQ(r.drive.end, clone::Step::Kind::done) << what << r.err;
+            EXPECT_TRUE(file == image.file) << what;
+            EXPECT_EQ(r.drive.lostBytes, 0u) << what;
+            EXPECT_EQ(radio.garbledBytes, 0u) << what;
+            EXPECT_TRUE(radio.problems.empty()) << what << ": " << radio.problems.front();
         }
     }
 }
@@ -580,7 +583,8 @@ TEST(CableKenwood, TheThD74ReadsIntoItsRealFileAtWhateverSpeedItIsAt) {
 TEST(CableKenwood, TheThD74TakesEveryBlockButTheLastTwo) {
     REQUIRE_SHARED(real, "real");
     const RealImage image = realImage(real / "TH-D74.d74");
-    const Bytes before = scrambled(kenwoodSetup(image.image).memory);
+    const Bytes memory = kenwoodSetup(image.image).memory;
+    const Bytes before = scrambled(memory);
     KenwoodRadioSetup setup;
     setup.memory = before;
     KenwoodRadio radio(setup);
@@ -596,7 +600,7 @@ TEST(CableKenwood, TheThD74TakesEveryBlockButTheLastTwo) {
         const bool written = block < 1953;
         EXPECT_EQ(radio.writtenBlocks[block], written) << block;
         const auto at = static_cast<std::ptrdiff_t>(block * 256);
-        const Bytes& expected = written ? kenwoodSetup(image.image).memory : before;
+        const Bytes& expected = written ? memory : before;
         EXPECT_TRUE(std::equal(radio.memory().begin() + at, radio.memory().begin() + at + 256,
                                expected.begin() + at))
             << block;

@@ -194,9 +194,9 @@ std::vector<unsigned char> IcomRadio::dataFrame(std::size_t address, std::size_t
     std::vector<unsigned char> frame = {kFE, kFE, 0xEF, 0xEE, 0xE4};
     for (unsigned char b : body) {
         if (!setup_.raw) {
-            char digits[3];
-            std::snprintf(digits, sizeof digits, "%02X", b);
-            frame.insert(frame.end(), digits, digits + 2);
+            static constexpr char kDigits[] = "0123456789ABCDEF";
+            frame.insert(frame.end(), {static_cast<unsigned char>(kDigits[b >> 4]),
+                                       static_cast<unsigned char>(kDigits[b & 0x0F])});
         } else if (b >= 0xFA) {
             frame.insert(frame.end(), {0xFF, static_cast<unsigned char>(b & 0x0F)});
         } else {
