@@ -34,7 +34,13 @@ std::size_t columnCount(const CsvColumn* table) {
     return count;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+// A blank or a tab: one look-up, as every cell's ends are tested.
+constexpr std::array<bool, 256> kBlanks = [] {
+    std::array<bool, 256> blanks{};
+    blanks[' '] = blanks['\t'] = true;
+    return blanks;
+}();
+bool isBlank(char c) { return kBlanks[static_cast<unsigned char>(c)]; }
 
 // The field without the blanks around it, in place.
 inline CsvField trimmed(CsvField field) {
@@ -119,18 +125,20 @@ class Importer {
 
   private:
     bool channelIndex(CsvField cell, uint32_t& ch, int32_t& shown) const;
-    void refuseChannel(CsvField cell, int32_t shown, const char* cellEnd);
+    void refuseChannel(CsvField cell, int32_t shown);
     void refuseControl();
     bool rowErases(const char* rest) const;
     bool applyFields(uint32_t ch, int32_t number, char* cursor);
+    const char* newCell(const CsvColumn& column, CsvField field, bool differs, const char* cursor);
+    void refuseField(uint32_t ch, int32_t number, std::size_t index, const char* cell);
     bool receivable(uint32_t ch, int32_t number);
     CsvField cellOf(CsvField field, const CsvColumn& column);
     void formatCurrent(uint32_t ch, const CsvColumn& column);
     bool readsBackCurrent(const CsvColumn& column, CsvField cell);
     // In use as the export sees it: the channel column's format says so.
     bool used(uint32_t ch) { return (radio_.*(table_[0].format))(ch, {}); }
-    // The cell from `begin` to the separator before `next`, as the file holds it.
-    std::string_view rawCell(const char* begin, const char* next) const;
+    std::string_view rawCell(std::size_t index) const;
+    std::size_t cellIndexAt(std::size_t at) const;
     void explain(std::string_view cell, const std::string& rule);
     void listColumns();
 
@@ -146,7 +154,6 @@ class Importer {
     std::size_t headerSize_ = 0;
     std::array<char, kFieldBuffer> current_{};
     const CsvLines* lines_ = nullptr;  // the line being applied, for its diagnostics
-    const char* line_ = nullptr;
     // The column that sets the receive frequency, and whether the line set it.
     const CsvColumn* frequencyColumn_ = nullptr;
     bool frequencyChanged_ = false;
@@ -192,11 +199,20 @@ void Importer::listColumns() {
     diag::columnsOfModel(err_, names);
 }
 
-std::string_view Importer::rawCell(const char* begin, const char* next) const {
+// The line's cell number `index` (0 for the first) as the file holds it:
+// separators inside quotes do not count.
+std::string_view Importer::rawCell(std::size_t index) const {
     const std::string_view raw = lines_->raw();
-    const auto from = std::min(static_cast<std::size_t>(begin - line_), raw.size());
-    const auto to = std::min(static_cast<std::size_t>(next - line_), raw.size() + 1) - 1;
-    return raw.substr(from, to > from ? to - from : 0);
+    std::size_t begin = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '"') quoted = !quoted;
+        if (raw[i] != separator_ || quoted) continue;
+        if (index == 0) return raw.substr(begin, i - begin);
+        --index;
+        begin = i + 1;
+    }
+    return index == 0 ? raw.substr(begin) : std::string_view();
 }
 
 void Importer::explain(std::string_view cell, const std::string& rule) {
@@ -227,13 +243,13 @@ bool Importer::channelIndex(CsvField cell, uint32_t& ch, int32_t& shown) const {
     return true;
 }
 
-void Importer::refuseChannel(CsvField cell, int32_t shown, const char* cellEnd) {
+void Importer::refuseChannel(CsvField cell, int32_t shown) {
     if (shown == kShowCell) {
         diag::invalidChannelText(err_, cell.text);
     } else {
         diag::invalidChannel(err_, shown);
     }
-    explain(rawCell(line_, cellEnd), ruleOf(radio_, table_[0], 0).text);
+    explain(rawCell(0), ruleOf(radio_, table_[0], 0).text);
     ++report_.refused;
 }
 
@@ -241,22 +257,22 @@ void Importer::refuseControl() {
     const std::string_view raw = lines_->raw();
     const std::size_t at = lines_->controlAt();
     diag::controlCharacter(err_, lines_->number(), raw.substr(at, 1));
-    // The cell that holds it, separators counted outside quotes.
-    std::size_t begin = 0;
-    bool quoted = false;
-    for (std::size_t i = 0; i < at; ++i) {
-        if (raw[i] == '"') quoted = !quoted;
-        if (raw[i] == separator_ && !quoted) begin = i + 1;
-    }
-    std::size_t end = at;
-    while (end < raw.size() && (raw[end] != separator_ || quoted)) {
-        if (raw[end] == '"') quoted = !quoted;
-        ++end;
-    }
-    explain(raw.substr(begin, end - begin),
+    explain(rawCell(cellIndexAt(at)),
             separator_ == '\t' ? "printable characters; a tab only between cells"
                                : "printable characters (no control codes, no tab)");
     ++report_.refused;
+}
+
+// The number of the cell of the line that holds position `at`.
+std::size_t Importer::cellIndexAt(std::size_t at) const {
+    const std::string_view raw = lines_->raw();
+    std::size_t index = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < at; ++i) {
+        if (raw[i] == '"') quoted = !quoted;
+        if (raw[i] == separator_ && !quoted) ++index;
+    }
+    return index;
 }
 
 // A row whose cells after the number are all empty erases its channel. A
@@ -277,7 +293,6 @@ bool Importer::rowErases(const char* rest) const {
 
 void Importer::applyLine(std::string& line, const CsvLines& lines) {
     lines_ = &lines;
-    line_ = line.data();
     char* cursor = line.data();
     if (lines.controlAt() != std::string::npos) {
         refuseControl();
@@ -288,7 +303,7 @@ void Importer::applyLine(std::string& line, const CsvLines& lines) {
     uint32_t ch = 0;
     int32_t number = 0;
     if (!channelIndex(first, ch, number)) {
-        refuseChannel(first, number, cursor);
+        refuseChannel(first, number);
         return;
     }
     if (report_.named[ch] && !repeated_[ch]) {
@@ -346,29 +361,60 @@ bool Importer::readsBackCurrent(const CsvColumn& column, CsvField cell) {
 // Applies the line's fields. A short row ends early: the cells it lacks are
 // not given. The first field that cannot be applied refuses the line.
 bool Importer::applyFields(uint32_t ch, int32_t number, char* cursor) {
-    for (std::size_t i = 1; i < headerSize_ && *cursor != '\0'; ++i) {
-        const CsvColumn& column = *header_[i];
+    // Under ";" a decimal comma may make a cell differ from the current text
+    // in form only: every mismatch is looked at again.
+    const FieldMatch differs = separator_ == ';' ? FieldMatch::unknown : FieldMatch::differs;
+    bool frequencyChanged = false;
+    const CsvColumn* const frequencyColumn = frequencyColumn_;
+    const CsvColumn* const* header = header_.data();
+    const CsvColumn* const* const end = header + headerSize_;
+    for (++header; header != end; ++header) {
+        const CsvColumn& column = **header;
         formatCurrent(ch, column);
-        char* const start = cursor;
         FieldMatch match;
         const CsvField field = splitCsvField(cursor, separator_, current_.data(), match);
         if (match == FieldMatch::same) continue;
-        const CsvField cell = cellOf(field, column);
-        if (cell.length == 0 && column.empty == EmptyCell::notGiven) continue;
-        // A mismatch the split found holds for the texts as read too, unless
-        // blanks, quotes or a decimal comma make them differ in form only.
-        const bool inForm = match == FieldMatch::differs && cell.length == field.length &&
-                            separator_ != ';' && current_[0] > ' ' && current_[0] != '"';
-        if (!inForm && readsBackCurrent(column, cell)) continue;
-        if (column.empty != EmptyCell::text && sameNumber(current_.data(), cell.text)) continue;
-        if (!(radio_.*(column.parse))(ch, cell.text)) {
-            diag::invalidField(err_, number, column.name, cell.text);
-            explain(rawCell(start, cursor), ruleOf(radio_, column, ch).text);
+        const char* cell = newCell(column, field, match == differs, cursor);
+        if (cell == nullptr) continue;
+        if (!(radio_.*(column.parse))(ch, cell)) {
+            refuseField(ch, number, static_cast<std::size_t>(header - header_.data()), cell);
             return false;
         }
-        frequencyChanged_ |= &column == frequencyColumn_;
+        frequencyChanged |= &column == frequencyColumn;
     }
+    frequencyChanged_ |= frequencyChanged;
     return true;
+}
+
+// The cell a field that is not byte for byte the current text gives its
+// column to store, or null when it gives nothing new. `differs` says the
+// split found the field, as it stands, unlike the current text.
+const char* Importer::newCell(const CsvColumn& column, CsvField field, bool differs,
+                              const char* cursor) {
+    if (column.empty == EmptyCell::text) {
+        // A spreadsheet keeps the export's escapes but drops the quotes. (Each
+        // field after the first follows a separator the split made a zero
+        // byte, or its opening quote.)
+        if (field.text[-1] != '"') field.length = unescapeText(field.text, field.length);
+        if (field.length == 0 && field.text == cursor) return nullptr;  // missing from a short row
+        return readsBackCurrent(column, field) ? nullptr : field.text;
+    }
+    const CsvField cell = cellOf(field, column);
+    if (cell.length == 0)
+        return column.empty != EmptyCell::notGiven && cell.text != cursor ? cell.text : nullptr;
+    // A mismatch the split found holds for the texts as read too, unless
+    // blanks or quotes make them differ in form only (no format writes '!').
+    const char written = current_[0];
+    const bool asRead = differs && cell.length == field.length && written > '"';
+    if (!asRead && readsBackCurrent(column, cell)) return nullptr;
+    if (written >= '.' && written <= '9' && sameNumber(current_.data(), cell.text)) return nullptr;
+    return cell.text;
+}
+
+void Importer::refuseField(uint32_t ch, int32_t number, std::size_t index, const char* cell) {
+    const CsvColumn& column = *header_[index];
+    diag::invalidField(err_, number, column.name, cell);
+    explain(rawCell(index), ruleOf(radio_, column, ch).text);
 }
 
 // A frequency outside every receive range of the channel is stored and
@@ -419,6 +465,10 @@ bool readHeaderLine(CsvLines& lines, std::string& line, std::ostream& err) {
     }
     if (const char* kind = notCsvKind(lines.raw())) {
         diag::notCsv(err, kind);
+        return false;
+    }
+    if (const std::size_t at = lines.controlAt(); at != std::string::npos) {
+        diag::controlCharacter(err, 1, lines.raw().substr(at, 1));
         return false;
     }
     return true;

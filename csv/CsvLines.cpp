@@ -37,11 +37,19 @@ const char* firstControl(const char* p, const char* stop) {
 #ifdef __SSE2__
     const __m128i highest = _mm_set1_epi8(0x1F);
     const __m128i del = _mm_set1_epi8(0x7F);
-    for (; stop - p >= 16; p += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto controls = [&](const char* at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(v, highest), v);
-        const int mask = _mm_movemask_epi8(_mm_or_si128(below, _mm_cmpeq_epi8(v, del)));
-        if (mask != 0) return p + std::countr_zero(static_cast<unsigned>(mask));
+        return static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(below, _mm_cmpeq_epi8(v, del))));
+    };
+    for (; stop - p >= 32; p += 32) {
+        const unsigned mask = controls(p) | controls(p + 16) << 16;
+        if (mask != 0) return p + std::countr_zero(mask);
+    }
+    if (stop - p >= 16) {
+        if (const unsigned mask = controls(p); mask != 0) return p + std::countr_zero(mask);
+        p += 16;
     }
 #endif
     for (; stop - p >= 8; p += 8) {
@@ -164,15 +172,38 @@ bool CsvLines::fill() {
 }
 
 bool CsvLines::next(std::string& line) {
+    controlAt_ = std::string::npos;
+    if (!takeLine()) return false;
+    ++number_;
+    const std::size_t size = raw_.size();
+    line.resize(size + 1);
+    std::memcpy(line.data(), raw_.data(), size);
+    line[size] = '\n';
+    return true;
+}
+
+// Most lines lie whole in the block: they are found in one scan.
+bool CsvLines::takeLine() {
+    if (skipFeed_ || begin_ == end_ || fault_ != Fault::none) return takeLineSlowly();
+    const char* start = block_.data() + begin_;
+    const char* stop = block_.data() + end_;
+    const char* p = firstControl(start, stop);
+    if (p == stop || (*p != '\n' && *p != '\r')) return takeLineSlowly();
+    skipFeed_ = *p == '\r';
+    begin_ = static_cast<std::size_t>(p + 1 - block_.data());
+    raw_ = {start, static_cast<std::size_t>(p - start)};
+    return true;
+}
+
+bool CsvLines::takeLineSlowly() {
     if (fault_ != Fault::none) return false;
     pending_.clear();
-    controlAt_ = std::string::npos;
     bool spans = false;
     for (;;) {
         if (begin_ == end_ && !fill()) {
             if (!spans) return false;
             raw_ = pending_;  // the last line, without a line end
-            break;
+            return true;
         }
         if (skipFeed_) {
             skipFeed_ = false;
@@ -207,12 +238,8 @@ bool CsvLines::next(std::string& line) {
         } else {
             raw_ = {start, static_cast<std::size_t>(p - start)};
         }
-        break;
+        return true;
     }
-    ++number_;
-    line.assign(raw_);
-    line.push_back('\n');
-    return true;
 }
 
 const char* notCsvKind(std::string_view header) {

@@ -237,9 +237,15 @@ int writeRadio(const Options& options, const std::string& source, std::ostream& 
         return kFailure;
     }
     const ImageForm form = imageFormOf(source);
-    std::unique_ptr<Radio> model = loadImage(file, form, err);
+    LoadReport loaded;
+    std::unique_ptr<Radio> model = loadImage(file, form, err, loaded);
     file.close();
     if (!model) return kFailure;
+    // A radio is never written from bytes the file may not hold.
+    if (loaded.damaged()) {
+        diag::cableDamagedFile(err);
+        return kFailure;
+    }
     std::ostringstream relay;
     std::unique_ptr<clone::WriteJob> job = clone::WriteJob::create(
         *model, form, {.ignoreRevision = options.ignoreRevision}, timing, relay);

@@ -5,6 +5,7 @@
 #include "driver/ImageWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 
@@ -82,7 +83,7 @@ std::string_view lineEndOf(std::string_view header) {
 
 // The whole file is formatted into one buffer and written at once.
 bool writeHexClone(ImageSink& sink, std::string_view header, std::span<const unsigned char> image) {
-    const bool longForm = image.size() > kShortFormLimit;
+    const bool longForm = writesCheckLine(image.size());
     const std::size_t perLine = longForm ? kLongLine : kShortLine;
     const int addressDigits = longForm ? 8 : 4;
     const std::string_view lineEnd = lineEndOf(header);
@@ -143,17 +144,31 @@ std::string storedComment(Radio& radio, std::string_view given) {
 
 }  // namespace
 
+bool writesCheckLine(std::size_t imageLength) { return imageLength > kShortFormLimit; }
+
 std::string checkLine(std::string_view header, std::span<const unsigned char> image) {
     CheckLine check(header);
+    // The digest goes over each line's address, count and bytes; lines are
+    // gathered into larger pieces, as every call into the digest costs.
+    constexpr std::size_t kLinesAPiece = 64;
+    std::array<unsigned char, kLinesAPiece * (5 + kLongLine)> piece{};
+    std::size_t used = 0;
     for (std::size_t address = 0; address < image.size(); address += kLongLine) {
         const std::size_t count = std::min(kLongLine, image.size() - address);
-        const unsigned char head[5] = {
-            static_cast<unsigned char>(address >> 24), static_cast<unsigned char>(address >> 16),
-            static_cast<unsigned char>(address >> 8), static_cast<unsigned char>(address),
-            static_cast<unsigned char>(count)};
-        check.add(head, sizeof head);
-        check.add(image.data() + address, count);
+        unsigned char* out = piece.data() + used;
+        out[0] = static_cast<unsigned char>(address >> 24);
+        out[1] = static_cast<unsigned char>(address >> 16);
+        out[2] = static_cast<unsigned char>(address >> 8);
+        out[3] = static_cast<unsigned char>(address);
+        out[4] = static_cast<unsigned char>(count);
+        std::copy_n(image.data() + address, count, out + 5);
+        used += 5 + count;
+        if (used > piece.size() - (5 + kLongLine)) {
+            check.add(piece.data(), used);
+            used = 0;
+        }
     }
+    check.add(piece.data(), used);
     std::string line;
     return check.text(line) ? line : std::string();
 }

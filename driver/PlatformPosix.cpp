@@ -28,6 +28,8 @@ std::vector<std::string> arguments(int argc, char** argv) { return {argv, argv +
 // POSIX streams never translate line ends.
 void useBinaryStandardStreams() {}
 
+void showErrorsInConsole(std::ostream&) {}  // terminals here take UTF-8
+
 bool standardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
 
 bool standardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }

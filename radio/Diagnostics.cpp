@@ -270,6 +270,29 @@ void dataLineFormat(std::ostream& err, std::string_view line, std::size_t length
 
 void noMatch(std::ostream& err) { print(err, "*** File does not match any known radio ***\n"); }
 
+void notHexDigit(std::ostream& err, uint32_t line, std::string_view character,
+                 std::string_view readAs) {
+    print(err, "--- Line %u: '%s' is not a hexadecimal digit; read as %.*s ---\n", line,
+          shown(character).c_str(), static_cast<int>(readAs.size()), readAs.data());
+}
+
+void checkLineMismatch(std::ostream& err) {
+    print(err, "--- The check line does not match the data: the file may be damaged ---\n");
+}
+
+void damagedRefused(std::ostream& err) {
+    print(err,
+          "*** The file is damaged; refused (--strict) ***\n"
+          "  Without --strict it is read as the lines above say; save it again from the "
+          "radio if you can\n");
+}
+
+void checkLineRenewed(std::ostream& err) {
+    print(err,
+          "--- The old file's check line did not match its data: the new file carries a "
+          "check line of the data as read; check its channels before you use it ---\n");
+}
+
 void found(std::ostream& err, const char* model, std::string_view comment) {
     if (comment.empty()) {
         print(err, "=== %s found ===\n", model);
@@ -498,6 +521,12 @@ void cableFileRevision(std::ostream& err, int fileRevision, std::string_view mod
           "*** The file's #MapRev=%d is not the %.*s's memory revision %d; --ignore-revision "
           "writes all the same ***\n",
           fileRevision, width(model), model.data(), modelRevision);
+}
+
+void cableDamagedFile(std::ostream& err) {
+    print(err,
+          "*** The file is damaged (see above): a radio is not written from it; read the radio "
+          "again, or save the file again where it came from ***\n");
 }
 
 void cableWrongSize(std::ostream& err, std::string_view model, unsigned fileBytes,

@@ -88,16 +88,37 @@ TEST(CableOptions, ADryRunListsTheFramesWithoutOpeningThePort) {
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3 + 2728 + 1);
 }
 
-TEST(CableOptions, AFileNoModelRecognisesIsRefusedBeforeThePortIsOpened) {
+// A file cut short, or damaged, never reaches the port.
+TEST(CableOptions, AFileThatIsNotWholeIsRefusedBeforeThePortIsOpened) {
     REQUIRE_SHARED(real, "real");
     TempDir dir;
-    std::string cut = readFile(real / "ID-51.ICF");
-    cut.resize(cut.size() / 2);
+    const std::string file = readFile(real / "ID-51.ICF");
+    std::string cut = file.substr(0, file.size() / 2);
     cut.resize(cut.rfind('\n') + 1);
-    writeFile(dir / "cut.ICF", cut);
-    const RunResult r = runProgram({"--write-radio=/no/such/port", (dir / "cut.ICF").string()});
-    EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(withoutBanner(r.err), "*** File does not match any known radio ***\n");
+    std::string garbled = file;
+    garbled[garbled.find("\n00000020") + 20] = 'G';
+    std::string changed = file;
+    changed[changed.find("\n00000020") + 20] ^= 1;  // a hex digit still, the check line says no
+    const std::string damaged =
+        "*** The file is damaged (see above): a radio is not written from it; read the radio "
+        "again, or save the file again where it came from ***\n";
+    struct Case {
+        std::string name;
+        std::string bytes;
+        std::string ending;
+    };
+    const Case cases[] = {
+        {"cut.ICF", cut, "*** File does not match any known radio ***\n"},
+        {"garbled.ICF", garbled, damaged},
+        {"changed.ICF", changed, damaged},
+    };
+    for (const Case& c : cases) {
+        writeFile(dir / c.name, c.bytes);
+        const RunResult r = runProgram({"--write-radio=/no/such/port", (dir / c.name).string()});
+        EXPECT_EQ(r.code, 2) << c.name;
+        EXPECT_TRUE(r.err.ends_with(c.ending)) << c.name << r.err;
+        EXPECT_EQ(r.err.find("port"), std::string::npos) << c.name << r.err;
+    }
 }
 
 TEST(CableOptions, APortThatCannotBeOpenedIsNamedAndNothingIsSaved) {
