@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "csv/GenericCsv.h"
+#include "driver/Cable.h"
 #include "driver/ChangeReport.h"
 #include "driver/ImageWriter.h"
 #include "driver/Loader.h"
@@ -127,6 +128,7 @@ int run(std::span<const std::string_view> argv, std::istream& in, std::ostream& 
                         parsed.values);
         return kParameters;
     }
+    if (!options.readPort.empty() || !options.writePort.empty()) return runCable(options, out, err);
     // The program's name and the file names: the argument list without options.
     std::vector<std::string_view> args;
     if (!argv.empty()) args.push_back(argv.front());
