@@ -56,6 +56,7 @@ class Dstar : public Radio {
     virtual bool parseBankChannel(uint32_t ch, const char* text);
 
     const CsvColumn* columnTable() override;
+    std::vector<std::string> valueTable(const CsvColumn& column) override;
 
     static constexpr uint32_t kNoBank = 0xFFFFFFFF;
 
