@@ -1,0 +1,104 @@
+// The page's speed in headless Chromium, against its goals: opening a
+// 1,000-channel image to the painted grid (150 ms at most) and one cell edit
+// to the next painted frame (16 ms at most), the median of five, on an
+// ID-5100 and a TH-D74 whose 1,000 channels are all in use. The images are
+// made by the command line from the real ones in ../shared/testdata/real.
+// Not a test: a busy machine gives slower figures.
+//   node bench/web-page.mjs [site folder] [chanmill]
+// (defaults: build-wasm/site and build/chanmill; needs `npm ci` in web/ for
+// playwright-core, and Debian's chromium).
+import {spawnSync} from 'node:child_process';
+import {copyFileSync, mkdtempSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {dirname, join, resolve} from 'node:path';
+import {fileURLToPath} from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const source = resolve(here, '..');
+process.env.CHANMILL_SITE = resolve(process.argv[2] || join(source, 'build-wasm', 'site'));
+process.env.CHANMILL_NATIVE = resolve(process.argv[3] || join(source, 'build', 'chanmill'));
+const {launchBrowser, openPage, serveSite, ensureBuilt, sharedTestData} =
+    await import(join(source, 'web', 'test', 'support.mjs'));
+
+const kRuns = 5;
+const kOpenGoal = 150;
+const kEditGoal = 16;
+
+const real = sharedTestData('real');
+if (!real) {
+  console.error('../shared/testdata/real is absent: nothing to measure');
+  process.exit(2);
+}
+ensureBuilt();
+
+// `count` channels, alternating between the 2 m and 70 cm bands, each named.
+function channelsCsv(header, count) {
+  const lines = [`${header[0]},${header[1]},Name`];
+  for (let n = 0; n < count; ++n) {
+    const megahertz = n % 2 ? 430 + (n % 400) * 0.025 : 144 + (n % 160) * 0.025;
+    lines.push(`${n},${megahertz.toFixed(6)},"CH ${String(n).padStart(4, '0')}"`);
+  }
+  return lines.join('\n') + '\n';
+}
+
+function build(work, file, count) {
+  const copy = join(work, file);
+  copyFileSync(join(real, file), copy);
+  const exported = spawnSync(process.env.CHANMILL_NATIVE, [copy]);
+  const header = exported.stdout.toString('latin1').split('\n')[0].split(',');
+  const run = spawnSync(process.env.CHANMILL_NATIVE, [copy, copy],
+                        {input: channelsCsv(header, count)});
+  if (run.status !== 0) throw new Error(`${file}: ${run.stderr}`);
+  return copy;
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+async function measure(browser, url, image) {
+  const {page} = await openPage(browser, url);
+  const opens = [];
+  for (let i = 0; i < kRuns; ++i) {
+    await page.evaluate(() => { delete document.body.dataset.openMsPaintedAt; });
+    await page.setInputFiles('#image-input', image);
+    await page.waitForFunction(() => document.body.dataset.openMsPaintedAt);
+    opens.push(Number(await page.getAttribute('body', 'data-open-ms')));
+  }
+  // Edits of names in the rows in view, Enter to the painted frame.
+  await page.evaluate(() => document.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter' && event.target.id === 'cell-editor') window.enterAt = performance.now();
+  }, {capture: true}));
+  const column = await page.evaluate(() => [...document.querySelectorAll('#channels thead th')]
+                                              .findIndex((th) => th.textContent === 'Name'));
+  const edits = [];
+  for (let i = 0; i < kRuns; ++i) {
+    await page.evaluate(() => { delete document.body.dataset.changeMsPaintedAt; });
+    await page.dblclick(`tr[data-ch="${i + 1}"] td[data-column="${column}"]`);
+    await page.fill('#cell-editor', `EDIT ${i}`);
+    await page.press('#cell-editor', 'Enter');
+    await page.waitForFunction(() => document.body.dataset.changeMsPaintedAt);
+    edits.push(await page.evaluate(() => Number(document.body.dataset.changeMsPaintedAt) - window.enterAt));
+  }
+  await page.context().close();
+  return {open: median(opens), edit: median(edits), opens, edits};
+}
+
+const work = mkdtempSync(join(tmpdir(), 'chanmill-bench-'));
+const server = await serveSite();
+const browser = await launchBrowser();
+try {
+  const images = [['ID-5100', build(work, 'ID-5100.ICF', 1000)],
+                  ['TH-D74', build(work, 'TH-D74.d74', 1000)]];
+  const format = (values) => values.map((v) => v.toFixed(1)).join(', ');
+  for (const [name, image] of images) {
+    const r = await measure(browser, server.url, image);
+    const mark = (value, goal) => (value <= goal ? 'within' : 'OVER') + ` the goal of ${goal} ms`;
+    console.log(`${name}, 1,000 channels: open to painted grid ${r.open.toFixed(1)} ms ` +
+                `(${mark(r.open, kOpenGoal)}; runs ${format(r.opens)})`);
+    console.log(`${name}, 1,000 channels: cell edit to painted frame ${r.edit.toFixed(1)} ms ` +
+                `(${mark(r.edit, kEditGoal)}; runs ${format(r.edits)})`);
+  }
+} finally {
+  await browser.close();
+  await server.close();
+  rmSync(work, {recursive: true, force: true});
+}
