@@ -654,9 +654,10 @@
         const target = this.view[i];
         if (!target) return;
         const vertical = to[0] !== index;
+        // Shift extends the selection; Ctrl moves without changing it.
         if (vertical && event.shiftKey) {
           this.select(this.rangeBetween(this.anchor ?? ch, target.ch));
-        } else if (vertical) {
+        } else if (vertical && !ctrl) {
           this.select([target.ch], target.ch);
         }
         this.setActive(target.ch, to[1]);

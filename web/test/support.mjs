@@ -54,18 +54,22 @@ export function serveSite() {
 }
 
 // Flags for this closed network: no background connections of the browser's own.
-export function launchBrowser() {
-  return chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
-}
+const kLaunch = {
+  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  headless: true,
+  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+         '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+};
+
+export function launchBrowser() { return chromium.launch(kLaunch); }
+
+// A browser with a profile of its own in `dir` (not incognito, as an
+// installed page needs); resolves to its one context.
+export function launchProfile(dir) { return chromium.launchPersistentContext(dir, kLaunch); }
 
 // A page of a new context, watching every request the page makes.
-export async function openPage(browser, url) {
-  const context = await browser.newContext({acceptDownloads: true});
+export async function openPage(browser, url, options = {}) {
+  const context = await browser.newContext({acceptDownloads: true, ...options});
   const page = await context.newPage();
   const requests = [];
   page.on('request', (request) => requests.push(request.url()));
