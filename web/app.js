@@ -344,20 +344,20 @@
     page.undo.title = h.canUndo ? `Undo: ${h.undoLabel}` : 'Nothing to undo';
     page.redo.title = h.canRedo ? `Redo: ${h.redoLabel}` : 'Nothing to redo';
     const count = Math.abs(h.position - h.saved);
-    page.saveState.textContent = !h.dirty ? 'Saved'
+    page.saveState.textContent = !h.dirty ? 'No unsaved changes'
         : h.saved < 0 ? 'Unsaved changes' : `Unsaved changes: ${count}`;
     page.saveState.classList.toggle('dirty', h.dirty);
   }
 
   function showSelection() {
-    const selected = grid.selected.size;
+    const selected = grid.selectedRows().length;
     page.selectionCount.textContent = selected === 1 ? '1 channel selected'
                                                      : `${selected} channels selected`;
     for (const id of ['copy-rows', 'bulk-edit', 'move-rows', 'erase-rows']) {
       $(id).disabled = selected === 0;
     }
     const active = grid.active;
-    const column = active && state.columns[active.column];
+    const column = state.columns[grid.headActive ?? (active ? active.column : -1)];
     page.columnHelp.textContent = column ? `${column.name}: ${column.help || ''}` : '';
     const mark = active && state.marks.get(active.ch);
     if (!grid.editing) {

@@ -8,18 +8,17 @@
 (function (chanmill) {
   const kOverscan = 8;
 
-  function escapeHtml(text) {
-    return text.replace(/[&<>"']/g, (c) => `&#${c.charCodeAt(0)};`);
-  }
-
   // The number a cell starts with, for sorting (146.520000, 12.5kHz, 023).
   function numberOf(text) {
     return /^\s*[-+]?(\d|\.\d)/.test(text) ? parseFloat(text) : NaN;
   }
 
+  const collator = new Intl.Collator(undefined, {numeric: true});
+
   class Grid {
-    // host: {commit(ch, column, text) -> message or null, erase(), copy(),
-    //        changed() (selection, active cell or view)}
+    // host: {commit(ch, column, text) -> a message when nothing was stored,
+    //        refusedEdit(message), erase(), changed() (selection, active cell
+    //        or view)}
     constructor(elements, host) {
       this.scroll = elements.scroll;
       this.table = elements.table;
@@ -39,6 +38,7 @@
       this.selected = new Set();
       this.anchor = null;
       this.active = null;         // {ch, column}
+      this.headActive = null;     // the column whose header is active, or null
       this.filterText = '';
       this.sortColumn = -1;
       this.sortDescending = false;
@@ -64,6 +64,7 @@
       this.columns = columns;
       this.sortColumn = -1;
       this.active = null;
+      this.headActive = null;
       this.selected.clear();
       this.anchor = null;
       this.rendered.clear();
@@ -95,16 +96,19 @@
       let view = needle ? this.rows.filter((row) => this.searchText(row).includes(needle))
                         : this.rows.slice();
       if (this.sortColumn >= 0) {
+        // Numbers as numbers, other texts as a person reads them; rows alike
+        // stay in channel order.
         const column = this.sortColumn;
-        const order = new Map(this.rows.map((row, i) => [row, i]));
-        const keyOf = (row) => row.cells[column].text;
+        const sign = this.sortDescending ? -1 : 1;
+        const keys = new Map(this.rows.map((row, i) => {
+          const text = row.cells[column].text;
+          return [row, {text: text.trim(), number: numberOf(text), order: i}];
+        }));
         view = view.sort((a, b) => {
-          const x = keyOf(a), y = keyOf(b);
-          const nx = numberOf(x), ny = numberOf(y);
-          let c = !isNaN(nx) && !isNaN(ny) ? nx - ny
-                : x.trim().localeCompare(y.trim(), undefined, {numeric: true});
-          if (this.sortDescending) c = -c;
-          return c || order.get(a) - order.get(b);
+          const x = keys.get(a), y = keys.get(b);
+          const c = !isNaN(x.number) && !isNaN(y.number) ? x.number - y.number
+                                                         : collator.compare(x.text, y.text);
+          return sign * c || x.order - y.order;
         });
       }
       this.view = view;
@@ -160,6 +164,7 @@
       if (!this.byKey.has(ch)) return;
       column = Math.max(1, Math.min(this.columns.length - 1, column));
       this.active = {ch, column};
+      this.headActive = null;
       if (reveal) this.reveal(ch, column);
       this.render();
       this.host.changed();
@@ -407,8 +412,9 @@
         const selected = this.selected.has(ch) ? 'true' : 'false';
         if (tr.getAttribute('aria-selected') !== selected) tr.setAttribute('aria-selected', selected);
       }
-      const old = this.body.querySelector('.active');
-      const cell = this.active && this.rendered.has(this.active.ch)
+      const old = this.table.querySelector('.active');
+      const cell = this.headActive !== null ? this.head.rows[0].cells[this.headActive]
+          : this.active && this.rendered.has(this.active.ch)
           ? this.rendered.get(this.active.ch).tr.cells[this.active.column] : null;
       if (old !== cell) {
         old?.classList.remove('active');
@@ -604,15 +610,51 @@
       }
     }
 
+    // The header row is part of the grid: ArrowUp from the first row reaches
+    // it, Enter or Space there sorts by the column.
+    headKey(event) {
+      const column = this.headActive;
+      const last = this.columns.length - 1;
+      const moves = {ArrowLeft: column - 1, ArrowRight: column + 1, Home: 0, End: last};
+      if (event.key in moves) {
+        this.headActive = Math.max(0, Math.min(last, moves[event.key]));
+      } else if (event.key === 'Enter' || event.key === ' ') {
+        this.sortBy(column);
+      } else if (event.key === 'ArrowDown' || event.key === 'Escape') {
+        this.headActive = null;
+        if (this.view.length) this.setActive(this.view[0].ch, Math.max(1, column));
+      } else {
+        return;
+      }
+      event.preventDefault();
+      this.paintSelection();
+      this.host.changed();
+    }
+
     key(event) {
-      if (event.target !== this.table || !this.active) return;
+      if (event.target !== this.table) return;
+      if (this.headActive !== null) {
+        this.headKey(event);
+        return;
+      }
+      if (!this.active) return;
       const {ch, column} = this.active;
       const index = this.viewIndex.get(ch) ?? 0;
       const ctrl = event.ctrlKey || event.metaKey;
       const page = Math.max(1, Math.floor(this.scroll.clientHeight / this.rowHeight) - 1);
       let to = null;
       switch (event.key) {
-        case 'ArrowUp': to = [index - 1, column]; break;
+        case 'ArrowUp':
+          if (index === 0 && !event.shiftKey) {
+            event.preventDefault();
+            this.headActive = column;
+            this.scroll.scrollTop = 0;
+            this.paintSelection();
+            this.host.changed();
+            return;
+          }
+          to = [index - 1, column];
+          break;
         case 'ArrowDown': to = [index + 1, column]; break;
         case 'ArrowLeft': to = [index, column - 1]; break;
         case 'ArrowRight': to = [index, column + 1]; break;

@@ -60,6 +60,19 @@ describe('the view', () => {
     assert.equal(await page.getAttribute('#head-6', 'aria-sort'), null);
     assert.deepEqual(await shownChannels(page), ['0', '1', '2', '3', '4', '5']);
 
+    // From the keyboard: ArrowUp from the first row reaches the header row.
+    await cell(page, '0', 1).click();
+    await page.keyboard.press('ArrowUp');
+    assert.equal(await page.getAttribute('#channels', 'aria-activedescendant'), 'head-1');
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.getAttribute('#head-2', 'aria-sort'), 'ascending');
+    await page.keyboard.press(' ');
+    await page.keyboard.press(' ');
+    assert.equal(await page.getAttribute('#head-2', 'aria-sort'), null);
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await activeCell(page), '0/2');
+
     await page.fill('#filter-input', 'dv');
     assert.deepEqual(await shownChannels(page), ['2', '3']);
     assert.equal(await page.textContent('#channel-count'), '(6 in use, 2 shown)');
