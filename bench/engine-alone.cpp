@@ -59,11 +59,12 @@ class EmptyColumns : public Radio {
 };
 
 constexpr CsvColumn empty(const char* name) {
-    return column(name, &EmptyColumns::formatNothing, &EmptyColumns::acceptAny);
+    return column(name, &EmptyColumns::formatNothing, &EmptyColumns::acceptAny,
+                  &Radio::describeName);
 }
 
 const CsvColumn kColumns[] = {
-    {"CH No", &Radio::formatChannel, &Radio::parseChannel},
+    {"CH No", &Radio::formatChannel, &Radio::parseChannel, &Radio::describeChannel},
     empty("Frequency"),
     empty("Dup"),
     empty("Offset"),

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "csv/CsvColumn.h"
+#include "csv/CsvLines.h"
 #include "csv/CsvText.h"
 #include "csv/GenericCsv.h"
 #include "radio/Diagnostics.h"
+#include "radio/FormatText.h"
 #include "radio/Radio.h"
 
 namespace chanmill {
@@ -22,58 +24,14 @@ namespace {
 
 constexpr std::size_t kFieldBuffer = 1024;
 constexpr std::size_t kMaxHeaderFields = 256;
+// The channel a diagnostic names when its number cell cannot be shown as a
+// number: the cell itself is shown.
+constexpr int32_t kShowCell = INT32_MIN;
 
 std::size_t columnCount(const CsvColumn* table) {
     std::size_t count = 0;
     while (table[count].name != nullptr) ++count;
     return count;
-}
-
-// Reads one line as a zero-terminated text ending in its line feed (when it
-// had one); a carriage return before the line feed belongs to the line end.
-bool readLine(std::istream& in, std::string& line) {
-    if (!std::getline(in, line)) return false;
-    const bool terminated = !in.eof();
-    if (terminated) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        line.push_back('\n');
-    }
-    return true;
-}
-
-// The lines after the header, read from the stream a block at a time and
-// handed out exactly as readLine hands them out.
-class LineSource {
-  public:
-    explicit LineSource(std::istream& in) : in_(in), block_(kBlockSize) {}
-    bool next(std::string& line);
-
-  private:
-    static constexpr std::size_t kBlockSize = 64 * 1024;
-    std::istream& in_;
-    std::vector<char> block_;
-    std::size_t begin_ = 0;
-    std::size_t end_ = 0;
-};
-
-bool LineSource::next(std::string& line) {
-    line.clear();
-    for (;;) {
-        const char* start = block_.data() + begin_;
-        const auto* feed = static_cast<const char*>(std::memchr(start, '\n', end_ - begin_));
-        if (feed != nullptr) {
-            line.append(start, feed);
-            begin_ = static_cast<std::size_t>(feed + 1 - block_.data());
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            line.push_back('\n');
-            return true;
-        }
-        line.append(start, end_ - begin_);
-        in_.read(block_.data(), static_cast<std::streamsize>(block_.size()));
-        begin_ = 0;
-        end_ = static_cast<std::size_t>(in_.gcount());
-        if (end_ == 0) return !line.empty();
-    }
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -106,11 +64,70 @@ char separatorOf(const std::string& header) {
     return ',';
 }
 
+// A decimal number as a spreadsheet may rewrite it: blanks around it, a
+// sign, digits with at most one point, and a unit after it ("5kHz",
+// "88.5 Hz"). Compared by value: leading zeros and the zeros that end the
+// decimals do not count, nor the letter case of the unit.
+struct DecimalText {
+    bool negative = false;
+    std::string_view integer;   // without leading zeros
+    std::string_view decimals;  // without trailing zeros
+    std::string_view unit;
+
+    bool read(const char* p) {
+        while (isBlank(*p)) ++p;
+        if (*p == '+' || *p == '-') negative = *p++ == '-';
+        const char* digits = p;
+        while (*p >= '0' && *p <= '9') ++p;
+        const char* point = p;
+        if (*p == '.') {
+            ++p;
+            while (*p >= '0' && *p <= '9') ++p;
+        }
+        if (p == digits || (p == point + 1 && point == digits)) return false;
+        integer = {digits, static_cast<std::size_t>(point - digits)};
+        while (!integer.empty() && integer.front() == '0') integer.remove_prefix(1);
+        if (point != p) decimals = {point + 1, static_cast<std::size_t>(p - point - 1)};
+        while (!decimals.empty() && decimals.back() == '0') decimals.remove_suffix(1);
+        while (isBlank(*p)) ++p;
+        const char* unitStart = p;
+        while ((*p | 0x20) >= 'a' && (*p | 0x20) <= 'z') ++p;
+        unit = {unitStart, static_cast<std::size_t>(p - unitStart)};
+        while (isBlank(*p)) ++p;
+        if (integer.empty() && decimals.empty()) negative = false;
+        return *p == '\0' || *p == ',';
+    }
+
+    bool operator==(const DecimalText& other) const {
+        return negative == other.negative && integer == other.integer &&
+               decimals == other.decimals && unit.size() == other.unit.size() &&
+               std::equal(unit.begin(), unit.end(), other.unit.begin(),
+                          [](char a, char b) { return (a | 0x20) == (b | 0x20); });
+    }
+};
+
+// True when the cell is the written number in another spelling (146.52 for
+// 146.520000, 0 for 00, 88.5 Hz for 88.5Hz): the value is the same, so the
+// field keeps its bytes.
+bool sameNumber(const char* written, const char* cell) {
+    const auto digit = [](char c) { return (c >= '0' && c <= '9') || c == '.'; };
+    const char* w = written;
+    const char* c = cell;
+    while (isBlank(*c)) ++c;
+    // Different first digits and no leading zero or point on either side:
+    // different values, decided without reading further.
+    if (!digit(*w) || !digit(*c)) return false;
+    if (*w != *c && *w != '0' && *c != '0' && *w != '.' && *c != '.') return false;
+    DecimalText a, b;
+    return a.read(written) && b.read(cell) && a == b;
+}
+
 class Importer {
   public:
-    Importer(Radio& radio, std::ostream& err, ImportReport& report)
+    Importer(Radio& radio, std::ostream& err, const ImportOptions& options, ImportReport& report)
         : radio_(radio),
           err_(err),
+          options_(options),
           report_(report),
           table_(radio.columnTable()),
           tableSize_(columnCount(table_)) {
@@ -119,21 +136,31 @@ class Importer {
     }
 
     bool readHeader(std::string& line);
-    void applyLine(std::string& line);
+    char separator() const { return separator_; }
+    void applyLine(std::string& line, const CsvLines& lines);
     void eraseMissing();
     int kept();
 
   private:
+    bool channelIndex(CsvField cell, uint32_t& ch, int32_t& shown) const;
+    void refuseChannel(CsvField cell, int32_t shown, const char* cellEnd);
+    void refuseControl();
+    bool rowErases(const char* rest) const;
     bool applyFields(uint32_t ch, int32_t number, char* cursor);
+    bool receivable(uint32_t ch, int32_t number, bool wasUsed, uint32_t before);
     CsvField cellOf(CsvField field, const CsvColumn& column);
     void formatCurrent(uint32_t ch, const CsvColumn& column);
     bool readsBackCurrent(const CsvColumn& column, CsvField cell);
     // In use as the export sees it: the channel column's format says so.
     bool used(uint32_t ch) { return (radio_.*(table_[0].format))(ch, {}); }
+    // The cell from `begin` to the separator before `next`, as the file holds it.
+    std::string_view rawCell(const char* begin, const char* next) const;
+    void explain(std::string_view cell, const std::string& rule);
     void listColumns();
 
     Radio& radio_;
     std::ostream& err_;
+    const ImportOptions& options_;
     ImportReport& report_;
     std::vector<bool> repeated_;
     const CsvColumn* table_;
@@ -142,6 +169,8 @@ class Importer {
     std::array<const CsvColumn*, kMaxHeaderFields> header_{};
     std::size_t headerSize_ = 0;
     std::array<char, kFieldBuffer> current_{};
+    const CsvLines* lines_ = nullptr;  // the line being applied, for its diagnostics
+    const char* line_ = nullptr;
 };
 
 bool Importer::readHeader(std::string& line) {
@@ -180,40 +209,128 @@ void Importer::listColumns() {
     diag::columnsOfModel(err_, names);
 }
 
-void Importer::applyLine(std::string& line) {
-    char* cursor = line.data();
-    if (onlySeparators(cursor, separator_)) return;  // a blank line of a spreadsheet
-    const char* first = trimmed(splitCsvField(cursor, separator_)).text;
-    const char* end = first;
-    const uint32_t number = readUnsigned(first, &end);
-    const bool valid = end != first && *end == '\0';
-    const uint32_t ch = number - radio_.firstChannelNumber();
-    const auto shown = static_cast<int32_t>(number);  // 0 when the field held no digit
+std::string_view Importer::rawCell(const char* begin, const char* next) const {
+    const std::string_view raw = lines_->raw();
+    const auto from = std::min(static_cast<std::size_t>(begin - line_), raw.size());
+    const auto to = std::min(static_cast<std::size_t>(next - line_), raw.size() + 1) - 1;
+    return raw.substr(from, to > from ? to - from : 0);
+}
 
-    if (!valid || ch >= radio_.channelCount()) {
+void Importer::explain(std::string_view cell, const std::string& rule) {
+    diag::refusalDetail(err_, lines_->number(), cell, rule);
+}
+
+// A channel number is digits, with blanks around them and a plus sign
+// allowed. `shown` is the number the diagnostic gives: the digits read, with
+// their sign, as long as they fit without wrapping; otherwise the diagnostic
+// shows the cell as written.
+bool Importer::channelIndex(CsvField cell, uint32_t& ch, int32_t& shown) const {
+    constexpr uint64_t kTooLarge = uint64_t{1} << 32;
+    const char* p = cell.text;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    const char* digits = p;
+    uint64_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        value = std::min(value * 10 + static_cast<uint64_t>(*p - '0'), kTooLarge);
+    const bool wraps = value > (negative ? uint64_t{0x80000000} : uint64_t{0x7FFFFFFF});
+    shown = wraps ? kShowCell
+                  : static_cast<int32_t>(negative ? -static_cast<int64_t>(value)
+                                                  : static_cast<int64_t>(value));
+    const bool plain = p != digits && *p == '\0' && !(negative && value != 0);
+    const uint64_t first = radio_.firstChannelNumber();
+    if (!plain || value < first || value - first >= radio_.channelCount()) return false;
+    ch = static_cast<uint32_t>(value - first);
+    return true;
+}
+
+void Importer::refuseChannel(CsvField cell, int32_t shown, const char* cellEnd) {
+    if (shown == kShowCell) {
+        diag::invalidChannelText(err_, cell.text);
+    } else {
         diag::invalidChannel(err_, shown);
-        ++report_.refused;
+    }
+    explain(rawCell(line_, cellEnd), ruleOf(radio_, table_[0], 0).text);
+    ++report_.refused;
+}
+
+void Importer::refuseControl() {
+    const std::string_view raw = lines_->raw();
+    const std::size_t at = lines_->controlAt();
+    diag::controlCharacter(err_, lines_->number(), raw.substr(at, 1));
+    // The cell that holds it, separators counted outside quotes.
+    std::size_t begin = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < at; ++i) {
+        if (raw[i] == '"') quoted = !quoted;
+        if (raw[i] == separator_ && !quoted) begin = i + 1;
+    }
+    std::size_t end = at;
+    while (end < raw.size() && (raw[end] != separator_ || quoted)) {
+        if (raw[end] == '"') quoted = !quoted;
+        ++end;
+    }
+    explain(raw.substr(begin, end - begin),
+            separator_ == '\t' ? "printable characters; a tab only between cells"
+                               : "printable characters (no control codes, no tab)");
+    ++report_.refused;
+}
+
+// A row whose cells after the number are all empty erases its channel. A
+// cell of blanks is empty too, except in a text column, where blanks are a
+// text (a name of blanks).
+bool Importer::rowErases(const char* rest) const {
+    if (!onlySeparators(rest, separator_)) return false;
+    std::size_t column = 1;
+    for (const char* p = rest; *p != '\0'; ++p) {
+        if (*p == separator_) {
+            ++column;
+        } else if (*p == ' ' && column < headerSize_ && header_[column]->empty == EmptyCell::text) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Importer::applyLine(std::string& line, const CsvLines& lines) {
+    lines_ = &lines;
+    line_ = line.data();
+    char* cursor = line.data();
+    if (lines.controlAt() != std::string::npos) {
+        refuseControl();
+        return;
+    }
+    if (onlySeparators(cursor, separator_)) return;  // a blank line of a spreadsheet
+    const CsvField first = trimmed(splitCsvField(cursor, separator_));
+    uint32_t ch = 0;
+    int32_t number = 0;
+    if (!channelIndex(first, ch, number)) {
+        refuseChannel(first, number, cursor);
         return;
     }
     if (report_.named[ch] && !repeated_[ch]) {
-        diag::namedAgain(err_, shown);  // once a channel is enough
+        diag::namedAgain(err_, number);  // once a channel is enough
         repeated_[ch] = true;
     }
     report_.named[ch] = true;
     // A line of nothing but separators is how cloning software writes an
     // unused channel: it erases the channel like a line with the number alone.
     // A channel that is unused already keeps its bytes.
-    if (onlySeparators(cursor, separator_)) {
+    if (rowErases(cursor)) {
         if (used(ch)) radio_.parseChannel(ch, "");
         return;
     }
+    const bool wasUsed = used(ch);
+    const uint32_t before = wasUsed ? radio_.getFrequency(ch) : 0;
     radio_.openJournal();
     // Only a channel that is not in use starts from the model's defaults; a
     // used one keeps every field that the line does not change.
-    if (!used(ch)) radio_.parseChannel(ch, cursor);
-    if (applyFields(ch, shown, cursor)) {
+    if (!wasUsed) radio_.parseChannel(ch, cursor);
+    if (applyFields(ch, number, cursor) && receivable(ch, number, wasUsed, before)) {
+        radio_.closeJournal();
         ++report_.loaded;
     } else {
+        radio_.rollbackJournal();
         ++report_.refused;
     }
 }
@@ -243,25 +360,44 @@ bool Importer::readsBackCurrent(const CsvColumn& column, CsvField cell) {
     return text.length == cell.length && std::memcmp(text.text, cell.text, cell.length) == 0;
 }
 
-// Applies the line's fields; a field that cannot be applied undoes the whole
-// line, so the channel keeps what it held before.
+// Applies the line's fields. A short row ends early: the cells it lacks are
+// not given. The first field that cannot be applied refuses the line.
 bool Importer::applyFields(uint32_t ch, int32_t number, char* cursor) {
-    for (std::size_t i = 1; i < headerSize_; ++i) {
+    for (std::size_t i = 1; i < headerSize_ && *cursor != '\0'; ++i) {
         const CsvColumn& column = *header_[i];
         formatCurrent(ch, column);
+        char* const start = cursor;
         bool same = false;
         const CsvField field = splitCsvField(cursor, separator_, current_.data(), same);
         if (same) continue;
         const CsvField cell = cellOf(field, column);
         if (cell.length == 0 && column.empty == EmptyCell::notGiven) continue;
         if (readsBackCurrent(column, cell)) continue;
+        if (column.empty != EmptyCell::text && sameNumber(current_.data(), cell.text)) continue;
         if (!(radio_.*(column.parse))(ch, cell.text)) {
             diag::invalidField(err_, number, column.name, cell.text);
-            radio_.rollbackJournal();
+            explain(rawCell(start, cursor), ruleOf(radio_, column, ch).text);
             return false;
         }
     }
-    radio_.closeJournal();
+    return true;
+}
+
+// A frequency outside every receive range of the channel is stored and
+// reported (the radio may know better than the ranges gathered here); with
+// --strict it refuses the line.
+bool Importer::receivable(uint32_t ch, int32_t number, bool wasUsed, uint32_t before) {
+    const uint32_t hertz = radio_.getFrequency(ch);
+    if ((wasUsed && hertz == before) || radio_.receives(ch, hertz)) return true;
+    std::array<char, 32> text{};
+    writeDecimalFraction(text, hertz, 6);
+    const std::string ranges = frequencyRangesText(radio_.receiveRanges(ch));
+    if (options_.strict) {
+        diag::outsideReceiveRangesRefused(err_, number, text.data(), ranges);
+        return false;
+    }
+    diag::outsideReceiveRanges(err_, lines_->number(), number, text.data(), ranges);
+    ++report_.outOfRange;
     return true;
 }
 
@@ -281,6 +417,23 @@ int Importer::kept() {
         if (!report_.named[ch] && used(ch)) ++count;
     }
     return count;
+}
+
+// The header line, or a diagnostic that says why there is none to read.
+bool readHeaderLine(CsvLines& lines, std::string& line, std::ostream& err) {
+    if (!lines.next(line)) {
+        if (lines.fault() == CsvLines::Fault::lineTooLong) {
+            diag::csvLineTooLong(err, lines.number() + 1);
+        } else {
+            diag::missingCsv(err);
+        }
+        return false;
+    }
+    if (const char* kind = notCsvKind(lines.raw())) {
+        diag::notCsv(err, kind);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -323,22 +476,23 @@ bool Radio::importCsv(std::istream& in, std::ostream& err) {
 
 bool Radio::importCsv(std::istream& in, std::ostream& err, const ImportOptions& options,
                       ImportReport& report) {
+    CsvLines lines(in);
     std::string line;
-    if (!readLine(in, line)) {
-        diag::missingCsv(err);
-        return false;
-    }
-    // Spreadsheets often save CSV with a UTF-8 byte-order mark.
-    if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
-    Importer importer(*this, err, report);
+    if (!readHeaderLine(lines, line, err)) return false;
+    Importer importer(*this, err, options, report);
     // Channel lists shared between programs use the generic layout.
     if (isGenericHeader(line)) {
-        if (!importGenericCsv(*this, line, in, err, report)) return false;
+        if (!importGenericCsv(*this, line, lines, err, options, report)) return false;
     } else {
         if (!importer.readHeader(line)) return false;
-        LineSource lines(in);
-        while (lines.next(line)) importer.applyLine(line);
+        lines.allowTabs(importer.separator() == '\t');
+        while (lines.next(line)) importer.applyLine(line, lines);
+        if (lines.fault() == CsvLines::Fault::lineTooLong) {
+            diag::csvLineTooLong(err, lines.number() + 1);
+            return false;
+        }
         diag::linesLoaded(err, report.loaded);
+        if (report.outOfRange > 0) diag::channelsOutsideRanges(err, report.outOfRange);
     }
     if (options.eraseMissing) importer.eraseMissing();
     if (const int kept = importer.kept(); kept > 0) diag::channelsKept(err, kept);

@@ -1,5 +1,6 @@
 #include "csv/CsvText.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdlib>
@@ -22,9 +23,18 @@ constexpr StopTable stopsFor(char separator) {
     return stops;
 }
 
-constexpr StopTable kCommaStops = stopsFor(',');
-constexpr StopTable kSemicolonStops = stopsFor(';');
-constexpr StopTable kTabStops = stopsFor('\t');
+// An unquoted field also stops at a backslash, which may begin an escape
+// (\xHH for a byte a text cannot show, \\ for a backslash): a spreadsheet
+// keeps the export's escapes but drops its quotes.
+constexpr StopTable withBackslash(StopTable stops) {
+    stops['\\'] = true;
+    return stops;
+}
+
+constexpr StopTable kCommaEnds = stopsFor(',');
+constexpr StopTable kCommaStops = withBackslash(kCommaEnds);
+constexpr StopTable kSemicolonStops = withBackslash(stopsFor(';'));
+constexpr StopTable kTabStops = withBackslash(stopsFor('\t'));
 // Where an unquoted field and a written text compared byte for byte stop
 // being comparable: a character that ends either.
 constexpr StopTable withComma(StopTable stops) {
@@ -76,10 +86,29 @@ uint64_t bytesEqualTo(uint64_t w, char c) {
 }
 
 // Flags the bytes that end a quoted text or need escaping in one: a quote,
-// a backslash or a zero byte. Index of the lowest, 8 when none.
+// a backslash, a zero byte, and every byte that is no printable ASCII
+// character (a control code, DEL, or a byte of 0x80 and above). Index of the
+// lowest, 8 when none.
 std::size_t firstQuotedStop(uint64_t w) {
-    const uint64_t flags = bytesEqualTo(w, '"') | bytesEqualTo(w, '\\') | zeroBytes(w);
+    const uint64_t unprintable =
+        ((w - kEveryByte * 0x20) & ~w & kTopBits) | (w & kTopBits) | bytesEqualTo(w, '\x7F');
+    const uint64_t flags = bytesEqualTo(w, '"') | bytesEqualTo(w, '\\') | unprintable;
     return flags == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(flags)) / 8;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The byte of an escape \xHH at `from` (just after the backslash), or -1.
+int escapedByte(const char* from) {
+    if (from[0] != 'x') return -1;
+    const int high = hexDigit(from[1]);
+    const int low = high < 0 ? -1 : hexDigit(from[2]);
+    return low < 0 ? -1 : high << 4 | low;
 }
 
 bool endsField(char c, char separator) {
@@ -104,6 +133,11 @@ char* unquoteInPlace(char* from, char*& to) {
         ++from;
         if (c == '\\') {
             if (*from == '\0') break;
+            if (const int byte = escapedByte(from); byte >= 0) {
+                *to++ = static_cast<char>(byte);
+                from += 3;
+                continue;
+            }
             *to++ = *from++;
         } else if (c == '"' && *from == '"') {
             *to++ = *from++;  // spreadsheets write a quote inside quotes twice
@@ -115,14 +149,32 @@ char* unquoteInPlace(char* from, char*& to) {
     return from;
 }
 
-// The first character at or after `scan` that ends an unquoted field.
+// The first character at or after `scan` that ends an unquoted field, or
+// a backslash.
 char* fieldEnd(char* scan, char separator) {
     if (const StopTable* table = stopTableOf(separator)) {
         while (!stops(*table, *scan)) ++scan;
     } else {
-        while (!endsField(*scan, separator)) ++scan;
+        while (!endsField(*scan, separator) && *scan != '\\') ++scan;
     }
     return scan;
+}
+
+// Reads the escapes of an unquoted field from the backslash at `from`, in
+// place; `to` receives the end of the text. Returns the field's end.
+char* unescapeInPlace(char* from, char*& to, char separator) {
+    to = from;
+    while (*from == '\\') {
+        if (const int byte = escapedByte(from + 1); byte >= 0) {
+            *to++ = static_cast<char>(byte);
+            from += 4;
+        } else {
+            *to++ = '\\';
+            from += from[1] == '\\' ? 2 : 1;
+        }
+        while (!endsField(*from, separator) && *from != '\\') *to++ = *from++;
+    }
+    return from;
 }
 
 }  // namespace
@@ -135,8 +187,10 @@ CsvField splitCsvField(char*& cursor, char separator) {
     if (*cursor == '"') {
         text = cursor + 1;
         scan = unquoteInPlace(text, textEnd);
+        while (*(scan = fieldEnd(scan, separator)) == '\\') ++scan;
+    } else if (*(scan = fieldEnd(scan, separator)) == '\\') {
+        scan = unescapeInPlace(scan, textEnd, separator);
     }
-    scan = fieldEnd(scan, separator);
     if (textEnd == nullptr) textEnd = scan;
     if (*scan == '\0') {
         cursor = scan;
@@ -162,8 +216,12 @@ CsvField splitCsvField(char*& cursor, char separator, const char* written, bool&
         ++scan;
         ++written;
     }
-    same = *written == '\0' && stops(*fieldStops, *scan);
+    same = *written == '\0' && stops(*fieldStops, *scan) && *scan != '\\';
     while (!stops(*fieldStops, *scan)) ++scan;
+    if (*scan == '\\') {
+        same = false;
+        return splitCsvField(cursor, separator);
+    }
     const auto length = static_cast<std::size_t>(scan - text);
     if (*scan != '\0') *scan++ = '\0';
     cursor = scan;
@@ -181,6 +239,14 @@ bool quotedReadsAs(const char* from, const char* cell, const char* cellEnd) {
             if (cell == cellEnd || *cell != *from) return false;
         }
         const char c = *from++;
+        if (c == '\\') {
+            if (const int byte = escapedByte(from); byte >= 0) {
+                if (cell == cellEnd || static_cast<unsigned char>(*cell) != byte) return false;
+                ++cell;
+                from += 3;
+                continue;
+            }
+        }
         const bool escaped = (c == '\\' && *from != '\0') || (c == '"' && *from == '"');
         if (!escaped) break;
         if (cell == cellEnd || *cell != *from) return false;
@@ -199,14 +265,14 @@ bool readsBackAs(const char* written, CsvField cell, bool trim) {
     if (trim) {
         while (isCellBlank(*written)) ++written;
     }
-    for (; c != cellEnd && !stops(kCommaStops, *written); ++c, ++written) {
+    for (; c != cellEnd && !stops(kCommaEnds, *written); ++c, ++written) {
         if (*c != *written) return false;
     }
     if (c != cellEnd) return false;
     if (trim) {
         while (isCellBlank(*written)) ++written;
     }
-    return stops(kCommaStops, *written);
+    return stops(kCommaEnds, *written);
 }
 
 namespace {
@@ -322,13 +388,18 @@ bool quoteCsv(char* out, const unsigned char* bytes, std::size_t maxLength) {
         if (firstQuotedStop(w) != 8) break;
         std::memcpy(out, &w, sizeof w);
     }
+    static constexpr char kDigits[] = "0123456789ABCDEF";
     for (; i < maxLength; ++i) {
-        const char c = static_cast<char>(bytes[i]);
-        if (stops(kQuotedStops, c)) {  // rare: a quote, a backslash or the end
-            if (c == '\0') break;
-            if (c == '"' || c == '\\') *out++ = '\\';
+        const unsigned char c = bytes[i];
+        if (c == '\0') break;
+        if (c < 0x20 || c >= 0x7F) {  // rare: a byte no text can show
+            out = std::copy_n("\\x", 2, out);
+            *out++ = kDigits[c >> 4];
+            *out++ = kDigits[c & 0x0F];
+            continue;
         }
-        *out++ = c;
+        if (c == '"' || c == '\\') *out++ = '\\';
+        *out++ = static_cast<char>(c);
     }
     *out++ = '"';
     *out = '\0';

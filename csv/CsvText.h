@@ -18,6 +18,8 @@ struct CsvField {
 // returns the field's zero-terminated text and advances the cursor. Fields end
 // at `separator` (a comma, or the semicolon or tab a spreadsheet chose) or at
 // the line end; inside quotes, a backslash or a doubled quote escapes a quote.
+// In either, \xHH is the byte HH (the export's form of a byte a text cannot
+// show); outside quotes, \\ is a backslash.
 CsvField splitCsvField(char*& cursor, char separator = ',');
 // splitCsvField that also tells whether an unquoted field is, byte for byte,
 // the whole of `written` (a text without comma or line end): such a field
@@ -52,11 +54,13 @@ int lookupAscendingCode(uint32_t number, std::span<const uint16_t> codes);
 int lookupAscendingNearest(double value, std::span<const double> values, double tolerance);
 
 // Writes the bytes (at most maxLength, stopping at a zero byte) in double
-// quotes, a backslash before each quote or backslash, then a zero byte.
-// `out` needs 2 * maxLength + 3 bytes.
+// quotes, a backslash before each quote or backslash, and a byte that is no
+// printable ASCII character as the escape \xHH (so the text stays UTF-8
+// whatever the image holds, and reads back as the same bytes), then a zero
+// byte. `out` needs 4 * maxLength + 3 bytes.
 bool quoteCsv(char* out, const unsigned char* bytes, std::size_t maxLength);
-// True when none of the eight bytes is a quote, a backslash or zero: quoteCsv
-// would write them as they are.
+// True when each of the eight bytes is printable ASCII other than a quote or
+// a backslash: quoteCsv would write them as they are.
 bool isPlainInQuotes(const unsigned char* eight);
 
 // Fills exactly `width` bytes: the text, cut to fit, then `fill`.

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "csv/CsvLines.h"
 #include "csv/CsvText.h"
 #include "csv/GenericMap.h"
 #include "radio/Diagnostics.h"
@@ -282,8 +283,9 @@ bool onlySeparators(const std::string& line) {
 
 class GenericImporter {
   public:
-    GenericImporter(Radio& radio, std::ostream& err, ImportReport& report)
-        : radio_(radio), err_(err), report_(report) {
+    GenericImporter(Radio& radio, std::ostream& err, const ImportOptions& options,
+                    ImportReport& report)
+        : radio_(radio), err_(err), options_(options), report_(report) {
         where_.fill(kNotRead);
         report_.named.assign(radio.channelCount(), false);
     }
@@ -297,8 +299,11 @@ class GenericImporter {
         ++report_.refused;
     }
 
+    bool receivable(int number, uint32_t ch, uint32_t shown);
+
     Radio& radio_;
     std::ostream& err_;
+    const ImportOptions& options_;
     ImportReport& report_;
     std::array<int, kColumns> where_{};
     generic::Tally<generic::Change> changes_;
@@ -351,9 +356,31 @@ void GenericImporter::applyLine(int number, const std::string& line) {
         refuse(number, location, problem);
         return;
     }
+    if (!receivable(number, ch, shown)) {
+        radio_.rollbackJournal();
+        ++report_.refused;
+        return;
+    }
     radio_.closeJournal();
     changes_.merge(changes);
     ++report_.loaded;
+}
+
+// The radio CSV's rule: a frequency outside the receive ranges is stored and
+// reported, or with --strict refuses the row.
+bool GenericImporter::receivable(int number, uint32_t ch, uint32_t shown) {
+    const uint32_t hertz = radio_.getFrequency(ch);
+    if (radio_.receives(ch, hertz)) return true;
+    const std::string ranges = frequencyRangesText(radio_.receiveRanges(ch));
+    const std::string megahertz = generic::hertzText(hertz);
+    if (options_.strict) {
+        diag::outsideReceiveRangesRefused(err_, static_cast<int32_t>(shown), megahertz, ranges);
+        return false;
+    }
+    diag::outsideReceiveRanges(err_, static_cast<uint32_t>(number), static_cast<int32_t>(shown),
+                               megahertz, ranges);
+    ++report_.outOfRange;
+    return true;
 }
 
 void GenericImporter::summarise() const {
@@ -362,6 +389,7 @@ void GenericImporter::summarise() const {
             diag::genericSummary(err_, generic::kChangeTexts[i], changes_.counts[i]);
     }
     diag::genericRowsLoaded(err_, report_.loaded, report_.refused);
+    if (report_.outOfRange > 0) diag::channelsOutsideRanges(err_, report_.outOfRange);
 }
 
 std::string centiText(uint32_t hundredths) {
@@ -407,28 +435,31 @@ bool isGenericHeader(const std::string& line) {
     return compareIgnoringCase(names[0].c_str(), kColumnNames[kLocation]) == 0;
 }
 
-bool importGenericCsv(Radio& radio, const std::string& line, std::istream& in, std::ostream& err,
-                      ImportReport& report) {
+bool importGenericCsv(Radio& radio, const std::string& line, CsvLines& lines, std::ostream& err,
+                      const ImportOptions& options, ImportReport& report) {
     if (!generic::isGenericCapable(radio)) {
         diag::genericModelUnknown(err);
         return false;
     }
-    GenericImporter importer(radio, err, report);
+    GenericImporter importer(radio, err, options, report);
     std::string text = line;
     stripLineEnd(text);
     if (!importer.readHeader(text)) return false;
-    int number = 1;
-    while (std::getline(in, text)) {
-        const int first = ++number;
+    while (lines.next(text)) {
+        const auto first = static_cast<int>(lines.number());
         stripLineEnd(text);
-        for (std::string more;
-             insideQuotes(text) && number - first < kMaxContinuedLines && std::getline(in, more);
-             ++number) {
+        for (std::string more; insideQuotes(text) &&
+                               static_cast<int>(lines.number()) - first < kMaxContinuedLines &&
+                               lines.next(more);) {
             stripLineEnd(more);
             text += "\n" + more;
         }
         if (text.starts_with("#") || onlySeparators(text)) continue;
         importer.applyLine(first, text);
+    }
+    if (lines.fault() == CsvLines::Fault::lineTooLong) {
+        diag::csvLineTooLong(err, lines.number() + 1);
+        return false;
     }
     importer.summarise();
     return true;

@@ -8,16 +8,18 @@
 
 namespace chanmill {
 
+class CsvLines;
 class Radio;
+struct ImportOptions;
 struct ImportReport;
 
 // True when the header line's first name is `Location`, in any letter case.
 bool isGenericHeader(const std::string& line);
 
-// Applies the rows that follow the header `line` (already read from `in`);
-// false when the header is unusable.
-bool importGenericCsv(Radio& radio, const std::string& line, std::istream& in, std::ostream& err,
-                      ImportReport& report);
+// Applies the rows that follow the header `line` (already read from
+// `lines`); false when the header is unusable or the input is no CSV.
+bool importGenericCsv(Radio& radio, const std::string& line, CsvLines& lines, std::ostream& err,
+                      const ImportOptions& options, ImportReport& report);
 
 // Writes every used channel in the generic layout, CR LF line ends.
 void exportGenericCsv(Radio& radio, std::ostream& out, std::ostream& err);

@@ -20,7 +20,14 @@ namespace chanmill {
 
 namespace {
 
-enum ExitCode { kSuccess = 0, kUsage = 1, kFailure = 2, kParameters = 3, kRefused = 4 };
+enum ExitCode {
+    kSuccess = 0,
+    kUsage = 1,
+    kFailure = 2,
+    kParameters = 3,
+    kRefused = 4,        // --strict: nothing written
+    kPartlyApplied = 5,  // written without the refused lines
+};
 
 }  // namespace
 
@@ -53,7 +60,8 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
     }
     const std::string before = options.dryRun ? exportText(model) : std::string();
     ImportReport report;
-    if (!model.importCsv(in, err, {.eraseMissing = options.eraseMissing}, report)) {
+    if (!model.importCsv(in, err, {.eraseMissing = options.eraseMissing, .strict = options.strict},
+                         report)) {
         diag::unableToLoadStdin(err);
         return kFailure;
     }
@@ -65,7 +73,8 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
         diag::refusedStrictly(err, report.refused);
         return kRefused;
     }
-    if (options.dryRun) return out ? kSuccess : kFailure;
+    const int applied = report.refused > 0 ? kPartlyApplied : kSuccess;
+    if (options.dryRun) return out ? applied : kFailure;
     const std::string target(args[2]);
     OutputFile file;
     if (!file.open(target) || !model.writeImage(file, form, comment, err)) {
@@ -77,7 +86,8 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
     // The form follows the input; a name that says otherwise misleads the next reading.
     if (imageFormOf(target) != form)
         diag::nameDoesNotMatchForm(err, target, form == ImageForm::hexClone);
-    return kSuccess;
+    if (report.refused > 0) diag::linesRefused(err, report.refused);
+    return applied;
 }
 
 }  // namespace
@@ -97,9 +107,13 @@ int run(std::span<const std::string_view> argv, std::istream& in, std::ostream& 
         return out ? kSuccess : kFailure;
     }
     diag::banner(err);
+    if (parsed.error == OptionError::unknown) {
+        diag::unknownOption(err, parsed.option);
+        return kParameters;
+    }
     if (parsed.error != OptionError::none) {
-        diag::badOption(err, parsed.option, parsed.value,
-                        parsed.error == OptionError::missingValue);
+        diag::badOption(err, parsed.option, parsed.value, parsed.error == OptionError::missingValue,
+                        parsed.values);
         return kParameters;
     }
     // The program's name and the file names: the argument list without options.

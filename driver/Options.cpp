@@ -20,7 +20,7 @@ constexpr OptionEntry kOptions[] = {
     {"--version", "", false, [](Options& o, std::string_view) { return o.version = true; }},
     {"--dry-run", "", false, [](Options& o, std::string_view) { return o.dryRun = true; }},
     {"--strict", "", false, [](Options& o, std::string_view) { return o.strict = true; }},
-    {"--format", "", true, setFormat},
+    {"--format", "", true, setFormat, "radio or chirp"},
     {"--erase-missing", "", false,
      [](Options& o, std::string_view) { return o.eraseMissing = true; }},
 };
@@ -50,34 +50,36 @@ std::span<const OptionEntry> optionTable() { return kOptions; }
 ParsedOptions parseOptions(std::span<const std::string_view> args,
                            std::span<const OptionEntry> table) {
     ParsedOptions parsed;
-    std::size_t next = 0;
-    while (next < args.size()) {
-        const std::string_view word = args[next];
+    auto fail = [&parsed](OptionError error, std::string_view option, std::string_view value) {
+        parsed.error = error;
+        parsed.option = option;
+        parsed.value = value;
+        return parsed;
+    };
+    for (std::size_t next = 0; next < args.size();) {
+        const std::string_view word = args[next++];
         if (word == "--") {
-            ++next;
+            parsed.options.files.insert(parsed.options.files.end(),
+                                        args.begin() + static_cast<std::ptrdiff_t>(next),
+                                        args.end());
             break;
+        }
+        if (word.size() < 2 || word[0] != '-') {
+            parsed.options.files.push_back(word);
+            continue;
         }
         std::string_view value;
         bool hasValue = false;
         const OptionEntry* entry = find(table, word, value, hasValue);
-        if (entry == nullptr) break;
-        ++next;
+        if (entry == nullptr) return fail(OptionError::unknown, word, {});
+        parsed.values = entry->values;
         if (entry->takesValue && !hasValue) {
-            if (next == args.size()) {
-                parsed.error = OptionError::missingValue;
-                parsed.option = word;
-                return parsed;
-            }
+            if (next == args.size()) return fail(OptionError::missingValue, word, {});
             value = args[next++];
         }
-        if (!entry->apply(parsed.options, value)) {
-            parsed.error = OptionError::invalidValue;
-            parsed.option = word;
-            parsed.value = value;
-            return parsed;
-        }
+        if (!entry->apply(parsed.options, value))
+            return fail(OptionError::invalidValue, entry->name, value);
     }
-    parsed.options.files.assign(args.begin() + static_cast<std::ptrdiff_t>(next), args.end());
     return parsed;
 }
 

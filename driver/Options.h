@@ -1,10 +1,10 @@
 #pragma once
-// The command line's options. They come before the file names and begin with
-// "--" (a few also have a one-letter form); "--" ends them, and so does the
-// first word that is not an option, so that every later word (a comment too)
-// is taken as it is. A word that names no option is a file name, which keeps
-// every argument list without options meaning what it always meant; a file
-// literally named like an option is reached as "./--help".
+// The command line's options, GNU style: they begin with "--" (a few also have
+// a one-letter form) and may stand anywhere among the file names, until "--"
+// ends them; every word after it (a comment or file name beginning with "-")
+// is taken as it is. Any other word beginning with "-" names an option, and
+// one that names none is an error: a mistyped option must not become a file
+// name or the comment stored in the image. "-" alone is a name.
 //
 // Adding an option: one field below, one entry in the table of Options.cpp,
 // one line in the help text (radio/Diagnostics.cpp).
@@ -33,18 +33,20 @@ struct OptionEntry {
     bool takesValue;             // "--name=value" or "--name value"
     // Stores the option (and its value) in the options; false when the value is invalid.
     bool (*apply)(Options& options, std::string_view value);
+    const char* values = nullptr;  // what a value option takes, in words
 };
 
 // The program's options.
 std::span<const OptionEntry> optionTable();
 
-enum class OptionError { none, missingValue, invalidValue };
+enum class OptionError { none, unknown, missingValue, invalidValue };
 
 struct ParsedOptions {
     Options options;
     OptionError error = OptionError::none;
     std::string_view option;  // the option of the error, as written
     std::string_view value;   // and its refused value
+    const char* values = nullptr;  // what that option takes, in words
 };
 
 // `args` without the program's own name.

@@ -42,6 +42,8 @@ constexpr uint32_t kNoBankStored = 26;
 
 constexpr uint32_t kDefaultHertz = 5000;
 
+constexpr FrequencyRange kReceives[] = {{118000000, 999990000}};
+
 const char* const kModes[] = {"FM", "FM-N", "AM", "AM-N", "DV", "?5?", "?6?", "?7?"};
 const char* const kToneModes[] = {"OFF",    "TONE",    "TSQL(*)", "TSQL",
                                   "TSQL-R", "DTCS(*)", "DTCS",    "DTCS-R"};
@@ -80,6 +82,8 @@ void Ic2820::setChannelUsed(uint32_t ch, bool used) {
     if (used) startInNoBank(ch);
     setChannelEmpty(ch, !used);
 }
+
+std::span<const FrequencyRange> Ic2820::receiveRanges(uint32_t) { return kReceives; }
 
 uint32_t Ic2820::getFrequency(uint32_t ch) { return channel(ch).get(kFrequency); }
 bool Ic2820::setFrequency(uint32_t ch, uint32_t hertz) {

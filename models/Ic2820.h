@@ -11,6 +11,7 @@ class Ic2820 : public Dstar {
     Ic2820(std::string_view header, ImageBytes image);
 
     const char* getModelName(CommentBuffer& comment) override;
+    std::span<const FrequencyRange> receiveRanges(uint32_t ch) override;
     const char* setComment(Comment comment) override;
     uint32_t channelCount() override { return 500; }
     bool isChannelUsed(uint32_t ch) override { return !isChannelEmpty(ch); }

@@ -44,6 +44,8 @@ constexpr BitField transmitCopy(BitField f) { return {f.byte + kTransmitCopy, f.
 // The scan pair of a channel within its byte of the scan area.
 BitField scanPair(uint32_t ch) { return {ch / 4, static_cast<uint8_t>(2 * (ch % 4) + 1), 2}; }
 
+constexpr FrequencyRange kReceives[] = {{30000, 74800000}};
+
 const char* const kModes[] = {"LSB",  "LSB-D", "USB",    "USB-D", "CW", "?2?",  "CW-R", "?3",
                               "RTTY", "?4?",   "RTTY-R", "?5?",   "AM", "AM-D", "FM",   "FM-D"};
 const char* const kToneModes[] = {"OFF", "TONE", "TSQL"};
@@ -59,16 +61,18 @@ uint16_t sumOfCoveredBytes(std::span<const unsigned char> image) {
 }
 
 const CsvColumn kColumns[] = {
-    column("CH No", &Radio::formatChannel, &Radio::parseChannel),
-    column("Name", &Radio::formatName, &Radio::parseName, EmptyCell::text),
-    column("Scan", &Ic7300::formatScan, &Ic7300::parseScan),
-    column("Rx Freq", &Radio::formatFrequency, &Radio::parseFrequency),
-    column("Modulation", &Radio::formatMode, &Radio::parseMode),
-    column("Filter", &Radio::formatFilter, &Radio::parseFilter),
-    column("CTCSS Mode", &Radio::formatToneMode, &Radio::parseToneMode),
-    column("Tone Encode", &Radio::formatRepeaterTone, &Radio::parseRepeaterTone),
-    column("TSQL Decode", &Radio::formatTsqlTone, &Radio::parseTsqlTone),
-    column("Tx Freq", &Radio::formatTxFrequency, &Radio::parseTxFrequency),
+    column("CH No", &Radio::formatChannel, &Radio::parseChannel, &Radio::describeChannel),
+    column("Name", &Radio::formatName, &Radio::parseName, &Radio::describeName, EmptyCell::text),
+    column("Scan", &Ic7300::formatScan, &Ic7300::parseScan, &Ic7300::describeScan),
+    column("Rx Freq", &Radio::formatFrequency, &Radio::parseFrequency, &Radio::describeFrequency),
+    column("Modulation", &Radio::formatMode, &Radio::parseMode, &Radio::describeMode),
+    column("Filter", &Radio::formatFilter, &Radio::parseFilter, &Radio::describeFilter),
+    column("CTCSS Mode", &Radio::formatToneMode, &Radio::parseToneMode, &Radio::describeToneMode),
+    column("Tone Encode", &Radio::formatRepeaterTone, &Radio::parseRepeaterTone,
+           &Radio::describeTone),
+    column("TSQL Decode", &Radio::formatTsqlTone, &Radio::parseTsqlTone, &Radio::describeTone),
+    column("Tx Freq", &Radio::formatTxFrequency, &Radio::parseTxFrequency,
+           &Radio::describeTxFrequency),
     kEndOfColumns,
 };
 
@@ -109,6 +113,8 @@ void Ic7300::setChannelUsed(uint32_t ch, bool used) {
 }
 
 // One line per accessor, as the memory map reads.
+std::span<const FrequencyRange> Ic7300::receiveRanges(uint32_t) { return kReceives; }
+
 uint32_t Ic7300::getFrequency(uint32_t ch) { return channel(ch).get(kFrequency); }
 bool Ic7300::setFrequency(uint32_t ch, uint32_t hertz) {
     return channel(ch).set(kFrequency, hertz);
@@ -203,6 +209,11 @@ bool Ic7300::formatScan(uint32_t ch, TextOut out) {
     const uint32_t code = getScan(ch);
     writeInteger(out, static_cast<int>(code));
     return code <= kMaxScan;
+}
+
+void Ic7300::describeScan(uint32_t, ColumnRule& rule) {
+    rule.values = {"0", "1", "2", "3"};
+    rule.text = "one of: 0, 1, 2, 3";
 }
 
 bool Ic7300::parseScan(uint32_t ch, const char* text) {

@@ -17,6 +17,7 @@ class Ic7300 : public Radio {
     static bool recognises(std::span<const unsigned char> image);
 
     const char* getModelName(CommentBuffer& comment) override;
+    std::span<const FrequencyRange> receiveRanges(uint32_t ch) override;
     const char* setComment(Comment comment) override;
     bool hasCommentArea() override { return false; }
     uint32_t channelCount() override { return 99; }
@@ -67,6 +68,7 @@ class Ic7300 : public Radio {
     virtual bool setScan(uint32_t ch, uint32_t code);
     virtual bool formatScan(uint32_t ch, TextOut out);
     virtual bool parseScan(uint32_t ch, const char* text);
+    virtual void describeScan(uint32_t ch, ColumnRule& rule);
 
   private:
     Record channel(uint32_t ch);

@@ -54,6 +54,10 @@ constexpr BigEndian kBankChannel{1, 1};
 constexpr uint32_t kNoBankStored = 26;
 
 // Mode codes 5-7, tone-mode codes 12-15 and step codes 14-15 have no name.
+// Channels 0-799 are band A, 800-1199 band B; each receives its own ranges.
+constexpr FrequencyRange kBandAReceives[] = {{495000, 999990000}};
+constexpr FrequencyRange kBandBReceives[] = {{118000000, 174000000}, {350000000, 470000000}};
+
 const char* const kModes[] = {"FM", "FM-N", "WFM", "AM", "DV"};
 const char* const kToneModes[] = {"OFF",
                                   "TONE",
@@ -110,6 +114,12 @@ void Ic9Xd::setChannelUsed(uint32_t ch, bool used) {
     if (used) startInNoBank(ch);
     setChannelEmpty(ch, !used);
 }
+
+std::span<const FrequencyRange> Ic9Xd::receiveRanges(uint32_t ch) {
+    if (isUpper(ch)) return kBandBReceives;
+    return kBandAReceives;
+}
+const char* Ic9Xd::frequencyGrid() { return "a multiple of 5 or 6.25 kHz"; }
 
 uint32_t Ic9Xd::getFrequency(uint32_t ch) { return channelRecord(ch).get(kFrequency); }
 bool Ic9Xd::setFrequency(uint32_t ch, uint32_t hertz) {

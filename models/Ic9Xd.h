@@ -13,6 +13,8 @@ class Ic9Xd : public Dstar {
     Ic9Xd(std::string_view header, ImageBytes image);
 
     uint32_t channelCount() override { return 1200; }
+    std::span<const FrequencyRange> receiveRanges(uint32_t ch) override;
+    const char* frequencyGrid() override;
     bool isChannelUsed(uint32_t ch) override { return !isChannelEmpty(ch); }
     void setChannelUsed(uint32_t ch, bool used) override;
 

@@ -29,6 +29,8 @@ constexpr FixedText kName{38, 10};
 
 // The ID-1 names no mode 0 and no tone mode 2; their placeholders are
 // ordinary names, exported and imported like the others.
+constexpr FrequencyRange kReceives[] = {{1240000000, 1300000000}};
+
 const char* const kModes[] = {"?0?", "FM", "DV", "DD"};
 const char* const kToneModes[] = {"OFF", "TONE", "?2?", "TSQL"};
 
@@ -36,21 +38,26 @@ const char* const kModelName = "Icom ID-1";
 
 // No tuning step, DTCS or bank columns: the record has none of them.
 const CsvColumn kId1Columns[] = {
-    column("CH No", &Radio::formatChannel, &Radio::parseChannel),
-    column("Frequency", &Radio::formatFrequency, &Radio::parseFrequency),
-    column("Dup", &Radio::formatDuplex, &Radio::parseDuplex),
-    column("Offset", &Radio::formatOffset, &Radio::parseOffset),
-    column("Mode", &Radio::formatMode, &Radio::parseMode),
-    column("Name", &Radio::formatName, &Radio::parseName, EmptyCell::text),
-    column("SKIP", &Dstar::formatSkip, &Dstar::parseSkip),
-    column("TONE", &Radio::formatToneMode, &Radio::parseToneMode),
-    column("Repeater Tone", &Radio::formatRepeaterTone, &Radio::parseRepeaterTone),
-    column("TSQL Frequency", &Radio::formatTsqlTone, &Radio::parseTsqlTone),
-    column("DV SQL", &Dstar::formatDvSquelch, &Dstar::parseDvSquelch),
-    column("DV CSQL Code", &Dstar::formatDvCsqlCode, &Dstar::parseDvCsqlCode),
-    column("Your Call Sign", &Dstar::formatYourCall, &Dstar::parseYourCall, EmptyCell::text),
-    column("RPT1 Call Sign", &Dstar::formatRpt1Call, &Dstar::parseRpt1Call, EmptyCell::text),
-    column("RPT2 Call Sign", &Dstar::formatRpt2Call, &Dstar::parseRpt2Call, EmptyCell::text),
+    column("CH No", &Radio::formatChannel, &Radio::parseChannel, &Radio::describeChannel),
+    column("Frequency", &Radio::formatFrequency, &Radio::parseFrequency, &Radio::describeFrequency),
+    column("Dup", &Radio::formatDuplex, &Radio::parseDuplex, &Radio::describeDuplex),
+    column("Offset", &Radio::formatOffset, &Radio::parseOffset, &Radio::describeOffset),
+    column("Mode", &Radio::formatMode, &Radio::parseMode, &Radio::describeMode),
+    column("Name", &Radio::formatName, &Radio::parseName, &Radio::describeName, EmptyCell::text),
+    column("SKIP", &Dstar::formatSkip, &Dstar::parseSkip, &Dstar::describeSkip),
+    column("TONE", &Radio::formatToneMode, &Radio::parseToneMode, &Radio::describeToneMode),
+    column("Repeater Tone", &Radio::formatRepeaterTone, &Radio::parseRepeaterTone,
+           &Radio::describeTone),
+    column("TSQL Frequency", &Radio::formatTsqlTone, &Radio::parseTsqlTone, &Radio::describeTone),
+    column("DV SQL", &Dstar::formatDvSquelch, &Dstar::parseDvSquelch, &Dstar::describeDvSquelch),
+    column("DV CSQL Code", &Dstar::formatDvCsqlCode, &Dstar::parseDvCsqlCode,
+           &Dstar::describeDvCsqlCode),
+    column("Your Call Sign", &Dstar::formatYourCall, &Dstar::parseYourCall,
+           &Dstar::describeCallSign, EmptyCell::text),
+    column("RPT1 Call Sign", &Dstar::formatRpt1Call, &Dstar::parseRpt1Call,
+           &Dstar::describeCallSign, EmptyCell::text),
+    column("RPT2 Call Sign", &Dstar::formatRpt2Call, &Dstar::parseRpt2Call,
+           &Dstar::describeCallSign, EmptyCell::text),
     kEndOfColumns,
 };
 
@@ -77,6 +84,8 @@ void Id1::setChannelUsed(uint32_t ch, bool used) {
     r.set(kFrequency, 0);
     setName(ch, "");
 }
+
+std::span<const FrequencyRange> Id1::receiveRanges(uint32_t) { return kReceives; }
 
 uint32_t Id1::getFrequency(uint32_t ch) { return channel(ch).get(kFrequency); }
 bool Id1::setFrequency(uint32_t ch, uint32_t hertz) { return channel(ch).set(kFrequency, hertz); }

@@ -11,6 +11,7 @@ class Id1 : public Dstar {
     Id1(std::string_view header, ImageBytes image);
 
     const char* getModelName(CommentBuffer& comment) override;
+    std::span<const FrequencyRange> receiveRanges(uint32_t ch) override;
     const char* setComment(Comment comment) override;
     bool hasCommentArea() override { return false; }
     uint32_t channelCount() override { return 100; }

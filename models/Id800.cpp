@@ -64,6 +64,9 @@ constexpr BitField kPskipFlag{0, 5, 1};
 constexpr BitField kEmptyFlag{0, 6, 1};
 constexpr uint32_t kNoBankStored = 10;
 
+constexpr FrequencyRange kReceives[] = {
+    {118000000, 173995000}, {230000000, 549995000}, {810000000, 999990000}};
+
 const char* const kModes[] = {"FM", "FM-N", "AM", "AM-N", "DV"};
 const char* const kToneModes[] = {"OFF", "TONE", "TSQL", "DTCS"};
 const double kSteps[] = {5, 10, 12.5, 15, 20, 25, 30, 50, 100, 200, 6.25};
@@ -73,26 +76,33 @@ const char* const kModelName = "Icom ID-800H";
 
 // Like the D-STAR table, with "Power" after "TS" and without "Bank Channel".
 const CsvColumn kId800Columns[] = {
-    column("CH No", &Radio::formatChannel, &Radio::parseChannel),
-    column("Frequency", &Radio::formatFrequency, &Radio::parseFrequency),
-    column("Dup", &Radio::formatDuplex, &Radio::parseDuplex),
-    column("Offset", &Radio::formatOffset, &Radio::parseOffset),
-    column("TS", &Radio::formatStep, &Radio::parseStep),
-    column("Power", &Id800::formatPower, &Id800::parsePower),
-    column("Mode", &Radio::formatMode, &Radio::parseMode),
-    column("Name", &Radio::formatName, &Radio::parseName, EmptyCell::text),
-    column("SKIP", &Dstar::formatSkip, &Dstar::parseSkip),
-    column("TONE", &Radio::formatToneMode, &Radio::parseToneMode),
-    column("Repeater Tone", &Radio::formatRepeaterTone, &Radio::parseRepeaterTone),
-    column("TSQL Frequency", &Radio::formatTsqlTone, &Radio::parseTsqlTone),
-    column("DTCS Code", &Radio::formatDtcsCode, &Radio::parseDtcsCode),
-    column("DTCS Polarity", &Radio::formatDtcsPolarity, &Radio::parseDtcsPolarity),
-    column("DV SQL", &Dstar::formatDvSquelch, &Dstar::parseDvSquelch),
-    column("DV CSQL Code", &Dstar::formatDvCsqlCode, &Dstar::parseDvCsqlCode),
-    column("Your Call Sign", &Dstar::formatYourCall, &Dstar::parseYourCall, EmptyCell::text),
-    column("RPT1 Call Sign", &Dstar::formatRpt1Call, &Dstar::parseRpt1Call, EmptyCell::text),
-    column("RPT2 Call Sign", &Dstar::formatRpt2Call, &Dstar::parseRpt2Call, EmptyCell::text),
-    column("Bank Group", &Dstar::formatBankGroup, &Dstar::parseBankGroup, EmptyCell::none),
+    column("CH No", &Radio::formatChannel, &Radio::parseChannel, &Radio::describeChannel),
+    column("Frequency", &Radio::formatFrequency, &Radio::parseFrequency, &Radio::describeFrequency),
+    column("Dup", &Radio::formatDuplex, &Radio::parseDuplex, &Radio::describeDuplex),
+    column("Offset", &Radio::formatOffset, &Radio::parseOffset, &Radio::describeOffset),
+    column("TS", &Radio::formatStep, &Radio::parseStep, &Radio::describeStep),
+    column("Power", &Id800::formatPower, &Id800::parsePower, &Id800::describePower),
+    column("Mode", &Radio::formatMode, &Radio::parseMode, &Radio::describeMode),
+    column("Name", &Radio::formatName, &Radio::parseName, &Radio::describeName, EmptyCell::text),
+    column("SKIP", &Dstar::formatSkip, &Dstar::parseSkip, &Dstar::describeSkip),
+    column("TONE", &Radio::formatToneMode, &Radio::parseToneMode, &Radio::describeToneMode),
+    column("Repeater Tone", &Radio::formatRepeaterTone, &Radio::parseRepeaterTone,
+           &Radio::describeTone),
+    column("TSQL Frequency", &Radio::formatTsqlTone, &Radio::parseTsqlTone, &Radio::describeTone),
+    column("DTCS Code", &Radio::formatDtcsCode, &Radio::parseDtcsCode, &Radio::describeDtcsCode),
+    column("DTCS Polarity", &Radio::formatDtcsPolarity, &Radio::parseDtcsPolarity,
+           &Radio::describeDtcsPolarity),
+    column("DV SQL", &Dstar::formatDvSquelch, &Dstar::parseDvSquelch, &Dstar::describeDvSquelch),
+    column("DV CSQL Code", &Dstar::formatDvCsqlCode, &Dstar::parseDvCsqlCode,
+           &Dstar::describeDvCsqlCode),
+    column("Your Call Sign", &Dstar::formatYourCall, &Dstar::parseYourCall,
+           &Dstar::describeCallSign, EmptyCell::text),
+    column("RPT1 Call Sign", &Dstar::formatRpt1Call, &Dstar::parseRpt1Call,
+           &Dstar::describeCallSign, EmptyCell::text),
+    column("RPT2 Call Sign", &Dstar::formatRpt2Call, &Dstar::parseRpt2Call,
+           &Dstar::describeCallSign, EmptyCell::text),
+    column("Bank Group", &Dstar::formatBankGroup, &Dstar::parseBankGroup, &Dstar::describeBankGroup,
+           EmptyCell::none),
     kEndOfColumns,
 };
 
@@ -133,6 +143,9 @@ void Id800::setChannelUsed(uint32_t ch, bool used) {
     if (used) setBankGroup(ch, kNoBank);  // the ID-800H has no bank channel number
     setChannelEmpty(ch, !used);
 }
+
+std::span<const FrequencyRange> Id800::receiveRanges(uint32_t) { return kReceives; }
+const char* Id800::frequencyGrid() { return "a multiple of 5 or 6.25 kHz"; }
 
 uint32_t Id800::getFrequency(uint32_t ch) { return channel(ch).get(kFrequency); }
 bool Id800::setFrequency(uint32_t ch, uint32_t hertz) { return channel(ch).set(kFrequency, hertz); }
@@ -182,6 +195,12 @@ bool Id800::formatPower(uint32_t ch, TextOut out) {
     return false;
 }
 
+void Id800::describePower(uint32_t, ColumnRule& rule) {
+    const Names names = powerNames();
+    rule.values.assign(names.begin(), names.end());
+    rule.text = "one of: High, Low, Mid";
+}
+
 bool Id800::parsePower(uint32_t ch, const char* text) {
     const int index = lookupName(text, powerNames());
     return index >= 0 && setPower(ch, static_cast<uint32_t>(index));
@@ -215,8 +234,13 @@ bool Id800::formatName(uint32_t ch, TextOut out) {
     for (std::size_t i = 0; i < kNameLength; ++i) {
         text[i] = static_cast<unsigned char>(((bits >> (6 * (kNameLength - 1 - i))) & 0x3Fu) + 32u);
     }
-    CHANMILL_ASSERT(out.size() >= 2 * kNameLength + 3);
+    CHANMILL_ASSERT(out.size() >= 4 * kNameLength + 3);
     return quoteCsv(out.data(), text, kNameLength);
+}
+
+void Id800::describeName(uint32_t, ColumnRule& rule) {
+    rule.maxLength = kNameLength;
+    rule.text = "at most 6 characters, ASCII from ' ' to '_' (no lower case)";
 }
 
 bool Id800::isChannelEmpty(uint32_t ch) { return flags(ch).get(kEmptyFlag) != 0; }

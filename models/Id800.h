@@ -13,6 +13,8 @@ class Id800 : public Dstar {
     Id800(std::string_view header, ImageBytes image);
 
     const char* getModelName(CommentBuffer& comment) override;
+    std::span<const FrequencyRange> receiveRanges(uint32_t ch) override;
+    const char* frequencyGrid() override;
     const char* setComment(Comment comment) override;
     uint32_t channelCount() override { return 500; }
     bool isChannelUsed(uint32_t ch) override { return !isChannelEmpty(ch); }
@@ -33,6 +35,7 @@ class Id800 : public Dstar {
     std::span<const unsigned char> getName(uint32_t ch) override;
     bool setName(uint32_t ch, const char* text) override;
     bool formatName(uint32_t ch, TextOut out) override;
+    void describeName(uint32_t ch, ColumnRule& rule) override;
     // Six-bit codes of the characters from blank to underscore: no lower case.
     CharacterRange nameCharacters() override { return {' ', '_'}; }
     uint32_t getToneMode(uint32_t ch) override;
@@ -77,6 +80,7 @@ class Id800 : public Dstar {
     virtual Names powerNames();
     virtual bool formatPower(uint32_t ch, TextOut out);
     virtual bool parsePower(uint32_t ch, const char* text);
+    virtual void describePower(uint32_t ch, ColumnRule& rule);
     // The record from byte 11 on, where the five bytes of the packed name lie.
     virtual Record packedName(uint32_t ch);
     virtual uint32_t getRecordFlag(uint32_t ch);

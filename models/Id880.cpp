@@ -33,6 +33,12 @@ constexpr BitField kBankGroup{0, 4, 5};
 constexpr BigEndian kBankChannel{1, 1};
 constexpr uint32_t kNoBankStored = 26;
 
+// The ID-880H receives the air band to 1 GHz with gaps; the IC-80AD (ID-80H)
+// from the broadcast bands up, without gaps.
+constexpr FrequencyRange kId880Receives[] = {
+    {118000000, 173995000}, {230000000, 549995000}, {810000000, 999990000}};
+constexpr FrequencyRange kIc80dReceives[] = {{495000, 999990000}};
+
 const char* const kModes[] = {"FM", "FM-N", "?2?", "AM", "AM-N", "DV", "?6?", "?7?"};
 
 }  // namespace
@@ -102,6 +108,9 @@ uint32_t Id8X0::getBankChannel(uint32_t ch) { return bank(ch).get(kBankChannel);
 bool Id8X0::setBankChannel(uint32_t ch, uint32_t number) {
     return bank(ch).set(kBankChannel, number);
 }
+
+std::span<const FrequencyRange> Id880::receiveRanges(uint32_t) { return kId880Receives; }
+std::span<const FrequencyRange> Ic80d::receiveRanges(uint32_t) { return kIc80dReceives; }
 
 const char* Id880::getModelName(CommentBuffer& comment) {
     readComment(comment);

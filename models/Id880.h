@@ -53,6 +53,7 @@ class Id880 final : public Id8X0 {
   public:
     using Id8X0::Id8X0;
     const char* getModelName(CommentBuffer& comment) override;
+    std::span<const FrequencyRange> receiveRanges(uint32_t ch) override;
     const char* setComment(Comment comment) override;
 };
 
@@ -61,6 +62,7 @@ class Ic80d final : public Id8X0 {
   public:
     using Id8X0::Id8X0;
     const char* getModelName(CommentBuffer& comment) override;
+    std::span<const FrequencyRange> receiveRanges(uint32_t ch) override;
     const char* setComment(Comment comment) override;
 };
 

@@ -10,6 +10,13 @@ using namespace unitrecord;
 
 namespace {
 
+// The receive ranges: the ID-31 is a UHF radio; the ID-51's band B also
+// takes the AM and FM broadcast bands.
+constexpr FrequencyRange kId31Receives[] = {{400000000, 479000000}};
+constexpr FrequencyRange kId51Receives[] = {
+    {520000, 1710000}, {88000000, 174000000}, {380000000, 479000000}};
+constexpr FrequencyRange kId5100Receives[] = {{118000000, 174000000}, {375000000, 550000000}};
+
 // Where each branch keeps what lies outside the channel records.
 constexpr IdDrLayout kId31Layout{
     .channels = 500,
@@ -19,6 +26,7 @@ constexpr IdDrLayout kId31Layout{
     .banks = 27328,
     .comment = {28480, 16},
     .imageSize = 87296,
+    .receives = kId31Receives,
 };
 constexpr IdDrLayout kId51Layout{
     .channels = 500,
@@ -28,6 +36,7 @@ constexpr IdDrLayout kId51Layout{
     .banks = 27456,
     .comment = {28608, 16},
     .imageSize = 129856,
+    .receives = kId51Receives,
 };
 constexpr IdDrLayout kId5100Layout{
     .channels = 1000,
@@ -37,6 +46,7 @@ constexpr IdDrLayout kId5100Layout{
     .banks = 49600,
     .comment = {51648, 16},
     .imageSize = 172928,
+    .receives = kId5100Receives,
 };
 
 // Channel record (49 bytes): bytes 0-10 as in UnitCodedRecord.h, then

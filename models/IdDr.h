@@ -14,6 +14,7 @@ struct IdDrLayout {
     std::size_t banks;       // 2 bytes per channel
     FixedText comment;
     std::size_t imageSize;
+    std::span<const FrequencyRange> receives;
 };
 
 // Icom ID-31, ID-51, ID-51+, ID-51++ and ID-5100: 49-byte channel records with
@@ -24,6 +25,7 @@ class IdDr : public UnitCodedRadio {
     const char* getModelName(CommentBuffer& comment) override;
     const char* setComment(Comment comment) override;
     uint32_t channelCount() override { return layout_.channels; }
+    std::span<const FrequencyRange> receiveRanges(uint32_t) override { return layout_.receives; }
     bool isChannelUsed(uint32_t ch) override { return !isChannelEmpty(ch); }
     void setChannelUsed(uint32_t ch, bool used) override;
 

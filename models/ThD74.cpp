@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "csv/CsvColumn.h"
 #include "csv/CsvText.h"
@@ -77,6 +78,10 @@ constexpr Band kBands[] = {
     {470000000, 524000000},
 };
 
+// Band A receives 136-174, 216-260 and 410-470 MHz; band B everything the
+// band table covers.
+constexpr FrequencyRange kReceives[] = {{100000, 524000000}};
+
 const char* const kShiftNames[] = {" ", "+", "-", "S", ""};  // "" is stored as " "
 const double kSteps[] = {5.0, 6.25, 8.33, 9.0, 10.0, 12.5, 15.0, 20.0, 25.0, 30.0, 50.0, 100.0};
 // Files written before codes 2 and 3 were named show them as "-2kHz" and "-3kHz".
@@ -110,29 +115,39 @@ bool readNumber(const char* text, uint32_t& number) {
 }
 
 const CsvColumn kColumns[] = {
-    column("Channel Number", &Radio::formatChannel, &Radio::parseChannel),
-    column("Receive Frequency", &Radio::formatFrequency, &Radio::parseFrequency),
-    column("Receive Step", &Radio::formatStep, &Radio::parseStep),
-    column("Offset Frequency", &Radio::formatOffset, &Radio::parseOffset),
-    column("T/CT/DCS", &Radio::formatToneMode, &Radio::parseToneMode),
-    column("Tone", &Radio::formatRepeaterTone, &Radio::parseRepeaterTone),
-    column("CTCSS", &Radio::formatTsqlTone, &Radio::parseTsqlTone),
-    column("DCS", &Radio::formatDtcsCode, &Radio::parseDtcsCode),
-    column("Shift/Split", &Radio::formatDuplex, &Radio::parseDuplex, EmptyCell::none),
-    column("Reverse", &Radio::formatDtcsPolarity, &Radio::parseDtcsPolarity),
-    column("Lockout", &Dstar::formatSkip, &Dstar::parseSkip),
-    column("Operating Mode", &Radio::formatMode, &Radio::parseMode),
-    column("Transmit Frequency", &Radio::formatTxFrequency, &Radio::parseTxFrequency),
-    column("Transmit Step", &Radio::formatTxStep, &Radio::parseTxStep),
-    column("Name", &Radio::formatName, &Radio::parseName, EmptyCell::text),
-    column("Fine Step Enable", &ThD74::formatFineStepEnable, &ThD74::parseFineStepEnable),
-    column("Fine Step", &ThD74::formatFineStep, &ThD74::parseFineStep),
-    column("Group", &ThD74::formatGroup, &ThD74::parseGroup),
-    column("Digital Squelch", &Dstar::formatDvSquelch, &Dstar::parseDvSquelch),
-    column("Digital Code", &Dstar::formatDvCsqlCode, &Dstar::parseDvCsqlCode),
-    column("Your Callsign", &Dstar::formatYourCall, &Dstar::parseYourCall, EmptyCell::text),
-    column("Rpt-1 Callsign", &Dstar::formatRpt1Call, &Dstar::parseRpt1Call, EmptyCell::text),
-    column("Rpt-2 Callsign", &Dstar::formatRpt2Call, &Dstar::parseRpt2Call, EmptyCell::text),
+    column("Channel Number", &Radio::formatChannel, &Radio::parseChannel, &Radio::describeChannel),
+    column("Receive Frequency", &Radio::formatFrequency, &Radio::parseFrequency,
+           &Radio::describeFrequency),
+    column("Receive Step", &Radio::formatStep, &Radio::parseStep, &Radio::describeStep),
+    column("Offset Frequency", &Radio::formatOffset, &Radio::parseOffset, &Radio::describeOffset),
+    column("T/CT/DCS", &Radio::formatToneMode, &Radio::parseToneMode, &Radio::describeToneMode),
+    column("Tone", &Radio::formatRepeaterTone, &Radio::parseRepeaterTone, &Radio::describeTone),
+    column("CTCSS", &Radio::formatTsqlTone, &Radio::parseTsqlTone, &Radio::describeTone),
+    column("DCS", &Radio::formatDtcsCode, &Radio::parseDtcsCode, &Radio::describeDtcsCode),
+    column("Shift/Split", &Radio::formatDuplex, &Radio::parseDuplex, &Radio::describeDuplex,
+           EmptyCell::none),
+    column("Reverse", &Radio::formatDtcsPolarity, &Radio::parseDtcsPolarity,
+           &Radio::describeDtcsPolarity),
+    column("Lockout", &Dstar::formatSkip, &Dstar::parseSkip, &Dstar::describeSkip),
+    column("Operating Mode", &Radio::formatMode, &Radio::parseMode, &Radio::describeMode),
+    column("Transmit Frequency", &Radio::formatTxFrequency, &Radio::parseTxFrequency,
+           &Radio::describeTxFrequency),
+    column("Transmit Step", &Radio::formatTxStep, &Radio::parseTxStep, &Radio::describeStep),
+    column("Name", &Radio::formatName, &Radio::parseName, &Radio::describeName, EmptyCell::text),
+    column("Fine Step Enable", &ThD74::formatFineStepEnable, &ThD74::parseFineStepEnable,
+           &ThD74::describeFineStepEnable),
+    column("Fine Step", &ThD74::formatFineStep, &ThD74::parseFineStep, &ThD74::describeFineStep),
+    column("Group", &ThD74::formatGroup, &ThD74::parseGroup, &ThD74::describeGroup),
+    column("Digital Squelch", &Dstar::formatDvSquelch, &Dstar::parseDvSquelch,
+           &Dstar::describeDvSquelch),
+    column("Digital Code", &Dstar::formatDvCsqlCode, &Dstar::parseDvCsqlCode,
+           &Dstar::describeDvCsqlCode),
+    column("Your Callsign", &Dstar::formatYourCall, &Dstar::parseYourCall, &Dstar::describeCallSign,
+           EmptyCell::text),
+    column("Rpt-1 Callsign", &Dstar::formatRpt1Call, &Dstar::parseRpt1Call,
+           &Dstar::describeCallSign, EmptyCell::text),
+    column("Rpt-2 Callsign", &Dstar::formatRpt2Call, &Dstar::parseRpt2Call,
+           &Dstar::describeCallSign, EmptyCell::text),
     kEndOfColumns,
 };
 
@@ -176,6 +191,8 @@ void ThD74::setChannelUsed(uint32_t ch, bool used) {
     f.setByte(kFlagsEnd, 0xFF);
 }
 
+std::span<const FrequencyRange> ThD74::receiveRanges(uint32_t) { return kReceives; }
+
 uint32_t ThD74::getFrequency(uint32_t ch) { return channelRecord(ch).get(kFrequency); }
 bool ThD74::setFrequency(uint32_t ch, uint32_t hertz) {
     const auto band = std::find_if(std::begin(kBands), std::end(kBands),
@@ -193,6 +210,10 @@ bool ThD74::setTxFrequency(uint32_t, uint32_t) { return true; }
 uint32_t ThD74::getDuplex(uint32_t ch) { return channelRecord(ch).get(kShift); }
 bool ThD74::setDuplex(uint32_t ch, uint32_t index) { return channelRecord(ch).set(kShift, index); }
 Names ThD74::duplexNames() { return kShiftNames; }
+void ThD74::describeDuplex(uint32_t, ColumnRule& rule) {
+    rule.values = {"", "+", "-", "S"};
+    rule.text = "one of: +, -, S (split), or empty for simplex";
+}
 uint32_t ThD74::getOffset(uint32_t ch) { return channelRecord(ch).get(kOffset); }
 bool ThD74::setOffset(uint32_t ch, uint32_t hertz) { return channelRecord(ch).set(kOffset, hertz); }
 
@@ -207,6 +228,10 @@ bool ThD74::setStep(uint32_t ch, uint32_t index) {
     return true;
 }
 Values ThD74::stepTable() { return kSteps; }
+void ThD74::describeStep(uint32_t ch, ColumnRule& rule) {
+    Radio::describeStep(ch, rule);
+    rule.text += " (-2kHz and -3kHz read as 8.33kHz and 9kHz)";
+}
 bool ThD74::parseStep(uint32_t ch, const char* text) {
     const int code = placeholderStep(text);
     return code < 0 ? Radio::parseStep(ch, text) : setStep(ch, static_cast<uint32_t>(code));
@@ -267,6 +292,10 @@ bool ThD74::setDtcsCode(uint32_t ch, uint32_t index) {
 
 // The radio has no DCS polarity; the "Reverse" column is always "----".
 bool ThD74::formatDtcsPolarity(uint32_t, TextOut out) { return writeString(out, kNoPolarity); }
+void ThD74::describeDtcsPolarity(uint32_t, ColumnRule& rule) {
+    rule.values = {kNoPolarity};
+    rule.text = std::string("only ") + kNoPolarity + " (the radio keeps no DCS polarity)";
+}
 bool ThD74::parseDtcsPolarity(uint32_t, const char* text) {
     return std::strcmp(text, kNoPolarity) == 0;
 }
@@ -275,6 +304,10 @@ bool ThD74::parseDtcsPolarity(uint32_t, const char* text) {
 uint32_t ThD74::getSkip(uint32_t ch) { return flags(ch).get(kLockout); }
 bool ThD74::setSkip(uint32_t ch, uint32_t setting) { return flags(ch).set(kLockout, setting); }
 bool ThD74::formatSkip(uint32_t ch, TextOut out) { return formatSwitch(getSkip(ch), out); }
+void ThD74::describeSkip(uint32_t, ColumnRule& rule) {
+    rule.values.assign(std::begin(kSwitchNames), std::end(kSwitchNames));
+    rule.text = "one of: Off, On";
+}
 bool ThD74::parseSkip(uint32_t ch, const char* text) {
     const int index = lookupName(text, kSwitchNames);
     setSkip(ch, index < 0 ? 0 : static_cast<uint32_t>(index));
@@ -356,6 +389,7 @@ bool ThD74::setFineStepEnable(uint32_t ch, uint32_t value) {
 bool ThD74::formatFineStepEnable(uint32_t ch, TextOut out) {
     return formatSwitch(getFineStepEnable(ch), out);
 }
+void ThD74::describeFineStepEnable(uint32_t ch, ColumnRule& rule) { describeSkip(ch, rule); }
 bool ThD74::parseFineStepEnable(uint32_t ch, const char* text) {
     const int index = lookupName(text, kSwitchNames);
     setFineStepEnable(ch, index < 0 ? 0 : static_cast<uint32_t>(index));
@@ -372,6 +406,10 @@ bool ThD74::formatFineStep(uint32_t ch, TextOut out) {
     writeInteger(out, static_cast<int>(index));
     return false;
 }
+void ThD74::describeFineStep(uint32_t, ColumnRule& rule) {
+    rule.values = {"20", "100", "500", "1000"};
+    rule.text = "one of: 20, 100, 500, 1000 (hertz)";
+}
 bool ThD74::parseFineStep(uint32_t ch, const char* text) {
     uint32_t hertz = 0;
     if (!readNumber(text, hertz)) return false;
@@ -385,6 +423,9 @@ bool ThD74::formatGroup(uint32_t ch, TextOut out) {
     const uint32_t group = getGroup(ch);
     writeInteger(out, static_cast<int>(group), 2);
     return group <= kMaxGroup;
+}
+void ThD74::describeGroup(uint32_t, ColumnRule& rule) {
+    rule.text = "a number from 00 to " + std::to_string(kMaxGroup);
 }
 bool ThD74::parseGroup(uint32_t ch, const char* text) {
     uint32_t group = 0;

@@ -15,6 +15,7 @@ class ThD74 : public Dstar {
     ThD74(std::string_view header, ImageBytes image);
 
     const char* getModelName(CommentBuffer& comment) override;
+    std::span<const FrequencyRange> receiveRanges(uint32_t ch) override;
     const char* setComment(Comment comment) override;
     uint32_t channelCount() override { return 1000; }
     bool isChannelUsed(uint32_t ch) override;
@@ -27,6 +28,7 @@ class ThD74 : public Dstar {
     uint32_t getDuplex(uint32_t ch) override;
     bool setDuplex(uint32_t ch, uint32_t index) override;
     Names duplexNames() override;
+    void describeDuplex(uint32_t ch, ColumnRule& rule) override;
     uint32_t getOffset(uint32_t ch) override;
     bool setOffset(uint32_t ch, uint32_t hertz) override;
     uint32_t getStep(uint32_t ch) override;
@@ -36,6 +38,7 @@ class ThD74 : public Dstar {
     uint32_t getTxStep(uint32_t ch) override;
     bool setTxStep(uint32_t ch, uint32_t index) override;
     bool parseTxStep(uint32_t ch, const char* text) override;
+    void describeStep(uint32_t ch, ColumnRule& rule) override;
     uint32_t getMode(uint32_t ch) override;
     bool setMode(uint32_t ch, uint32_t index) override;
     Names modeNames() override;
@@ -54,6 +57,7 @@ class ThD74 : public Dstar {
     bool setDtcsPolarity(uint32_t ch, uint32_t index) override;
     bool formatDtcsPolarity(uint32_t ch, TextOut out) override;
     bool parseDtcsPolarity(uint32_t ch, const char* text) override;
+    void describeDtcsPolarity(uint32_t ch, ColumnRule& rule) override;
 
     bool isChannelEmpty(uint32_t ch) override;
     void setChannelEmpty(uint32_t ch, bool empty) override;
@@ -64,6 +68,7 @@ class ThD74 : public Dstar {
     uint32_t getSkip(uint32_t ch) override;
     bool setSkip(uint32_t ch, uint32_t setting) override;
     bool formatSkip(uint32_t ch, TextOut out) override;
+    void describeSkip(uint32_t ch, ColumnRule& rule) override;
     bool parseSkip(uint32_t ch, const char* text) override;
     uint32_t getDvSquelch(uint32_t ch) override;
     bool setDvSquelch(uint32_t ch, uint32_t index) override;
@@ -91,15 +96,18 @@ class ThD74 : public Dstar {
     virtual bool setFineStepEnable(uint32_t ch, uint32_t value);
     virtual bool formatFineStepEnable(uint32_t ch, TextOut out);
     virtual bool parseFineStepEnable(uint32_t ch, const char* text);
+    virtual void describeFineStepEnable(uint32_t ch, ColumnRule& rule);
     virtual uint32_t getFineStep(uint32_t ch);
     virtual bool setFineStep(uint32_t ch, uint32_t index);
     virtual bool formatFineStep(uint32_t ch, TextOut out);
     virtual bool parseFineStep(uint32_t ch, const char* text);
+    virtual void describeFineStep(uint32_t ch, ColumnRule& rule);
     // Memory group 0 to 29.
     virtual uint32_t getGroup(uint32_t ch);
     virtual bool setGroup(uint32_t ch, uint32_t number);
     virtual bool formatGroup(uint32_t ch, TextOut out);
     virtual bool parseGroup(uint32_t ch, const char* text);
+    virtual void describeGroup(uint32_t ch, ColumnRule& rule);
 
   private:
     Record flags(uint32_t ch);

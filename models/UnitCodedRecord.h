@@ -78,6 +78,7 @@ class UnitCodedRadio : public Dstar {
     uint32_t getStep(uint32_t ch) override;
     bool setStep(uint32_t ch, uint32_t index) override;
     Values stepTable() override;
+    const char* frequencyGrid() override;
     uint32_t getMode(uint32_t ch) override;
     bool setMode(uint32_t ch, uint32_t index) override;
     uint32_t getToneMode(uint32_t ch) override;

@@ -28,6 +28,31 @@ void print(std::ostream& err, const char* format, ...) {
     err.flush();
 }
 
+// The length of the well-formed UTF-8 sequence at the start of `text`, 0
+// when it begins with a byte that starts none.
+std::size_t utf8Sequence(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    }
+    if (length == 0 || text.size() < length) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) return 0;
+    }
+    return length;
+}
+
 int monthNumber(const char* date) {
     static const char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
     for (int month = 0; month < 12; ++month) {
@@ -37,6 +62,31 @@ int monthNumber(const char* date) {
 }
 
 }  // namespace
+
+std::string shown(std::string_view text, std::size_t limit) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    std::size_t characters = 0;
+    while (!text.empty()) {
+        if (characters == limit) {
+            out += "\xE2\x80\xA6";  // the ellipsis, in UTF-8
+            break;
+        }
+        const auto c = static_cast<unsigned char>(text[0]);
+        std::size_t length = 1;
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else if (c >= 0x80 && (length = utf8Sequence(text)) != 0) {
+            out.append(text.substr(0, length));
+        } else {
+            length = 1;
+            out.append("\\x").append(1, kDigits[c >> 4]).append(1, kDigits[c & 0x0F]);
+        }
+        text.remove_prefix(length);
+        ++characters;
+    }
+    return out;
+}
 
 void bannerFor(std::ostream& err, const char* date, const char* time) {
     print(err,
@@ -66,9 +116,8 @@ void usage(std::ostream& err) {
 
 // One line per option; a new option adds its line here.
 void help(std::ostream& out) {
-    usage(out);
     print(out,
-          "\n"
+          "Usage:\n"
           "  chanmill [options] Radio-file > CSV-file\n"
           "      export: write every used channel of the image as CSV to standard output\n"
           "  chanmill [options] Radio-oldfile Radio-newfile [ 'comment' ] < CSV-file\n"
@@ -79,12 +128,14 @@ void help(std::ostream& out) {
           "A file name ending in .ICF (any letter case) is a hex clone file, any other\n"
           "name a binary image. The new image may replace the old one.\n"
           "\n"
-          "Options (before the file names; -- ends them, so ./--help names a file):\n"
+          "Options may stand anywhere; '--' ends them, and a file name or comment that\n"
+          "begins with '-' goes after it:\n"
           "  -h, --help         show this help and exit\n"
           "      --version      show the version line and exit\n"
           "      --dry-run      import: do the whole import, write nothing, and list on\n"
           "                     standard output what would change\n"
-          "      --strict       import: when any line is refused, write nothing (exit 4)\n"
+          "      --strict       import: when any line is refused, or the old file is\n"
+          "                     damaged, write nothing (exit 4 or 2)\n"
           "      --erase-missing  import: erase the used channels the CSV does not name\n"
           "      --format=chirp export in the generic channel layout (Location, Name,\n"
           "                     Frequency, ...) that other programs read; an import\n"
@@ -96,13 +147,20 @@ void help(std::ostream& out) {
           "  1  no arguments: usage shown\n"
           "  2  the input cannot be opened, loaded or recognised; the CSV header is\n"
           "     unusable; the new image cannot be written\n"
-          "  3  more than three arguments, or a faulty option\n"
+          "  3  more than three file names and comment, or a faulty or unknown option\n"
           "  4  --strict: a line of the CSV was refused; nothing written\n"
+          "  5  import: the new image was written, but some lines were refused and are\n"
+          "     not in it (each reported above the \"Lines refused\" count); with\n"
+          "     --dry-run: some lines would be refused\n"
           "\n"
           "The columns of each model, their texts and values are described in\n"
           "  %s\n"
           "and the manual page: man chanmill\n",
           CHANMILL_COLUMN_REFERENCES);
+}
+
+void linesRefused(std::ostream& err, int lines) {
+    print(err, "--- Lines refused: %d ---\n", lines);
 }
 
 void commentNotStorable(std::ostream& err, std::string_view comment) {
@@ -117,15 +175,23 @@ void refusedStrictly(std::ostream& err, int lines) {
           lines == 1 ? "" : "s");
 }
 
-void badOption(std::ostream& err, std::string_view option, std::string_view value, bool missing) {
+void badOption(std::ostream& err, std::string_view option, std::string_view value, bool missing,
+               const char* values) {
     if (missing) {
-        print(err, "*** Parameter error;  option %.*s needs a value ***\n",
-              static_cast<int>(option.size()), option.data());
+        print(err, "*** Parameter error;  option %s needs a value ***\n", shown(option).c_str());
     } else {
-        print(err, "*** Parameter error;  invalid value '%.*s' for option %.*s ***\n",
-              static_cast<int>(value.size()), value.data(), static_cast<int>(option.size()),
-              option.data());
+        print(err, "*** Parameter error;  invalid value '%s' for option %s ***\n",
+              shown(value).c_str(), shown(option).c_str());
     }
+    if (values != nullptr) print(err, "  %s takes %s\n", shown(option).c_str(), values);
+}
+
+void unknownOption(std::ostream& err, std::string_view option) {
+    print(err,
+          "*** Unknown option '%s' ***\n"
+          "  chanmill --help lists the options; a file name or comment that begins with '-'\n"
+          "  goes after '--'\n",
+          shown(option).c_str());
 }
 
 void tooManyParameters(std::ostream& err) {
@@ -198,13 +264,14 @@ void updated(std::ostream& err, const char* model, const std::string_view* comme
 }
 
 void unknownFieldValue(std::ostream& err, int32_t channel, const char* column, const char* text) {
-    print(err, "*** Channel %d, field '%s': Unknown field value '%s' ***\n", channel, column, text);
+    print(err, "*** Channel %d, field '%s': Unknown field value '%s' ***\n", channel, column,
+          shown(text).c_str());
 }
 
 void missingCsv(std::ostream& err) { print(err, "*** Missing CSV data ***\n"); }
 
 void unknownHeader(std::ostream& err, const char* field) {
-    print(err, "*** Unknown CSV header field name '%s' ***\n", field);
+    print(err, "*** Unknown CSV header field name '%s' ***\n", shown(field).c_str());
 }
 
 void firstHeaderNotChannel(std::ostream& err, const char* column) {
@@ -217,7 +284,55 @@ void invalidChannel(std::ostream& err, int32_t channel) {
 
 void invalidField(std::ostream& err, int32_t channel, const char* column, const char* text) {
     print(err, "*** Channel %d, field '%s': Invalid field contents '%s'; line skipped ***\n",
-          channel, column, text);
+          channel, column, shown(text).c_str());
+}
+
+void invalidChannelText(std::ostream& err, std::string_view cell) {
+    print(err, "*** Channel %s: Invalid number; line skipped ***\n", shown(cell).c_str());
+}
+
+void refusalDetail(std::ostream& err, uint32_t line, std::string_view cell, std::string_view rule) {
+    print(err, "  Line %u, cell '%s': %.*s\n", line, shown(cell).c_str(),
+          static_cast<int>(rule.size()), rule.data());
+}
+
+void controlCharacter(std::ostream& err, uint32_t line, std::string_view character) {
+    print(err, "*** Line %u: control character %s in the line; line skipped ***\n", line,
+          shown(character).c_str());
+}
+
+void csvLineTooLong(std::ostream& err, uint32_t line) {
+    print(err, "*** Line %u is longer than 1 MiB: standard input is not a CSV table ***\n", line);
+}
+
+void notCsv(std::ostream& err, const char* kind) {
+    print(err,
+          "*** Standard input looks like %s, not a CSV table ***\n"
+          "  Save it as CSV (\"Text CSV\", UTF-8) in the program that made it, and give that "
+          "file\n",
+          kind);
+}
+
+void outsideReceiveRanges(std::ostream& err, uint32_t line, int32_t channel,
+                          std::string_view megahertz, std::string_view ranges) {
+    print(err,
+          "--- Line %u, channel %d: %.*s MHz is outside the radio's receive ranges (%.*s); "
+          "stored ---\n",
+          line, channel, static_cast<int>(megahertz.size()), megahertz.data(),
+          static_cast<int>(ranges.size()), ranges.data());
+}
+
+void outsideReceiveRangesRefused(std::ostream& err, int32_t channel, std::string_view megahertz,
+                                 std::string_view ranges) {
+    print(err,
+          "*** Channel %d: %.*s MHz is outside the radio's receive ranges (%.*s); line skipped "
+          "(--strict) ***\n",
+          channel, static_cast<int>(megahertz.size()), megahertz.data(),
+          static_cast<int>(ranges.size()), ranges.data());
+}
+
+void channelsOutsideRanges(std::ostream& err, int count) {
+    print(err, "--- Channels outside the radio's receive ranges: %d ---\n", count);
 }
 
 void linesLoaded(std::ostream& err, int count) { print(err, "--- Lines loaded: %d ---\n", count); }

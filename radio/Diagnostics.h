@@ -4,21 +4,32 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 #include <string_view>
 
 namespace chanmill::diag {
+
+// Text from the input as a diagnostic quotes it: a byte that is no printable
+// character (a control code, or no part of a UTF-8 character) as \xHH, so
+// that no file can drive the terminal, and at most `limit` characters, then
+// an ellipsis.
+std::string shown(std::string_view text, std::size_t limit = 80);
 
 void banner(std::ostream& err);
 void usage(std::ostream& err);
 // --help: the usage text, the command forms, the options, the exit codes.
 void help(std::ostream& out);
-void badOption(std::ostream& err, std::string_view option, std::string_view value, bool missing);
+void badOption(std::ostream& err, std::string_view option, std::string_view value, bool missing,
+               const char* values);
+void unknownOption(std::ostream& err, std::string_view option);
 void tooManyParameters(std::ostream& err);
 void fileNotFound(std::ostream& err, std::string_view name);
 void unableToLoadStdin(std::ostream& err);
 void nothingWritten(std::ostream& err);
 void commentNotStorable(std::ostream& err, std::string_view comment);
 void refusedStrictly(std::ostream& err, int lines);
+// The end of an import that wrote the image without some of its lines.
+void linesRefused(std::ostream& err, int lines);
 void unableToWrite(std::ostream& err, std::string_view name);
 void systemReason(std::ostream& err, std::string_view reason);
 void nameDoesNotMatchForm(std::ostream& err, std::string_view name, bool hexClone);
@@ -38,6 +49,20 @@ void missingCsv(std::ostream& err);
 void unknownHeader(std::ostream& err, const char* field);
 void firstHeaderNotChannel(std::ostream& err, const char* column);
 void invalidChannel(std::ostream& err, int32_t channel);
+// A channel cell that no number shows truly (it wraps, or is no number): as written.
+void invalidChannelText(std::ostream& err, std::string_view cell);
+// The second line of every refusal: where, the cell as the file holds it,
+// and what the column accepts.
+void refusalDetail(std::ostream& err, uint32_t line, std::string_view cell, std::string_view rule);
+void controlCharacter(std::ostream& err, uint32_t line, std::string_view character);
+void csvLineTooLong(std::ostream& err, uint32_t line);
+// Standard input is plainly no CSV: `kind` says what it looks like.
+void notCsv(std::ostream& err, const char* kind);
+void outsideReceiveRanges(std::ostream& err, uint32_t line, int32_t channel,
+                          std::string_view megahertz, std::string_view ranges);
+void outsideReceiveRangesRefused(std::ostream& err, int32_t channel, std::string_view megahertz,
+                                 std::string_view ranges);
+void channelsOutsideRanges(std::ostream& err, int count);
 void invalidField(std::ostream& err, int32_t channel, const char* column, const char* text);
 void linesLoaded(std::ostream& err, int count);
 void columnsOfModel(std::ostream& err, std::string_view columns);

@@ -25,26 +25,34 @@ bool readTwoDigits(const char* text, uint32_t& number) {
 }
 
 const CsvColumn kDstarColumns[] = {
-    column("CH No", &Radio::formatChannel, &Radio::parseChannel),
-    column("Frequency", &Radio::formatFrequency, &Radio::parseFrequency),
-    column("Dup", &Radio::formatDuplex, &Radio::parseDuplex),
-    column("Offset", &Radio::formatOffset, &Radio::parseOffset),
-    column("TS", &Radio::formatStep, &Radio::parseStep),
-    column("Mode", &Radio::formatMode, &Radio::parseMode),
-    column("Name", &Radio::formatName, &Radio::parseName, EmptyCell::text),
-    column("SKIP", &Dstar::formatSkip, &Dstar::parseSkip),
-    column("TONE", &Radio::formatToneMode, &Radio::parseToneMode),
-    column("Repeater Tone", &Radio::formatRepeaterTone, &Radio::parseRepeaterTone),
-    column("TSQL Frequency", &Radio::formatTsqlTone, &Radio::parseTsqlTone),
-    column("DTCS Code", &Radio::formatDtcsCode, &Radio::parseDtcsCode),
-    column("DTCS Polarity", &Radio::formatDtcsPolarity, &Radio::parseDtcsPolarity),
-    column("DV SQL", &Dstar::formatDvSquelch, &Dstar::parseDvSquelch),
-    column("DV CSQL Code", &Dstar::formatDvCsqlCode, &Dstar::parseDvCsqlCode),
-    column("Your Call Sign", &Dstar::formatYourCall, &Dstar::parseYourCall, EmptyCell::text),
-    column("RPT1 Call Sign", &Dstar::formatRpt1Call, &Dstar::parseRpt1Call, EmptyCell::text),
-    column("RPT2 Call Sign", &Dstar::formatRpt2Call, &Dstar::parseRpt2Call, EmptyCell::text),
-    column("Bank Group", &Dstar::formatBankGroup, &Dstar::parseBankGroup, EmptyCell::none),
-    column("Bank Channel", &Dstar::formatBankChannel, &Dstar::parseBankChannel),
+    column("CH No", &Radio::formatChannel, &Radio::parseChannel, &Radio::describeChannel),
+    column("Frequency", &Radio::formatFrequency, &Radio::parseFrequency, &Radio::describeFrequency),
+    column("Dup", &Radio::formatDuplex, &Radio::parseDuplex, &Radio::describeDuplex),
+    column("Offset", &Radio::formatOffset, &Radio::parseOffset, &Radio::describeOffset),
+    column("TS", &Radio::formatStep, &Radio::parseStep, &Radio::describeStep),
+    column("Mode", &Radio::formatMode, &Radio::parseMode, &Radio::describeMode),
+    column("Name", &Radio::formatName, &Radio::parseName, &Radio::describeName, EmptyCell::text),
+    column("SKIP", &Dstar::formatSkip, &Dstar::parseSkip, &Dstar::describeSkip),
+    column("TONE", &Radio::formatToneMode, &Radio::parseToneMode, &Radio::describeToneMode),
+    column("Repeater Tone", &Radio::formatRepeaterTone, &Radio::parseRepeaterTone,
+           &Radio::describeTone),
+    column("TSQL Frequency", &Radio::formatTsqlTone, &Radio::parseTsqlTone, &Radio::describeTone),
+    column("DTCS Code", &Radio::formatDtcsCode, &Radio::parseDtcsCode, &Radio::describeDtcsCode),
+    column("DTCS Polarity", &Radio::formatDtcsPolarity, &Radio::parseDtcsPolarity,
+           &Radio::describeDtcsPolarity),
+    column("DV SQL", &Dstar::formatDvSquelch, &Dstar::parseDvSquelch, &Dstar::describeDvSquelch),
+    column("DV CSQL Code", &Dstar::formatDvCsqlCode, &Dstar::parseDvCsqlCode,
+           &Dstar::describeDvCsqlCode),
+    column("Your Call Sign", &Dstar::formatYourCall, &Dstar::parseYourCall,
+           &Dstar::describeCallSign, EmptyCell::text),
+    column("RPT1 Call Sign", &Dstar::formatRpt1Call, &Dstar::parseRpt1Call,
+           &Dstar::describeCallSign, EmptyCell::text),
+    column("RPT2 Call Sign", &Dstar::formatRpt2Call, &Dstar::parseRpt2Call,
+           &Dstar::describeCallSign, EmptyCell::text),
+    column("Bank Group", &Dstar::formatBankGroup, &Dstar::parseBankGroup, &Dstar::describeBankGroup,
+           EmptyCell::none),
+    column("Bank Channel", &Dstar::formatBankChannel, &Dstar::parseBankChannel,
+           &Dstar::describeBankChannel),
     kEndOfColumns,
 };
 
@@ -86,7 +94,7 @@ bool routableCallSign(const char* text, CallText& call) {
 
 // Nearly every call sign goes between the quotes as it is.
 bool formatCallSign(const CallSign& call, TextOut out) {
-    CHANMILL_ASSERT(out.size() >= 2 * 8 + 3);
+    CHANMILL_ASSERT(out.size() >= 4 * 8 + 3);
     const auto* chars = reinterpret_cast<const unsigned char*>(call.chars().data());
     if (!isPlainInQuotes(chars)) return quoteCsv(out.data(), chars, 8);
     out[0] = '"';

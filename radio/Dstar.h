@@ -21,16 +21,19 @@ class Dstar : public Radio {
     virtual bool setSkip(uint32_t ch, uint32_t setting);
     virtual bool formatSkip(uint32_t ch, TextOut out);
     virtual bool parseSkip(uint32_t ch, const char* text);
+    virtual void describeSkip(uint32_t ch, ColumnRule& rule);
 
     virtual uint32_t getDvSquelch(uint32_t ch) = 0;
     virtual bool setDvSquelch(uint32_t ch, uint32_t index) = 0;
     virtual Names dvSquelchNames();
     virtual bool formatDvSquelch(uint32_t ch, TextOut out);
     virtual bool parseDvSquelch(uint32_t ch, const char* text);
+    virtual void describeDvSquelch(uint32_t ch, ColumnRule& rule);
     virtual uint32_t getDvCsqlCode(uint32_t ch) = 0;
     virtual bool setDvCsqlCode(uint32_t ch, uint32_t code) = 0;
     virtual bool formatDvCsqlCode(uint32_t ch, TextOut out);
     virtual bool parseDvCsqlCode(uint32_t ch, const char* text);
+    virtual void describeDvCsqlCode(uint32_t ch, ColumnRule& rule);
 
     virtual CallSign getYourCall(uint32_t ch) = 0;
     virtual bool setYourCall(uint32_t ch, const char* text) = 0;
@@ -44,16 +47,19 @@ class Dstar : public Radio {
     virtual bool setRpt2Call(uint32_t ch, const char* text) = 0;
     virtual bool formatRpt2Call(uint32_t ch, TextOut out);
     virtual bool parseRpt2Call(uint32_t ch, const char* text);
+    virtual void describeCallSign(uint32_t ch, ColumnRule& rule);  // all three
 
     // 0 to 25 for banks A to Z; anything larger (0xFFFFFFFF on input) is no bank.
     virtual uint32_t getBankGroup(uint32_t ch) = 0;
     virtual bool setBankGroup(uint32_t ch, uint32_t index) = 0;
     virtual bool formatBankGroup(uint32_t ch, TextOut out);
     virtual bool parseBankGroup(uint32_t ch, const char* text);
+    virtual void describeBankGroup(uint32_t ch, ColumnRule& rule);
     virtual uint32_t getBankChannel(uint32_t ch) = 0;
     virtual bool setBankChannel(uint32_t ch, uint32_t number) = 0;
     virtual bool formatBankChannel(uint32_t ch, TextOut out);
     virtual bool parseBankChannel(uint32_t ch, const char* text);
+    virtual void describeBankChannel(uint32_t ch, ColumnRule& rule);
 
     const CsvColumn* columnTable() override;
     std::vector<std::string> valueTable(const CsvColumn& column) override;

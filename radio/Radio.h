@@ -38,14 +38,33 @@ struct CharacterRange {
     unsigned char last;
 };
 
+// What a column accepts: in words, for a refusal and for the page's column
+// help, and as the complete list of its values where it is a list (the page
+// offers them).
+struct ColumnRule {
+    std::string text;                 // "one of: OFF, DUP-, DUP+, RPS"
+    std::vector<std::string> values;  // empty: not a list
+    uint32_t maxLength = 0;           // a text column: the characters it stores
+};
+
+// A receive range, both ends included.
+struct FrequencyRange {
+    uint32_t low;  // hertz
+    uint32_t high;
+};
+// "118-174, 375-550 MHz"
+std::string frequencyRangesText(std::span<const FrequencyRange> ranges);
+
 struct ImportOptions {
     bool eraseMissing = false;  // the CSV is the whole memory: erase what it does not name
+    bool strict = false;        // a frequency outside the receive ranges refuses its line
 };
 
 // What an import did, for the driver's report and its exit code.
 struct ImportReport {
     int loaded = 0;
     int refused = 0;          // lines reported and skipped
+    int outOfRange = 0;       // channels stored outside the receive ranges
     std::vector<bool> named;  // per channel index: some line named it
 };
 
@@ -136,6 +155,14 @@ class Radio {
     virtual void setChannelUsed(uint32_t ch, bool used) = 0;
     virtual bool formatChannel(uint32_t ch, TextOut out);
     virtual bool parseChannel(uint32_t ch, const char* text);
+    virtual void describeChannel(uint32_t ch, ColumnRule& rule);
+
+    // What the memory map can hold of a frequency: the channel's receive
+    // ranges (none: not checked) and, in words, the steps its encoding
+    // stores (null: any hertz).
+    virtual std::span<const FrequencyRange> receiveRanges(uint32_t ch);
+    virtual const char* frequencyGrid();
+    bool receives(uint32_t ch, uint32_t hertz);
 
     virtual uint32_t getFrequency(uint32_t ch) = 0;
     virtual bool setFrequency(uint32_t ch, uint32_t hertz) = 0;
@@ -145,16 +172,20 @@ class Radio {
     virtual bool setTxFrequency(uint32_t ch, uint32_t hertz);
     virtual bool formatTxFrequency(uint32_t ch, TextOut out);
     virtual bool parseTxFrequency(uint32_t ch, const char* text);
+    virtual void describeFrequency(uint32_t ch, ColumnRule& rule);
+    virtual void describeTxFrequency(uint32_t ch, ColumnRule& rule);
 
     virtual uint32_t getDuplex(uint32_t ch) = 0;
     virtual bool setDuplex(uint32_t ch, uint32_t index) = 0;
     virtual Names duplexNames();
     virtual bool formatDuplex(uint32_t ch, TextOut out);
     virtual bool parseDuplex(uint32_t ch, const char* text);
+    virtual void describeDuplex(uint32_t ch, ColumnRule& rule);
     virtual uint32_t getOffset(uint32_t ch);
     virtual bool setOffset(uint32_t ch, uint32_t hertz);
     virtual bool formatOffset(uint32_t ch, TextOut out);
     virtual bool parseOffset(uint32_t ch, const char* text);
+    virtual void describeOffset(uint32_t ch, ColumnRule& rule);
 
     virtual uint32_t getStep(uint32_t ch) = 0;
     virtual bool setStep(uint32_t ch, uint32_t index) = 0;
@@ -165,12 +196,14 @@ class Radio {
     virtual bool setTxStep(uint32_t ch, uint32_t index);
     virtual bool formatTxStep(uint32_t ch, TextOut out);
     virtual bool parseTxStep(uint32_t ch, const char* text);
+    virtual void describeStep(uint32_t ch, ColumnRule& rule);  // both steps
 
     virtual uint32_t getMode(uint32_t ch) = 0;
     virtual bool setMode(uint32_t ch, uint32_t index) = 0;
     virtual Names modeNames() = 0;
     virtual bool formatMode(uint32_t ch, TextOut out);
     virtual bool parseMode(uint32_t ch, const char* text);
+    virtual void describeMode(uint32_t ch, ColumnRule& rule);
 
     // The name's bytes as stored, the span being as wide as the name field.
     virtual std::span<const unsigned char> getName(uint32_t ch) = 0;
@@ -179,17 +212,20 @@ class Radio {
     virtual CharacterRange nameCharacters();
     virtual bool formatName(uint32_t ch, TextOut out);
     virtual bool parseName(uint32_t ch, const char* text);
+    virtual void describeName(uint32_t ch, ColumnRule& rule);
 
     virtual uint32_t getFilter(uint32_t ch);
     virtual bool setFilter(uint32_t ch, uint32_t filter);
     virtual bool formatFilter(uint32_t ch, TextOut out);
     virtual bool parseFilter(uint32_t ch, const char* text);
+    virtual void describeFilter(uint32_t ch, ColumnRule& rule);
 
     virtual uint32_t getToneMode(uint32_t ch) = 0;
     virtual bool setToneMode(uint32_t ch, uint32_t index) = 0;
     virtual Names toneModeNames() = 0;
     virtual bool formatToneMode(uint32_t ch, TextOut out);
     virtual bool parseToneMode(uint32_t ch, const char* text);
+    virtual void describeToneMode(uint32_t ch, ColumnRule& rule);
 
     virtual uint32_t getRepeaterTone(uint32_t ch) = 0;
     virtual bool setRepeaterTone(uint32_t ch, uint32_t index) = 0;
@@ -201,17 +237,20 @@ class Radio {
     virtual bool setTsqlTone(uint32_t ch, uint32_t index) = 0;
     virtual bool formatTsqlTone(uint32_t ch, TextOut out);
     virtual bool parseTsqlTone(uint32_t ch, const char* text);
+    virtual void describeTone(uint32_t ch, ColumnRule& rule);  // both tones
 
     virtual uint32_t getDtcsCode(uint32_t ch) = 0;
     virtual bool setDtcsCode(uint32_t ch, uint32_t index) = 0;
     virtual Codes dtcsCodeTable();
     virtual bool formatDtcsCode(uint32_t ch, TextOut out);
     virtual bool parseDtcsCode(uint32_t ch, const char* text);
+    virtual void describeDtcsCode(uint32_t ch, ColumnRule& rule);
     virtual uint32_t getDtcsPolarity(uint32_t ch) = 0;
     virtual bool setDtcsPolarity(uint32_t ch, uint32_t index) = 0;
     virtual Names dtcsPolarityNames();
     virtual bool formatDtcsPolarity(uint32_t ch, TextOut out);
     virtual bool parseDtcsPolarity(uint32_t ch, const char* text);
+    virtual void describeDtcsPolarity(uint32_t ch, ColumnRule& rule);
 
     // The CSV columns, ended by an entry without a name.
     virtual const CsvColumn* columnTable() = 0;

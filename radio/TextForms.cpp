@@ -244,7 +244,7 @@ bool Radio::parseDtcsCode(uint32_t ch, const char* text) {
 
 bool Radio::formatName(uint32_t ch, TextOut out) {
     const auto name = getName(ch);
-    CHANMILL_ASSERT(out.size() >= 2 * name.size() + 3);
+    CHANMILL_ASSERT(out.size() >= 4 * name.size() + 3);
     return quoteCsv(out.data(), name.data(), name.size());
 }
 // A name the radio cannot show as typed is refused, not stored mangled: a

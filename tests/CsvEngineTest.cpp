@@ -47,7 +47,9 @@ TEST_F(CsvEngine, ChannelNumbersStartAtTheModelsFirstNumber) {
     EXPECT_TRUE(importInto(one, "CH No,Frequency\n1,145\n0,146\n5,147\n6,148\n", &err));
     EXPECT_EQ(err,
               "*** Channel 0: Invalid number; line skipped ***\n"
+              "  Line 3, cell '0': a channel number from 1 to 5\n"
               "*** Channel 6: Invalid number; line skipped ***\n"
+              "  Line 5, cell '6': a channel number from 1 to 5\n"
               "--- Lines loaded: 2 ---\n");
     EXPECT_EQ(one.getFrequency(0), 145000000u);
     EXPECT_EQ(one.getFrequency(4), 147000000u);
@@ -78,7 +80,9 @@ TEST_F(CsvEngine, HeaderRules) {
          "--- Lines loaded: 0 ---\n"},
         {"CH No,Frequency,Frequency\r\n", true, "--- Lines loaded: 0 ---\n"},
         {std::string("\0CH No\n", 7), false,
-         "*** Unknown CSV header field name '' ***\n" + kColumns},
+         "*** Standard input looks like binary data (a radio image?), not a CSV table ***\n"
+         "  Save it as CSV (\"Text CSV\", UTF-8) in the program that made it, and give that "
+         "file\n"},
         {"\n", false, "*** Unknown CSV header field name '' ***\n" + kColumns},
         {"", false, "*** Missing CSV data ***\n"},
     };
@@ -97,11 +101,17 @@ TEST_F(CsvEngine, LinesThatNameNoValidChannelAreSkipped) {
         load(kHeader + "\n,145\n7x,145\n-1,145\n10,145\n4294967296,145\n\"\",145\n");
     EXPECT_EQ(err,
               "*** Channel 0: Invalid number; line skipped ***\n"
+              "  Line 3, cell '': a channel number from 0 to 9\n"
               "*** Channel 7: Invalid number; line skipped ***\n"
+              "  Line 4, cell '7x': a channel number from 0 to 9\n"
               "*** Channel -1: Invalid number; line skipped ***\n"
+              "  Line 5, cell '-1': a channel number from 0 to 9\n"
               "*** Channel 10: Invalid number; line skipped ***\n"
-              "*** Channel -1: Invalid number; line skipped ***\n"
+              "  Line 6, cell '10': a channel number from 0 to 9\n"
+              "*** Channel 4294967296: Invalid number; line skipped ***\n"
+              "  Line 7, cell '4294967296': a channel number from 0 to 9\n"
               "*** Channel 0: Invalid number; line skipped ***\n"
+              "  Line 8, cell '\"\"': a channel number from 0 to 9\n"
               "--- Lines loaded: 0 ---\n"
               "--- Channels kept as they were (used, not in the CSV): 1 ---\n");
     EXPECT_EQ(image(), before);
@@ -125,8 +135,10 @@ TEST_F(CsvEngine, ALineWithABadFieldLeavesTheImageAsItWas) {
     EXPECT_EQ(err,
               "*** Channel 3, field 'Repeater Tone': Invalid field contents '99.9Hz'; line skipped "
               "***\n"
+              "  Line 2, cell '99.9Hz': one of the radio's 50 tones, from 67.0Hz to 254.1Hz\n"
               "*** Channel 5, field 'Frequency': Invalid field contents '145.001'; line skipped "
               "***\n"
+              "  Line 4, cell '145.001': a frequency in MHz such as 146.520000\n"
               "--- Lines loaded: 1 ---\n");
     auto after = image();
     EXPECT_TRUE(radio.isChannelUsed(4));
@@ -166,10 +178,15 @@ TEST_F(CsvEngine, HostileLinesNeverCrashAndNeverSplit) {
                            "6,\"unterminated\n7,148,\"ends with\\\n\r\r\r\n");
     EXPECT_EQ(radio.getFrequency(3), 145000000u);
     EXPECT_EQ(radio.getFrequency(4), 146000000u);
-    EXPECT_EQ(radio.getFrequency(5), 147000000u);
+    EXPECT_FALSE(radio.isChannelUsed(5)) << "a line with a NUL byte is refused";
+    EXPECT_NE(err.find("*** Line 4: control character \\x00 in the line; line skipped ***\n"
+                       "  Line 4, cell '147\\x00': printable characters (no control codes, no "
+                       "tab)\n"),
+              std::string::npos)
+        << err;
     EXPECT_FALSE(radio.isChannelUsed(6));
     EXPECT_FALSE(radio.isChannelUsed(7)) << "a line feed is no character of a name";
-    EXPECT_NE(err.find("--- Lines loaded: 3 ---"), std::string::npos) << err;
+    EXPECT_NE(err.find("--- Lines loaded: 2 ---"), std::string::npos) << err;
 }
 
 }  // namespace chanmill::test

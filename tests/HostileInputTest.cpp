@@ -71,12 +71,12 @@ TEST(HostileCsv, EveryInputEndsInADiagnosticOrACorrectResult) {
     };
     const Case cases[] = {
         {"byte-order mark", "\xEF\xBB\xBF" + header + "7,145.5,\"BOM\"\n", 0, "7,145.500000,"},
-        {"NUL bytes", header + std::string("7,145.5\0,\"X\"\n", 14), 0, "7,145.500000,"},
+        {"NUL bytes", header + std::string("7,145.5\0,\"X\"\n", 14), 5, ""},
         {"100,000-character line", header + "7,145.5,\"" + std::string(100000, 'N') + "\"\n", 0,
          "\"NNNNNNNN\""},
         {"300 header fields", manyFields + "\n7,145.5,\"A\",\"B\"\n", 0, "7,145.500000,"},
         {"only commas", std::string(5000, ',') + "\n", 2, ""},
-        {"unclosed quotes", header + "7,\"145.5,\"open\n", 0, ""},
+        {"unclosed quotes", header + "7,\"145.5,\"open\n", 5, ""},
         {"no header", "", 2, ""},
         {"binary garbage", "\xff\xfe\x00\x01garbage\n", 2, ""},
     };
@@ -85,7 +85,7 @@ TEST(HostileCsv, EveryInputEndsInADiagnosticOrACorrectResult) {
         std::filesystem::remove(target);
         const RunResult r = runProgram({kSample.string(), target.string()}, c.csv);
         EXPECT_EQ(r.code, c.code) << c.what << "\n" << r.err;
-        EXPECT_EQ(std::filesystem::exists(target), c.code == 0) << c.what;
+        EXPECT_EQ(std::filesystem::exists(target), c.code == 0 || c.code == 5) << c.what;
         if (c.code == 0 && !c.expectedRow.empty()) {
             const std::string csv = runProgram({target.string()}).out;
             EXPECT_NE(csv.find("\n" + std::string("7,")), std::string::npos) << c.what;

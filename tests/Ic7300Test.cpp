@@ -154,8 +154,15 @@ TEST(Ic7300Channels, NumbersRunFromOneTo99) {
     ASSERT_TRUE(radio);
     EXPECT_EQ(err,
               "*** Channel 0: Invalid number; line skipped ***\n"
+              "  Line 2, cell '0': a channel number from 1 to 99\n"
+              "--- Line 3, channel 1: 0.000000 MHz is outside the radio's receive ranges "
+              "(0.03-74.8 MHz); stored ---\n"
+              "--- Line 4, channel 99: 0.000000 MHz is outside the radio's receive ranges "
+              "(0.03-74.8 MHz); stored ---\n"
               "*** Channel 100: Invalid number; line skipped ***\n"
-              "--- Lines loaded: 2 ---\n");
+              "  Line 5, cell '100': a channel number from 1 to 99\n"
+              "--- Lines loaded: 2 ---\n"
+              "--- Channels outside the radio's receive ranges: 2 ---\n");
     EXPECT_EQ(
         exportOf(*radio),
         "CH No,Name,Scan,Rx Freq,Modulation,Filter,CTCSS Mode,Tone Encode,TSQL Decode,Tx Freq\n"
@@ -234,8 +241,10 @@ TEST(Ic7300Fields, TxFreqZeroClearsTheSplitBitAndEmptyKeepsTheChannelsTxFreq) {
         const char* exported;
     };
     // The template's byte 2 is 0x85: only bit 1 changes.
+    // "0" is what the export shows for no split: the same value, so the
+    // template's bytes stay as they are.
     const Case cases[] = {{"14.295", 0x87, 14295000, "14.295000"},
-                          {"0", 0x85, 0, "0.000000"},
+                          {"0", 0x85, 7000000, "0.000000"},
                           {"", 0x85, 7000000, "0.000000"}};  // not given: the template's
     for (const Case& c : cases) {
         auto radio = imported(std::string("CH No,Name,Tx Freq\n1,x,") + c.text + "\n");

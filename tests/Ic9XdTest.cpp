@@ -296,7 +296,10 @@ TEST(Ic9Xd, ChannelRangeEndsAt1199) {
     Ic91d radio(kHeader, blankImage());
     std::string err;
     ASSERT_TRUE(importInto(radio, "CH No,Frequency\n1199,145\n1200,145\n", &err));
-    EXPECT_EQ(err, "*** Channel 1200: Invalid number; line skipped ***\n--- Lines loaded: 1 ---\n");
+    EXPECT_EQ(err,
+              "*** Channel 1200: Invalid number; line skipped ***\n"
+              "  Line 3, cell '1200': a channel number from 0 to 1199\n"
+              "--- Lines loaded: 1 ---\n");
     EXPECT_EQ(bytesAt(radio, upper(1199), 3), (Bytes{0x00, 0x71, 0x48}));
     EXPECT_EQ(radio.image()[kUpperEmpty + 49], 0x7F);
 }

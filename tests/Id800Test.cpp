@@ -319,7 +319,10 @@ TEST(Id800, MarkingWritesTheRadiosDefaults) {
     Id800 radio(kHeader, blankImage());
     std::string err;
     importInto(radio, "CH No,Frequency\n499,145\n500,145\n", &err);
-    EXPECT_EQ(err, "*** Channel 500: Invalid number; line skipped ***\n--- Lines loaded: 1 ---\n");
+    EXPECT_EQ(err,
+              "*** Channel 500: Invalid number; line skipped ***\n"
+              "  Line 3, cell '500': a channel number from 0 to 499\n"
+              "--- Lines loaded: 1 ---\n");
 }
 
 TEST(Id800, ImageSurvivesExportImportExport) {

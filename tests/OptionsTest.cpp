@@ -20,34 +20,65 @@ Words valuesSeen;  // what the test table's value option was given
 
 }  // namespace
 
-TEST(Options, OptionsComeBeforeTheFileNames) {
+TEST(Options, OptionsStandAnywhereUntilTheirEnd) {
     struct Case {
         Words args;
-        bool help, version;
+        bool help, version, dryRun;
         Words files;
+        OptionError error = OptionError::none;
     };
     const Case cases[] = {
-        {{"--help"}, true, false, {}},
-        {{"-h", "x.ICF"}, true, false, {"x.ICF"}},
-        {{"--version"}, false, true, {}},
-        {{"--", "--help"}, false, false, {"--help"}},
-        {{"./--help"}, false, false, {"./--help"}},
-        {{"x.ICF", "y.ICF", "--help"}, false, false, {"x.ICF", "y.ICF", "--help"}},
-        {{"--", "--", "x"}, false, false, {"--", "x"}},
-        // A word that names no option is a file name, as it always was.
-        {{"--helpx"}, false, false, {"--helpx"}},
-        {{"--help=yes"}, false, false, {"--help=yes"}},
-        {{"-"}, false, false, {"-"}},
-        {{}, false, false, {}},
+        {{"--help"}, true, false, false, {}},
+        {{"-h", "x.ICF"}, true, false, false, {"x.ICF"}},
+        {{"--version"}, false, true, false, {}},
+        {{"x.ICF", "y.ICF", "--dry-run"}, false, false, true, {"x.ICF", "y.ICF"}},
+        {{"x.ICF", "--dry-run", "y.ICF", "c"}, false, false, true, {"x.ICF", "y.ICF", "c"}},
+        {{"--", "--help"}, false, false, false, {"--help"}},
+        {{"x.ICF", "y.ICF", "--", "-5 dB"}, false, false, false, {"x.ICF", "y.ICF", "-5 dB"}},
+        {{"./--help"}, false, false, false, {"./--help"}},
+        {{"--", "--", "x"}, false, false, false, {"--", "x"}},
+        {{"-"}, false, false, false, {"-"}},
+        {{}, false, false, false, {}},
+        // A word that begins with '-' and names no option is an error, never a name.
+        {{"--helpx"}, false, false, false, {}, OptionError::unknown},
+        {{"--help=yes"}, false, false, false, {}, OptionError::unknown},
+        {{"a.ICF", "b.ICF", "-x"}, false, false, false, {"a.ICF", "b.ICF"}, OptionError::unknown},
     };
     for (const Case& c : cases) {
         const ParsedOptions p = parse(c.args);
-        const std::string what = c.args.empty() ? "(none)" : std::string(c.args.front());
-        EXPECT_EQ(p.error, OptionError::none) << what;
+        const std::string what = c.args.empty() ? "(none)" : std::string(c.args.back());
+        EXPECT_EQ(p.error, c.error) << what;
         EXPECT_EQ(p.options.help, c.help) << what;
         EXPECT_EQ(p.options.version, c.version) << what;
+        EXPECT_EQ(p.options.dryRun, c.dryRun) << what;
         EXPECT_EQ(p.options.files, c.files) << what;
     }
+}
+
+// What users typed after the file names, and what the program makes of it.
+TEST(Options, MisplacedAndUnknownOptionsAreNeverNamesOrComments) {
+    TempDir dir;
+    const std::string sample = std::string(CHANMILL_SOURCE_DIR) + "/samples/IC-2820H.ICF";
+    const std::string target = (dir / "new.ICF").string();
+    RunResult r = runProgram({sample, target, "--dry-run"}, "CH No,Name\n0,HOME\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(target)) << "a dry run writes nothing";
+    EXPECT_NE(r.out.find("Name: \"W1AW RPT\" -> \"HOME    \""), std::string::npos) << r.out;
+
+    r = runProgram({"--bogus"});
+    EXPECT_EQ(r.code, 3);
+    EXPECT_EQ(withoutBanner(r.err),
+              "*** Unknown option '--bogus' ***\n"
+              "  chanmill --help lists the options; a file name or comment that begins with "
+              "'-'\n  goes after '--'\n");
+
+    r = runProgram({sample, "--format=chrip"});
+    EXPECT_EQ(r.code, 3);
+    EXPECT_EQ(withoutBanner(r.err),
+              "*** Parameter error;  invalid value 'chrip' for option --format ***\n"
+              "  --format takes radio or chirp\n");
+    EXPECT_EQ(runProgram({sample, "--format=chirp"}).code, 0);
+    EXPECT_FALSE(std::filesystem::exists("--format=chirp"));
 }
 
 // A value option, as the table allows it: "--name=value" or "--name value".
@@ -60,10 +91,11 @@ TEST(Options, ValueOptionsTakeTheirValueAndRefuseABadOne) {
          }},
     };
     valuesSeen.clear();
-    ParsedOptions p = parse({"--first=a", "--first", "b", "--first=", "file", "--first=c"}, table);
+    ParsedOptions p = parse(
+        {"--first=a", "--first", "b", "--first=", "file", "--first=c", "--", "--first=d"}, table);
     EXPECT_EQ(p.error, OptionError::none);
-    EXPECT_EQ(valuesSeen, (Words{"a", "b", ""}));
-    EXPECT_EQ(p.options.files, (Words{"file", "--first=c"}));
+    EXPECT_EQ(valuesSeen, (Words{"a", "b", "", "c"}));
+    EXPECT_EQ(p.options.files, (Words{"file", "--first=d"}));
 
     p = parse({"--first"}, table);
     EXPECT_EQ(p.error, OptionError::missingValue);
@@ -79,8 +111,8 @@ TEST(Options, HelpAndVersionGoToStandardOutputAndSucceed) {
     RunResult r = runProgram({"--help"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(r.out.starts_with("  Usage:  Chanmill-x64  Radio-filein")) << r.out;
-    for (const char* part : {"Exit codes:", "  3  ", "columns-*.md", "[ 'comment' ]"})
+    EXPECT_TRUE(r.out.starts_with("Usage:\n  chanmill [options] Radio-file")) << r.out;
+    for (const char* part : {"Exit codes:", "  3  ", "  5  ", "columns-*.md", "[ 'comment' ]"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
     for (const OptionEntry& entry : optionTable()) {
         EXPECT_NE(r.out.find(std::string(entry.name)), std::string::npos) << entry.name;
@@ -108,7 +140,8 @@ TEST(Options, TheEndOfOptionsLeavesTheArgumentListAsItWas) {
     EXPECT_EQ(file.code, 2);
     EXPECT_EQ(withoutBanner(file.err), "*** File not found: '--help' ***\n");
     EXPECT_EQ(runProgram({"--version", "a", "b", "c", "d"}).code, 0);
-    EXPECT_EQ(runProgram({"a", "b", "c", "--version"}).code, 3) << "four file words";
+    EXPECT_EQ(runProgram({"a", "b", "c", "d"}).code, 3) << "four file words";
+    EXPECT_EQ(runProgram({"a", "b", "c", "--version"}).code, 0) << "an option anywhere";
 }
 
 }  // namespace chanmill::test

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "driver/Driver.h"
 #include "tests/TestSupport.h"
 
 namespace chanmill::test {
@@ -68,6 +69,45 @@ TEST(RealFiles, ComeBackByteForByteFromTheirOwnExport) {
         }
     }
     EXPECT_EQ(files, 33u);
+}
+
+// The everyday loop through a spreadsheet: Calc opens the export with its
+// default CSV options (numbers lose their trailing zeros, codes their leading
+// ones, cells their quotes) and saves it; importing that changes no byte.
+TEST(RealFiles, ComeBackUnchangedThroughASpreadsheet) {
+    REQUIRE_SHARED(real, "real");
+    REQUIRE_SHARED(icf, "icf");
+    REQUIRE_SHARED(icfMore, "icf-more");
+    if (!haveCalc()) GTEST_SKIP() << "LibreOffice (soffice) is not installed; skipped";
+    TempDir dir;
+    std::vector<fs::path> files;
+    std::vector<std::string> names;
+    for (const fs::path& folder : {real, icf, icfMore}) {
+        for (const fs::path& file : imagesIn(folder)) {
+            names.push_back(std::to_string(files.size()) + ".csv");
+            files.push_back(file);
+            writeFile(dir / names.back(), runProgram({file.string()}).out);
+        }
+    }
+    ASSERT_TRUE(resaveThroughCalc(dir.path(), names));
+    std::size_t rewritten = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].filename().string());
+        const std::string saved = readFile(dir / "calc" / names[i]);
+        rewritten += saved != readFile(dir / names[i]);
+        const fs::path written = dir / ("new" + files[i].extension().string());
+        const RunResult run = runProgram({files[i].string(), written.string()}, saved);
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.err.find("***"), std::string::npos) << run.err;
+        const ImageForm form = imageFormOf(files[i].string());
+        const auto before = loadBytes(readFile(files[i]), form);
+        const auto after = loadBytes(readFile(written), form);
+        ASSERT_TRUE(before && after);
+        EXPECT_EQ(differingBytes({before->image().begin(), before->image().end()},
+                                 {after->image().begin(), after->image().end()}),
+                  0u);
+    }
+    EXPECT_GT(rewritten, files.size() / 2) << "Calc rewrote the texts of most exports";
 }
 
 TEST(RealFiles, FilesOfOtherRadiosAreRefused) {

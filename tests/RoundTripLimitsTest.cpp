@@ -44,14 +44,16 @@ TEST(RoundTripLimits, TextsTheCsvCannotCarryStayAsStoredWhenTheirFieldComesBack)
     }
 }
 
-TEST(RoundTripLimits, ALineEndInATextFieldCutsTheRow) {
-    auto radio = ic2820WithName("AB\nCD   ");
+// Bytes a text cannot show leave as escapes: the row stays one line of UTF-8,
+// and reads back as the same bytes.
+TEST(RoundTripLimits, BytesATextCannotShowLeaveAsEscapesAndComeBack) {
+    auto radio = ic2820WithName("AB\nCD\xFF\x01\\");
+    const std::vector<unsigned char> before(radio->image().begin(), radio->image().end());
     const std::string first = exportOf(*radio);
-    EXPECT_NE(first.find(",\"AB\nCD   \","), std::string::npos);
+    EXPECT_NE(first.find(",\"AB\\x0ACD\\xFF\\x01\\\\\","), std::string::npos) << first;
     std::string err;
     ASSERT_TRUE(importInto(*radio, first, &err));
-    EXPECT_NE(err.find("*** Channel 0: Invalid number; line skipped ***"), std::string::npos)
-        << err;
+    EXPECT_EQ(differingBytes(before, {radio->image().begin(), radio->image().end()}), 0u) << err;
 }
 
 TEST(RoundTripLimits, TheRawNumberOfAStoredValueWithoutTextIsKeptWhenItComesBack) {

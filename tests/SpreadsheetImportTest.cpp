@@ -113,8 +113,11 @@ TEST(SpreadsheetImport, TextTheRadioCannotHoldRefusesTheLine) {
             ASSERT_TRUE(
                 importInto(*radio, std::string("CH No,") + column + "\n3," + text + "\n", &err));
             EXPECT_EQ(exportOf(*radio), before);
-            EXPECT_NE(err.find("*** Channel 3, field '" + std::string(column) +
-                               "': Invalid field contents"),
+            // A control character refuses the line before any field is read.
+            const bool control = std::string(text).find_first_of("\x01\t") != std::string::npos;
+            EXPECT_NE(err.find(control ? std::string("*** Line 2: control character")
+                                       : "*** Channel 3, field '" + std::string(column) +
+                                             "': Invalid field contents"),
                       std::string::npos)
                 << err;
         }
@@ -152,7 +155,7 @@ TEST(ImportOptions, DryRunShowsWhatWouldChangeAndWritesNothing) {
         runProgram({"--dry-run", kSample.string(), out},
                    "CH No,Frequency,Name\n1,146.550000,\"CALLING \"\n2\n9,145.5,\"NEW\"\n7x\n"
                    "0,146.940000,\"W1AW RPT\"\n");
-    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.code, 5) << "a line would be refused\n" << run.err;
     EXPECT_EQ(run.out,
               "Channel 1: changed\n"
               "  Frequency: 146.520000 -> 146.550000\n"
@@ -196,23 +199,18 @@ TEST(ImportOptions, EraseMissingMakesTheCsvTheWholeMemory) {
 namespace chanmill::test {
 
 // The everyday loop through a real spreadsheet, where LibreOffice is installed:
-// an export with a few edits, saved by Calc as .ods and again as CSV, imports
+// an export with a few edits, saved again by Calc as CSV, imports
 // with those edits and nothing else.
 TEST(SpreadsheetImport, LibreOfficeRoundTrip) {
-    if (std::system("command -v soffice >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "LibreOffice (soffice) is not installed; skipped";
+    if (!haveCalc()) GTEST_SKIP() << "LibreOffice (soffice) is not installed; skipped";
     TempDir dir;
     std::string csv = runProgram({kSample.string()}).out;
     const auto at = csv.find("\"CALLING \"");
     ASSERT_NE(at, std::string::npos);
     csv.replace(at, 10, "\"HOME    \"");
     writeFile(dir / "edited.csv", csv);
-    const std::string convert = "cd '" + dir.path().string() +
-                                "' && soffice --headless --convert-to ods edited.csv >/dev/null "
-                                "2>&1 && mkdir -p back && soffice --headless --convert-to csv "
-                                "--outdir back edited.ods >/dev/null 2>&1";
-    ASSERT_EQ(std::system(convert.c_str()), 0);
-    const std::string saved = readFile(dir / "back" / "edited.csv");
+    ASSERT_TRUE(resaveThroughCalc(dir.path(), {"edited.csv"}));
+    const std::string saved = readFile(dir / "calc" / "edited.csv");
     const RunResult run = runProgram({kSample.string(), (dir / "new.ICF").string()}, saved);
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.err.find("***"), std::string::npos) << run.err;

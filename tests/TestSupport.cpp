@@ -123,6 +123,17 @@ std::size_t differingBytes(const std::vector<unsigned char>& a,
     return count;
 }
 
+bool haveCalc() { return std::system("command -v soffice >/dev/null 2>&1") == 0; }
+
+bool resaveThroughCalc(const std::filesystem::path& dir, const std::vector<std::string>& names) {
+    std::string command = "cd '" + dir.string() + "' && soffice -env:UserInstallation=file://" +
+                          (dir / "calc-profile").string() +
+                          " --headless --convert-to csv --outdir calc";
+    for (const std::string& name : names) command += " '" + name + "'";
+    command += " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
 TempDir::TempDir() {
     std::random_device seed;
     std::mt19937_64 random(seed());

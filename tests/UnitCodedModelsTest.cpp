@@ -246,9 +246,9 @@ TEST(CallSignText, IsTheQuotedTextOfItsBytes) {
         {'A', 'B', 'C', 'D', 'E', 'F', 'G', 0},   {0xA2, 0xDC, 0x80, 0xFF, '!', '#', '[', ']'},
     };
     for (const auto& bytes : calls) {
-        std::array<char, 32> expected{};
+        std::array<char, 40> expected{};
         quoteCsv(expected.data(), bytes.data(), bytes.size());
-        std::array<char, 32> text{};
+        std::array<char, 40> text{};
         text.fill('#');
         EXPECT_TRUE(formatCallSign(CallSign::fromBytes(bytes), text));
         EXPECT_STREQ(text.data(), expected.data());
@@ -298,8 +298,8 @@ TEST_P(UnitCodedRecord, ARowThatCannotBeStoredLeavesTheChannelAsItWas) {
         std::string err;
         ASSERT_TRUE(importInto(*radio, std::string("CH No,Frequency,Name,Offset\n") + row, &err));
         EXPECT_NE(err.find("*** Channel 7, field '"), std::string::npos) << err;
-        EXPECT_NE(err.find("line skipped ***\n--- Lines loaded: 0 ---\n"), std::string::npos)
-            << err;
+        EXPECT_NE(err.find("line skipped ***\n  Line 2, cell '"), std::string::npos) << err;
+        EXPECT_NE(err.find("\n--- Lines loaded: 0 ---\n"), std::string::npos) << err;
         EXPECT_EQ(record(), before);
     }
 }
@@ -418,7 +418,10 @@ TEST_P(UnitCodedModel, LastChannelReachesTheEndOfEveryBitmapAndTable) {
                    ",145.000,OFF,A,00\n",
                &err);
     EXPECT_EQ(err, "*** Channel " + std::to_string(last + 1) +
-                       ": Invalid number; line skipped ***\n--- Lines loaded: 1 ---\n"
+                       ": Invalid number; line skipped ***\n  Line 3, cell '" +
+                       std::to_string(last + 1) + "': a channel number from 0 to " +
+                       std::to_string(last) +
+                       "\n--- Lines loaded: 1 ---\n"
                        "--- Channels kept as they were (used, not in the CSV): " +
                        std::to_string(last) + " ---\n");
     const std::size_t record = GetParam().recordSize * last;

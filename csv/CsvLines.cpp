@@ -1,0 +1,212 @@
+#include "csv/CsvLines.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <istream>
+
+namespace chanmill {
+
+namespace {
+
+// Eight bytes at a time (every target here is little-endian): the first byte
+// below 0x20 or equal to 0x7F at or after `p`, or `stop`. Of the bytes the
+// word test flags, the lowest is always exact.
+static_assert(std::endian::native == std::endian::little);
+constexpr uint64_t kEveryByte = 0x0101010101010101u;
+constexpr uint64_t kTopBits = 0x8080808080808080u;
+
+uint64_t controlBytes(uint64_t w) {
+    const uint64_t below = (w - kEveryByte * 0x20) & ~w & kTopBits;
+    const uint64_t del = w ^ (kEveryByte * 0x7F);
+    return below | ((del - kEveryByte) & ~del & kTopBits);
+}
+
+bool isControl(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F;
+}
+
+const char* firstControl(const char* p, const char* stop) {
+    for (; stop - p >= 8; p += 8) {
+        uint64_t w = 0;
+        std::memcpy(&w, p, sizeof w);
+        if (const uint64_t flags = controlBytes(w); flags != 0)
+            return p + std::countr_zero(flags) / 8;
+    }
+    while (p != stop && !isControl(*p)) ++p;
+    return p;
+}
+
+}  // namespace
+
+CsvLines::CsvLines(std::istream& in) : in_(in), block_(2 * kBlock) {}
+
+// The next block of text, decoded to UTF-8; the byte-order mark of the
+// file's start decides the decoding.
+void CsvLines::readBlock() {
+    const std::size_t room = kBlock - carried_;
+    input_.resize(kBlock);
+    in_.read(reinterpret_cast<char*>(input_.data() + carried_), static_cast<std::streamsize>(room));
+    const auto got = static_cast<std::size_t>(in_.gcount());
+    atEnd_ = got < room;
+    std::size_t count = carried_ + got;
+    const unsigned char* bytes = input_.data();
+    if (!started_) {
+        started_ = true;
+        if (count >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) utf16_ = Utf16::littleEndian;
+        if (count >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) utf16_ = Utf16::bigEndian;
+        const std::size_t mark = utf16_ != Utf16::no                                          ? 2
+                                 : (count >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) ? 3
+                                                                                              : 0;
+        bytes += mark;
+        count -= mark;
+    }
+    end_ = 0;
+    carried_ = 0;
+    if (utf16_ == Utf16::no) {
+        std::memcpy(block_.data(), bytes, count);
+        end_ = count;
+        return;
+    }
+    decodeUtf16(bytes, count);
+}
+
+void CsvLines::appendCodePoint(uint32_t code) {
+    char* out = block_.data() + end_;
+    if (code < 0x80) {
+        *out = static_cast<char>(code);
+        end_ += 1;
+    } else if (code < 0x800) {
+        out[0] = static_cast<char>(0xC0 | code >> 6);
+        out[1] = static_cast<char>(0x80 | (code & 0x3F));
+        end_ += 2;
+    } else if (code < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | code >> 12);
+        out[1] = static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        out[2] = static_cast<char>(0x80 | (code & 0x3F));
+        end_ += 3;
+    } else {
+        out[0] = static_cast<char>(0xF0 | code >> 18);
+        out[1] = static_cast<char>(0x80 | (code >> 12 & 0x3F));
+        out[2] = static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        out[3] = static_cast<char>(0x80 | (code & 0x3F));
+        end_ += 4;
+    }
+}
+
+// Each unit of two bytes becomes one to three bytes of UTF-8 (a surrogate
+// pair, four for two), so a block of input fits twice its size. A surrogate
+// without its partner reads as U+FFFD, which no column takes.
+void CsvLines::decodeUtf16(const unsigned char* bytes, std::size_t count) {
+    constexpr uint32_t kReplacement = 0xFFFD;
+    const bool little = utf16_ == Utf16::littleEndian;
+    std::size_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        const uint32_t unit =
+            little ? (bytes[i] | bytes[i + 1] << 8u) : (bytes[i] << 8u | bytes[i + 1]);
+        if (unit >= 0xD800 && unit < 0xDC00) {
+            if (highSurrogate_ != 0) appendCodePoint(kReplacement);
+            highSurrogate_ = unit;
+            continue;
+        }
+        if (unit >= 0xDC00 && unit < 0xE000) {
+            appendCodePoint(highSurrogate_ != 0
+                                ? 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (unit - 0xDC00)
+                                : kReplacement);
+            highSurrogate_ = 0;
+            continue;
+        }
+        if (highSurrogate_ != 0) appendCodePoint(kReplacement);
+        highSurrogate_ = 0;
+        appendCodePoint(unit);
+    }
+    if (i < count) {
+        input_[0] = bytes[i];
+        carried_ = 1;
+    }
+    if (atEnd_ && highSurrogate_ != 0) {
+        appendCodePoint(kReplacement);
+        highSurrogate_ = 0;
+    }
+}
+
+bool CsvLines::fill() {
+    begin_ = end_ = 0;
+    while (end_ == 0) {
+        if (atEnd_) return false;
+        readBlock();
+    }
+    return true;
+}
+
+bool CsvLines::next(std::string& line) {
+    if (fault_ != Fault::none) return false;
+    pending_.clear();
+    controlAt_ = std::string::npos;
+    bool spans = false;
+    for (;;) {
+        if (begin_ == end_ && !fill()) {
+            if (!spans) return false;
+            raw_ = pending_;  // the last line, without a line end
+            break;
+        }
+        if (skipFeed_) {
+            skipFeed_ = false;
+            if (block_[begin_] == '\n' && ++begin_ == end_) continue;
+        }
+        const char* start = block_.data() + begin_;
+        const char* stop = block_.data() + end_;
+        // The line ends at the first LF or CR; any other control character
+        // found on the way is noted.
+        const char* p = start;
+        for (;; ++p) {
+            p = firstControl(p, stop);
+            if (p == stop || *p == '\n' || *p == '\r') break;
+            if ((*p != '\t' || !tabAllowed_) && controlAt_ == std::string::npos)
+                controlAt_ = pending_.size() + static_cast<std::size_t>(p - start);
+        }
+        if (p == stop) {
+            pending_.append(start, p);
+            begin_ = end_;
+            spans = true;
+            if (pending_.size() > kMaxCsvLine) {
+                fault_ = Fault::lineTooLong;
+                return false;
+            }
+            continue;
+        }
+        skipFeed_ = *p == '\r';
+        begin_ = static_cast<std::size_t>(p + 1 - block_.data());
+        if (spans) {
+            pending_.append(start, p);
+            raw_ = pending_;
+        } else {
+            raw_ = {start, static_cast<std::size_t>(p - start)};
+        }
+        break;
+    }
+    ++number_;
+    line.assign(raw_);
+    line.push_back('\n');
+    return true;
+}
+
+const char* notCsvKind(std::string_view header) {
+    if (header.starts_with("PK\x03\x04")) return "an .xlsx or .ods spreadsheet (a zip archive)";
+    if (header.starts_with("\xD0\xCF\x11\xE0")) return "an Excel .xls workbook";
+    if (header.starts_with("%PDF")) return "a PDF document";
+    if (header.starts_with("{\\rtf")) return "a rich text document";
+    const bool modelCode =
+        header.size() == 8 &&
+        std::all_of(header.begin(), header.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (modelCode) return "a hex clone radio image (.ICF)";
+    const auto controls = std::count_if(header.begin(), header.end(),
+                                        [](char c) { return isControl(c) && c != '\t'; });
+    if (controls > 0 && (header.find('\0') != std::string_view::npos ||
+                         static_cast<std::size_t>(controls) * 8 > header.size()))
+        return "binary data (a radio image?)";
+    return nullptr;
+}
+
+}  // namespace chanmill

@@ -1,0 +1,188 @@
+// What each column accepts, in words and as value lists: the default rules of
+// the fields of Radio and Dstar, built from the same tables the parse
+// operations read, so that the words cannot disagree with the parse.
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "radio/Dstar.h"
+#include "radio/FormatText.h"
+#include "radio/Radio.h"
+
+namespace chanmill {
+
+namespace {
+
+// A table entry that stands for a stored code without a name ("?5?"): it
+// reads back, but nobody chooses it.
+bool isPlaceholder(const char* name) { return name[0] == '?'; }
+
+std::string joined(const std::vector<std::string>& values) {
+    std::string text;
+    for (const std::string& value : values) {
+        if (value.empty() || isPlaceholder(value.c_str())) continue;
+        if (!text.empty()) text += ", ";
+        text += value;
+    }
+    return text;
+}
+
+void listRule(ColumnRule& rule, std::vector<std::string> values) {
+    rule.values = std::move(values);
+    rule.text = "one of: " + joined(rule.values);
+}
+
+std::vector<std::string> namesOf(Names names) { return {names.begin(), names.end()}; }
+
+// A whole number of hertz in megahertz, without the zeros a reader skips.
+std::string megahertz(uint32_t hertz) {
+    std::string text = std::to_string(hertz / 1000000);
+    if (const uint32_t rest = hertz % 1000000; rest != 0) {
+        std::string decimals = std::to_string(1000000 + rest).substr(1);
+        decimals.erase(decimals.find_last_not_of('0') + 1);
+        text += "." + decimals;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string frequencyRangesText(std::span<const FrequencyRange> ranges) {
+    std::string text;
+    for (const FrequencyRange& range : ranges) {
+        if (!text.empty()) text += ", ";
+        text += megahertz(range.low) + "-" + megahertz(range.high);
+    }
+    return text + " MHz";
+}
+
+namespace {
+
+// Steps, tones: the texts the format operations write for them.
+template <class Writer>
+std::vector<std::string> textsOf(Values values, Writer write) {
+    std::vector<std::string> texts;
+    std::array<char, 32> text{};
+    for (double value : values) {
+        write(text, value);
+        texts.emplace_back(text.data());
+    }
+    return texts;
+}
+
+void hertzRule(Radio& radio, ColumnRule& rule, const char* what, const char* example) {
+    rule.text = std::string(what) + " in MHz such as " + example;
+    if (const char* grid = radio.frequencyGrid()) rule.text += std::string(", ") + grid;
+}
+
+// "a number from 00 to 99"
+void numberRule(ColumnRule& rule, const char* what, uint32_t first, uint32_t last, int digits) {
+    std::array<char, 16> low{}, high{};
+    writeInteger(low, first, digits);
+    writeInteger(high, last, digits);
+    rule.text = std::string(what) + " from " + low.data() + " to " + high.data();
+}
+
+}  // namespace
+
+std::span<const FrequencyRange> Radio::receiveRanges(uint32_t) { return {}; }
+const char* Radio::frequencyGrid() { return nullptr; }
+
+bool Radio::receives(uint32_t ch, uint32_t hertz) {
+    const auto ranges = receiveRanges(ch);
+    return ranges.empty() || std::any_of(ranges.begin(), ranges.end(), [hertz](auto r) {
+               return r.low <= hertz && hertz <= r.high;
+           });
+}
+
+void Radio::describeChannel(uint32_t, ColumnRule& rule) {
+    const uint32_t first = firstChannelNumber();
+    numberRule(rule, "a channel number", first, first + channelCount() - 1, 0);
+}
+
+void Radio::describeFrequency(uint32_t ch, ColumnRule& rule) {
+    hertzRule(*this, rule, "a frequency", "146.520000");
+    if (const auto ranges = receiveRanges(ch); !ranges.empty())
+        rule.text += "; the radio receives " + frequencyRangesText(ranges);
+}
+
+void Radio::describeTxFrequency(uint32_t, ColumnRule& rule) {
+    hertzRule(*this, rule, "a frequency", "146.520000");
+}
+
+void Radio::describeOffset(uint32_t, ColumnRule& rule) {
+    hertzRule(*this, rule, "an offset", "0.600000");
+}
+
+void Radio::describeDuplex(uint32_t, ColumnRule& rule) { listRule(rule, namesOf(duplexNames())); }
+void Radio::describeMode(uint32_t, ColumnRule& rule) { listRule(rule, namesOf(modeNames())); }
+void Radio::describeToneMode(uint32_t, ColumnRule& rule) {
+    listRule(rule, namesOf(toneModeNames()));
+}
+void Radio::describeDtcsPolarity(uint32_t, ColumnRule& rule) {
+    listRule(rule, namesOf(dtcsPolarityNames()));
+}
+
+void Radio::describeStep(uint32_t, ColumnRule& rule) {
+    listRule(rule, textsOf(stepTable(), [](TextOut out, double step) {
+                 return writeGeneral(out, step, "kHz");
+             }));
+}
+
+void Radio::describeTone(uint32_t, ColumnRule& rule) {
+    rule.values = textsOf(
+        toneTable(), [](TextOut out, double tone) { return writeOneDecimal(out, tone, "Hz"); });
+    if (rule.values.empty()) return;
+    rule.text = "one of the radio's " + std::to_string(rule.values.size()) + " tones, from " +
+                rule.values.front() + " to " + rule.values.back();
+}
+
+void Radio::describeDtcsCode(uint32_t, ColumnRule& rule) {
+    std::array<char, 16> text{};
+    for (uint16_t code : dtcsCodeTable()) {
+        writeInteger(text, code, 3);
+        rule.values.emplace_back(text.data());
+    }
+    if (rule.values.empty()) return;
+    rule.text = "one of the radio's " + std::to_string(rule.values.size()) + " DTCS codes, from " +
+                rule.values.front() + " to " + rule.values.back();
+}
+
+void Radio::describeName(uint32_t ch, ColumnRule& rule) {
+    const CharacterRange range = nameCharacters();
+    rule.maxLength = static_cast<uint32_t>(getName(ch).size());
+    rule.text = "at most " + std::to_string(rule.maxLength) + " characters, ";
+    if (range.first == ' ' && range.last == '~') {
+        rule.text += "printable ASCII (no accents)";
+    } else {
+        rule.text += std::string("ASCII from '") + static_cast<char>(range.first) + "' to '" +
+                     static_cast<char>(range.last) + "'";
+        if (range.last < 'a') rule.text += " (no lower case)";
+    }
+}
+
+void Radio::describeFilter(uint32_t, ColumnRule& rule) { listRule(rule, {"1", "2", "3"}); }
+
+void Dstar::describeSkip(uint32_t, ColumnRule& rule) { listRule(rule, namesOf(kSkipNames)); }
+void Dstar::describeDvSquelch(uint32_t, ColumnRule& rule) {
+    listRule(rule, namesOf(dvSquelchNames()));
+}
+void Dstar::describeDvCsqlCode(uint32_t, ColumnRule& rule) {
+    numberRule(rule, "a number", 0, 99, 2);
+}
+void Dstar::describeBankChannel(uint32_t, ColumnRule& rule) {
+    numberRule(rule, "a number", 0, 99, 2);
+}
+
+void Dstar::describeCallSign(uint32_t, ColumnRule& rule) {
+    rule.maxLength = 8;
+    rule.text = "at most 8 characters: letters, digits, blanks and '/' (stored upper-case)";
+}
+
+void Dstar::describeBankGroup(uint32_t, ColumnRule& rule) {
+    rule.text = "a bank letter from A to Z, or empty for no bank";
+}
+
+}  // namespace chanmill
