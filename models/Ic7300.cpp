@@ -4,7 +4,6 @@
 
 #include "csv/CsvColumn.h"
 #include "csv/CsvText.h"
-#include "radio/ColumnValues.h"
 #include "radio/Diagnostics.h"
 #include "radio/FormatText.h"
 
@@ -184,11 +183,6 @@ uint32_t Ic7300::getTxStep(uint32_t) { unsupported("false", __FILE__); }
 bool Ic7300::setTxStep(uint32_t, uint32_t) { unsupported("false", __FILE__); }
 
 const CsvColumn* Ic7300::columnTable() { return kColumns; }
-
-std::vector<std::string> Ic7300::valueTable(const CsvColumn& column) {
-    if (column.format == &Ic7300::formatScan) return numbersUpTo(kMaxScan);
-    return Radio::valueTable(column);
-}
 
 bool Ic7300::writeImage(ImageSink& sink, ImageForm, Comment comment, std::ostream& err) {
     const char* name = setComment(comment);

@@ -4,7 +4,6 @@
 
 #include "csv/CsvColumn.h"
 #include "csv/CsvText.h"
-#include "radio/ColumnValues.h"
 #include "radio/Encodings.h"
 #include "radio/FormatText.h"
 
@@ -127,11 +126,6 @@ const char* Id800::setComment(Comment comment) {
 }
 
 const CsvColumn* Id800::columnTable() { return kId800Columns; }
-
-std::vector<std::string> Id800::valueTable(const CsvColumn& column) {
-    if (column.format == &Id800::formatPower) return textsOf(powerNames());
-    return Dstar::valueTable(column);
-}
 
 void Id800::setChannelUsed(uint32_t ch, bool used) {
     Record r = channel(ch);

@@ -50,7 +50,6 @@ class Id800 : public Dstar {
     uint32_t getDtcsPolarity(uint32_t ch) override;
     bool setDtcsPolarity(uint32_t ch, uint32_t index) override;
     const CsvColumn* columnTable() override;
-    std::vector<std::string> valueTable(const CsvColumn& column) override;
 
     bool isChannelEmpty(uint32_t ch) override;
     void setChannelEmpty(uint32_t ch, bool empty) override;

@@ -6,7 +6,6 @@
 
 #include "csv/CsvColumn.h"
 #include "csv/CsvText.h"
-#include "radio/ColumnValues.h"
 #include "radio/FormatText.h"
 
 namespace chanmill {
@@ -372,15 +371,6 @@ uint32_t ThD74::getBankChannel(uint32_t) { unsupported("false", __FILE__); }
 bool ThD74::setBankChannel(uint32_t, uint32_t) { unsupported("false", __FILE__); }
 
 const CsvColumn* ThD74::columnTable() { return kColumns; }
-
-std::vector<std::string> ThD74::valueTable(const CsvColumn& column) {
-    if (column.format == &ThD74::formatSkip || column.format == &ThD74::formatFineStepEnable)
-        return textsOf(kSwitchNames);
-    if (column.format == &ThD74::formatDtcsPolarity) return {kNoPolarity};
-    if (column.format == &ThD74::formatFineStep) return textsOf(kFineSteps);
-    if (column.format == &ThD74::formatGroup) return numbersUpTo(kMaxGroup);
-    return Dstar::valueTable(column);
-}
 
 uint32_t ThD74::getFineStepEnable(uint32_t ch) { return channelRecord(ch).get(kFineStepEnable); }
 bool ThD74::setFineStepEnable(uint32_t ch, uint32_t value) {

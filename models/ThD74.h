@@ -86,7 +86,6 @@ class ThD74 : public Dstar {
     bool setBankChannel(uint32_t ch, uint32_t number) override;
 
     const CsvColumn* columnTable() override;
-    std::vector<std::string> valueTable(const CsvColumn& column) override;
 
     // The channel's 40-byte record.
     virtual Record channelRecord(uint32_t ch);

@@ -1,7 +1,6 @@
-// The value lists of the list columns: the texts a page offers for a cell,
-// taken from the model's own tables and checked by the column's own parse.
-
-#include "radio/ColumnValues.h"
+// The value lists a page offers: a column's rule lists its values; each is
+// tried through the column's own parse and format, so that the list holds
+// exactly what an import stores, written as the export writes it.
 
 #include <algorithm>
 #include <array>
@@ -11,37 +10,14 @@
 
 namespace chanmill {
 
-Texts textsOf(Names names) { return Texts(names.begin(), names.end()); }
-
-Texts textsOf(Values values, const char* format) {
-    Texts texts;
-    std::array<char, 32> text{};
-    for (double value : values) {
-        writeText(text, format, value);
-        texts.emplace_back(text.data());
-    }
-    return texts;
-}
-
-Texts textsOf(Codes codes) {
-    Texts texts;
-    for (uint16_t code : codes) texts.push_back(std::to_string(code));
-    return texts;
-}
-
-Texts numbersUpTo(uint32_t last) {
-    Texts texts;
-    for (uint32_t n = 0; n <= last; ++n) texts.push_back(std::to_string(n));
-    return texts;
-}
-
-// Each candidate is tried on channel 0 and the image put back as it was, so
-// the list holds exactly what an import of the column stores, written as the
-// export writes it (a model that stores two names alike lists one).
-Texts Radio::columnValues(const CsvColumn& column) {
-    Texts values;
+// Each value is tried on channel 0 and the image put back as it was. A value
+// that stands for a stored code without a name ("?5?") reads back, but is no
+// choice.
+std::vector<std::string> Radio::columnValues(const CsvColumn& column) {
+    std::vector<std::string> values;
     std::array<char, 256> text{};
-    for (const std::string& candidate : valueTable(column)) {
+    for (const std::string& candidate : ruleOf(*this, column, 0).values) {
+        if (!candidate.empty() && candidate[0] == '?') continue;
         openJournal();
         text[0] = '\0';
         if ((this->*column.parse)(0, candidate.c_str())) (this->*column.format)(0, text);
@@ -50,23 +26,6 @@ Texts Radio::columnValues(const CsvColumn& column) {
             values.emplace_back(text.data());
     }
     return values;
-}
-
-// A column is known by its format operation. Pointers to virtual members
-// compare equal when they name the same virtual function, whichever class
-// overrides it (the Itanium C++ ABI of every compiler this is built with).
-Texts Radio::valueTable(const CsvColumn& column) {
-    const auto is = [&](CsvColumn::Format format) { return column.format == format; };
-    if (is(&Radio::formatDuplex)) return textsOf(duplexNames());
-    if (is(&Radio::formatStep) || is(&Radio::formatTxStep)) return textsOf(stepTable(), "%g");
-    if (is(&Radio::formatMode)) return textsOf(modeNames());
-    if (is(&Radio::formatFilter)) return {"1", "2", "3"};
-    if (is(&Radio::formatToneMode)) return textsOf(toneModeNames());
-    if (is(&Radio::formatRepeaterTone) || is(&Radio::formatTsqlTone))
-        return textsOf(toneTable(), "%.1f");
-    if (is(&Radio::formatDtcsCode)) return textsOf(dtcsCodeTable());
-    if (is(&Radio::formatDtcsPolarity)) return textsOf(dtcsPolarityNames());
-    return {};
 }
 
 }  // namespace chanmill

@@ -5,7 +5,6 @@
 
 #include "csv/CsvColumn.h"
 #include "csv/CsvText.h"
-#include "radio/ColumnValues.h"
 #include "radio/FormatText.h"
 
 namespace chanmill {
@@ -191,17 +190,6 @@ bool Dstar::parseBankGroup(uint32_t ch, const char* text) {
         static_cast<char>((text[0] >= 'a' && text[0] <= 'z') ? text[0] - 32 : text[0]);
     if (letter < 'A' || letter > 'Z') return false;
     return setBankGroup(ch, static_cast<uint32_t>(letter - 'A'));
-}
-
-std::vector<std::string> Dstar::valueTable(const CsvColumn& column) {
-    if (column.format == &Dstar::formatSkip) return textsOf(kSkipNames);
-    if (column.format == &Dstar::formatDvSquelch) return textsOf(dvSquelchNames());
-    if (column.format == &Dstar::formatBankGroup) {
-        Texts groups{" "};
-        for (char letter = 'A'; letter <= 'Z'; ++letter) groups.emplace_back(1, letter);
-        return groups;
-    }
-    return Radio::valueTable(column);
 }
 
 bool Dstar::formatBankChannel(uint32_t ch, TextOut out) {

@@ -62,7 +62,6 @@ class Dstar : public Radio {
     virtual void describeBankChannel(uint32_t ch, ColumnRule& rule);
 
     const CsvColumn* columnTable() override;
-    std::vector<std::string> valueTable(const CsvColumn& column) override;
 
     static constexpr uint32_t kNoBank = 0xFFFFFFFF;
 

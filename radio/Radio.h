@@ -254,13 +254,10 @@ class Radio {
 
     // The CSV columns, ended by an entry without a name.
     virtual const CsvColumn* columnTable() = 0;
-    // The texts a list column takes, for a value list: each entry of its
-    // value table that the column's parse accepts, as its format writes it,
-    // in the table's order. Empty for a column of numbers or free text.
+    // The values a page offers for a list column: each value of its rule
+    // that the column's parse takes, as its format then writes it (a model
+    // that stores two of them alike gives one). Empty when it is no list.
     std::vector<std::string> columnValues(const CsvColumn& column);
-    // A list column's value table as texts its parse reads; a model adds the
-    // tables of its own columns and of the fields it names otherwise.
-    virtual std::vector<std::string> valueTable(const CsvColumn& column);
 
     // Stores the comment (when given) and writes the image in `form`; reports
     // "updated" on `err`. False when a write to `sink` failed.

@@ -111,14 +111,14 @@ TEST(ColumnValues, ListsComeFromTheModelsTablesAndOnlyForListColumns) {
         {"Icom ID-51", "DV SQL", {"OFF", "DSQL", "CSQL"}, 3},
         {"Icom ID-51", "Repeater Tone", {"67.0Hz", "69.3Hz"}, 50},
         {"Icom ID-51", "DTCS Code", {"023", "025"}, 104},
-        {"Icom ID-51", "Bank Group", {" ", "A", "B"}, 27},
-        {"Icom ID-31", "TONE", {"OFF", "TONE"}, 8},  // refuses the cross modes
+        {"Icom ID-51", "Mode", {"FM", "FM-N", "AM", "DV"}, 4},  // no "?2?" placeholders
+        {"Icom ID-31", "TONE", {"OFF", "TONE"}, 8},             // refuses the cross modes
         {"Icom ID-5100", "TONE", {"OFF", "TONE"}, 12},
         {"Icom ID-1", "SKIP", {"OFF", "Skip"}, 2},  // PSkip is stored as no skip
         {"Kenwood TH-D74", "Lockout", {"Off", "On"}, 2},
         {"Kenwood TH-D74", "Reverse", {"----"}, 1},
         {"Kenwood TH-D74", "Fine Step", {"20", "100", "500", "1000"}, 4},
-        {"Kenwood TH-D74", "Group", {"00", "01"}, 30},
+        {"Kenwood TH-D74", "Group", {}, 0},
         {"Kenwood TH-D74", "Shift/Split", {" ", "+", "-", "S"}, 4},
         {"Icom ID-800H", "Power", {"High", "Low", "Mid"}, 3},
         {"Icom IC-7300", "Scan", {"0", "1", "2", "3"}, 4},
@@ -127,6 +127,7 @@ TEST(ColumnValues, ListsComeFromTheModelsTablesAndOnlyForListColumns) {
         {"Icom ID-51", "Frequency", {}, 0},
         {"Icom ID-51", "Name", {}, 0},
         {"Icom ID-51", "DV CSQL Code", {}, 0},
+        {"Icom ID-51", "Bank Group", {}, 0},
         {"Kenwood TH-D74", "Your Callsign", {}, 0},
     };
     auto radios = blankModels();

@@ -51,7 +51,7 @@
     model: '',
     bytes: null,       // the open file's bytes, as the core last wrote them
     header: [],
-    columns: [],       // per column: {name, values, width, quoted, help}
+    columns: [],       // per column: {name, values, width, accepts, help}
     rows: [],          // the export's rows in channel order: {ch, line, cells}
     exported: null,    // the export's bytes the rows were read from
     byKey: new Map(),
@@ -318,7 +318,8 @@
     const parts = [];
     if (entry && entry.exported) parts.push(`Exported as ${entry.exported}.`);
     if (entry && entry.accepted) parts.push(`Accepted on import: ${entry.accepted}.`);
-    if (column.width) parts.push(`At most ${column.width} characters here; a longer text is not stored.`);
+    if (column.accepts) parts.push(`This radio takes ${column.accepts}.`);
+    if (column.width) parts.push('A longer text is not stored.');
     return parts.join(' ');
   }
 
@@ -327,8 +328,8 @@
     const described = core.columns(state.arg) || [];
     state.header = header;
     state.columns = header.map((name, i) => {
-      const info = described.find((c) => c.name === name) || {values: [], width: 0};
-      const column = {name, values: info.values, width: info.width};
+      const info = described.find((c) => c.name === name) || {values: [], width: 0, accepts: ''};
+      const column = {name, values: info.values, width: info.width, accepts: info.accepts};
       column.help = helpOf(state.model, column);
       return column;
     });
@@ -626,8 +627,9 @@
       return;
     }
     const info = state.columns[column];
-    if (info.width && text.length > info.width) {
-      addEntry(`${verb} ${name}`, [], [`Not stored: ${name} holds at most ${info.width} characters; "${text}" has ${text.length}.`]);
+    if (info.width && csv.storedLength(text) > info.width) {
+      addEntry(`${verb} ${name}`, [], [`Not stored: ${name} holds at most ${info.width} characters; ` +
+                                       `"${text}" has ${csv.storedLength(text)}.`]);
       return;
     }
     for (const ch of chs) state.marks.delete(ch);
@@ -807,7 +809,7 @@
       item.textContent = text;
       return item;
     };
-    const ok = run.code === 0;
+    const ok = kWritten.has(run.code);
     if (ok) {
       sections.push(reportSection('Changed', changed));
       sections.push(reportSection('Added', simple('added')));

@@ -31,8 +31,13 @@
     return lines;
   }
 
-  // A field in double quotes takes a backslash before a quote or a backslash;
-  // whatever follows the closing quote up to the comma is ignored.
+  // A byte that no text shows, as the export writes it in a quoted field:
+  // shown and sent back as written.
+  const kEscape = /^x[0-9A-Fa-f]{2}/;
+
+  // A field in double quotes takes a backslash before a quote or a backslash,
+  // and \xHH for a byte no text shows; whatever follows the closing quote up
+  // to the comma is ignored.
   function nextField(line, at) {
     const start = at;
     let text = '';
@@ -44,7 +49,12 @@
         const c = line[at++];
         if (c === '\\') {
           if (at >= line.length) break;
-          text += line[at++];
+          if (kEscape.test(line.slice(at, at + 3))) {
+            text += '\\' + line.slice(at, at + 3);
+            at += 3;
+          } else {
+            text += line[at++];
+          }
         } else if (c === '"' || c === '\r' || c === '\n') {
           break;
         } else {
@@ -85,7 +95,10 @@
     get cells() { return this.fields || (this.fields = splitLine(this.line, this.width)); }
   }
 
-  function quoteField(text) { return '"' + text.replace(/[\\"]/g, '\\$&') + '"'; }
+  // A backslash that begins an escape \xHH stays one.
+  function quoteField(text) {
+    return '"' + text.replace(/\\(?!x[0-9A-Fa-f]{2})|"/g, '\\$&') + '"';
+  }
 
   // A cell as the export would write it: quoted where the column quotes or
   // where the text needs it.
@@ -154,6 +167,9 @@
     return [header.slice(0, width).join(separator), ...lines].join('\n') + '\n';
   }
 
+  // The characters a text holds once stored: an escape is one byte.
+  function storedLength(text) { return text.replace(/\\x[0-9A-Fa-f]{2}/g, '.').length; }
+
   chanmill.csv = {bytesToText, textToBytes, linesOf, splitLine, Row, quoteField, fieldFor, toTsv,
-                  pastedCsv};
+                  pastedCsv, storedLength};
 })(self.chanmill = self.chanmill || {});

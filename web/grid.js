@@ -490,7 +490,7 @@
     showLength() {
       const {element, column} = this.editor;
       const width = this.columns[column].width;
-      const length = element.value.length;
+      const length = chanmill.csv.storedLength(element.value);
       const over = length > width;
       element.setAttribute('aria-invalid', over ? 'true' : 'false');
       this.status.textContent = over
@@ -543,9 +543,10 @@
       const info = this.columns[column];
       const text = element.value;
       const unchanged = info.width ? text === element.dataset.shown : text === stored;
-      if (info.width && text.length > info.width && !unchanged) {
+      const length = chanmill.csv.storedLength(text);
+      if (info.width && length > info.width && !unchanged) {
         const message = `Not stored: ${info.name} holds at most ${info.width} characters; ` +
-                        `"${text}" has ${text.length}.`;
+                        `"${text}" has ${length}.`;
         if (keepFocus) {
           this.status.textContent = message;
           this.status.classList.add('problem');

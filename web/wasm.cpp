@@ -8,7 +8,6 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <array>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,7 +15,6 @@
 #include <vector>
 
 #include "csv/CsvColumn.h"
-#include "csv/CsvText.h"
 #include "driver/Driver.h"
 #include "driver/Loader.h"
 
@@ -50,17 +48,9 @@ val runChanmill(val args, val input) {
     return result;
 }
 
-// The characters a text column holds: the width of its first channel's text
-// as the export writes it (blank-padded), without the quotes.
-std::size_t textWidth(chanmill::Radio& radio, const chanmill::CsvColumn& column) {
-    std::array<char, 1024> text{};
-    (radio.*column.format)(0, text);
-    char* cursor = text.data();
-    return chanmill::splitCsvField(cursor).length;
-}
-
-// columns(name) -> [{name, values: [...], width}], or null when the image does
-// not load; width is 0 but for the columns of text (names, call signs).
+// columns(name) -> [{name, values: [...], width, accepts}], or null when the
+// image does not load: per column its value list (empty but for a list), the
+// characters a text column holds (0 for the others) and what it accepts.
 val describeColumns(std::string name) {
     std::ifstream file(name, std::ios::binary);
     std::ostringstream ignored;
@@ -68,11 +58,12 @@ val describeColumns(std::string name) {
     if (!radio) return val::null();
     val columns = val::array();
     for (const chanmill::CsvColumn* c = radio->columnTable(); c->name != nullptr; ++c) {
+        const chanmill::ColumnRule rule = chanmill::ruleOf(*radio, *c, 0);
         val column = val::object();
         column.set("name", std::string(c->name));
         column.set("values", val::array(radio->columnValues(*c)));
-        const bool text = c->empty == chanmill::EmptyCell::text;
-        column.set("width", text ? static_cast<int>(textWidth(*radio, *c)) : 0);
+        column.set("width", static_cast<int>(rule.maxLength));
+        column.set("accepts", rule.text);
         columns.call<void>("push", column);
     }
     return columns;

@@ -344,6 +344,7 @@ describe('what a column takes', () => {
     const dup = await page.getAttribute('#channels thead button:text-is("Dup")', 'title');
     assert.match(dup, /^Exported as OFF, DUP-, DUP\+, RPS\. Accepted on import: /);
     await cell(page, '2', 6).click();
-    assert.match(await page.textContent('#column-help'), /^Name: .*At most 8 characters here/);
+    assert.match(await page.textContent('#column-help'),
+                 /^Name: Exported as .*This radio takes at most 8 characters, .*A longer text is not stored\.$/);
   });
 });

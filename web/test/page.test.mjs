@@ -123,6 +123,10 @@ describe('changing an image', () => {
   if (real) {
     cases.push({file: join(real, 'ID-5100.ICF'), name: 'Name', frequency: 'Frequency',
                 value: 'WEB TEST'});
+    // A channel whose call signs hold bytes no text shows (0xFF): they show as
+    // the export's escape and are kept as they are.
+    cases.push({file: join(real, 'IC-2820H.ICF'), ch: '111', name: 'Name', frequency: 'Frequency',
+                value: 'WEB', escaped: 'Your Call Sign'});
     cases.push({file: join(real, 'TH-D74.d74'), name: 'Name', frequency: 'Receive Frequency',
                 value: 'WEB\\TEST,1'});
   }
@@ -134,10 +138,15 @@ describe('changing an image', () => {
            await openFile(page, c.file);
            const loadedRequests = requests.length;
            const {header, rows, lines} = nativeExport(c.file);
-           const ch = rows[0][0];
+           const row = c.ch ? rows.findIndex((r) => r[0] === c.ch) : 0;
+           const ch = rows[row][0];
            const nameColumn = header.indexOf(c.name);
            const frequencyColumn = header.indexOf(c.frequency);
-           const frequency = Number(rows[0][frequencyColumn]) > 400 ? '439.975000' : '145.550000';
+           const frequency = Number(rows[row][frequencyColumn]) > 400 ? '439.975000' : '145.550000';
+           if (c.escaped) {
+             assert.equal(await cell(page, ch, header.indexOf(c.escaped)).textContent(),
+                          '\\xFF'.repeat(8));
+           }
 
            // One by double click, one by keyboard.
            await editCell(page, ch, nameColumn, c.value);
@@ -147,7 +156,7 @@ describe('changing an image', () => {
            await page.press('#cell-editor', 'Enter');
 
            // The same row, edited as a person would in the exported CSV file.
-           const fields = splitRaw(lines[1]);
+           const fields = splitRaw(lines[row + 1]);
            fields[nameColumn] = '"' + c.value.replace(/[\\"]/g, '\\$&') + '"';
            fields[frequencyColumn] = frequency;
            const native = nativeImport(c.file, `${lines[0]}\n${fields.join(',')}\n`);
@@ -175,7 +184,7 @@ describe('changing an image', () => {
          const {copy, cleanup} = scratchCopy(sample);
          const nativeStep = (csv, extra = []) => {
            const run = chanmill([copy, copy, ...extra], Buffer.from(csv, 'latin1'));
-           assert.equal(run.code, 0, run.err);
+           assert.ok(run.code === 0 || run.code === 5, run.err);  // 5: written, lines refused
            return diagnosticLines(run.err.replaceAll(copy, basename(sample)));
          };
          try {

@@ -96,7 +96,8 @@ export function ensureBuilt() {
 export {execFileSync};
 
 // The export's CSV dialect: fields in double quotes take a backslash before a
-// quote or a backslash. Returns the rows as arrays of field texts.
+// quote or a backslash; an escape \xHH of a byte no text shows stays as it is
+// written (the page shows it so). Returns the rows as arrays of field texts.
 export function parseCsv(text) {
   const rows = [];
   for (const line of text.split('\n')) {
@@ -108,6 +109,11 @@ export function parseCsv(text) {
       if (line[at] === '"') {
         ++at;
         while (at < line.length && line[at] !== '"') {
+          if (line[at] === '\\' && /^x[0-9A-F]{2}/.test(line.slice(at + 1, at + 4))) {
+            field += line.slice(at, at + 4);
+            at += 4;
+            continue;
+          }
           if (line[at] === '\\') ++at;
           field += line[at++] ?? '';
         }
