@@ -186,10 +186,13 @@
   }
 
   // Marks of channel lines: refusals of a change and values the export
-  // could not name. Returns the channels a refusal names.
-  function markFrom(lines) {
+  // could not name. Returns the channels a refusal names. The line numbers
+  // of a CSV the page made itself (`ownLines`: a cell, a column set for
+  // many rows) say nothing to the user, so the mark leaves them out.
+  function markFrom(lines, ownLines = false) {
     const marked = new Set();
-    for (const message of messagesOf(lines)) {
+    for (let message of messagesOf(lines)) {
+      if (ownLines) message = message.replace(/\n {2}Line \d+, /g, '\n  ');
       const first = message.split('\n')[0];
       const match = kChannelLine.exec(first);
       const generic = !match && kGenericLine.exec(first);
@@ -390,12 +393,12 @@
 
   // Runs `chanmill [options] NAME NAME [comment] < input`, records what it
   // changed in the file as one step, and shows the result.
-  function change(label, input, {options = [], comment, title} = {}) {
+  function change(label, input, {options = [], comment, title, ownLines = true} = {}) {
     const started = performance.now();
     const args = ['chanmill', ...options, state.arg, state.arg];
     if (comment !== undefined) args.push(comment);
     const run = runCore(kOpenDir, args, input);
-    const refused = markFrom(run.lines);
+    const refused = markFrom(run.lines, ownLines);
     let recorded = null;
     if (kWritten.has(run.code)) {
       const after = core.FS.readFile(pathOf(kOpenDir, state.arg));
@@ -826,9 +829,10 @@
     $('import-apply').textContent = nothing ? 'Nothing to apply' : 'Apply import';
   }
 
-  function previewImport(title, bytes) {
+  // `file`: the CSV is the user's file as it is, so its line numbers mean something.
+  function previewImport(title, bytes, file = false) {
     if (!state.arg) return;
-    pendingImport = {title, bytes};
+    pendingImport = {title, bytes, file};
     $('import-erase-missing').checked = false;
     runPreview();
     $('import-dialog').showModal();
@@ -839,11 +843,11 @@
 
   $('import-apply').addEventListener('click', () => {
     if (!pendingImport) return;
-    const {title, bytes} = pendingImport;
+    const {title, bytes, file} = pendingImport;
     const options = $('import-erase-missing').checked ? ['--erase-missing'] : [];
     pendingImport = null;
     $('import-dialog').close();
-    change(`Import ${title}`, bytes, {options});
+    change(`Import ${title}`, bytes, {options, ownLines: !file});
     grid.focus();
   });
 
@@ -858,7 +862,7 @@
       addEntry(`Import ${file.name}`, [], ['Open a radio file first: a CSV file is imported into the open image.']);
       return;
     }
-    previewImport(file.name, new Uint8Array(await file.arrayBuffer()));
+    previewImport(file.name, new Uint8Array(await file.arrayBuffer()), true);
   }
 
   // ---- Asking.

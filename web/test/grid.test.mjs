@@ -341,6 +341,15 @@ describe('what a column takes', () => {
     assert.equal(await cell(page, '0', 6).textContent(), 'W1AW RPT');
     assert.equal(await page.isDisabled('#undo'), true);
 
+    // A value the column does not take: the refusal and what the column takes,
+    // beside the grid and on the row.
+    await editCell(page, '2', 1, 'abc');
+    const said = await page.textContent('#cell-status');
+    assert.match(said, /^\*\*\* Channel 2, field 'Frequency': Invalid field contents 'abc'; line skipped \*\*\*\n {2}cell 'abc': a frequency in MHz/);
+    assert.equal(await page.getAttribute('tr[data-ch="2"]', 'class'), 'refused');
+    assert.equal(await cell(page, '2', 1).textContent(), '145.670000');
+    assert.equal(await page.isDisabled('#undo'), true);
+
     const dup = await page.getAttribute('#channels thead button:text-is("Dup")', 'title');
     assert.match(dup, /^Exported as OFF, DUP-, DUP\+, RPS\. Accepted on import: /);
     await cell(page, '2', 6).click();

@@ -217,7 +217,10 @@ describe('changing an image', () => {
            assert.equal(await page.getAttribute('tr[data-ch="1"]', 'class'), '');
            // The refusal is said beside the grid when its cell is the active one.
            await cell(page, '3', 1).click();
-           assert.match(await page.textContent('#cell-status'), /Channel 3, field 'Frequency'/);
+           assert.equal(await page.textContent('#cell-status'),
+                        imported.slice(imported.findIndex((l) => l.startsWith('*** Channel 3')))
+                            .slice(0, 2).join('\n'));
+           assert.match(await page.textContent('#cell-status'), /\n {2}Line 3, cell 'not-a-frequency': a frequency/);
 
            await page.fill('#comment-input', 'from the web');
            await page.click('#comment-store');
