@@ -44,6 +44,12 @@
       this.sortDescending = false;
       this.rowHeight = 0;
       this.headHeight = 0;
+      // The scroll position and height of the view, kept from the scroll and
+      // resize events, so that drawing never waits for a layout.
+      this.viewTop = 0;
+      this.viewHeight = 600;
+      this.viewLeft = 0;
+      this.viewWidth = 800;
       this.editor = null;         // {element, cell, ch, column, stored}
       this.spacers = [this.spacer(), this.spacer()];
       this.frame = 0;
@@ -76,6 +82,8 @@
       for (const spacer of this.spacers) spacer.firstChild.colSpan = columns.length;
       this.rowHeight = 0;
       this.headHeight = 0;
+      this.scroll.scrollTop = 0;
+      this.viewTop = 0;
     }
 
     // The rows after a change, in channel order; `changed` holds the channel
@@ -176,24 +184,27 @@
       this.measure();
       if (index === undefined || !this.rowHeight) return;
       const top = this.headHeight + index * this.rowHeight;
-      const viewTop = this.scroll.scrollTop + this.headHeight;
-      const viewBottom = this.scroll.scrollTop + this.scroll.clientHeight;
-      if (top < viewTop) {
-        this.scroll.scrollTop = top - this.headHeight;
-      } else if (top + this.rowHeight > viewBottom) {
-        this.scroll.scrollTop = top + this.rowHeight - this.scroll.clientHeight;
+      if (top < this.viewTop + this.headHeight) {
+        this.scrollTo(top - this.headHeight);
+      } else if (top + this.rowHeight > this.viewTop + this.viewHeight) {
+        this.scrollTo(top + this.rowHeight - this.viewHeight);
       }
       const stuck = this.colWidths[0] || 0;
       if (column < this.colWidths.length) {
         let left = 0;
         for (let c = 0; c < column; ++c) left += this.colWidths[c];
         const width = this.colWidths[column];
-        if (left - stuck < this.scroll.scrollLeft) {
-          this.scroll.scrollLeft = Math.max(0, left - stuck);
-        } else if (left + width > this.scroll.scrollLeft + this.scroll.clientWidth) {
-          this.scroll.scrollLeft = left + width - this.scroll.clientWidth;
+        if (left - stuck < this.viewLeft) {
+          this.scroll.scrollLeft = this.viewLeft = Math.max(0, left - stuck);
+        } else if (left + width > this.viewLeft + this.viewWidth) {
+          this.scroll.scrollLeft = this.viewLeft = left + width - this.viewWidth;
         }
       }
+    }
+
+    scrollTo(top) {
+      this.scroll.scrollTop = top;
+      this.viewTop = Math.max(0, top);
     }
 
     focus() { this.table.focus({preventScroll: true}); }
@@ -290,8 +301,8 @@
       const total = this.view.length;
       const rowHeight = this.rowHeight || 28;
       const headHeight = this.rowHeight ? this.headHeight : 0;
-      const top = this.scroll.scrollTop;
-      const height = this.scroll.clientHeight || 600;
+      const top = this.viewTop;
+      const height = this.viewHeight;
       const first = Math.max(0, Math.floor((top - headHeight) / rowHeight) - kOverscan);
       const last = Math.min(total, Math.ceil((top + height - headHeight) / rowHeight) + kOverscan);
       if (this.editor) {
@@ -569,8 +580,16 @@
     // ---- Events.
 
     listen() {
-      this.scroll.addEventListener('scroll', () => this.scheduleRender(), {passive: true});
-      new ResizeObserver(() => this.scheduleRender()).observe(this.scroll);
+      this.scroll.addEventListener('scroll', () => {
+        this.viewTop = this.scroll.scrollTop;
+        this.viewLeft = this.scroll.scrollLeft;
+        this.scheduleRender();
+      }, {passive: true});
+      new ResizeObserver(([entry]) => {
+        this.viewHeight = entry.contentRect.height || 600;
+        this.viewWidth = entry.contentRect.width || 800;
+        this.scheduleRender();
+      }).observe(this.scroll);
 
       this.head.addEventListener('click', (event) => {
         const button = event.target.closest('button[data-sort]');
@@ -642,14 +661,14 @@
       const {ch, column} = this.active;
       const index = this.viewIndex.get(ch) ?? 0;
       const ctrl = event.ctrlKey || event.metaKey;
-      const page = Math.max(1, Math.floor(this.scroll.clientHeight / this.rowHeight) - 1);
+      const page = Math.max(1, Math.floor(this.viewHeight / (this.rowHeight || 28)) - 1);
       let to = null;
       switch (event.key) {
         case 'ArrowUp':
           if (index === 0 && !event.shiftKey) {
             event.preventDefault();
             this.headActive = column;
-            this.scroll.scrollTop = 0;
+            this.scrollTo(0);
             this.paintSelection();
             this.host.changed();
             return;

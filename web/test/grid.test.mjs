@@ -187,17 +187,30 @@ describe('selecting, copying and pasting', () => {
          assert.equal(await cell(page, '0', 8).textContent(), 'TONE');
        });
 
-  test('rows pasted into the paste box, and a preview cancelled', async () => {
+  test('rows pasted into the paste box; a preview cancelled, and one erasing the rest', async () => {
     const {page} = await openPage(browser, server.url);
     await openFile(page, sample);
-    await page.click('#paste-rows');
-    await page.fill('#paste-text', 'CH No;Frequency\n2;145,5\n');
-    await page.click('#paste-dialog button[value="apply"]');
-    await page.waitForSelector('#import-dialog[open]');
+    const paste = async () => {
+      await page.click('#paste-rows');
+      await page.fill('#paste-text', 'CH No;Frequency\n2;145,5\n');
+      await page.click('#paste-dialog button[value="apply"]');
+      await page.waitForSelector('#import-dialog[open]');
+    };
+    await paste();
     assert.match(await page.textContent('#import-report'), /Frequency.*145\.670000.*145\.500000/s);
     await page.click('#import-cancel');
     assert.equal(await cell(page, '2', 1).textContent(), '145.670000');
     assert.equal(await page.isDisabled('#undo'), true);
+
+    await paste();
+    await page.check('#import-erase-missing');
+    assert.match(await page.textContent('#import-summary'), /Changed: 1, added: 0, erased: 5/);
+    await page.click('#import-apply');
+    await waitForEntry(page, 'Import pasted rows');
+    const native = nativeImport(sample, 'CH No;Frequency\n2;145,5\n', {options: ['--erase-missing']});
+    assert.deepEqual(await lastEntry(page), native.lines);
+    assert.ok((await downloadOf(page, '#save-image')).bytes.equals(native.bytes));
+    assert.deepEqual(await shownChannels(page), ['2']);
   });
 
   test('a preview says what would be refused and why, and what a file that is no CSV gets',
