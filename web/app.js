@@ -395,7 +395,8 @@
   // changed in the file as one step, and shows the result.
   function change(label, input, {options = [], comment, title, ownLines = true} = {}) {
     const started = performance.now();
-    const args = ['chanmill', ...options, state.arg, state.arg];
+    // After "--" nothing reads as an option, a comment such as "-5 dB" neither.
+    const args = ['chanmill', ...options, '--', state.arg, state.arg];
     if (comment !== undefined) args.push(comment);
     const run = runCore(kOpenDir, args, input);
     const refused = markFrom(run.lines, ownLines);

@@ -42,7 +42,7 @@ describe('undo and redo', () => {
     // The command line beside the page, step by step, on a copy.
     const {copy, cleanup} = scratchCopy(sample);
     const native = (csv, args = [], extra = []) => {
-      const run = chanmill([...args, copy, copy, ...extra], Buffer.from(csv, 'latin1'));
+      const run = chanmill([...args, '--', copy, copy, ...extra], Buffer.from(csv, 'latin1'));
       assert.ok(run.code === 0 || run.code === 5, run.err);
       return readFileSync(copy);
     };
@@ -75,10 +75,11 @@ describe('undo and redo', () => {
         await page.click('#import-apply');
         await waitForEntry(page, 'Import more.csv');
       }, () => native(imported)],
+      // A comment that begins with a dash is no option.
       ['comment', async () => {
-        await page.fill('#comment-input', 'undo me');
+        await page.fill('#comment-input', '-undo me');
         await page.click('#comment-store');
-      }, () => native('CH No\n', [], ['undo me'])],
+      }, () => native('CH No\n', [], ['-undo me'])],
       ['bulk', async () => {
         await selectRows(page, ['0', '1']);
         await page.click('#bulk-edit');
