@@ -2,14 +2,15 @@
 // 1,000-channel image to the painted grid (150 ms at most) and one cell edit
 // to the next painted frame (16 ms at most), the median of five, on an
 // ID-5100 and a TH-D74 whose 1,000 channels are all in use. The images are
-// made by the command line from the real ones in ../shared/testdata/real.
-// Not a test: a busy machine gives slower figures.
+// made by the command line from the real ones in ../shared/testdata/real. A
+// first open and edit, the first run of their code, are not counted. Not a
+// test: a busy machine gives slower figures (the load average is printed).
 //   node bench/web-page.mjs [site folder] [chanmill]
 // (defaults: build-wasm/site and build/chanmill; needs `npm ci` in web/ for
 // playwright-core, and Debian's chromium).
 import {spawnSync} from 'node:child_process';
 import {copyFileSync, mkdtempSync, rmSync} from 'node:fs';
-import {tmpdir} from 'node:os';
+import {cpus, loadavg, tmpdir} from 'node:os';
 import {dirname, join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 
@@ -57,11 +58,12 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 async function measure(browser, url, image) {
   const {page} = await openPage(browser, url);
   const opens = [];
-  for (let i = 0; i < kRuns; ++i) {
+  // One open and one edit first, not counted: the first run of the code.
+  for (let i = -1; i < kRuns; ++i) {
     await page.evaluate(() => { delete document.body.dataset.openMsPaintedAt; });
     await page.setInputFiles('#image-input', image);
     await page.waitForFunction(() => document.body.dataset.openMsPaintedAt);
-    opens.push(Number(await page.getAttribute('body', 'data-open-ms')));
+    if (i >= 0) opens.push(Number(await page.getAttribute('body', 'data-open-ms')));
   }
   // Edits of names in the rows in view, Enter to the painted frame.
   await page.evaluate(() => document.addEventListener('keydown', (event) => {
@@ -70,13 +72,14 @@ async function measure(browser, url, image) {
   const column = await page.evaluate(() => [...document.querySelectorAll('#channels thead th')]
                                               .findIndex((th) => th.textContent === 'Name'));
   const edits = [];
-  for (let i = 0; i < kRuns; ++i) {
+  for (let i = -1; i < kRuns; ++i) {
     await page.evaluate(() => { delete document.body.dataset.changeMsPaintedAt; });
-    await page.dblclick(`tr[data-ch="${i + 1}"] td[data-column="${column}"]`);
+    await page.dblclick(`tr[data-ch="${i + 2}"] td[data-column="${column}"]`);
     await page.fill('#cell-editor', `EDIT ${i}`);
     await page.press('#cell-editor', 'Enter');
     await page.waitForFunction(() => document.body.dataset.changeMsPaintedAt);
-    edits.push(await page.evaluate(() => Number(document.body.dataset.changeMsPaintedAt) - window.enterAt));
+    const ms = await page.evaluate(() => Number(document.body.dataset.changeMsPaintedAt) - window.enterAt);
+    if (i >= 0) edits.push(ms);
   }
   await page.context().close();
   return {open: median(opens), edit: median(edits), opens, edits};
@@ -89,6 +92,7 @@ try {
   const images = [['ID-5100', build(work, 'ID-5100.ICF', 1000)],
                   ['TH-D74', build(work, 'TH-D74.d74', 1000)]];
   const format = (values) => values.map((v) => v.toFixed(1)).join(', ');
+  console.log(`load average ${loadavg().map((l) => l.toFixed(2)).join(' ')}, ${cpus().length} cores`);
   for (const [name, image] of images) {
     const r = await measure(browser, server.url, image);
     const mark = (value, goal) => (value <= goal ? 'within' : 'OVER') + ` the goal of ${goal} ms`;
