@@ -9,9 +9,9 @@
 // (defaults: build-wasm/site and build/chanmill; needs `npm ci` in web/ for
 // playwright-core, and Debian's chromium).
 import {spawnSync} from 'node:child_process';
-import {copyFileSync, mkdtempSync, rmSync} from 'node:fs';
+import {copyFileSync, mkdtempSync, readFileSync, rmSync} from 'node:fs';
 import {cpus, loadavg, tmpdir} from 'node:os';
-import {dirname, join, resolve} from 'node:path';
+import {basename, dirname, join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -22,6 +22,7 @@ const {launchBrowser, openPage, serveSite, ensureBuilt, sharedTestData} =
     await import(join(source, 'web', 'test', 'support.mjs'));
 
 const kRuns = 5;
+const kCoreRuns = 9;
 const kOpenGoal = 150;
 const kEditGoal = 16;
 
@@ -82,7 +83,35 @@ async function measure(browser, url, image) {
     if (i >= 0) edits.push(ms);
   }
   await page.context().close();
-  return {open: median(opens), edit: median(edits), opens, edits};
+  return {open: median(opens), edit: median(edits), opens, edits,
+          core: await coreTimes(browser, url, image, column)};
+}
+
+// The command line's code alone in the page, apart from the page's own work:
+// an export, and an import of one changed name, written back.
+async function coreTimes(browser, url, image, column) {
+  const {page} = await openPage(browser, url);
+  const name = basename(image);
+  const times = await page.evaluate(async ({bytes, name, column, runs}) => {
+    const core = await createChanmill();
+    core.FS.writeFile(name, Uint8Array.from(atob(bytes), (c) => c.charCodeAt(0)));
+    const header = new TextDecoder().decode(core.run(['chanmill', name], new Uint8Array(0)).out)
+                       .split('\n')[0].split(',');
+    const csv = new TextEncoder().encode(`${header[0]},${header[column]}\n1,"CORE"\n`);
+    const time = (args, input) => {
+      const all = [];
+      for (let i = 0; i <= runs; ++i) {
+        const started = performance.now();
+        core.run(args, input);
+        if (i > 0) all.push(performance.now() - started);
+      }
+      return all.sort((a, b) => a - b)[Math.floor(all.length / 2)];
+    };
+    return {export: time(['chanmill', name], new Uint8Array(0)),
+            import: time(['chanmill', name, name], csv)};
+  }, {bytes: readFileSync(image).toString('base64'), name, column, runs: kCoreRuns});
+  await page.context().close();
+  return times;
 }
 
 const work = mkdtempSync(join(tmpdir(), 'chanmill-bench-'));
@@ -100,6 +129,8 @@ try {
                 `(${mark(r.open, kOpenGoal)}; runs ${format(r.opens)})`);
     console.log(`${name}, 1,000 channels: cell edit to painted frame ${r.edit.toFixed(1)} ms ` +
                 `(${mark(r.edit, kEditGoal)}; runs ${format(r.edits)})`);
+    console.log(`${name}, the core's share: import ${r.core.import.toFixed(1)} ms, ` +
+                `export ${r.core.export.toFixed(1)} ms (median of ${kCoreRuns} runs of each)`);
   }
 } finally {
   await browser.close();
