@@ -12,8 +12,8 @@
   const kOpenDir = '/radio/open';  // the open image
   const kTryDir = '/radio/try';    // a file being opened, until it loads
   const kMaxEntries = 60;
-  // Exit codes of a change that wrote the image: written, and (with a
-  // converter that tells refused lines apart) written with lines refused.
+  // Exit codes of a change that wrote the image: written, and written with
+  // some lines refused.
   const kWritten = new Set([0, 5]);
   const kEmpty = new Uint8Array(0);
 
@@ -432,11 +432,6 @@
         .map((cell, i) => (i === column ? csv.fieldFor(text, cell.quoted) : cell.raw))
         .join(',');
     const bytes = csv.textToBytes(state.header.join(',') + '\n' + line + '\n');
-    if (!bytes) {
-      const message = `Not stored: ${name} takes characters of one byte each (Latin-1).`;
-      addEntry(`Channel ${ch}, ${name}`, [], [message]);
-      return message;
-    }
     state.marks.delete(ch);
     const {run, refused} = change(`Channel ${ch}, ${name}: "${text}"`, bytes);
     if (refused.has(ch)) return state.marks.get(ch).message;
@@ -483,7 +478,6 @@
     const column = state.header[frequencyColumn()];
     const bytes = csv.textToBytes(`${state.header[0]},${column}\n${csv.fieldFor(ch, false)},` +
                                   `${csv.fieldFor(frequency, false)}\n`);
-    if (!bytes) return;
     const {run, refused} = change(`Add channel ${ch}`, bytes);
     if (kWritten.has(run.code) && !refused.has(ch) && state.byKey.has(ch)) {
       page.addChannel.value = suggestChannel();
@@ -496,7 +490,6 @@
   $('comment-store').addEventListener('click', () => {
     if (!state.arg) return;
     const comment = page.commentInput.value;
-    // Like a comment typed on the command line, it reaches the core as UTF-8.
     change(`Store comment "${comment}"`, csv.textToBytes(state.header[0] + '\n'),
            {comment});
   });
@@ -597,12 +590,7 @@
       return;
     }
     const pasted = csv.pastedCsv(text, state.header);
-    const bytes = pasted && csv.textToBytes(pasted);
-    if (!bytes) {
-      addEntry('Paste', [], ['Only characters of one byte each (Latin-1) can be pasted; nothing changed.']);
-      return;
-    }
-    previewImport('pasted rows', bytes);
+    if (pasted) previewImport('pasted rows', csv.textToBytes(pasted));
   }
 
   $('paste-rows').addEventListener('click', () => {
@@ -626,10 +614,6 @@
     const field = csv.fieldFor(text, quoted);
     const bytes = csv.textToBytes(`${state.header[0]},${csv.fieldFor(name, false)}\n` +
                                   chs.map((ch) => `${ch},${field}`).join('\n') + '\n');
-    if (!bytes) {
-      addEntry(`${verb} ${name}`, [], ['Only characters of one byte each (Latin-1) can be stored; nothing changed.']);
-      return;
-    }
     const info = state.columns[column];
     if (info.width && csv.storedLength(text) > info.width) {
       addEntry(`${verb} ${name}`, [], [`Not stored: ${name} holds at most ${info.width} characters; ` +

@@ -4,26 +4,13 @@
 'use strict';
 
 (function (chanmill) {
-  // One character per byte, so that every byte of a field survives the trip
-  // through the page unchanged.
-  function bytesToText(bytes) {
-    let text = '';
-    for (let i = 0; i < bytes.length; i += 8192) {
-      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
-    }
-    return text;
-  }
-
-  // Null when a character takes more than one byte.
-  function textToBytes(text) {
-    const bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; ++i) {
-      const code = text.charCodeAt(i);
-      if (code > 255) return null;
-      bytes[i] = code;
-    }
-    return bytes;
-  }
+  // The core's texts are UTF-8: an export writes a byte that no text shows
+  // as an escape (\xHH), so it is plain ASCII whatever the image holds, and
+  // what a user types reaches the core as the command line would get it.
+  const decoder = new TextDecoder();
+  const encoder = new TextEncoder();
+  function bytesToText(bytes) { return decoder.decode(bytes); }
+  function textToBytes(text) { return encoder.encode(text); }
 
   function linesOf(text) {
     const lines = text.split('\n');

@@ -363,6 +363,14 @@ describe('what a column takes', () => {
     assert.equal(await cell(page, '2', 1).textContent(), '145.670000');
     assert.equal(await page.isDisabled('#undo'), true);
 
+    // A letter the radio has no code for: the command line refuses it and says why.
+    await editCell(page, '4', 6, 'Café');
+    const native = nativeImport(sample, 'CH No,Name\n4,"Café"\n');
+    assert.deepEqual(await lastEntry(page), native.lines);
+    assert.ok(native.lines.some((l) => /printable ASCII/.test(l)), native.err);
+    assert.match(await page.textContent('#cell-status'), /Invalid field contents 'Café'.*\n.*printable ASCII/s);
+    assert.equal(await cell(page, '4', 6).textContent(), 'NOAA WX ');
+
     const dup = await page.getAttribute('#channels thead button:text-is("Dup")', 'title');
     assert.match(dup, /^Exported as OFF, DUP-, DUP\+, RPS\. Accepted on import: /);
     await cell(page, '2', 6).click();

@@ -83,7 +83,7 @@ export async function openPage(browser, url, options = {}) {
 // The native command line: {code, out (Buffer), err (text)}.
 export function chanmill(args, input) {
   const result = spawnSync(nativeChanmill, args, {input: input || Buffer.alloc(0)});
-  return {code: result.status, out: result.stdout, err: result.stderr.toString('latin1')};
+  return {code: result.status, out: result.stdout, err: result.stderr.toString('utf8')};
 }
 
 export function ensureBuilt() {
@@ -218,7 +218,7 @@ export function scratchCopy(file) {
 export function nativeImport(file, csv, {extra = [], options = []} = {}) {
   const {copy, cleanup} = scratchCopy(file);
   try {
-    const run = chanmill([...options, copy, copy, ...extra], Buffer.from(csv, 'latin1'));
+    const run = chanmill([...options, copy, copy, ...extra], Buffer.from(csv, 'utf8'));
     return {...run, bytes: readFileSync(copy),
             lines: diagnosticLines(run.err.replaceAll(copy, basename(file)))};
   } finally {
