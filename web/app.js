@@ -965,6 +965,7 @@
     state.model = loaded ? loaded.model : '';
     const header = csv.splitLine(csv.linesOf(csv.bytesToText(run.out))[0] || '').map((f) => f.text);
     showOpen(true);
+    showWarnings(run.lines);
     loadColumns(header);
     grid.filterText = '';
     showExport(run);
@@ -976,6 +977,20 @@
     paintedAfter(started, 'openMs');
     beginSession(restored ? restored.session : null, name, bytes);
     return true;
+  }
+
+  // What the loader says about the file itself while reading it (a line it
+  // could not read as written, a check line that does not match) stands above
+  // the grid until another file is opened.
+  function showWarnings(lines) {
+    const warnings = messagesOf(lines).filter((m) => m.startsWith('--- '));
+    const box = $('file-warnings');
+    box.querySelector('ul').replaceChildren(...warnings.map((m) => {
+      const item = document.createElement('li');
+      item.textContent = m;
+      return item;
+    }));
+    box.hidden = warnings.length === 0;
   }
 
   async function openFile(file) {
