@@ -66,25 +66,63 @@ async function measure(browser, url, image) {
     await page.waitForFunction(() => document.body.dataset.openMsPaintedAt);
     if (i >= 0) opens.push(Number(await page.getAttribute('body', 'data-open-ms')));
   }
-  // Edits of names in the rows in view, Enter to the painted frame.
+  // Edits of names in the rows in view, Enter to the painted frame; the
+  // trace marks both, for the main thread's CPU time between them.
   await page.evaluate(() => document.addEventListener('keydown', (event) => {
-    if (event.key === 'Enter' && event.target.id === 'cell-editor') window.enterAt = performance.now();
+    if (event.key !== 'Enter' || event.target.id !== 'cell-editor') return;
+    window.enterAt = performance.now();
+    console.timeStamp('edit');
+    requestAnimationFrame(() => setTimeout(() => console.timeStamp('painted')));
   }, {capture: true}));
   const column = await page.evaluate(() => [...document.querySelectorAll('#channels thead th')]
                                               .findIndex((th) => th.textContent === 'Name'));
   const edits = [];
+  const cpu = [];
+  const trace = await page.context().newCDPSession(page);
   for (let i = -1; i < kRuns; ++i) {
     await page.evaluate(() => { delete document.body.dataset.changeMsPaintedAt; });
     await page.dblclick(`tr[data-ch="${i + 2}"] td[data-column="${column}"]`);
     await page.fill('#cell-editor', `EDIT ${i}`);
-    await page.press('#cell-editor', 'Enter');
-    await page.waitForFunction(() => document.body.dataset.changeMsPaintedAt);
+    const events = await traced(trace, async () => {
+      await page.press('#cell-editor', 'Enter');
+      await page.waitForFunction(() => document.body.dataset.changeMsPaintedAt);
+    });
     const ms = await page.evaluate(() => Number(document.body.dataset.changeMsPaintedAt) - window.enterAt);
     if (i >= 0) edits.push(ms);
+    if (i >= 0) cpu.push(mainThreadCpu(events));
   }
   await page.context().close();
-  return {open: median(opens), edit: median(edits), opens, edits,
+  return {open: median(opens), edit: median(edits), opens, edits, cpu: median(cpu),
           core: await coreTimes(browser, url, image, column)};
+}
+
+// The trace events while `work` runs.
+async function traced(session, work) {
+  const events = [];
+  const collect = ({value}) => events.push(...value);
+  session.on('Tracing.dataCollected', collect);
+  const complete = new Promise((resolve) => session.once('Tracing.tracingComplete', resolve));
+  await session.send('Tracing.start', {categories: 'toplevel,devtools.timeline,disabled-by-default-devtools.timeline',
+                                       transferMode: 'ReportEvents'});
+  await work();
+  await session.send('Tracing.end');
+  await complete;
+  session.off('Tracing.dataCollected', collect);
+  return events;
+}
+
+// The CPU time of the page's main thread from Enter to the painted frame:
+// its tasks' thread time, which a busy machine stretches far less than the
+// time on the clock.
+function mainThreadCpu(events) {
+  const stamp = (name) => events.find((e) => e.name === 'TimeStamp' && e.args?.data?.message === name);
+  const start = stamp('edit');
+  const end = stamp('painted');
+  if (!start || !end) return NaN;
+  const tasks = events.filter((e) => e.pid === start.pid && e.tid === start.tid && e.ph === 'X' &&
+                                     e.name === 'RunTask' && e.ts + e.dur >= start.ts &&
+                                     e.ts <= end.ts);
+  return tasks.reduce((sum, e) => sum + (e.tdur ?? e.dur), 0) / 1000;
 }
 
 // The command line's code alone in the page, apart from the page's own work:
@@ -129,6 +167,8 @@ try {
                 `(${mark(r.open, kOpenGoal)}; runs ${format(r.opens)})`);
     console.log(`${name}, 1,000 channels: cell edit to painted frame ${r.edit.toFixed(1)} ms ` +
                 `(${mark(r.edit, kEditGoal)}; runs ${format(r.edits)})`);
+    console.log(`${name}, the page's main thread from Enter to the painted frame: ` +
+                `${r.cpu.toFixed(1)} ms of CPU time`);
     console.log(`${name}, the core's share: import ${r.core.import.toFixed(1)} ms, ` +
                 `export ${r.core.export.toFixed(1)} ms (median of ${kCoreRuns} runs of each)`);
   }

@@ -230,17 +230,21 @@
     const loaded = found(run.lines);
     if (loaded) {
       state.model = loaded.model;
-      page.modelName.textContent = loaded.model;
+      setText(page.modelName, loaded.model);
       // A comment being typed stays until it is stored.
       const input = page.commentInput;
       if (input.value === (input.dataset.stored || '')) input.value = loaded.comment;
       input.dataset.stored = loaded.comment;
     }
-    const {rows, changed} = rowsAfter(run.out);
+    const {rows, changed, middle, sameKeys} = rowsAfter(run.out);
+    if (sameKeys) {
+      for (const row of middle) state.byKey.set(row.ch, row);
+    } else {
+      state.byKey = new Map(rows.map((row) => [row.ch, row]));
+    }
     state.rows = rows;
-    state.byKey = new Map(rows.map((row) => [row.ch, row]));
     grid.setMarks(state.marks);
-    grid.setRows(rows, changed);
+    grid.setRows(rows, changed, sameKeys ? middle : null);
     showCount();
   }
 
@@ -259,15 +263,20 @@
       return {rows, changed: null};
     }
     const changed = new Set();
-    const before = state.rows.slice(0, part.rowsBefore);
-    const after = state.rows.slice(part.rowsBefore + part.oldRows);
-    for (const row of state.rows.slice(part.rowsBefore, part.rowsBefore + part.oldRows)) {
-      changed.add(row.ch);
-    }
+    const oldMiddle = state.rows.slice(part.rowsBefore, part.rowsBefore + part.oldRows);
     const middle = csv.linesOf(csv.bytesToText(out.subarray(part.start, part.newEnd)))
                       .map((line) => rowOf(line, width));
-    for (const row of middle) changed.add(row.ch);
-    return {rows: before.concat(middle, after), changed};
+    for (const row of [...oldMiddle, ...middle]) changed.add(row.ch);
+    // The same channels changed (an edit): the rows are replaced where they are.
+    const sameKeys = middle.length === oldMiddle.length &&
+                     middle.every((row, i) => row.ch === oldMiddle[i].ch);
+    if (sameKeys) {
+      middle.forEach((row, i) => { state.rows[part.rowsBefore + i] = row; });
+      return {rows: state.rows, changed, middle, sameKeys};
+    }
+    const rows = state.rows.slice(0, part.rowsBefore)
+                     .concat(middle, state.rows.slice(part.rowsBefore + part.oldRows));
+    return {rows, changed, middle, sameKeys};
   }
 
   // A row of the export: the row already shown when its line is the same.
@@ -308,8 +317,8 @@
 
   function showCount() {
     const shown = grid.view.length;
-    page.channelCount.textContent = shown === state.rows.length
-        ? `(${state.rows.length} in use)` : `(${state.rows.length} in use, ${shown} shown)`;
+    setText(page.channelCount, shown === state.rows.length
+        ? `(${state.rows.length} in use)` : `(${state.rows.length} in use, ${shown} shown)`);
   }
 
   // What a column's header and the help line say: the column reference of
@@ -341,6 +350,11 @@
 
   // ---- Showing the state.
 
+  // Writes only a text that changed: a text written again is laid out again.
+  function setText(element, text) {
+    if (element.textContent !== text) element.textContent = text;
+  }
+
   function showHistory() {
     const h = state.history;
     page.undo.disabled = !h.canUndo;
@@ -348,24 +362,24 @@
     page.undo.title = h.canUndo ? `Undo: ${h.undoLabel}` : 'Nothing to undo';
     page.redo.title = h.canRedo ? `Redo: ${h.redoLabel}` : 'Nothing to redo';
     const count = Math.abs(h.position - h.saved);
-    page.saveState.textContent = !h.dirty ? 'No unsaved changes'
-        : h.saved < 0 ? 'Unsaved changes' : `Unsaved changes: ${count}`;
+    setText(page.saveState, !h.dirty ? 'No unsaved changes'
+        : h.saved < 0 ? 'Unsaved changes' : `Unsaved changes: ${count}`);
     page.saveState.classList.toggle('dirty', h.dirty);
   }
 
   function showSelection() {
     const selected = grid.selectedRows().length;
-    page.selectionCount.textContent = selected === 1 ? '1 channel selected'
-                                                     : `${selected} channels selected`;
+    setText(page.selectionCount, selected === 1 ? '1 channel selected'
+                                                : `${selected} channels selected`);
     for (const id of ['copy-rows', 'bulk-edit', 'move-rows', 'erase-rows']) {
       $(id).disabled = selected === 0;
     }
     const active = grid.active;
     const column = state.columns[grid.headActive ?? (active ? active.column : -1)];
-    page.columnHelp.textContent = column ? `${column.name}: ${column.help || ''}` : '';
+    setText(page.columnHelp, column ? `${column.name}: ${column.help || ''}` : '');
     const mark = active && state.marks.get(active.ch);
     if (!grid.editing) {
-      page.cellStatus.textContent = mark ? mark.message : '';
+      setText(page.cellStatus, mark ? mark.message : '');
       page.cellStatus.classList.toggle('problem', !!mark);
     }
     showCount();

@@ -6,7 +6,7 @@
 'use strict';
 
 (function (chanmill) {
-  const kOverscan = 8;
+  const kOverscan = 4;  // rows drawn beyond the view, above and below
 
   // The number a cell starts with, for sorting (146.520000, 12.5kHz, 023).
   function numberOf(text) {
@@ -87,22 +87,35 @@
     }
 
     // The rows after a change, in channel order; `changed` holds the channel
-    // numbers whose lines differ from before (null: all of them).
-    setRows(rows, changed) {
+    // numbers whose lines differ from before (null: all of them). `replaced`:
+    // the new rows when the channels stayed the same and only their rows
+    // changed in place, so that an edit costs the same with any number of
+    // channels.
+    setRows(rows, changed, replaced = null) {
       this.rows = rows;
-      this.byKey = new Map(rows.map((row) => [row.ch, row]));
-      for (const ch of [...this.selected]) if (!this.byKey.has(ch)) this.selected.delete(ch);
-      this.updateView();
+      if (replaced) {
+        for (const row of replaced) this.byKey.set(row.ch, row);
+      } else {
+        this.byKey = new Map(rows.map((row) => [row.ch, row]));
+        for (const ch of [...this.selected]) if (!this.byKey.has(ch)) this.selected.delete(ch);
+      }
+      this.updateView(replaced !== null);
     }
 
     // The marks of refused and unnamed values; drawn with the next rows.
     setMarks(marks) { this.marks = new Map(marks); }
 
     // The rows shown: those holding the filter text, in the sorted order.
-    updateView() {
+    updateView(sameKeys = false) {
       const needle = this.filterText.toLowerCase();
+      const plain = !needle && this.sortColumn < 0;
+      if (plain && sameKeys && this.view === this.rows) {
+        this.render();
+        this.host.changed();
+        return;
+      }
       let view = needle ? this.rows.filter((row) => this.searchText(row).includes(needle))
-                        : this.rows.slice();
+                        : plain ? this.rows : this.rows.slice();
       if (this.sortColumn >= 0) {
         // Numbers as numbers, other texts as a person reads them; rows alike
         // stay in channel order.
