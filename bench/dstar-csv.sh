@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Writes a D-STAR CSV of N lines (default 100000) to standard output: the
 # header, then full 20-column rows for channels 0-999 in turn, the fields
-# varying from line to line over texts every D-STAR model takes.
+# varying from line to line over texts every D-STAR model takes, the
+# frequencies inside the receive ranges of the ID-5100 (144-174 and 430-460
+# MHz), so that no line draws a warning.
 set -euo pipefail
 lines=${1:-100000}
 awk -v lines="$lines" 'BEGIN {
@@ -19,7 +21,7 @@ awk -v lines="$lines" 'BEGIN {
     split("VK2RBV G|        |W1AW   G", rpt, "|")
     for (i = 0; i < lines; i++) {
         ch = i % 1000
-        freq = (i % 2 ? 430000000 : 144000000) + (i % 4000) * 12500
+        freq = (i % 2 ? 430000000 : 144000000) + (i % 2400) * 12500
         printf "%d,%d.%06d,%s,%d.%06d,%s,%s,\"NAME %05d\",%s,%s,%s,%s,%s,%s,%s,%02d,\"%s\",\"%s\",\"%s\",%c,%02d\n",
             ch, freq / 1000000, freq % 1000000, dup[i % 3 + 1], (i % 2 ? 5 : 0), (i % 2 ? 0 : 600000),
             ts[i % 5 + 1], mode[i % 4 + 1], i % 100000, skip[i % 3 + 1], tone[i % 4 + 1],

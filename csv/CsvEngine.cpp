@@ -34,7 +34,13 @@ std::size_t columnCount(const CsvColumn* table) {
     return count;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+// A blank or a tab: one look-up, as every cell's ends are tested.
+constexpr std::array<bool, 256> kBlanks = [] {
+    std::array<bool, 256> blanks{};
+    blanks[' '] = blanks['\t'] = true;
+    return blanks;
+}();
+bool isBlank(char c) { return kBlanks[static_cast<unsigned char>(c)]; }
 
 // The field without the blanks around it, in place.
 inline CsvField trimmed(CsvField field) {
@@ -64,62 +70,38 @@ char separatorOf(const std::string& header) {
     return ',';
 }
 
-// A decimal number as a spreadsheet may rewrite it: blanks around it, a
-// sign, digits with at most one point, and a unit after it ("5kHz",
-// "88.5 Hz"). Compared by value: leading zeros and the zeros that end the
-// decimals do not count, nor the letter case of the unit.
-struct DecimalText {
-    bool negative = false;
-    std::string_view integer;   // without leading zeros
-    std::string_view decimals;  // without trailing zeros
-    std::string_view unit;
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-    bool read(const char* p) {
-        while (isBlank(*p)) ++p;
-        if (*p == '+' || *p == '-') negative = *p++ == '-';
-        const char* digits = p;
-        while (*p >= '0' && *p <= '9') ++p;
-        const char* point = p;
-        if (*p == '.') {
-            ++p;
-            while (*p >= '0' && *p <= '9') ++p;
-        }
-        if (p == digits || (p == point + 1 && point == digits)) return false;
-        integer = {digits, static_cast<std::size_t>(point - digits)};
-        while (!integer.empty() && integer.front() == '0') integer.remove_prefix(1);
-        if (point != p) decimals = {point + 1, static_cast<std::size_t>(p - point - 1)};
-        while (!decimals.empty() && decimals.back() == '0') decimals.remove_suffix(1);
-        while (isBlank(*p)) ++p;
-        const char* unitStart = p;
-        while ((*p | 0x20) >= 'a' && (*p | 0x20) <= 'z') ++p;
-        unit = {unitStart, static_cast<std::size_t>(p - unitStart)};
-        while (isBlank(*p)) ++p;
-        if (integer.empty() && decimals.empty()) negative = false;
-        return *p == '\0' || *p == ',';
-    }
+const char* skipZeros(const char* p) {
+    while (*p == '0') ++p;
+    return p;
+}
 
-    bool operator==(const DecimalText& other) const {
-        return negative == other.negative && integer == other.integer &&
-               decimals == other.decimals && unit.size() == other.unit.size() &&
-               std::equal(unit.begin(), unit.end(), other.unit.begin(),
-                          [](char a, char b) { return (a | 0x20) == (b | 0x20); });
-    }
-};
-
-// True when the cell is the written number in another spelling (146.52 for
-// 146.520000, 0 for 00, 88.5 Hz for 88.5Hz): the value is the same, so the
-// field keeps its bytes.
+// True when the cell is the written number in another spelling, as a
+// spreadsheet rewrites it: 146.52 for 146.520000, 0 for 00, 23 for 023,
+// 88.5 Hz for 88.5Hz (blanks around it, leading zeros, the zeros that end the
+// decimals and the letter case of a unit do not count). The value is the
+// same, so the field keeps its bytes. Most cells that differ do so in their
+// first significant digit, which ends the comparison.
+// The cell comes trimmed.
 bool sameNumber(const char* written, const char* cell) {
-    const auto digit = [](char c) { return (c >= '0' && c <= '9') || c == '.'; };
     const char* w = written;
     const char* c = cell;
-    while (isBlank(*c)) ++c;
-    // Different first digits and no leading zero or point on either side:
-    // different values, decided without reading further.
-    if (!digit(*w) || !digit(*c)) return false;
-    if (*w != *c && *w != '0' && *c != '0' && *w != '.' && *c != '.') return false;
-    DecimalText a, b;
-    return a.read(written) && b.read(cell) && a == b;
+    if (!(isDigit(*w) || *w == '.') || !(isDigit(*c) || *c == '.')) return false;
+    w = skipZeros(w);
+    c = skipZeros(c);
+    while (isDigit(*w) && *w == *c) ++w, ++c;
+    if (isDigit(*w) || isDigit(*c)) return false;
+    if (*w == '.') ++w;
+    if (*c == '.') ++c;
+    while (isDigit(*w) && *w == *c) ++w, ++c;
+    w = skipZeros(w);
+    c = skipZeros(c);
+    if (isDigit(*w) || isDigit(*c)) return false;
+    while (isBlank(*c)) ++c;  // "88.5 Hz"
+    while (*w != '\0' && (*w | 0x20) == (*c | 0x20) && (*w | 0x20) >= 'a' && (*w | 0x20) <= 'z')
+        ++w, ++c;
+    return *w == '\0' && *c == '\0';
 }
 
 class Importer {
@@ -143,18 +125,19 @@ class Importer {
 
   private:
     bool channelIndex(CsvField cell, uint32_t& ch, int32_t& shown) const;
-    void refuseChannel(CsvField cell, int32_t shown, const char* cellEnd);
+    void refuseChannel(CsvField cell, int32_t shown);
     void refuseControl();
     bool rowErases(const char* rest) const;
     bool applyFields(uint32_t ch, int32_t number, char* cursor);
-    bool receivable(uint32_t ch, int32_t number, bool wasUsed, uint32_t before);
+    const char* newCell(const CsvColumn& column, CsvField field, bool differs, const char* cursor);
+    void refuseField(uint32_t ch, int32_t number, std::size_t index, const char* cell);
+    bool receivable(uint32_t ch, int32_t number);
     CsvField cellOf(CsvField field, const CsvColumn& column);
     void formatCurrent(uint32_t ch, const CsvColumn& column);
     bool readsBackCurrent(const CsvColumn& column, CsvField cell);
     // In use as the export sees it: the channel column's format says so.
     bool used(uint32_t ch) { return (radio_.*(table_[0].format))(ch, {}); }
-    // The cell from `begin` to the separator before `next`, as the file holds it.
-    std::string_view rawCell(const char* begin, const char* next) const;
+    std::string_view rawCell(std::size_t index) const;
     void explain(std::string_view cell, const std::string& rule);
     void listColumns();
 
@@ -170,7 +153,9 @@ class Importer {
     std::size_t headerSize_ = 0;
     std::array<char, kFieldBuffer> current_{};
     const CsvLines* lines_ = nullptr;  // the line being applied, for its diagnostics
-    const char* line_ = nullptr;
+    // The column that sets the receive frequency, and whether the line set it.
+    const CsvColumn* frequencyColumn_ = nullptr;
+    bool frequencyChanged_ = false;
 };
 
 bool Importer::readHeader(std::string& line) {
@@ -197,6 +182,10 @@ bool Importer::readHeader(std::string& line) {
         diag::firstHeaderNotChannel(err_, header_[0]->name);
         return false;
     }
+    for (std::size_t i = 0; i < tableSize_; ++i) {
+        if (table_[i].describe == static_cast<CsvColumn::Describe>(&Radio::describeFrequency))
+            frequencyColumn_ = &table_[i];
+    }
     return true;
 }
 
@@ -209,11 +198,20 @@ void Importer::listColumns() {
     diag::columnsOfModel(err_, names);
 }
 
-std::string_view Importer::rawCell(const char* begin, const char* next) const {
+// The line's cell number `index` (0 for the first) as the file holds it:
+// separators inside quotes do not count.
+std::string_view Importer::rawCell(std::size_t index) const {
     const std::string_view raw = lines_->raw();
-    const auto from = std::min(static_cast<std::size_t>(begin - line_), raw.size());
-    const auto to = std::min(static_cast<std::size_t>(next - line_), raw.size() + 1) - 1;
-    return raw.substr(from, to > from ? to - from : 0);
+    std::size_t begin = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '"') quoted = !quoted;
+        if (raw[i] != separator_ || quoted) continue;
+        if (index == 0) return raw.substr(begin, i - begin);
+        --index;
+        begin = i + 1;
+    }
+    return index == 0 ? raw.substr(begin) : std::string_view();
 }
 
 void Importer::explain(std::string_view cell, const std::string& rule) {
@@ -244,13 +242,13 @@ bool Importer::channelIndex(CsvField cell, uint32_t& ch, int32_t& shown) const {
     return true;
 }
 
-void Importer::refuseChannel(CsvField cell, int32_t shown, const char* cellEnd) {
+void Importer::refuseChannel(CsvField cell, int32_t shown) {
     if (shown == kShowCell) {
         diag::invalidChannelText(err_, cell.text);
     } else {
         diag::invalidChannel(err_, shown);
     }
-    explain(rawCell(line_, cellEnd), ruleOf(radio_, table_[0], 0).text);
+    explain(rawCell(0), ruleOf(radio_, table_[0], 0).text);
     ++report_.refused;
 }
 
@@ -294,7 +292,6 @@ bool Importer::rowErases(const char* rest) const {
 
 void Importer::applyLine(std::string& line, const CsvLines& lines) {
     lines_ = &lines;
-    line_ = line.data();
     char* cursor = line.data();
     if (lines.controlAt() != std::string::npos) {
         refuseControl();
@@ -305,7 +302,7 @@ void Importer::applyLine(std::string& line, const CsvLines& lines) {
     uint32_t ch = 0;
     int32_t number = 0;
     if (!channelIndex(first, ch, number)) {
-        refuseChannel(first, number, cursor);
+        refuseChannel(first, number);
         return;
     }
     if (report_.named[ch] && !repeated_[ch]) {
@@ -321,12 +318,12 @@ void Importer::applyLine(std::string& line, const CsvLines& lines) {
         return;
     }
     const bool wasUsed = used(ch);
-    const uint32_t before = wasUsed ? radio_.getFrequency(ch) : 0;
     radio_.openJournal();
     // Only a channel that is not in use starts from the model's defaults; a
     // used one keeps every field that the line does not change.
     if (!wasUsed) radio_.parseChannel(ch, cursor);
-    if (applyFields(ch, number, cursor) && receivable(ch, number, wasUsed, before)) {
+    frequencyChanged_ = !wasUsed;
+    if (applyFields(ch, number, cursor) && (!frequencyChanged_ || receivable(ch, number))) {
         radio_.closeJournal();
         ++report_.loaded;
     } else {
@@ -363,32 +360,68 @@ bool Importer::readsBackCurrent(const CsvColumn& column, CsvField cell) {
 // Applies the line's fields. A short row ends early: the cells it lacks are
 // not given. The first field that cannot be applied refuses the line.
 bool Importer::applyFields(uint32_t ch, int32_t number, char* cursor) {
-    for (std::size_t i = 1; i < headerSize_ && *cursor != '\0'; ++i) {
-        const CsvColumn& column = *header_[i];
+    // Under ";" a decimal comma may make a cell differ from the current text
+    // in form only: every mismatch is looked at again.
+    const FieldMatch differs = separator_ == ';' ? FieldMatch::unknown : FieldMatch::differs;
+    bool frequencyChanged = false;
+    const CsvColumn* const frequencyColumn = frequencyColumn_;
+    const CsvColumn* const* header = header_.data();
+    const CsvColumn* const* const end = header + headerSize_;
+    for (++header; header != end; ++header) {
+        const CsvColumn& column = **header;
         formatCurrent(ch, column);
-        char* const start = cursor;
-        bool same = false;
-        const CsvField field = splitCsvField(cursor, separator_, current_.data(), same);
-        if (same) continue;
-        const CsvField cell = cellOf(field, column);
-        if (cell.length == 0 && column.empty == EmptyCell::notGiven) continue;
-        if (readsBackCurrent(column, cell)) continue;
-        if (column.empty != EmptyCell::text && sameNumber(current_.data(), cell.text)) continue;
-        if (!(radio_.*(column.parse))(ch, cell.text)) {
-            diag::invalidField(err_, number, column.name, cell.text);
-            explain(rawCell(start, cursor), ruleOf(radio_, column, ch).text);
+        FieldMatch match;
+        const CsvField field = splitCsvField(cursor, separator_, current_.data(), match);
+        if (match == FieldMatch::same) continue;
+        const char* cell = newCell(column, field, match == differs, cursor);
+        if (cell == nullptr) continue;
+        if (!(radio_.*(column.parse))(ch, cell)) {
+            refuseField(ch, number, static_cast<std::size_t>(header - header_.data()), cell);
             return false;
         }
+        frequencyChanged |= &column == frequencyColumn;
     }
+    frequencyChanged_ |= frequencyChanged;
     return true;
+}
+
+// The cell a field that is not byte for byte the current text gives its
+// column to store, or null when it gives nothing new. `differs` says the
+// split found the field, as it stands, unlike the current text.
+const char* Importer::newCell(const CsvColumn& column, CsvField field, bool differs,
+                              const char* cursor) {
+    if (column.empty == EmptyCell::text) {
+        // A spreadsheet keeps the export's escapes but drops the quotes. (Each
+        // field after the first follows a separator the split made a zero
+        // byte, or its opening quote.)
+        if (field.text[-1] != '"') field.length = unescapeText(field.text, field.length);
+        if (field.length == 0 && field.text == cursor) return nullptr;  // missing from a short row
+        return readsBackCurrent(column, field) ? nullptr : field.text;
+    }
+    const CsvField cell = cellOf(field, column);
+    if (cell.length == 0)
+        return column.empty != EmptyCell::notGiven && cell.text != cursor ? cell.text : nullptr;
+    // A mismatch the split found holds for the texts as read too, unless
+    // blanks or quotes make them differ in form only (no format writes '!').
+    const char written = current_[0];
+    const bool asRead = differs && cell.length == field.length && written > '"';
+    if (!asRead && readsBackCurrent(column, cell)) return nullptr;
+    if (written >= '.' && written <= '9' && sameNumber(current_.data(), cell.text)) return nullptr;
+    return cell.text;
+}
+
+void Importer::refuseField(uint32_t ch, int32_t number, std::size_t index, const char* cell) {
+    const CsvColumn& column = *header_[index];
+    diag::invalidField(err_, number, column.name, cell);
+    explain(rawCell(index), ruleOf(radio_, column, ch).text);
 }
 
 // A frequency outside every receive range of the channel is stored and
 // reported (the radio may know better than the ranges gathered here); with
 // --strict it refuses the line.
-bool Importer::receivable(uint32_t ch, int32_t number, bool wasUsed, uint32_t before) {
+bool Importer::receivable(uint32_t ch, int32_t number) {
     const uint32_t hertz = radio_.getFrequency(ch);
-    if ((wasUsed && hertz == before) || radio_.receives(ch, hertz)) return true;
+    if (radio_.receives(ch, hertz)) return true;
     std::array<char, 32> text{};
     writeDecimalFraction(text, hertz, 6);
     const std::string ranges = frequencyRangesText(radio_.receiveRanges(ch));
@@ -431,6 +464,10 @@ bool readHeaderLine(CsvLines& lines, std::string& line, std::ostream& err) {
     }
     if (const char* kind = notCsvKind(lines.raw())) {
         diag::notCsv(err, kind);
+        return false;
+    }
+    if (const std::size_t at = lines.controlAt(); at != std::string::npos) {
+        diag::controlCharacter(err, 1, lines.raw().substr(at, 1));
         return false;
     }
     return true;

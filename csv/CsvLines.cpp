@@ -5,6 +5,10 @@
 #include <cstring>
 #include <istream>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace chanmill {
 
 namespace {
@@ -27,7 +31,27 @@ bool isControl(char c) {
     return u < 0x20 || u == 0x7F;
 }
 
+// Sixteen bytes at a time where the processor has SSE2 (every x86-64), eight
+// elsewhere: the import reads every byte of a CSV through here.
 const char* firstControl(const char* p, const char* stop) {
+#ifdef __SSE2__
+    const __m128i highest = _mm_set1_epi8(0x1F);
+    const __m128i del = _mm_set1_epi8(0x7F);
+    const auto controls = [&](const char* at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(v, highest), v);
+        return static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(below, _mm_cmpeq_epi8(v, del))));
+    };
+    for (; stop - p >= 32; p += 32) {
+        const unsigned mask = controls(p) | controls(p + 16) << 16;
+        if (mask != 0) return p + std::countr_zero(mask);
+    }
+    if (stop - p >= 16) {
+        if (const unsigned mask = controls(p); mask != 0) return p + std::countr_zero(mask);
+        p += 16;
+    }
+#endif
     for (; stop - p >= 8; p += 8) {
         uint64_t w = 0;
         std::memcpy(&w, p, sizeof w);
@@ -42,34 +66,38 @@ const char* firstControl(const char* p, const char* stop) {
 
 CsvLines::CsvLines(std::istream& in) : in_(in), block_(2 * kBlock) {}
 
-// The next block of text, decoded to UTF-8; the byte-order mark of the
-// file's start decides the decoding.
+// The next block of text, in UTF-8: read straight into the block, or, after
+// a UTF-16 byte-order mark, read aside and decoded into it.
 void CsvLines::readBlock() {
-    const std::size_t room = kBlock - carried_;
-    input_.resize(kBlock);
-    in_.read(reinterpret_cast<char*>(input_.data() + carried_), static_cast<std::streamsize>(room));
-    const auto got = static_cast<std::size_t>(in_.gcount());
-    atEnd_ = got < room;
-    std::size_t count = carried_ + got;
-    const unsigned char* bytes = input_.data();
-    if (!started_) {
-        started_ = true;
-        if (count >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) utf16_ = Utf16::littleEndian;
-        if (count >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) utf16_ = Utf16::bigEndian;
-        const std::size_t mark = utf16_ != Utf16::no                                          ? 2
-                                 : (count >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) ? 3
-                                                                                              : 0;
-        bytes += mark;
-        count -= mark;
-    }
     end_ = 0;
-    carried_ = 0;
-    if (utf16_ == Utf16::no) {
-        std::memcpy(block_.data(), bytes, count);
-        end_ = count;
+    if (utf16_ != Utf16::no) {
+        const std::size_t room = kBlock - carried_;
+        input_.resize(kBlock);
+        const std::size_t got = read(reinterpret_cast<char*>(input_.data() + carried_), room);
+        const std::size_t count = carried_ + got;
+        carried_ = 0;
+        decodeUtf16(input_.data(), count);
         return;
     }
-    decodeUtf16(bytes, count);
+    end_ = read(block_.data(), kBlock);
+    if (started_) return;
+    started_ = true;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(block_.data());
+    if (end_ >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) begin_ = 3;
+    if (end_ < 2 ||
+        !((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
+        return;
+    utf16_ = bytes[0] == 0xFF ? Utf16::littleEndian : Utf16::bigEndian;
+    input_.assign(bytes + 2, bytes + end_);
+    end_ = 0;
+    decodeUtf16(input_.data(), input_.size());
+}
+
+std::size_t CsvLines::read(char* to, std::size_t size) {
+    in_.read(to, static_cast<std::streamsize>(size));
+    const auto got = static_cast<std::size_t>(in_.gcount());
+    atEnd_ = got < size;
+    return got;
 }
 
 void CsvLines::appendCodePoint(uint32_t code) {
@@ -122,7 +150,9 @@ void CsvLines::decodeUtf16(const unsigned char* bytes, std::size_t count) {
         appendCodePoint(unit);
     }
     if (i < count) {
-        input_[0] = bytes[i];
+        const unsigned char odd = bytes[i];
+        input_.resize(kBlock);
+        input_[0] = odd;
         carried_ = 1;
     }
     if (atEnd_ && highSurrogate_ != 0) {
@@ -133,23 +163,47 @@ void CsvLines::decodeUtf16(const unsigned char* bytes, std::size_t count) {
 
 bool CsvLines::fill() {
     begin_ = end_ = 0;
-    while (end_ == 0) {
+    while (begin_ == end_) {
         if (atEnd_) return false;
+        begin_ = 0;
         readBlock();
     }
     return true;
 }
 
 bool CsvLines::next(std::string& line) {
+    controlAt_ = std::string::npos;
+    if (!takeLine()) return false;
+    ++number_;
+    const std::size_t size = raw_.size();
+    line.resize(size + 1);
+    std::memcpy(line.data(), raw_.data(), size);
+    line[size] = '\n';
+    return true;
+}
+
+// Most lines lie whole in the block: they are found in one scan.
+bool CsvLines::takeLine() {
+    if (skipFeed_ || begin_ == end_ || fault_ != Fault::none) return takeLineSlowly();
+    const char* start = block_.data() + begin_;
+    const char* stop = block_.data() + end_;
+    const char* p = firstControl(start, stop);
+    if (p == stop || (*p != '\n' && *p != '\r')) return takeLineSlowly();
+    skipFeed_ = *p == '\r';
+    begin_ = static_cast<std::size_t>(p + 1 - block_.data());
+    raw_ = {start, static_cast<std::size_t>(p - start)};
+    return true;
+}
+
+bool CsvLines::takeLineSlowly() {
     if (fault_ != Fault::none) return false;
     pending_.clear();
-    controlAt_ = std::string::npos;
     bool spans = false;
     for (;;) {
         if (begin_ == end_ && !fill()) {
             if (!spans) return false;
             raw_ = pending_;  // the last line, without a line end
-            break;
+            return true;
         }
         if (skipFeed_) {
             skipFeed_ = false;
@@ -184,12 +238,8 @@ bool CsvLines::next(std::string& line) {
         } else {
             raw_ = {start, static_cast<std::size_t>(p - start)};
         }
-        break;
+        return true;
     }
-    ++number_;
-    line.assign(raw_);
-    line.push_back('\n');
-    return true;
 }
 
 const char* notCsvKind(std::string_view header) {

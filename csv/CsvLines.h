@@ -47,8 +47,11 @@ class CsvLines {
     enum class Utf16 { no, littleEndian, bigEndian };
     static constexpr std::size_t kBlock = 64 * 1024;
 
+    bool takeLine();
+    bool takeLineSlowly();
     bool fill();
     void readBlock();
+    std::size_t read(char* to, std::size_t size);
     void decodeUtf16(const unsigned char* bytes, std::size_t count);
     void appendCodePoint(uint32_t code);
 

@@ -23,18 +23,9 @@ constexpr StopTable stopsFor(char separator) {
     return stops;
 }
 
-// An unquoted field also stops at a backslash, which may begin an escape
-// (\xHH for a byte a text cannot show, \\ for a backslash): a spreadsheet
-// keeps the export's escapes but drops its quotes.
-constexpr StopTable withBackslash(StopTable stops) {
-    stops['\\'] = true;
-    return stops;
-}
-
-constexpr StopTable kCommaEnds = stopsFor(',');
-constexpr StopTable kCommaStops = withBackslash(kCommaEnds);
-constexpr StopTable kSemicolonStops = withBackslash(stopsFor(';'));
-constexpr StopTable kTabStops = withBackslash(stopsFor('\t'));
+constexpr StopTable kCommaStops = stopsFor(',');
+constexpr StopTable kSemicolonStops = stopsFor(';');
+constexpr StopTable kTabStops = stopsFor('\t');
 // Where an unquoted field and a written text compared byte for byte stop
 // being comparable: a character that ends either.
 constexpr StopTable withComma(StopTable stops) {
@@ -104,11 +95,13 @@ int hexDigit(char c) {
 }
 
 // The byte of an escape \xHH at `from` (just after the backslash), or -1.
+// The export writes no zero byte (it ends a text), so \x00 is no escape.
 int escapedByte(const char* from) {
     if (from[0] != 'x') return -1;
     const int high = hexDigit(from[1]);
     const int low = high < 0 ? -1 : hexDigit(from[2]);
-    return low < 0 ? -1 : high << 4 | low;
+    if (low < 0 || (high | low) == 0) return -1;
+    return high << 4 | low;
 }
 
 bool endsField(char c, char separator) {
@@ -149,32 +142,14 @@ char* unquoteInPlace(char* from, char*& to) {
     return from;
 }
 
-// The first character at or after `scan` that ends an unquoted field, or
-// a backslash.
+// The first character at or after `scan` that ends an unquoted field.
 char* fieldEnd(char* scan, char separator) {
     if (const StopTable* table = stopTableOf(separator)) {
         while (!stops(*table, *scan)) ++scan;
     } else {
-        while (!endsField(*scan, separator) && *scan != '\\') ++scan;
+        while (!endsField(*scan, separator)) ++scan;
     }
     return scan;
-}
-
-// Reads the escapes of an unquoted field from the backslash at `from`, in
-// place; `to` receives the end of the text. Returns the field's end.
-char* unescapeInPlace(char* from, char*& to, char separator) {
-    to = from;
-    while (*from == '\\') {
-        if (const int byte = escapedByte(from + 1); byte >= 0) {
-            *to++ = static_cast<char>(byte);
-            from += 4;
-        } else {
-            *to++ = '\\';
-            from += from[1] == '\\' ? 2 : 1;
-        }
-        while (!endsField(*from, separator) && *from != '\\') *to++ = *from++;
-    }
-    return from;
 }
 
 }  // namespace
@@ -187,10 +162,8 @@ CsvField splitCsvField(char*& cursor, char separator) {
     if (*cursor == '"') {
         text = cursor + 1;
         scan = unquoteInPlace(text, textEnd);
-        while (*(scan = fieldEnd(scan, separator)) == '\\') ++scan;
-    } else if (*(scan = fieldEnd(scan, separator)) == '\\') {
-        scan = unescapeInPlace(scan, textEnd, separator);
     }
+    scan = fieldEnd(scan, separator);
     if (textEnd == nullptr) textEnd = scan;
     if (*scan == '\0') {
         cursor = scan;
@@ -203,29 +176,45 @@ CsvField splitCsvField(char*& cursor, char separator) {
 
 // The import compares most fields with the text it would write before it
 // reads them: an unchanged field is read once, not split and then compared.
-CsvField splitCsvField(char*& cursor, char separator, const char* written, bool& same) {
-    same = false;
+CsvField splitCsvField(char*& cursor, char separator, const char* written, FieldMatch& match) {
+    match = FieldMatch::unknown;
     const StopTable* fieldStops = stopTableOf(separator);
-    if (*cursor == '"' || fieldStops == nullptr) return splitCsvField(cursor, separator);
+    if (fieldStops == nullptr || *cursor == '"') return splitCsvField(cursor, separator);
+    char* scan = cursor;
     const StopTable& eitherStops = separator == ','   ? kCommaStops
                                    : separator == ';' ? kSemicolonOrCommaStops
                                                       : kTabOrCommaStops;
     char* text = cursor;
-    char* scan = cursor;
     while (*scan == *written && !stops(eitherStops, *scan)) {
         ++scan;
         ++written;
     }
-    same = *written == '\0' && stops(*fieldStops, *scan) && *scan != '\\';
+    match = *written == '\0' && stops(*fieldStops, *scan) ? FieldMatch::same : FieldMatch::differs;
     while (!stops(*fieldStops, *scan)) ++scan;
-    if (*scan == '\\') {
-        same = false;
-        return splitCsvField(cursor, separator);
-    }
     const auto length = static_cast<std::size_t>(scan - text);
     if (*scan != '\0') *scan++ = '\0';
     cursor = scan;
     return {text, length};
+}
+
+std::size_t unescapeText(char* text, std::size_t length) {
+    char* to = static_cast<char*>(std::memchr(text, '\\', length));
+    if (to == nullptr) return length;
+    const char* from = to;
+    const char* const end = text + length;
+    while (from != end) {
+        if (*from != '\\') {
+            *to++ = *from++;
+        } else if (const int byte = escapedByte(from + 1); byte >= 0) {
+            *to++ = static_cast<char>(byte);
+            from += 4;
+        } else {
+            *to++ = '\\';
+            from += from + 1 != end && from[1] == '\\' ? 2 : 1;
+        }
+    }
+    *to = '\0';
+    return static_cast<std::size_t>(to - text);
 }
 
 namespace {
@@ -265,14 +254,14 @@ bool readsBackAs(const char* written, CsvField cell, bool trim) {
     if (trim) {
         while (isCellBlank(*written)) ++written;
     }
-    for (; c != cellEnd && !stops(kCommaEnds, *written); ++c, ++written) {
+    for (; c != cellEnd && !stops(kCommaStops, *written); ++c, ++written) {
         if (*c != *written) return false;
     }
     if (c != cellEnd) return false;
     if (trim) {
         while (isCellBlank(*written)) ++written;
     }
-    return stops(kCommaEnds, *written);
+    return stops(kCommaStops, *written);
 }
 
 namespace {

@@ -21,10 +21,21 @@ struct CsvField {
 // In either, \xHH is the byte HH (the export's form of a byte a text cannot
 // show); outside quotes, \\ is a backslash.
 CsvField splitCsvField(char*& cursor, char separator = ',');
-// splitCsvField that also tells whether an unquoted field is, byte for byte,
-// the whole of `written` (a text without comma or line end): such a field
-// reads as `written` reads, under any column's rules.
-CsvField splitCsvField(char*& cursor, char separator, const char* written, bool& same);
+// Reads the escapes of a text cell that a spreadsheet saved without its
+// quotes, in place: \\xHH is the byte HH (01 to FF), \\\\ a backslash; any
+// other backslash stays. Returns the new length.
+std::size_t unescapeText(char* text, std::size_t length);
+
+// How a field compares with `written` (the text a format operation wrote, a
+// text without comma or line end), as far as splitting it could tell.
+enum class FieldMatch : uint8_t {
+    same,     // an unquoted field that is, byte for byte, the whole written text:
+              // it reads as `written` reads, under any column's rules
+    differs,  // an unquoted field that is not
+    unknown,  // quoted, or split without a table: compare what it reads as
+};
+// splitCsvField that also compares the field with `written`.
+CsvField splitCsvField(char*& cursor, char separator, const char* written, FieldMatch& match);
 inline char* nextCsvField(char*& cursor, char separator = ',') {
     return splitCsvField(cursor, separator).text;
 }

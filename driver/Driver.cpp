@@ -10,6 +10,7 @@
 
 #include "csv/GenericCsv.h"
 #include "driver/ChangeReport.h"
+#include "driver/ImageWriter.h"
 #include "driver/Loader.h"
 #include "driver/Options.h"
 #include "driver/OutputFile.h"
@@ -51,7 +52,8 @@ std::string exportText(Radio& model) {
 }
 
 int importInto(Radio& model, std::span<const std::string_view> args, ImageForm form,
-               const Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
+               const Options& options, const LoadReport& loaded, std::istream& in,
+               std::ostream& out, std::ostream& err) {
     const Comment comment = args.size() == 4 ? Comment(args[3]) : std::nullopt;
     if (comment && !std::all_of(comment->begin(), comment->end(),
                                 [](char c) { return c >= ' ' && c <= '~'; })) {
@@ -86,6 +88,10 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
     // The form follows the input; a name that says otherwise misleads the next reading.
     if (imageFormOf(target) != form)
         diag::nameDoesNotMatchForm(err, target, form == ImageForm::hexClone);
+    // A fresh check line must not pass damaged data off as sound.
+    if (loaded.checkLineMismatch && form == ImageForm::hexClone &&
+        writesCheckLine(model.image().size()))
+        diag::checkLineRenewed(err);
     if (report.refused > 0) diag::linesRefused(err, report.refused);
     return applied;
 }
@@ -135,14 +141,19 @@ int run(std::span<const std::string_view> argv, std::istream& in, std::ostream& 
         return kFailure;
     }
     const ImageForm form = imageFormOf(source);
-    std::unique_ptr<Radio> model = loadImage(file, form, err);
+    LoadReport loaded;
+    std::unique_ptr<Radio> model = loadImage(file, form, err, loaded);
     file.close();
     if (!model) return kFailure;
+    if (options.strict && loaded.damaged()) {
+        diag::damagedRefused(err);
+        return kFailure;
+    }
 
     if (args.size() >= 3) {
         if (&in == &std::cin && platform::standardInputIsTerminal())
             diag::readingCsvFromTerminal(err);
-        return importInto(*model, args, form, options, in, out, err);
+        return importInto(*model, args, form, options, loaded, in, out, err);
     }
     if (options.format == ExportFormat::generic) {
         exportGenericCsv(*model, out, err);

@@ -82,7 +82,7 @@ std::string_view lineEndOf(std::string_view header) {
 
 // The whole file is formatted into one buffer and written at once.
 bool writeHexClone(ImageSink& sink, std::string_view header, std::span<const unsigned char> image) {
-    const bool longForm = image.size() > kShortFormLimit;
+    const bool longForm = writesCheckLine(image.size());
     const std::size_t perLine = longForm ? kLongLine : kShortLine;
     const int addressDigits = longForm ? 8 : 4;
     const std::string_view lineEnd = lineEndOf(header);
@@ -142,6 +142,8 @@ std::string storedComment(Radio& radio, std::string_view given) {
 }
 
 }  // namespace
+
+bool writesCheckLine(std::size_t imageLength) { return imageLength > kShortFormLimit; }
 
 std::string checkLine(std::string_view header, std::span<const unsigned char> image) {
     CheckLine check(header);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,5 +10,9 @@ namespace chanmill {
 // The "#CD=" line (without its line end) that closes a long-form hex clone
 // file of `image` under `header`; empty if the digest cannot be computed.
 std::string checkLine(std::string_view header, std::span<const unsigned char> image);
+
+// Whether a hex clone file of an image this long carries a check line: the
+// long form (above 64 KiB) does.
+bool writesCheckLine(std::size_t imageLength);
 
 }  // namespace chanmill

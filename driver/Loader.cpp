@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "driver/ImageWriter.h"
 #include "radio/Diagnostics.h"
 
 namespace chanmill {
@@ -127,8 +128,9 @@ constexpr uint64_t inRange(uint64_t x, unsigned low, unsigned high) {
 
 // Decodes `count` two-digit fields at `digits` into `out`. Eight digits at a
 // time when all of them are hex digits; any other character takes the
-// field-by-field path, which reads it as hexByte does.
-void decodeHexBytes(const char* digits, std::size_t count, unsigned char* out) {
+// field-by-field path, which reads it as hexByte does. Returns the index of
+// the first character that is no hex digit, or npos.
+std::size_t decodeHexBytes(const char* digits, std::size_t count, unsigned char* out) {
     std::size_t i = 0;
     for (; std::endian::native == std::endian::little && i + 4 <= count; i += 4, digits += 8) {
         uint64_t x;
@@ -145,7 +147,14 @@ void decodeHexBytes(const char* digits, std::size_t count, unsigned char* out) {
         const auto four = static_cast<uint32_t>(pairs | (pairs >> 16));
         std::memcpy(out + i, &four, sizeof four);
     }
-    for (; i < count; ++i, digits += 2) out[i] = hexByte(digits[0], digits[1]);
+    std::size_t firstBad = std::string_view::npos;
+    for (; i < count; ++i, digits += 2) {
+        out[i] = hexByte(digits[0], digits[1]);
+        if (firstBad == std::string_view::npos &&
+            (hexDigit(digits[0]) < 0 || hexDigit(digits[1]) < 0))
+            firstBad = 2 * i + (hexDigit(digits[0]) < 0 ? 0 : 1);
+    }
+    return firstBad;
 }
 
 std::string_view trimControl(std::string_view line) {
@@ -173,26 +182,58 @@ struct DataLine {
 
 class HexCloneReader {
   public:
-    HexCloneReader(std::istream& in, std::ostream& err) : in_(in), err_(err) {}
+    HexCloneReader(std::istream& in, std::ostream& err, LoadReport& report)
+        : in_(in), err_(err), report_(report) {}
 
     bool read();
     std::string& header() { return header_; }
     std::vector<unsigned char>& image() { return image_; }
+    // The "#CD=" line the file carries, without its line end; empty if none.
+    const std::string& checkText() const { return checkText_; }
 
   private:
+    bool next(std::string_view& line);
     bool readHeader(std::string_view& line, bool& haveDataLine);
     bool appendDataLine(std::string_view line);
+    void noteNonHex(std::string_view text, std::size_t at, std::size_t dataStart);
 
     LineReader in_;
     std::ostream& err_;
+    LoadReport& report_;
     std::string header_;
     std::vector<unsigned char> image_;
+    std::string checkText_;
+    uint32_t lineNumber_ = 0;  // of the line last read, the first being 1
+    bool lineEnded_ = true;    // a piece of a longer line continues the same line
 };
+
+bool HexCloneReader::next(std::string_view& line) {
+    if (!in_.next(line)) return false;
+    if (lineEnded_) ++lineNumber_;
+    lineEnded_ = line.ends_with('\n');
+    return true;
+}
+
+// The loader reads a character that is no hex digit leniently (a pair "1Z"
+// as 01); the file is damaged all the same, and says so.
+void HexCloneReader::noteNonHex(std::string_view text, std::size_t at, std::size_t dataStart) {
+    ++report_.damagedLines;
+    std::string readAs;
+    if (at >= dataStart) {
+        const std::size_t pair = dataStart + (at - dataStart) / 2 * 2;
+        const unsigned char byte = hexByte(text[pair], text[pair + 1]);
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        readAs = {kDigits[byte >> 4], kDigits[byte & 0x0F]};
+    } else {
+        readAs = "the digits before it";
+    }
+    diag::notHexDigit(err_, lineNumber_, text.substr(at, 1), readAs);
+}
 
 bool HexCloneReader::readHeader(std::string_view& line, bool& haveDataLine) {
     haveDataLine = false;
     bool first = true;
-    while (in_.next(line)) {
+    while (next(line)) {
         if (!first && (line.empty() || line[0] != '#')) {
             haveDataLine = true;
             return true;
@@ -208,7 +249,10 @@ bool HexCloneReader::readHeader(std::string_view& line, bool& haveDataLine) {
 }
 
 bool HexCloneReader::appendDataLine(std::string_view raw) {
-    if (!raw.empty() && raw[0] == '#') return true;
+    if (!raw.empty() && raw[0] == '#') {
+        if (raw.starts_with("#CD=")) checkText_ = trimControl(raw);
+        return true;
+    }
     const DataLine line(trimControl(raw));
     if (line.prefixWidth <= 10 && line.address + line.count > kMaxHexImage) {
         diag::inputTooLarge(err_, line.text);
@@ -221,7 +265,17 @@ bool HexCloneReader::appendDataLine(std::string_view raw) {
     }
     const std::size_t start = image_.size();
     image_.resize(start + line.count);
-    decodeHexBytes(line.text.data() + line.prefixWidth, line.count, image_.data() + start);
+    const std::size_t bad =
+        decodeHexBytes(line.text.data() + line.prefixWidth, line.count, image_.data() + start);
+    const std::string_view prefix = line.text.substr(0, line.prefixWidth);
+    const std::size_t badPrefix =
+        std::find_if(prefix.begin(), prefix.end(), [](char c) { return hexDigit(c) < 0; }) -
+        prefix.begin();
+    if (badPrefix < prefix.size()) {
+        noteNonHex(line.text, badPrefix, line.prefixWidth);
+    } else if (bad != std::string_view::npos) {
+        noteNonHex(line.text, line.prefixWidth + bad, line.prefixWidth);
+    }
     return true;
 }
 
@@ -235,7 +289,7 @@ bool HexCloneReader::read() {
     if (!haveDataLine) return true;
     do {
         if (!appendDataLine(line)) return false;
-    } while (in_.next(line));
+    } while (next(line));
     return true;
 }
 
@@ -291,18 +345,40 @@ std::unique_ptr<Radio> recognise(std::string_view header, ImageBytes image, Imag
 
 bool readHexClone(std::istream& file, std::string& header, std::vector<unsigned char>& image,
                   std::ostream& err) {
-    HexCloneReader reader(file, err);
+    LoadReport report;
+    return readHexClone(file, header, image, err, report);
+}
+
+bool readHexClone(std::istream& file, std::string& header, std::vector<unsigned char>& image,
+                  std::ostream& err, LoadReport& report) {
+    HexCloneReader reader(file, err, report);
     if (!reader.read()) return false;
     header = std::move(reader.header());
     image = std::move(reader.image());
+    // A check line is kept by the makers' software over the whole file; one
+    // that does not match says the data was changed since.
+    if (const std::string& given = reader.checkText(); !given.empty()) {
+        const std::string expected = checkLine(header, image);
+        report.checkLineMismatch =
+            expected.size() != given.size() ||
+            !std::equal(given.begin(), given.end(), expected.begin(),
+                        [](char a, char b) { return (a | 0x20) == (b | 0x20); });
+        if (report.checkLineMismatch) diag::checkLineMismatch(err);
+    }
     return true;
 }
 
 std::unique_ptr<Radio> loadImage(std::istream& file, ImageForm form, std::ostream& err) {
+    LoadReport report;
+    return loadImage(file, form, err, report);
+}
+
+std::unique_ptr<Radio> loadImage(std::istream& file, ImageForm form, std::ostream& err,
+                                 LoadReport& report) {
     if (form == ImageForm::binary) return recognise({}, readBinary(file), form, err);
     std::string header;
     std::vector<unsigned char> image;
-    if (!readHexClone(file, header, image, err)) return nullptr;
+    if (!readHexClone(file, header, image, err, report)) return nullptr;
     return recognise(header, std::move(image), form, err);
 }
 

@@ -38,12 +38,24 @@ inline constexpr std::size_t kMaxHexImage = 0xFFFFF;
 inline constexpr std::size_t kMaxHeader = 999;
 inline constexpr std::size_t kMaxLine = 1023;
 
+// What loading found wrong in a file it could read all the same: each is
+// reported as a warning where it is found.
+struct LoadReport {
+    int damagedLines = 0;            // data lines with a character that is no hex digit
+    bool checkLineMismatch = false;  // a "#CD=" line that does not match the data
+    bool damaged() const { return damagedLines > 0 || checkLineMismatch; }
+};
+
 // Decodes a hex clone file into its header text and image bytes; false after
 // writing the diagnostic of the first fault.
 bool readHexClone(std::istream& file, std::string& header, std::vector<unsigned char>& image,
                   std::ostream& err);
+bool readHexClone(std::istream& file, std::string& header, std::vector<unsigned char>& image,
+                  std::ostream& err, LoadReport& report);
 
 std::unique_ptr<Radio> loadImage(std::istream& file, ImageForm form, std::ostream& err);
+std::unique_ptr<Radio> loadImage(std::istream& file, ImageForm form, std::ostream& err,
+                                 LoadReport& report);
 
 // Offers an image to the recognisers of `form`; reports the model found.
 std::unique_ptr<Radio> recognise(std::string_view header, ImageBytes image, ImageForm form,

@@ -44,8 +44,8 @@ enum class OptionError { none, unknown, missingValue, invalidValue };
 struct ParsedOptions {
     Options options;
     OptionError error = OptionError::none;
-    std::string_view option;  // the option of the error, as written
-    std::string_view value;   // and its refused value
+    std::string_view option;       // the option of the error, as written
+    std::string_view value;        // and its refused value
     const char* values = nullptr;  // what that option takes, in words
 };
 

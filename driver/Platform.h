@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <fstream>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,11 @@ std::vector<std::string> arguments(int argc, char** argv);
 // Standard input and output pass every byte unchanged, so that a CSV or an
 // image piped through gains or loses no carriage return.
 void useBinaryStandardStreams();
+
+// Diagnostics reach a console window with every character intact: where
+// standard error is one (Windows), `err` writes through the console's own
+// Unicode interface instead of the code page.
+void showErrorsInConsole(std::ostream& err);
 
 // True when standard input is a terminal (the user forgot "< file.csv").
 bool standardInputIsTerminal();

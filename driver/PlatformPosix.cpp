@@ -24,6 +24,8 @@ std::vector<std::string> arguments(int argc, char** argv) { return {argv, argv +
 // POSIX streams never translate line ends.
 void useBinaryStandardStreams() {}
 
+void showErrorsInConsole(std::ostream&) {}  // terminals here take UTF-8
+
 bool standardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
 
 std::string lastErrorText() { return std::strerror(errno); }

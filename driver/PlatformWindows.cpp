@@ -11,6 +11,9 @@
 #include <io.h>
 
 #include <cstdio>
+#include <ostream>
+#include <streambuf>
+#include <string>
 
 #include "driver/OutputFile.h"
 #include "driver/Platform.h"
@@ -38,9 +41,61 @@ std::string utf8(const wchar_t* text) {
     return result;
 }
 
+// Standard error when it is a console window: each line written as UTF-16
+// through WriteConsoleW, which shows every character whatever the console's
+// code page. A character cut at the end of a write waits for its rest.
+class ConsoleBuffer : public std::streambuf {
+  public:
+    explicit ConsoleBuffer(HANDLE console) : console_(console) {}
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (c != traits_type::eof()) pending_.push_back(static_cast<char>(c));
+        if (c == '\n') sync();
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        pending_.append(text, static_cast<std::size_t>(count));
+        sync();
+        return count;
+    }
+    int sync() override {
+        std::size_t whole = pending_.size();
+        // Keep the lead and continuation bytes of a character not yet complete.
+        std::size_t back = 0;
+        while (back < whole && back < 4 &&
+               (static_cast<unsigned char>(pending_[whole - 1 - back]) & 0xC0) == 0x80)
+            ++back;
+        if (back < whole && static_cast<unsigned char>(pending_[whole - 1 - back]) >= 0xC0) {
+            const auto lead = static_cast<unsigned char>(pending_[whole - 1 - back]);
+            const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+            if (back + 1 < length) whole -= back + 1;
+        }
+        const std::wstring text = wide(pending_.substr(0, whole));
+        pending_.erase(0, whole);
+        DWORD written = 0;
+        return text.empty() || ::WriteConsoleW(console_, text.data(),
+                                               static_cast<DWORD>(text.size()), &written, nullptr)
+                   ? 0
+                   : -1;
+    }
+
+  private:
+    HANDLE console_;
+    std::string pending_;
+};
+
 }  // namespace
 
 namespace platform {
+
+void showErrorsInConsole(std::ostream& err) {
+    const HANDLE handle = ::GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || !::GetConsoleMode(handle, &mode)) return;
+    static ConsoleBuffer buffer(handle);  // lives as long as the stream it serves
+    err.rdbuf(&buffer);
+}
 
 std::vector<std::string> arguments(int argc, char** argv) {
     int count = 0;

@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv) {
     chanmill::platform::useBinaryStandardStreams();
+    chanmill::platform::showErrorsInConsole(std::cerr);
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> words = chanmill::platform::arguments(argc, argv);
     const std::vector<std::string_view> args(words.begin(), words.end());

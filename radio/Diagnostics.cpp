@@ -1,5 +1,6 @@
 #include "radio/Diagnostics.h"
 
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -14,17 +15,26 @@ constexpr int kPointerBits = static_cast<int>(sizeof(void*) * 8);
 
 void print(std::ostream& err, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void print(std::ostream& err, const char* format, ...) {
+    // Most lines fit the buffer on the stack: one formatting pass.
+    std::array<char, 512> line;
     va_list args;
     va_start(args, format);
     va_list again;
     va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, args);
+    const int length = std::vsnprintf(line.data(), line.size(), format, args);
     va_end(args);
-    std::string text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, again);
+    if (length < 0) {
+        va_end(again);
+        return;
+    }
+    if (static_cast<std::size_t>(length) < line.size()) {
+        err.write(line.data(), length);
+    } else {
+        std::string text(static_cast<std::size_t>(length) + 1, '\0');
+        std::vsnprintf(text.data(), text.size(), format, again);
+        err.write(text.data(), length);
+    }
     va_end(again);
-    text.pop_back();
-    err << text;
     err.flush();
 }
 
@@ -244,6 +254,29 @@ void dataLineFormat(std::ostream& err, std::string_view line, std::size_t length
 }
 
 void noMatch(std::ostream& err) { print(err, "*** File does not match any known radio ***\n"); }
+
+void notHexDigit(std::ostream& err, uint32_t line, std::string_view character,
+                 std::string_view readAs) {
+    print(err, "--- Line %u: '%s' is not a hexadecimal digit; read as %.*s ---\n", line,
+          shown(character).c_str(), static_cast<int>(readAs.size()), readAs.data());
+}
+
+void checkLineMismatch(std::ostream& err) {
+    print(err, "--- The check line does not match the data: the file may be damaged ---\n");
+}
+
+void damagedRefused(std::ostream& err) {
+    print(err,
+          "*** The file is damaged; refused (--strict) ***\n"
+          "  Without --strict it is read as the lines above say; save it again from the "
+          "radio if you can\n");
+}
+
+void checkLineRenewed(std::ostream& err) {
+    print(err,
+          "--- The old file's check line did not match its data: the new file carries a "
+          "check line of the data as read; check its channels before you use it ---\n");
+}
 
 void found(std::ostream& err, const char* model, std::string_view comment) {
     if (comment.empty()) {

@@ -40,6 +40,12 @@ void inputTooLarge(std::ostream& err, std::string_view line);
 void dataLineFormat(std::ostream& err, std::string_view line, std::size_t length,
                     std::size_t prefixWidth, uint32_t count);
 void noMatch(std::ostream& err);
+void notHexDigit(std::ostream& err, uint32_t line, std::string_view character,
+                 std::string_view readAs);
+void checkLineMismatch(std::ostream& err);
+void damagedRefused(std::ostream& err);
+// After an import of a file whose check line did not match its data.
+void checkLineRenewed(std::ostream& err);
 void found(std::ostream& err, const char* model, std::string_view comment);
 
 void updated(std::ostream& err, const char* model, const std::string_view* comment);

@@ -172,7 +172,8 @@ class Radio {
     virtual bool setTxFrequency(uint32_t ch, uint32_t hertz);
     virtual bool formatTxFrequency(uint32_t ch, TextOut out);
     virtual bool parseTxFrequency(uint32_t ch, const char* text);
-    virtual void describeFrequency(uint32_t ch, ColumnRule& rule);
+    // Not virtual: the import knows the receive frequency's column by it.
+    void describeFrequency(uint32_t ch, ColumnRule& rule);
     virtual void describeTxFrequency(uint32_t ch, ColumnRule& rule);
 
     virtual uint32_t getDuplex(uint32_t ch) = 0;

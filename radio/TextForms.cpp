@@ -1,6 +1,7 @@
 // Default text forms of the channel fields, written once in terms of the raw
 // getters, setters and tables that each model provides.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -36,12 +37,13 @@ constexpr double kToneTolerance = 0.05;
 // of hertz is exact to the sixth decimal, so no rounding can differ.
 bool formatHertz(uint32_t hertz, TextOut out) { return writeDecimalFraction(out, hertz, 6); }
 
-// Megahertz text to hertz: x * 1e6 + 0.5 truncated to a signed 64-bit integer,
-// then its low 32 bits. A value outside 64 bits (or not a number) is refused.
+// Megahertz text to hertz: x * 1e6 + 0.5 truncated, as strtod reads x. A
+// value below 0 Hz or beyond 32 bits of hertz is refused: it would wrap to
+// another frequency.
 bool megahertzToHertz(double megahertz, uint32_t& hertz) {
     const double scaled = megahertz * 1000000.0 + 0.5;
-    if (!(scaled > -9223372036854775808.0 && scaled < 9223372036854775808.0)) return false;
-    hertz = static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(scaled)));
+    if (!(scaled >= 0 && scaled < 4294967296.0)) return false;
+    hertz = static_cast<uint32_t>(scaled);
     return true;
 }
 
@@ -138,10 +140,71 @@ bool parseNearest(const char* text, Values values, double tolerance, Setter set)
     return index >= 0 && set(static_cast<uint32_t>(index));
 }
 
+// The common tone tables in thousandths of a hertz (every tone has one
+// decimal, so these are exact), for the integer look-up below.
+constexpr std::array<uint32_t, std::size(kTones)> kToneMillihertz = [] {
+    std::array<uint32_t, std::size(kTones)> tones{};
+    for (std::size_t i = 0; i < tones.size(); ++i)
+        tones[i] = static_cast<uint32_t>(kTones[i] * 1000 + 0.5);
+    return tones;
+}();
+
+// A tone cell in its usual form ("88.5Hz", "100", "88.54 Hz"): digits and at
+// most three decimals, in thousandths of a hertz; -1 for any other form,
+// which readDouble reads.
+int64_t plainMillihertz(const char* p) {
+    constexpr uint32_t kScale[] = {100, 10, 1};
+    uint32_t milli = 0;
+    int count = 0;
+    for (unsigned digit; (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) {
+        if (++count > 6) return -1;
+        milli = milli * 10 + digit;
+    }
+    if (count == 0) return -1;
+    milli *= 1000;
+    if (*p == '.') {
+        int decimals = 0;
+        for (unsigned digit; (digit = static_cast<unsigned char>(*++p) - unsigned{'0'}) <= 9;) {
+            if (decimals == 3) return -1;
+            milli += digit * kScale[decimals++];
+        }
+    }
+    const char next = static_cast<char>(*p | 0x20);
+    return next == 'e' || next == 'x' ? -1 : milli;
+}
+
+// The tone within 0.05 Hz of the text, as lookupNearest finds it: with
+// integers for the common table and a plain text (a difference of 49
+// thousandths is inside, 50 outside, as the shrunk tolerance has it).
+int toneIndex(const char* text, Values tones) {
+    const int64_t milli = tones.data() == kTones ? plainMillihertz(text) : -1;
+    if (milli < 0) return lookupAscendingNearest(readDouble(text, nullptr), tones, kToneTolerance);
+    const auto value = static_cast<uint32_t>(milli);
+    const auto at = std::lower_bound(kToneMillihertz.begin(), kToneMillihertz.end(),
+                                     value >= 49 ? value - 49 : 0);
+    return at != kToneMillihertz.end() && *at <= value + 49
+               ? static_cast<int>(at - kToneMillihertz.begin())
+               : -1;
+}
+
 template <class Setter>
 bool parseTone(const char* text, Values tones, Setter set) {
-    const int index = lookupAscendingNearest(readDouble(text, nullptr), tones, kToneTolerance);
+    const int index = toneIndex(text, tones);
     return index >= 0 && set(static_cast<uint32_t>(index));
+}
+
+// Each code of the common table to its index plus one (0: none), so that a
+// look-up is one load.
+constexpr std::array<uint8_t, 755> kDtcsIndexes = [] {
+    std::array<uint8_t, 755> indexes{};
+    for (std::size_t i = 0; i < std::size(kDtcsCodes); ++i)
+        indexes[kDtcsCodes[i]] = static_cast<uint8_t>(i + 1);
+    return indexes;
+}();
+
+int dtcsIndex(uint32_t number, Codes codes) {
+    if (codes.data() != kDtcsCodes) return lookupAscendingCode(number, codes);
+    return number < kDtcsIndexes.size() ? kDtcsIndexes[number] - 1 : -1;
 }
 
 bool formatTone(uint32_t index, Values tones, TextOut out) {
@@ -238,7 +301,7 @@ bool Radio::parseDtcsCode(uint32_t ch, const char* text) {
     const char* end = nullptr;
     const uint32_t number = readUnsigned(text, &end);
     if (*end != '\0') return false;
-    const int index = lookupAscendingCode(number, dtcsCodeTable());
+    const int index = dtcsIndex(number, dtcsCodeTable());
     return index >= 0 && setDtcsCode(ch, static_cast<uint32_t>(index));
 }
 

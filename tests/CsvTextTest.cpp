@@ -119,10 +119,10 @@ TEST(SplitCsvField, ComparesUnquotedFieldsWithTheWrittenText) {
         std::string copy = c.line;
         char* cursor = line.data();
         char* plainCursor = copy.data();
-        bool same = !c.same;
-        const CsvField field = splitCsvField(cursor, c.separator, c.written, same);
+        FieldMatch match = c.same ? FieldMatch::differs : FieldMatch::same;
+        const CsvField field = splitCsvField(cursor, c.separator, c.written, match);
         const CsvField plain = splitCsvField(plainCursor, c.separator);
-        EXPECT_EQ(same, c.same) << c.line << " / " << c.written;
+        EXPECT_EQ(match == FieldMatch::same, c.same) << c.line << " / " << c.written;
         EXPECT_EQ(std::string(field.text, field.length), std::string(plain.text, plain.length))
             << c.line;
         EXPECT_EQ(cursor - line.data(), plainCursor - copy.data()) << c.line;

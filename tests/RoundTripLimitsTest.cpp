@@ -1,5 +1,6 @@
-// Stored bytes that the CSV text cannot carry: a field whose text comes back
-// unchanged keeps them, so only a line end inside a text cuts a row.
+// Stored bytes that the CSV text cannot carry as they are: a field whose text
+// comes back unchanged keeps them, and bytes no text can show travel as
+// escapes.
 
 #include "models/Ic2820.h"
 #include "models/Ic7300.h"

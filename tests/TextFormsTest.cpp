@@ -28,10 +28,16 @@ TEST_F(TextForms, FrequencyTexts) {
         uint32_t hertz;
     };
     const Case cases[] = {
-        {"146.52", true, 146520000},     {"0.0000005", true, 1},
-        {" 146.52", true, 146520000},    {"", true, 0},
-        {"146.52MHz", false, 146520000}, {"4294.967295", true, 4294967295u},
-        {"-5", true, 4289967297u},
+        {"146.52", true, 146520000},
+        {"0.0000005", true, 1},
+        {" 146.52", true, 146520000},
+        {"", true, 0},
+        {"146.52MHz", false, 146520000},
+        {"4294.967295", true, 4294967295u},
+        // Beyond 32 bits of hertz, or below 0: refused, never wrapped.
+        {"-5", false, 7},
+        {"4294.967296", false, 7},
+        {"4441.487296", false, 7},
     };
     for (const Case& c : cases) {
         radio.setFrequency(0, 7);
