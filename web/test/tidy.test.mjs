@@ -1,14 +1,16 @@
 // A tidy page: what needs an open image hidden until there is one, the
-// diagnostics summed up by kind below the grid, targets large enough, a grid
+// diagnostics summed up by kind below the grid, a damaged file said above it,
+// targets large enough, a grid
 // the full width of a large window and usable on a phone, and no violation
 // axe-core finds with a real image open.
 import assert from 'node:assert/strict';
+import {readFileSync, writeFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {cell, ensureBuilt, launchBrowser, openFile, openPage, sample, serveSite,
-        sharedTestData} from './support.mjs';
+import {cell, chanmill, diagnosticLines, ensureBuilt, launchBrowser, openFile, openPage, sample,
+        scratchCopy, serveSite, sharedTestData} from './support.mjs';
 
 const real = sharedTestData('real');
 const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
@@ -89,6 +91,31 @@ describe('before and after a file is open', () => {
          await page.click('#diagnostics .entry:last-child li.message button >> nth=0');
          assert.match(await page.getAttribute('#channels', 'aria-activedescendant'), /^cell-111-13$/);
        });
+});
+
+describe('a damaged file', () => {
+  test('what the loader says about a damaged file stands above the grid', async () => {
+    const lines = readFileSync(sample, 'latin1').split('\n');
+    lines[3] = lines[3].slice(0, 20) + 'Z' + lines[3].slice(21);  // no hexadecimal digit
+    const damaged = {name: 'DAMAGED.ICF', mimeType: 'text/plain',
+                     buffer: Buffer.from(lines.join('\n'), 'latin1')};
+    const {copy, cleanup} = scratchCopy(sample);
+    let warned;
+    try {
+      writeFileSync(copy, damaged.buffer);
+      warned = diagnosticLines(chanmill([copy]).err).filter((l) => l.startsWith('--- '));
+    } finally {
+      cleanup();
+    }
+    assert.equal(warned.length, 1);
+    const {page} = await openPage(browser, server.url);
+    await openFile(page, damaged);
+    assert.equal(await page.isVisible('#file-warnings'), true);
+    assert.deepEqual(await page.$$eval('#file-warnings li', (all) => all.map((li) => li.textContent)),
+                     warned);
+    await openFile(page, sample);
+    assert.equal(await page.isVisible('#file-warnings'), false);
+  });
 });
 
 describe('layout and accessibility', () => {
