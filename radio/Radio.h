@@ -268,6 +268,10 @@ class Radio {
 
     // The CSV columns, ended by an entry without a name.
     virtual const CsvColumn* columnTable() = 0;
+    // The values a page offers for a list column: each value of its rule
+    // that the column's parse takes, as its format then writes it (a model
+    // that stores two of them alike gives one). Empty when it is no list.
+    std::vector<std::string> columnValues(const CsvColumn& column);
 
     // Stores the comment (when given) and writes the image in `form`; reports
     // "updated" on `err`. False when a write to `sink` failed.
