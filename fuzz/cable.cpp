@@ -91,14 +91,17 @@ bool inRanges(std::span<const clone::WriteRange> ranges, uint32_t address, std::
     return false;
 }
 
-// The model loaded from a patterned image, built once: null for a model the
-// converter does not build yet.
-chanmill::Radio* loadedModel(const std::string& header, std::size_t length, ImageForm form) {
+// The model loaded from a patterned image that begins with `lead`, built
+// once: null for a model the converter does not build yet.
+chanmill::Radio* loadedModel(const std::string& header, std::size_t length, ImageForm form,
+                             std::span<const unsigned char> lead = {}) {
     static std::map<std::string, std::unique_ptr<chanmill::Radio>> models;
     auto [at, fresh] = models.try_emplace(header);
     if (fresh) {
         std::ostringstream err;
-        at->second = recognise(header, patterned(length), form, err);
+        std::vector<unsigned char> image = patterned(length);
+        std::copy(lead.begin(), lead.end(), image.begin());
+        at->second = recognise(header, image, form, err);
     }
     return at->second.get();
 }
@@ -133,7 +136,8 @@ void writeIcom(const clone::IcomModel& model, RadioSide& radio) {
 void writeKenwood(RadioSide& radio) {
     const clone::KenwoodModel& model = clone::kenwoodModels().front();
     const std::size_t memory = std::size_t{model.blocks} * clone::kKenwoodBlock;
-    chanmill::Radio* loaded = loadedModel("", model.fileHeader.size() + memory, ImageForm::binary);
+    chanmill::Radio* loaded =
+        loadedModel("", model.fileHeader.size() + memory, ImageForm::binary, model.fileHeader);
     fuzz::require(loaded != nullptr, "the TH-D74 loads");
     const std::span<const unsigned char> image = loaded->image();
     std::ostringstream err;

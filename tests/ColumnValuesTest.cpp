@@ -32,7 +32,9 @@ std::vector<std::unique_ptr<Radio>> blankModels() {
         radios.push_back(
             loadBytes(hexClone(std::string(r.modelCode) + "\n", image), ImageForm::hexClone));
     }
-    radios.push_back(loadBytes(std::string(500736, '\xFF'), ImageForm::binary));
+    std::string thD74(500736, '\xFF');
+    thD74.replace(0, 7, "MCP-D74");
+    radios.push_back(loadBytes(thD74, ImageForm::binary));
     radios.push_back(loadBytes(blankIc7300(), ImageForm::binary));
     return radios;
 }
