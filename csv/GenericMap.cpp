@@ -29,6 +29,7 @@ const char* const kChangeTexts[] = {
     "Power not stored (the radio has no power levels)",
     "Comments not stored",
     "D-STAR call signs upper-cased or cut to 8 characters",
+    "DTCS transmit polarity not stored (the radio only receives)",
 };
 const char* const kLossTexts[] = {
     "Bank group and bank channel not exported",
@@ -57,6 +58,7 @@ struct Traits {
     uint32_t skipLevels;  // 0 none; 2 off and skip; 3 off, skip and programmed skip
     bool dstar;
     bool banks;
+    bool receiver = false;  // one DTCS polarity, the receive one; no transmit side
 };
 
 constexpr DuplexStyle kIcom = DuplexStyle::icom;
@@ -79,6 +81,9 @@ const Traits kTraits[] = {
     {"Icom ID-5100",    kIcom,         true,  true,  true,    3,   true,  true},
     {"Icom IC-7300",    kTxFrequency,  false, false, false,   0,   false, false},
     {"Kenwood TH-D74",  kKenwood,      true,  true,  false,   2,   true,  false},
+    {"Kenwood TH-D74 (SD card settings file)",
+                        kKenwood,      true,  true,  false,   2,   true,  false},
+    {"Icom IC-R6",      kIcom,         true,  true,  false,   3,   false, true,  true},
 };
 // clang-format on
 
@@ -96,7 +101,7 @@ struct ModeName {
 const ModeName kModes[] = {
     {"FM", "FM"},   {"NFM", "FM-N"}, {"NFM", "NFM"},   {"AM", "AM"},        {"NAM", "AM-N"},
     {"WFM", "WFM"}, {"DV", "DV"},    {"DV", "DR"},     {"USB", "USB"},      {"LSB", "LSB"},
-    {"CW", "CW"},   {"CWR", "CW-R"}, {"RTTY", "RTTY"}, {"RTTYR", "RTTY-R"},
+    {"CW", "CW"},   {"CWR", "CW-R"}, {"RTTY", "RTTY"}, {"RTTYR", "RTTY-R"}, {"Auto", "Auto"},
 };
 constexpr const char* kDrMode = "DR";
 
@@ -284,6 +289,7 @@ bool readTones(Radio& radio, const Traits& t, uint32_t ch, Channel& c, Problem& 
         c.txPolarity = (polarity & 2) != 0 ? 'R' : 'N';
         c.rxPolarity = (polarity & 1) != 0 ? 'R' : 'N';
     }
+    if (t.receiver) c.txPolarity = c.rxPolarity = radio.getDtcsPolarity(ch) != 0 ? 'R' : 'N';
     return true;
 }
 
@@ -464,10 +470,17 @@ bool storeCode(Radio& radio, uint32_t ch, uint32_t code, const char* column, Pro
 }
 
 bool storePolarity(Radio& radio, const Traits& t, uint32_t ch, const Channel& row,
-                   const ActiveTones& active, Problem& p) {
+                   const ActiveTones& active, Problem& p, Tally<Change>& changes) {
     if (!active.txPolarity && !active.rxPolarity) return true;
     const bool txReversed = active.txPolarity && row.txPolarity == 'R';
     const bool rxReversed = active.rxPolarity && row.rxPolarity == 'R';
+    if (t.receiver) {
+        if (active.txPolarity && row.txPolarity != row.rxPolarity)
+            changes.add(Change::txPolarityDropped);
+        if (radio.getDtcsPolarity(ch) != (rxReversed ? 1u : 0u))
+            radio.setDtcsPolarity(ch, rxReversed);
+        return true;
+    }
     if (!t.polarity) {
         if (txReversed || rxReversed)
             return fail(p, "DtcsPolarity", polarityText(row.txPolarity, row.rxPolarity),
@@ -507,7 +520,8 @@ bool storeToneMode(Radio& radio, uint32_t ch, const Channel& row, Problem& p) {
                 "the radio lacks this tone mode");
 }
 
-bool storeTones(Radio& radio, const Traits& t, uint32_t ch, const Channel& row, Problem& p) {
+bool storeTones(Radio& radio, const Traits& t, uint32_t ch, const Channel& row, Problem& p,
+                Tally<Change>& changes) {
     if (row.keepTone) return true;
     if (!storeToneMode(radio, ch, row, p)) return false;
     const ActiveTones active = activeTones(row.tone, row.cross);
@@ -523,7 +537,7 @@ bool storeTones(Radio& radio, const Traits& t, uint32_t ch, const Channel& row, 
         return false;
     if (active.dtcs && !storeCode(radio, ch, row.dtcs, "DtcsCode", p)) return false;
     if (active.rxDtcs && !storeCode(radio, ch, row.rxDtcs, "RxDtcsCode", p)) return false;
-    return storePolarity(radio, t, ch, row, active, p);
+    return storePolarity(radio, t, ch, row, active, p, changes);
 }
 
 bool isDv(const std::string& mode) { return compareIgnoringCase(mode.c_str(), "DV") == 0; }
@@ -702,8 +716,9 @@ bool verifyMode(const Channel& back, const Channel& row, Problem& p) {
     return true;
 }
 
-// The final check: what the channel now holds means on the air what the row means.
-bool verify(Radio& radio, uint32_t ch, const Channel& row, Problem& p) {
+// The final check: what the channel now holds means on the air what the row
+// means (for a receiver: what it receives).
+bool verify(Radio& radio, const Traits& t, uint32_t ch, const Channel& row, Problem& p) {
     Channel back;
     if (!readChannel(radio, ch, back, p, nullptr)) return false;
     const char* reason = "the radio does not store it exactly";
@@ -721,7 +736,7 @@ bool verify(Radio& radio, uint32_t ch, const Channel& row, Problem& p) {
     if (a.dtcs && back.dtcs != row.dtcs) return fail(p, "DtcsCode", codeText(row.dtcs), reason);
     if (a.rxDtcs && back.rxDtcs != row.rxDtcs)
         return fail(p, "RxDtcsCode", codeText(row.rxDtcs), reason);
-    if ((a.txPolarity && back.txPolarity != row.txPolarity) ||
+    if ((a.txPolarity && !t.receiver && back.txPolarity != row.txPolarity) ||
         (a.rxPolarity && back.rxPolarity != row.rxPolarity))
         return fail(p, "DtcsPolarity", polarityText(row.txPolarity, row.rxPolarity), reason);
     return verifyMode(back, row, p);
@@ -804,7 +819,7 @@ bool storeChannel(Radio& radio, uint32_t ch, const Channel& row, Problem& p,
     const bool fresh = !radio.isChannelUsed(ch);
     if (fresh) radio.setChannelUsed(ch, true);
     if (!storeFrequency(radio, ch, row, p) || !storeDuplex(radio, *t, ch, row, p, changes) ||
-        !storeTones(radio, *t, ch, row, p) || !storeMode(radio, ch, row, p) ||
+        !storeTones(radio, *t, ch, row, p, changes) || !storeMode(radio, ch, row, p) ||
         !storePower(radio, ch, row, p, changes) ||
         !storeCalls(dstar, *t, ch, row, fresh, p, changes))
         return false;
@@ -812,7 +827,7 @@ bool storeChannel(Radio& radio, uint32_t ch, const Channel& row, Problem& p,
     storeSkip(dstar, *t, ch, row, changes);
     storeName(radio, ch, row, changes);
     if (!row.comment.empty()) changes.add(Change::commentDropped);
-    return verify(radio, ch, row, p);
+    return verify(radio, *t, ch, row, p);
 }
 
 }  // namespace chanmill::generic

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "csv/GenericCsv.h"
+#include "driver/Cable.h"
 #include "driver/ChangeReport.h"
 #include "driver/ImageWriter.h"
 #include "driver/Loader.h"
@@ -31,6 +32,21 @@ enum ExitCode {
 };
 
 }  // namespace
+
+bool openImageFile(std::ifstream& file, const std::string& name, std::ostream& err) {
+    const platform::OpenFailure failure = platform::openForReading(file, name);
+    if (failure == platform::OpenFailure::none) return true;
+    const std::string reason = platform::lastErrorText();
+    if (failure == platform::OpenFailure::notFound) {
+        diag::fileNotFound(err, name);
+    } else if (failure == platform::OpenFailure::folder) {
+        diag::inputIsFolder(err, name);
+    } else {
+        diag::unableToRead(err, name);
+        diag::systemReason(err, reason);
+    }
+    return false;
+}
 
 ImageForm imageFormOf(std::string_view name) {
     if (name.size() <= 4) return ImageForm::hexClone;
@@ -58,6 +74,11 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
     if (comment && !std::all_of(comment->begin(), comment->end(),
                                 [](char c) { return c >= ' ' && c <= '~'; })) {
         diag::commentNotStorable(err, *comment);
+        return kFailure;
+    }
+    if (comment && model.refusesComment()) {
+        CommentBuffer stored{};
+        diag::commentNotKept(err, *comment, model.getModelName(stored));
         return kFailure;
     }
     const std::string before = options.dryRun ? exportText(model) : std::string();
@@ -112,7 +133,7 @@ int run(std::span<const std::string_view> argv, std::istream& in, std::ostream& 
         return out ? kSuccess : kFailure;
     }
     if (asked && options.version) {
-        diag::banner(out);
+        diag::version(out);
         return out ? kSuccess : kFailure;
     }
     diag::banner(err);
@@ -125,6 +146,7 @@ int run(std::span<const std::string_view> argv, std::istream& in, std::ostream& 
                         parsed.values);
         return kParameters;
     }
+    if (!options.readPort.empty() || !options.writePort.empty()) return runCable(options, out, err);
     // The program's name and the file names: the argument list without options.
     std::vector<std::string_view> args;
     if (!argv.empty()) args.push_back(argv.front());
@@ -139,19 +161,7 @@ int run(std::span<const std::string_view> argv, std::istream& in, std::ostream& 
     }
     const std::string source(args[1]);
     std::ifstream file;
-    if (const platform::OpenFailure failure = platform::openForReading(file, source);
-        failure != platform::OpenFailure::none) {
-        const std::string reason = platform::lastErrorText();
-        if (failure == platform::OpenFailure::notFound) {
-            diag::fileNotFound(err, source);
-        } else if (failure == platform::OpenFailure::folder) {
-            diag::inputIsFolder(err, source);
-        } else {
-            diag::unableToRead(err, source);
-            diag::systemReason(err, reason);
-        }
-        return kFailure;
-    }
+    if (!openImageFile(file, source, err)) return kFailure;
     const ImageForm form = imageFormOf(source);
     LoadReport loaded;
     std::unique_ptr<Radio> model = loadImage(file, form, err, loaded);

@@ -95,6 +95,9 @@ std::string blankImageOf(uint8_t selector) {
     fuzz::StringSink sink;
     std::ostringstream ignored;
     radio->writeImage(sink, model.form, std::nullopt, ignored);
+    // The TH-D74's files begin with a text its recogniser asks for.
+    if (std::string_view(model.recogniser->displayName).find("TH-D74") != std::string_view::npos)
+        sink.data.replace(0, 7, "MCP-D74");
     return sink.data;
 }
 

@@ -431,9 +431,12 @@ const char* const kRepresentative =
 // Every model on a built image: blank-filled, every channel erased.
 std::unique_ptr<Radio> builtModel(const Recogniser& r, bool binary) {
     std::vector<unsigned char> bytes(r.length, ' ');
-    if (r.furtherTest != nullptr) {  // the IC-7300 carries its length at offset 16
+    const std::string_view name = r.displayName;
+    if (name == "Icom IC-7300") {  // the IC-7300 carries its length at offset 16
         bytes[16] = static_cast<unsigned char>(r.length);
         bytes[17] = static_cast<unsigned char>(r.length >> 8);
+    } else if (name.starts_with("Kenwood TH-D74")) {  // and the TH-D74 a leading text
+        std::copy_n("MCP-D74", 7, bytes.begin());
     }
     auto radio = r.make(binary ? "" : std::string(r.modelCode) + "\r\n#Comment=\r\n", bytes);
     for (uint32_t ch = 0; ch < radio->channelCount(); ++ch) radio->setChannelUsed(ch, false);
@@ -473,7 +476,16 @@ TEST(GenericPairs, EveryChannelArrivesTheSameOrIsRefusedOrCounted) {
                 if (std::find(refused.begin(), refused.end(), line) != refused.end()) continue;
                 ASSERT_TRUE(rows.contains(location)) << "location " << location << "\n" << err;
                 const Row& got = rows.at(location);
-                EXPECT_EQ(onAir(got, row), onAir(row, row)) << "location " << location;
+                // A receiver keeps the receive polarity only, and counts the other.
+                Row expected = row;
+                std::string& polarity = expected.at("DtcsPolarity");
+                if (target->displayName == std::string_view("Icom IC-R6") &&
+                    upper(row.at("Tone")).starts_with("DTCS") && polarity[0] != polarity[1]) {
+                    polarity[0] = polarity[1];
+                    EXPECT_NE(err.find("--- DTCS transmit polarity not stored"), std::string::npos)
+                        << "location " << location;
+                }
+                EXPECT_EQ(onAir(got, row), onAir(expected, row)) << "location " << location;
                 if (row.at("Mode") == "DV") {
                     EXPECT_EQ(got.at("DVCODE"), row.at("DVCODE"));
                 }

@@ -34,7 +34,7 @@ fs::path blankImage(const Recogniser& r, const fs::path& dir, bool binary) {
     std::vector<unsigned char> image(r.length, 0xFF);
     if (binary) {
         constexpr std::string_view kMcpHead = "MCP-D74";  // the TH-D74's own opening text
-        if (std::string_view(r.displayName).ends_with("TH-D74"))
+        if (std::string_view(r.displayName).find("TH-D74") != std::string_view::npos)
             std::copy(kMcpHead.begin(), kMcpHead.end(), image.begin());
         if (std::string_view(r.displayName).ends_with("IC-7300")) {
             // Its length word, and the word at 8220 that balances bytes 18 to 8219 to zero.
