@@ -165,6 +165,8 @@ TEST(HostileNumbers, CellsThatWouldWrapAreRefusedAsWritten) {
         {{"Group"}, {"-4294967295", "256"}},
         {{"Fine Step"}, {"65556", "-4294967276"}},
         {{"Filter", "Scan"}, {"-4294967295", "4294967297"}},
+        // 2^32 - 300 and 2^32 + 300 hertz.
+        {{"Canceller Freq"}, {"-4294966996", "4294967596"}},
     };
     const std::string nines(400, '9');
     struct ChannelCell {
