@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -89,8 +90,12 @@ void writeAll(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string blankImageOf(uint8_t selector) {
+// Made once for each model.
+const std::string& blankImageOf(uint8_t selector) {
     const fuzz::FuzzModel& model = fuzz::chooseModel(selector);
+    static std::map<const fuzz::FuzzModel*, std::string> images;
+    auto [at, fresh] = images.try_emplace(&model);
+    if (!fresh) return at->second;
     auto radio = fuzz::buildModel(model, {});
     fuzz::StringSink sink;
     std::ostringstream ignored;
@@ -98,7 +103,8 @@ std::string blankImageOf(uint8_t selector) {
     // The TH-D74's files begin with a text its recogniser asks for.
     if (std::string_view(model.recogniser->displayName).find("TH-D74") != std::string_view::npos)
         sink.data.replace(0, 7, "MCP-D74");
-    return sink.data;
+    at->second = std::move(sink.data);
+    return at->second;
 }
 
 std::string withPaths(std::string arg) {

@@ -543,6 +543,7 @@ TEST(HostileSaving, ASignalDuringTheSaveLeavesNoTemporaryFile) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
         SCOPED_TRACE(signal);
         const int status = inChild([&] {
+            if (signal != SIGKILL) std::signal(signal, SIG_DFL);  // as a shell leaves it (no nohup)
             OutputFile file;
             if (!file.open(target.string()) || !file.write("29700001\r\n", 10)) _exit(1);
             std::raise(signal);
@@ -560,6 +561,25 @@ TEST(HostileSaving, ASignalDuringTheSaveLeavesNoTemporaryFile) {
             << left[0];
         fs::remove(dir / left[0]);
     }
+}
+
+// A program that handles Ctrl-C itself (during a cable transfer) keeps its
+// handler, and the save goes on to the end.
+TEST(HostileSaving, ACaughtSignalLeavesTheSaveToGoOn) {
+    TempDir dir;
+    const fs::path target = dir / "new.ICF";
+    const int status = inChild([&] {
+        static volatile std::sig_atomic_t caught = 0;
+        std::signal(SIGINT, [](int) { caught = 1; });
+        OutputFile file;
+        const bool saved = file.open(target.string()) && file.write("29700001\r\n", 10) &&
+                           std::raise(SIGINT) == 0 && file.finish();
+        _exit(saved && caught == 1 ? 0 : 1);
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readFile(target), "29700001\r\n");
+    EXPECT_TRUE(leftovers(dir.path()).empty());
 }
 
 // Beyond the file-size limit the write fails (no SIGXFSZ ends the program):
