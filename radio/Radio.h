@@ -22,6 +22,9 @@ namespace chanmill {
 
 class Radio;
 struct CsvColumn;
+namespace generic {
+struct Mapping;
+}
 
 // Where a format operation writes its text (1024 bytes in the CSV engine).
 using TextOut = std::span<char>;
@@ -255,6 +258,9 @@ class Radio {
 
     // The CSV columns, ended by an entry without a name.
     virtual const CsvColumn* columnTable() = 0;
+    // What the radio keeps of the generic channel layout (radio/GenericMapping.h);
+    // null: the layout does not know the radio.
+    virtual const generic::Mapping* genericMapping();
 
     // Stores the comment (when given) and writes the image in `form`; reports
     // "updated" on `err`. False when a write to `sink` failed.
