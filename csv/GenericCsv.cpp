@@ -80,14 +80,13 @@ class GenericImporter {
     void summarise() const;
 
   private:
-    // Where the refused row is, the cell as the file holds it and what the
-    // column accepts; `form` says the cell was not of its column's form.
+    // Where the refused row is: the cell as the file holds it and what the
+    // column accepts are shown after the reason.
     struct Refusal {
         const FileRow& row;
         const std::vector<std::string>& cells;
         std::string_view location;
         uint32_t ch;
-        bool form;
     };
     void refuse(const Refusal& where, const Problem& p);
     bool channelOf(const FileRow& row, const std::vector<std::string>& cells, uint32_t& ch);
@@ -134,11 +133,13 @@ void GenericImporter::refuse(const Refusal& where, const Problem& p) {
     const int column = generic::columnNamed(p.column);
     const auto raw = generic::rawCells(where.row.text);
     const int at = column >= 0 ? places_[static_cast<std::size_t>(column)] : generic::kNotRead;
-    const std::string_view cell =
-        at >= 0 && static_cast<std::size_t>(at) < raw.size() ? raw[static_cast<std::size_t>(at)]
-                                                             : std::string_view();
+    const std::string_view cell = at >= 0 && static_cast<std::size_t>(at) < raw.size()
+                                      ? raw[static_cast<std::size_t>(at)]
+                                      : std::string_view();
     diag::refusalDetail(err_, line, cell, generic::ruleOf(radio_, where.ch, p.column));
-    if (where.form && where.cells.size() != headerCells_)
+    // A cell missing or left over shifts the cells after it: that, not the
+    // cell refused, is what to mend.
+    if (where.cells.size() != headerCells_)
         diag::genericRaggedRow(err_, line, where.cells.size(), headerCells_);
     ++report_.refused;
 }
@@ -149,7 +150,7 @@ bool GenericImporter::channelOf(const FileRow& row, const std::vector<std::strin
     const generic::RowReader reader(places_, cells);
     const std::string& location = reader.cell(generic::kLocation);
     const uint32_t first = radio_.firstChannelNumber();
-    const Refusal where{row, cells, location, 0, true};
+    const Refusal where{row, cells, location, 0};
     if (!generic::allDigits(location) || location.size() > 9) {
         refuse(where, {"Location", location, "not a channel number"});
         return false;
@@ -157,8 +158,7 @@ bool GenericImporter::channelOf(const FileRow& row, const std::vector<std::strin
     const auto shown = static_cast<uint32_t>(std::stoul(location));
     lowestLocation_ = std::min(shown, lowestLocation_.value_or(shown));
     if (shown < first || shown - first >= radio_.channelCount()) {
-        refuse({row, cells, location, 0, false},
-               {"Location", location, "this radio has no channel of that number"});
+        refuse(where, {"Location", location, "this radio has no channel of that number"});
         return false;
     }
     ch = shown - first;
@@ -178,8 +178,7 @@ void GenericImporter::noteRepeat(uint32_t ch) {
 void GenericImporter::apply(const FileRow& row) {
     if (row.control) {
         diag::controlCharacter(err_, row.control->line, row.control->character);
-        diag::refusalDetail(err_, row.control->line, row.control->cell,
-                            controlCharacterRule(','));
+        diag::refusalDetail(err_, row.control->line, row.control->cell, controlCharacterRule(','));
         ++report_.refused;
         return;
     }
@@ -192,14 +191,14 @@ void GenericImporter::apply(const FileRow& row) {
     Channel channel;
     Problem problem;
     if (!reader.read(channel, problem)) {
-        refuse({row, cells, location, ch, true}, problem);
+        refuse({row, cells, location, ch}, problem);
         return;
     }
     const bool wasUsed = radio_.isChannelUsed(ch);
     const uint32_t before = radio_.getFrequency(ch);
     generic::Tally<generic::Change> changes;
     radio_.openJournal();
-    const Refusal where{row, cells, location, ch, false};
+    const Refusal where{row, cells, location, ch};
     if (!generic::storeChannel(radio_, ch, channel, problem, changes)) {
         radio_.rollbackJournal();
         refuse(where, problem);
@@ -261,9 +260,9 @@ bool nextRow(CsvLines& lines, FileRow& row) {
         stripLineEnd(text);
         if (text.starts_with("#")) continue;
         noteControl(lines, row);
-        for (std::string more;
-             insideQuotes(text) && lines.number() - row.line < kMaxContinuedLines &&
-             lines.next(more);) {
+        for (std::string more; insideQuotes(text) &&
+                               lines.number() - row.line < kMaxContinuedLines &&
+                               lines.next(more);) {
             noteControl(lines, row);
             stripLineEnd(more);
             text += "\n" + more;

@@ -84,8 +84,7 @@ void genericMissingColumn(std::ostream& err, const char* column);
 void genericUnknownColumn(std::ostream& err, std::string_view column);
 void genericRowRefused(std::ostream& err, uint32_t line, std::string_view location,
                        std::string_view column, std::string_view value, std::string_view reason);
-// After a refusal for a cell of the wrong form in a row of more or fewer
-// cells than the header names.
+// After the refusal of a row of more or fewer cells than the header names.
 void genericRaggedRow(std::ostream& err, uint32_t line, std::size_t cells, std::size_t header);
 void genericChannelsStored(std::ostream& err, int channels, int refused);
 // Lists written by other programs may number this radio's channels from
