@@ -11,6 +11,7 @@
 #include "csv/GenericCsv.h"
 #include "driver/Loader.h"
 #include "radio/Dstar.h"
+#include "tests/BuiltModels.h"
 #include "tests/TestSupport.h"
 #include "tests/UnitCodedFixtures.h"
 
@@ -431,25 +432,6 @@ const char* const kRepresentative =
     "29,PSKIP,146.520000,,0.600000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,P,50W,,,,,\n"
     "30,LOW,146.520000,,0.600000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,5.0W,,,,,\n";
 
-// Every model on a built image: blank-filled, every channel erased.
-std::unique_ptr<Radio> builtModel(const Recogniser& r, bool binary) {
-    std::vector<unsigned char> bytes(r.length, ' ');
-    if (r.furtherTest != nullptr) {  // the IC-7300 carries its length at offset 16
-        bytes[16] = static_cast<unsigned char>(r.length);
-        bytes[17] = static_cast<unsigned char>(r.length >> 8);
-    }
-    auto radio = r.make(binary ? "" : std::string(r.modelCode) + "\r\n#Comment=\r\n", bytes);
-    for (uint32_t ch = 0; ch < radio->channelCount(); ++ch) radio->setChannelUsed(ch, false);
-    return radio;
-}
-
-std::vector<std::pair<const Recogniser*, bool>> allModels() {
-    std::vector<std::pair<const Recogniser*, bool>> models;
-    for (const Recogniser& r : binaryRecognisers()) models.emplace_back(&r, true);
-    for (const Recogniser& r : hexCloneRecognisers()) models.emplace_back(&r, false);
-    return models;
-}
-
 // Secondary cells whose change an import must count, by the summary's words.
 const std::pair<const char*, const char*> kCounted[] = {
     {"Name", "Names cut"}, {"TStep", "TStep"}, {"Skip", "Skip"}, {"Power", "Power"}};
@@ -493,13 +475,6 @@ TEST(GenericPairs, EveryChannelArrivesTheSameOrIsRefusedOrCounted) {
 }
 
 // ---- Single rows: what is refused, what is converted and counted
-
-std::unique_ptr<Radio> builtModel(const char* name) {
-    for (const auto& [r, binary] : allModels()) {
-        if (std::string(r->displayName) == name) return builtModel(*r, binary);
-    }
-    return nullptr;
-}
 
 TEST(GenericExport, DataModesAndDdAreNotExported) {
     const struct {
