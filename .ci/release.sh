@@ -1,9 +1,30 @@
 #!/usr/bin/env bash
-# The static Linux program: no shared library at all, and it runs.
+# The static Linux program (of the tarball given, else of the release preset):
+# static-PIE without any shared library, stripped, its debug information in
+# the file its debug link names, with the same build ID; and it runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cmake --workflow --preset release
-{ ldd build-release/chanmill 2>&1 || true; } | grep -q "not a dynamic executable"
-build-release/chanmill samples/IC-2820H.ICF 2>/dev/null | cmp - samples/IC-2820H.csv
-echo "release: static build-release/chanmill checked"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+if [ $# -gt 0 ]; then
+    tar -C "$work" -xzf "$1"
+    tar -C "$work" -xzf "${1%.tar.gz}-debug.tar.gz"
+    program=$(echo "$work"/chanmill-*/chanmill)
+else
+    cmake --workflow --preset release
+    program=build-release/chanmill
+fi
+
+file "$program" | grep -q "static-pie linked, .*stripped$"
+{ ldd "$program" 2>&1 || true; } | grep -q "statically linked\|not a dynamic executable"
+readelf -S "$program" | { ! grep -q "\.debug_\|\.symtab\|\.comment"; }
+debug=$(dirname "$program")/$(readelf -p .gnu_debuglink "$program" | sed -n 's/^ *\[ *0\] *//p')
+build_id() { readelf -n "$1" | sed -n 's/.*Build ID: //p'; }
+[ "$(build_id "$program")" = "$(build_id "$debug")" ]
+readelf -S "$debug" | grep -q "\.debug_info"
+
+[ $# -eq 0 ] || .ci/links.sh "$(dirname "$program")/README.md"  # the tarball's
+"$program" samples/IC-2820H.ICF 2>/dev/null | cmp - samples/IC-2820H.csv
+"$program" --version | head -1 | grep -qx "chanmill [0-9]*\.[0-9]*\.[0-9]*"
+echo "release: static-PIE $program checked"

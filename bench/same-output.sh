@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks that two chanmill executables give byte-identical results on every
-# image of the shared test data (real/, icf/, icf-more/): the export CSV, its
-# diagnostics (after the banner line, which carries the build time) and exit
-# code, and the image written by importing that export into a new file;
+# image of the shared test data (real/, icf/, icf-more/, icr6/, sdcard/): the
+# export CSV, its diagnostics (after the banner line, which carries the build
+# time) and exit code, and the image written by importing that export into a
+# new file;
 # then imports of every CSV of csv/, csv-more/ and generic/ into every real image.
 # Usage: bench/same-output.sh old-executable new-executable [testdata folder]
 set -uo pipefail
@@ -27,7 +28,7 @@ agree() {
     return $ok
 }
 
-for file in "$data"/real/* "$data"/icf/* "$data"/icf-more/*; do
+for file in "$data"/real/* "$data"/icf/* "$data"/icf-more/* "$data"/icr6/* "$data"/sdcard/*; do
     case $file in *.md) continue ;; esac
     name=$(basename "$file")
     # The written image keeps the input's form: .ICF in any case is hex clone.

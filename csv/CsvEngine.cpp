@@ -132,6 +132,7 @@ class Importer {
     bool applyFields(uint32_t ch, int32_t number, char* cursor);
     const char* newCell(const CsvColumn& column, CsvField field, bool differs, const char* cursor);
     void refuseField(uint32_t ch, int32_t number, std::size_t index, const char* cell);
+    bool unique(uint32_t ch, int32_t number);
     bool receivable(uint32_t ch, int32_t number);
     CsvField cellOf(CsvField field, const CsvColumn& column);
     void formatCurrent(uint32_t ch, const CsvColumn& column);
@@ -139,6 +140,7 @@ class Importer {
     // In use as the export sees it: the channel column's format says so.
     bool used(uint32_t ch) { return (radio_.*(table_[0].format))(ch, {}); }
     std::string_view rawCell(std::size_t index) const;
+    std::size_t cellIndexAt(std::size_t at) const;
     void explain(std::string_view cell, const std::string& rule);
     void listColumns();
 
@@ -258,8 +260,20 @@ void Importer::refuseControl() {
     const std::string_view raw = lines_->raw();
     const std::size_t at = lines_->controlAt();
     diag::controlCharacter(err_, lines_->number(), raw.substr(at, 1));
-    explain(cellHolding(raw, at, separator_), controlCharacterRule(separator_));
+    explain(rawCell(cellIndexAt(at)), controlCharacterRule(separator_));
     ++report_.refused;
+}
+
+// The number of the cell of the line that holds position `at`.
+std::size_t Importer::cellIndexAt(std::size_t at) const {
+    const std::string_view raw = lines_->raw();
+    std::size_t index = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < at; ++i) {
+        if (raw[i] == '"') quoted = !quoted;
+        if (raw[i] == separator_ && !quoted) ++index;
+    }
+    return index;
 }
 
 // A row whose cells after the number are all empty erases its channel. A
@@ -312,7 +326,8 @@ void Importer::applyLine(std::string& line, const CsvLines& lines) {
     // used one keeps every field that the line does not change.
     if (!wasUsed) radio_.parseChannel(ch, cursor);
     frequencyChanged_ = !wasUsed;
-    if (applyFields(ch, number, cursor) && (!frequencyChanged_ || receivable(ch, number))) {
+    if (applyFields(ch, number, cursor) && unique(ch, number) &&
+        (!frequencyChanged_ || receivable(ch, number))) {
         radio_.closeJournal();
         ++report_.loaded;
     } else {
@@ -403,6 +418,16 @@ void Importer::refuseField(uint32_t ch, int32_t number, std::size_t index, const
     const CsvColumn& column = *header_[index];
     diag::invalidField(err_, number, column.name, cell);
     explain(rawCell(index), ruleOf(radio_, column, ch).text);
+}
+
+// A value the radio keeps unique (an IC-R6 bank position) that the line
+// gave its channel while another used channel holds it refuses the line.
+bool Importer::unique(uint32_t ch, int32_t number) {
+    const auto held = radio_.heldElsewhere(ch);
+    if (!held) return true;
+    diag::heldElsewhere(err_, number, held->what,
+                        static_cast<int32_t>(held->holder + radio_.firstChannelNumber()));
+    return false;
 }
 
 // A frequency outside every receive range of the channel is stored and

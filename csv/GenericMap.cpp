@@ -33,6 +33,7 @@ const char* const kChangeTexts[] = {
     "Power not stored (the radio has no power levels)",
     "Comments not stored",
     "D-STAR call signs upper-cased or cut to 8 characters",
+    "DTCS transmit polarity not stored (the radio only receives)",
 };
 const char* const kLossTexts[] = {
     "Bank group and bank channel not exported",
@@ -124,6 +125,8 @@ bool readTones(Radio& radio, const Mapping& map, uint32_t ch, Channel& c, Proble
     } else if (active.dtcs || active.rxDtcs) {
         return fail(p, "DtcsCode", numberText(dIndex), "stored code names no DTCS code");
     }
+    if (map.dtcs == DtcsKept::receivePolarity)
+        c.txPolarity = c.rxPolarity = radio.getDtcsPolarity(ch) != 0 ? 'R' : 'N';
     if (map.dtcs != DtcsKept::bothPolarities) return true;
     const uint32_t polarity = radio.getDtcsPolarity(ch);
     if (polarity > 3)
@@ -262,6 +265,8 @@ std::string toneRule(Radio& radio) {
 
 std::string polarityRule(const Mapping& map) {
     if (map.dtcs == DtcsKept::bothPolarities) return "one of: NN, NR, RN, RR";
+    if (map.dtcs == DtcsKept::receivePolarity)
+        return "one of: NN, NR, RN, RR (the radio keeps the second, the receive polarity)";
     return "NN: the radio keeps no other DTCS polarity";
 }
 
@@ -441,8 +446,9 @@ std::string ruleOf(Radio& radio, uint32_t ch, std::string_view column) {
     if (column == "Power") return powerRule(map);
     if (column == "DVCODE") return "a number from 0 to 99";
     if (dynamic_cast<Dstar*>(&radio) != nullptr)  // URCALL, RPT1CALL, RPT2CALL
-        return describedBy(radio, ch, static_cast<void (Radio::*)(uint32_t, ColumnRule&)>(
-                                          &Dstar::describeCallSign));
+        return describedBy(
+            radio, ch,
+            static_cast<void (Radio::*)(uint32_t, ColumnRule&)>(&Dstar::describeCallSign));
     return "";
 }
 

@@ -78,6 +78,7 @@ enum class Change {
     powerDropped,
     commentDropped,
     callChanged,
+    txPolarityDropped,
     count
 };
 // Attributes that an export leaves out, counted per kind; a model declares

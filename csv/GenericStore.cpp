@@ -118,10 +118,17 @@ bool storeCode(Radio& radio, uint32_t ch, uint32_t code, const char* column, Pro
 }
 
 bool storePolarity(Radio& radio, const Mapping& map, uint32_t ch, const Channel& row,
-                   const ActiveTones& active, Problem& p) {
+                   const ActiveTones& active, Problem& p, Tally<Change>& changes) {
     if (!active.txPolarity && !active.rxPolarity) return true;
     const bool txReversed = active.txPolarity && row.txPolarity == 'R';
     const bool rxReversed = active.rxPolarity && row.rxPolarity == 'R';
+    if (map.dtcs == DtcsKept::receivePolarity) {
+        if (active.txPolarity && row.txPolarity != row.rxPolarity)
+            changes.add(Change::txPolarityDropped);
+        if (radio.getDtcsPolarity(ch) != (rxReversed ? 1u : 0u))
+            radio.setDtcsPolarity(ch, rxReversed ? 1u : 0u);
+        return true;
+    }
     if (map.dtcs != DtcsKept::bothPolarities) {
         if (txReversed || rxReversed)
             return fail(p, "DtcsPolarity", polarityText(row.txPolarity, row.rxPolarity),
@@ -167,8 +174,7 @@ Channel sameOnTheAir(const Mapping& map, const Channel& row, Tally<Change>& chan
     return same;
 }
 
-bool storeToneMode(Radio& radio, const Mapping& map, uint32_t ch, const Channel& row,
-                   Problem& p) {
+bool storeToneMode(Radio& radio, const Mapping& map, uint32_t ch, const Channel& row, Problem& p) {
     // A mode that means the same (TSQL(*) for TSQL) keeps its pocket beep.
     const uint32_t current = radio.getToneMode(ch);
     if (current < map.toneModes.size() && map.toneModes[current] &&
@@ -186,7 +192,8 @@ bool storeToneMode(Radio& radio, const Mapping& map, uint32_t ch, const Channel&
                 "this radio has no such tone mode");
 }
 
-bool storeTones(Radio& radio, const Mapping& map, uint32_t ch, const Channel& row, Problem& p) {
+bool storeTones(Radio& radio, const Mapping& map, uint32_t ch, const Channel& row, Problem& p,
+                Tally<Change>& changes) {
     if (row.keepTone) return true;
     if (!storeToneMode(radio, map, ch, row, p)) return false;
     const ActiveTones active = activeTones(row.tone, row.cross);
@@ -202,7 +209,7 @@ bool storeTones(Radio& radio, const Mapping& map, uint32_t ch, const Channel& ro
         return false;
     if (active.dtcs && !storeCode(radio, ch, row.dtcs, "DtcsCode", p)) return false;
     if (active.rxDtcs && !storeCode(radio, ch, row.rxDtcs, "RxDtcsCode", p)) return false;
-    return storePolarity(radio, map, ch, row, active, p);
+    return storePolarity(radio, map, ch, row, active, p, changes);
 }
 
 bool isDv(const std::string& mode) { return compareIgnoringCase(mode.c_str(), "DV") == 0; }
@@ -297,8 +304,7 @@ void storeSkip(Dstar* dstar, const Mapping& map, uint32_t ch, const Channel& row
 // The radio's own rule for names (its parse operation): what it cannot show
 // is refused, not stored as other characters. Where names hold no lower case,
 // letters are stored upper-case, as the layout's own program does.
-bool storeName(Radio& radio, uint32_t ch, const Channel& row, Problem& p,
-               Tally<Change>& changes) {
+bool storeName(Radio& radio, uint32_t ch, const Channel& row, Problem& p, Tally<Change>& changes) {
     if (row.keepName || exportedName(radio, ch) == row.name) return true;
     const CharacterRange held = radio.nameCharacters();
     const std::string name = held.last < 'a' ? upperCase(row.name) : row.name;
@@ -341,8 +347,9 @@ std::string comparableCall(std::string call, int which) {
 // Your call, repeater 1 and repeater 2 by number, through the radio's own
 // rule for call signs (its parse operations).
 std::string storedCall(Dstar& dstar, uint32_t ch, int which) {
-    const CallSign call =
-        which == 0 ? dstar.getYourCall(ch) : which == 1 ? dstar.getRpt1Call(ch) : dstar.getRpt2Call(ch);
+    const CallSign call = which == 0   ? dstar.getYourCall(ch)
+                          : which == 1 ? dstar.getRpt1Call(ch)
+                                       : dstar.getRpt2Call(ch);
     std::array<char, kTextSize> text{};
     formatCallSign(call, text);
     return unquoted(text.data());
@@ -390,8 +397,9 @@ bool verifyMode(const Channel& back, const Channel& row, Problem& p) {
     return true;
 }
 
-// The final check: what the channel now holds means on the air what the row means.
-bool verify(Radio& radio, uint32_t ch, const Channel& row, Problem& p) {
+// The final check: what the channel now holds means on the air what the row
+// means (for a receiver: what it receives).
+bool verify(Radio& radio, const Mapping& map, uint32_t ch, const Channel& row, Problem& p) {
     Channel back;
     if (!readChannel(radio, ch, back, p, nullptr)) return false;
     if (back.rx != row.rx) return fail(p, "Frequency", hertzText(row.rx), kNotExact);
@@ -408,7 +416,8 @@ bool verify(Radio& radio, uint32_t ch, const Channel& row, Problem& p) {
     if (a.dtcs && back.dtcs != row.dtcs) return fail(p, "DtcsCode", codeText(row.dtcs), kNotExact);
     if (a.rxDtcs && back.rxDtcs != row.rxDtcs)
         return fail(p, "RxDtcsCode", codeText(row.rxDtcs), kNotExact);
-    if ((a.txPolarity && back.txPolarity != row.txPolarity) ||
+    const bool receiver = map.dtcs == DtcsKept::receivePolarity;
+    if ((a.txPolarity && !receiver && back.txPolarity != row.txPolarity) ||
         (a.rxPolarity && back.rxPolarity != row.rxPolarity))
         return fail(p, "DtcsPolarity", polarityText(row.txPolarity, row.rxPolarity), kNotExact);
     return verifyMode(back, row, p);
@@ -425,7 +434,7 @@ bool storeChannel(Radio& radio, uint32_t ch, const Channel& given, Problem& p,
     const bool fresh = !radio.isChannelUsed(ch);
     if (fresh) radio.setChannelUsed(ch, true);
     if (!storeFrequency(radio, ch, row, p) || !storeDuplex(radio, *map, ch, row, p, changes) ||
-        !storeTones(radio, *map, ch, row, p) || !storeMode(radio, *map, ch, row, p) ||
+        !storeTones(radio, *map, ch, row, p, changes) || !storeMode(radio, *map, ch, row, p) ||
         !storePower(radio, *map, ch, row, p, changes) ||
         !storeCalls(dstar, *map, ch, row, fresh, p, changes) ||
         !storeName(radio, ch, row, p, changes))
@@ -433,7 +442,7 @@ bool storeChannel(Radio& radio, uint32_t ch, const Channel& given, Problem& p,
     storeStep(radio, *map, ch, row, changes);
     storeSkip(dstar, *map, ch, row, changes);
     if (!row.comment.empty()) changes.add(Change::commentDropped);
-    return verify(radio, ch, row, p);
+    return verify(radio, *map, ch, row, p);
 }
 
 }  // namespace chanmill::generic

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "csv/GenericCsv.h"
+#include "driver/Cable.h"
 #include "driver/ChangeReport.h"
 #include "driver/ImageWriter.h"
 #include "driver/Loader.h"
@@ -60,6 +61,11 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
         diag::commentNotStorable(err, *comment);
         return kFailure;
     }
+    if (comment && model.refusesComment()) {
+        CommentBuffer stored{};
+        diag::commentNotKept(err, *comment, model.getModelName(stored));
+        return kFailure;
+    }
     const std::string before = options.dryRun ? exportText(model) : std::string();
     ImportReport report;
     if (!model.importCsv(in, err, {.eraseMissing = options.eraseMissing, .strict = options.strict},
@@ -109,7 +115,7 @@ int run(std::span<const std::string_view> argv, std::istream& in, std::ostream& 
         return out ? kSuccess : kFailure;
     }
     if (asked && options.version) {
-        diag::banner(out);
+        diag::version(out);
         return out ? kSuccess : kFailure;
     }
     diag::banner(err);
@@ -122,6 +128,7 @@ int run(std::span<const std::string_view> argv, std::istream& in, std::ostream& 
                         parsed.values);
         return kParameters;
     }
+    if (!options.readPort.empty() || !options.writePort.empty()) return runCable(options, out, err);
     // The program's name and the file names: the argument list without options.
     std::vector<std::string_view> args;
     if (!argv.empty()) args.push_back(argv.front());

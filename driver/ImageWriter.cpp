@@ -173,12 +173,16 @@ std::string checkLine(std::string_view header, std::span<const unsigned char> im
     return check.text(line) ? line : std::string();
 }
 
+bool writeImageFile(ImageSink& sink, ImageForm form, std::string_view header,
+                    std::span<const unsigned char> image) {
+    return form == ImageForm::binary ? sink.write(image.data(), image.size())
+                                     : writeHexClone(sink, header, image);
+}
+
 bool Radio::writeImage(ImageSink& sink, ImageForm form, Comment comment, std::ostream& err) {
     const char* name = setComment(comment);
     if (comment) header_ = headerWithComment(header_, storedComment(*this, *comment));
-    const bool written = form == ImageForm::binary ? sink.write(image_.data(), image_.size())
-                                                   : writeHexClone(sink, header_, image_);
-    if (!written || !sink.finish()) return false;
+    if (!writeImageFile(sink, form, header_, image_) || !sink.finish()) return false;
     diag::updated(err, name, comment ? &*comment : nullptr);
     return true;
 }

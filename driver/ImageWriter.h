@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "radio/Radio.h"
+
 namespace chanmill {
 
 // The "#CD=" line (without its line end) that closes a long-form hex clone
@@ -14,5 +16,10 @@ std::string checkLine(std::string_view header, std::span<const unsigned char> im
 // Whether a hex clone file of an image this long carries a check line: the
 // long form (above 64 KiB) does.
 bool writesCheckLine(std::size_t imageLength);
+
+// Writes an image file in `form`: the raw bytes, or the header and the data
+// lines of a hex clone file. False when a write to `sink` failed.
+bool writeImageFile(ImageSink& sink, ImageForm form, std::string_view header,
+                    std::span<const unsigned char> image);
 
 }  // namespace chanmill

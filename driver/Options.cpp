@@ -15,6 +15,8 @@ bool setFormat(Options& o, std::string_view value) {
     return true;
 }
 
+constexpr const char* kPort = "a serial port, such as /dev/ttyUSB0 or COM3";
+
 constexpr OptionEntry kOptions[] = {
     {"--help", "-h", false, [](Options& o, std::string_view) { return o.help = true; }},
     {"--version", "", false, [](Options& o, std::string_view) { return o.version = true; }},
@@ -23,6 +25,12 @@ constexpr OptionEntry kOptions[] = {
     {"--format", "", true, setFormat, "radio or chirp"},
     {"--erase-missing", "", false,
      [](Options& o, std::string_view) { return o.eraseMissing = true; }},
+    {"--read-radio", "", true,
+     [](Options& o, std::string_view port) { return !(o.readPort = port).empty(); }, kPort},
+    {"--write-radio", "", true,
+     [](Options& o, std::string_view port) { return !(o.writePort = port).empty(); }, kPort},
+    {"--ignore-revision", "", false,
+     [](Options& o, std::string_view) { return o.ignoreRevision = true; }},
 };
 
 // The entry a word names, and the value written into it after '='.

@@ -24,7 +24,10 @@ struct Options {
     bool strict = false;        // import: a refused line writes nothing (exit code 4)
     bool eraseMissing = false;  // import: the CSV is the whole memory
     ExportFormat format = ExportFormat::radio;  // export: the model's table or the generic layout
-    std::vector<std::string_view> files;        // old image, new image, comment: as given
+    std::string_view readPort;                  // read the radio on this port into the file
+    std::string_view writePort;                 // write the file into the radio on this port
+    bool ignoreRevision = false;          // write although the radio states another memory revision
+    std::vector<std::string_view> files;  // old image, new image, comment: as given
 };
 
 struct OptionEntry {

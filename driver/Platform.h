@@ -1,14 +1,17 @@
 #pragma once
 // What differs between Linux and Windows, behind one small interface:
 // the command line and file names in UTF-8, standard streams that pass bytes
-// unchanged, and the MD5 of the long-form check line. The safe save
-// (OutputFile) is implemented beside these, in the same per-system source.
+// unchanged, the MD5 of the long-form check line, and the serial port of a
+// programming cable. The safe save (OutputFile) is implemented beside these,
+// in the same per-system source.
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <iosfwd>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,7 +32,10 @@ void showErrorsInConsole(std::ostream& err);
 // True when standard input is a terminal (the user forgot "< file.csv").
 bool standardInputIsTerminal();
 
-// The system's words for why the last file operation failed.
+// True when standard error is a terminal (a progress bar is drawn only there).
+bool standardErrorIsTerminal();
+
+// The system's words for why the last file or port operation failed.
 std::string lastErrorText();
 
 // Opens a file named in UTF-8 for reading in binary mode.
@@ -51,6 +57,42 @@ class Md5 {
   private:
     struct State;
     std::unique_ptr<State> state_;
+};
+
+// A serial port, named as the system names it ("/dev/ttyUSB0", "COM3"), in
+// raw mode: 8 data bits, no parity, one stop bit, no flow control, DTR and RTS
+// on. Closed with the object.
+class SerialPort {
+  public:
+    SerialPort() = default;
+    ~SerialPort();
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    bool open(const std::string& name, uint32_t baud);
+    // Lets every byte written leave the port, then continues at `baud`.
+    bool setSpeed(uint32_t baud);
+    bool write(std::span<const unsigned char> bytes);
+    // Waits up to `milliseconds` for input and takes what has arrived: the
+    // number of bytes (0 when none came in time; a signal may end the wait
+    // early), or -1 when the port failed.
+    long read(std::span<unsigned char> buffer, uint32_t milliseconds);
+
+  private:
+    std::intptr_t handle_ = -1;                  // a file descriptor, or a Windows HANDLE
+    [[maybe_unused]] uint32_t readTimeout_ = 0;  // Windows: the timeout the port is set to
+};
+
+// While one lives, an interrupt from the keyboard (Ctrl-C) does not end the
+// program but is noted, so that a transfer can end in order.
+class InterruptCatcher {
+  public:
+    InterruptCatcher();
+    ~InterruptCatcher();
+    InterruptCatcher(const InterruptCatcher&) = delete;
+    InterruptCatcher& operator=(const InterruptCatcher&) = delete;
+
+    static bool caught();
 };
 
 }  // namespace chanmill::platform

@@ -1,6 +1,6 @@
 // Windows: names in UTF-8 converted for the wide API, binary standard
-// streams, MD5 from the system's CNG (BCrypt), and the safe save with
-// FlushFileBuffers and MoveFileExW.
+// streams, MD5 from the system's CNG (BCrypt), the safe save with
+// FlushFileBuffers and MoveFileExW, and COM ports.
 
 // clang-format off
 #include <windows.h>
@@ -114,6 +114,8 @@ void useBinaryStandardStreams() {
 
 bool standardInputIsTerminal() { return ::_isatty(_fileno(stdin)) != 0; }
 
+bool standardErrorIsTerminal() { return ::_isatty(_fileno(stderr)) != 0; }
+
 std::string lastErrorText() {
     wchar_t* text = nullptr;
     const DWORD length = ::FormatMessageW(
@@ -160,6 +162,112 @@ bool Md5::finish(Digest& digest) {
     return state_->ok && BCRYPT_SUCCESS(::BCryptFinishHash(state_->hash, digest.data(),
                                                            static_cast<ULONG>(digest.size()), 0));
 }
+
+namespace {
+
+HANDLE portHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+bool setPort(HANDLE port, uint32_t baud) {
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (!::GetCommState(port, &dcb)) return false;
+    dcb.BaudRate = baud;
+    dcb.ByteSize = 8;
+    dcb.Parity = NOPARITY;
+    dcb.StopBits = ONESTOPBIT;
+    dcb.fBinary = TRUE;
+    dcb.fParity = FALSE;
+    dcb.fOutxCtsFlow = FALSE;
+    dcb.fOutxDsrFlow = FALSE;
+    dcb.fDsrSensitivity = FALSE;
+    dcb.fOutX = FALSE;
+    dcb.fInX = FALSE;
+    dcb.fErrorChar = FALSE;
+    dcb.fNull = FALSE;
+    dcb.fAbortOnError = FALSE;
+    // DTR and RTS power some cables.
+    dcb.fDtrControl = DTR_CONTROL_ENABLE;
+    dcb.fRtsControl = RTS_CONTROL_ENABLE;
+    return ::SetCommState(port, &dcb) != 0;
+}
+
+// Reads return at once with what has arrived, or wait up to `milliseconds`
+// for the first byte; a write that cannot leave in 5 s fails.
+bool setReadTimeout(HANDLE port, uint32_t milliseconds) {
+    COMMTIMEOUTS timeouts{};
+    timeouts.ReadIntervalTimeout = MAXDWORD;
+    timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
+    timeouts.ReadTotalTimeoutConstant = milliseconds == 0 ? 1 : milliseconds;
+    timeouts.WriteTotalTimeoutConstant = 5000;
+    return ::SetCommTimeouts(port, &timeouts) != 0;
+}
+
+volatile LONG interruptCaught = 0;
+
+BOOL WINAPI noteInterrupt(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    interruptCaught = 1;
+    return TRUE;
+}
+
+}  // namespace
+
+SerialPort::~SerialPort() {
+    if (handle_ != -1) ::CloseHandle(portHandle(handle_));
+}
+
+// "COM10" and above are reached only as "\\.\COM10"; the prefix serves every
+// port, and a name that has it already is taken as it is.
+bool SerialPort::open(const std::string& name, uint32_t baud) {
+    std::wstring path = wide(name);
+    if (path.rfind(L"\\\\", 0) != 0) path = L"\\\\.\\" + path;
+    HANDLE port = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (port == INVALID_HANDLE_VALUE) return false;
+    handle_ = reinterpret_cast<std::intptr_t>(port);
+    if (!setPort(port, baud) || !setReadTimeout(port, 100)) return false;
+    readTimeout_ = 100;
+    ::PurgeComm(port, PURGE_RXCLEAR | PURGE_TXCLEAR);
+    return true;
+}
+
+bool SerialPort::setSpeed(uint32_t baud) {
+    HANDLE port = portHandle(handle_);
+    return ::FlushFileBuffers(port) && setPort(port, baud);
+}
+
+bool SerialPort::write(std::span<const unsigned char> bytes) {
+    while (!bytes.empty()) {
+        DWORD written = 0;
+        if (!::WriteFile(portHandle(handle_), bytes.data(), static_cast<DWORD>(bytes.size()),
+                         &written, nullptr) ||
+            written == 0)
+            return false;
+        bytes = bytes.subspan(written);
+    }
+    return true;
+}
+
+long SerialPort::read(std::span<unsigned char> buffer, uint32_t milliseconds) {
+    HANDLE port = portHandle(handle_);
+    if (milliseconds != readTimeout_) {
+        if (!setReadTimeout(port, milliseconds)) return -1;
+        readTimeout_ = milliseconds;
+    }
+    DWORD got = 0;
+    if (!::ReadFile(port, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
+        return -1;
+    return static_cast<long>(got);
+}
+
+InterruptCatcher::InterruptCatcher() {
+    interruptCaught = 0;
+    ::SetConsoleCtrlHandler(noteInterrupt, TRUE);
+}
+
+InterruptCatcher::~InterruptCatcher() { ::SetConsoleCtrlHandler(noteInterrupt, FALSE); }
+
+bool InterruptCatcher::caught() { return interruptCaught != 0; }
 
 }  // namespace platform
 

@@ -1,11 +1,13 @@
 // The recognisers of both image forms, in the order they are tried. Every
 // test is an exact length (and, for hex clone files, an exact model code), so
-// at most one recogniser of a list accepts an image.
+// at most one recogniser of a list accepts an image. A binary image of a
+// length alone could be anything: each also checks what its files begin with.
 
 #include "driver/Loader.h"
 #include "models/Ic2820.h"
 #include "models/Ic7300.h"
 #include "models/Ic9Xd.h"
+#include "models/IcR6.h"
 #include "models/Id1.h"
 #include "models/Id800.h"
 #include "models/Id880.h"
@@ -18,7 +20,9 @@ namespace {
 
 const Recogniser kBinary[] = {
     {"Icom IC-7300", nullptr, 8224, &makeModel<Ic7300>, &Ic7300::recognises},
-    {"Kenwood TH-D74", nullptr, 500736, &makeModel<ThD74>, nullptr},
+    {"Kenwood TH-D74", nullptr, 500736, &makeModel<ThD74>, &ThD74::recognises},
+    {"Kenwood TH-D74 (SD card settings file)", nullptr, 327936, &makeModel<ThD74SdCard>,
+     &ThD74::recognises},
 };
 
 const Recogniser kHexClone[] = {
@@ -34,6 +38,7 @@ const Recogniser kHexClone[] = {
     {"Icom ID-51+", "33900002", 129856, &makeModel<Id51p>, nullptr},
     {"Icom ID-51++", "33900003", 129856, &makeModel<Id51p2>, nullptr},
     {"Icom ID-5100", "34840001", 172928, &makeModel<Id5100>, nullptr},
+    {"Icom IC-R6", "32500001", 28256, &makeModel<IcR6>, nullptr},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace chanmill::fuzz {
 
@@ -32,11 +33,16 @@ std::unique_ptr<Radio> buildModel(const FuzzModel& model, std::span<const uint8_
     if (!pattern.empty()) {
         for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = pattern[i % pattern.size()];
     }
-    // An IC-7300 image carries its own length as a little-endian word at
-    // offset 16; without it a written image would not load again.
-    if (model.form == ImageForm::binary && model.recogniser->furtherTest && bytes.size() > 17) {
+    // What the binary recognisers' further tests look for, so that a written
+    // image loads again: the IC-7300's length as a little-endian word at
+    // offset 16, the TH-D74's leading text.
+    const std::string_view name = model.recogniser->displayName;
+    if (name == "Icom IC-7300") {
         bytes[16] = static_cast<unsigned char>(bytes.size());
         bytes[17] = static_cast<unsigned char>(bytes.size() >> 8);
+    } else if (name.starts_with("Kenwood TH-D74")) {
+        constexpr std::string_view kText = "MCP-D74";
+        std::copy(kText.begin(), kText.end(), bytes.begin());
     }
     return model.recogniser->make(model.header, bytes);
 }

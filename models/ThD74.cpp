@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "csv/CsvColumn.h"
 #include "csv/CsvText.h"
@@ -134,6 +135,9 @@ const generic::Mapping kGeneric{
 };
 
 const char* const kModelName = "Kenwood TH-D74";
+const char* const kSdCardName = "Kenwood TH-D74 (SD card settings file)";
+constexpr std::string_view kProgramText = "MCP-D74";
+constexpr std::string_view kRadioText = "TH-D74";
 
 bool formatSwitch(uint32_t value, TextOut out) {
     if (value < std::size(kSwitchNames)) return writeString(out, kSwitchNames[value]);
@@ -188,6 +192,11 @@ const CsvColumn kColumns[] = {
 }  // namespace
 
 ThD74::ThD74(std::string_view header, ImageBytes image) : Dstar(header, std::move(image)) {}
+
+bool ThD74::recognises(std::span<const unsigned char> image) {
+    const std::string_view text(reinterpret_cast<const char*>(image.data()), image.size());
+    return text.starts_with(kProgramText) || text.starts_with(kRadioText);
+}
 
 Record ThD74::channelRecord(uint32_t ch) {
     return record(kRecords + kBlockSize * (ch / kRecordsPerBlock) +
@@ -407,6 +416,13 @@ bool ThD74::setBankChannel(uint32_t, uint32_t) { unsupported("false", __FILE__);
 
 const CsvColumn* ThD74::columnTable() { return kColumns; }
 const generic::Mapping* ThD74::genericMapping() { return &kGeneric; }
+
+const char* ThD74SdCard::getModelName(CommentBuffer& comment) {
+    comment[0] = '\0';
+    return kSdCardName;
+}
+
+const char* ThD74SdCard::setComment(Comment) { return kSdCardName; }
 
 uint32_t ThD74::getFineStepEnable(uint32_t ch) { return channelRecord(ch).get(kFineStepEnable); }
 bool ThD74::setFineStepEnable(uint32_t ch, uint32_t value) {

@@ -14,6 +14,10 @@ class ThD74 : public Dstar {
   public:
     ThD74(std::string_view header, ImageBytes image);
 
+    // The further test of the recognisers: the image begins with the text
+    // that the maker's program ("MCP-D74") or the radio ("TH-D74") writes.
+    static bool recognises(std::span<const unsigned char> image);
+
     const char* getModelName(CommentBuffer& comment) override;
     std::span<const FrequencyRange> receiveRanges(uint32_t ch) override;
     const char* setComment(Comment comment) override;
@@ -119,6 +123,21 @@ class ThD74 : public Dstar {
     // The name as exported: the stored text up to its first zero byte, padded
     // with blanks (the radio pads with zero bytes, this program with blanks).
     std::array<unsigned char, 16> nameText_{};
+};
+
+// The settings file the TH-D74 saves to its SD card: the first 327936 bytes
+// of the same image, beginning "TH-D74" (the channels lie where they lie in
+// the maker's program's file), and no comment: the radio leaves both comment
+// areas blank, so a comment is refused rather than stored where the radio
+// might not expect one.
+class ThD74SdCard : public ThD74 {
+  public:
+    using ThD74::ThD74;
+
+    const char* getModelName(CommentBuffer& comment) override;
+    const char* setComment(Comment comment) override;
+    bool hasCommentArea() override { return false; }
+    bool refusesComment() override { return true; }
 };
 
 }  // namespace chanmill

@@ -1,5 +1,6 @@
 #include "radio/Diagnostics.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdarg>
 #include <cstdio>
@@ -100,7 +101,7 @@ std::string shown(std::string_view text, std::size_t limit) {
 
 void bannerFor(std::ostream& err, const char* date, const char* time) {
     print(err,
-          "Chanmill-x%i v" CHANMILL_VERSION
+          "Chanmill-x%i v" CHANMILL_BANNER_VERSION
           ".%c%X%-.2s.%-.2s%-.2s chanmill radio memory CSV converter, %.4s\n",
           kPointerBits, date[10], monthNumber(date), date + 4, time, time + 3, date + 7);
 }
@@ -113,6 +114,11 @@ void bannerFor(std::ostream& err, const char* date, const char* time) {
 #endif
 
 void banner(std::ostream& err) { bannerFor(err, CHANMILL_BUILD_DATE, CHANMILL_BUILD_TIME); }
+
+void version(std::ostream& out) {
+    print(out, "chanmill " CHANMILL_VERSION "\n");
+    banner(out);
+}
 
 void usage(std::ostream& err) {
     print(err,
@@ -134,6 +140,12 @@ void help(std::ostream& out) {
           "      import: merge the CSV into the channels of the old image and write the\n"
           "      new image in the same form (with the comment stored in it, if given);\n"
           "      channels the CSV does not name keep their contents\n"
+          "  chanmill --read-radio=PORT Radio-file\n"
+          "      read the radio on the serial port PORT (/dev/ttyUSB0, COM3) into the file\n"
+          "      (a name ending in .ICF reads an Icom radio, any other a TH-D74)\n"
+          "  chanmill [--dry-run] --write-radio=PORT Radio-file\n"
+          "      write the file into the radio on PORT, then read it back to compare\n"
+          "      Both are experimental: tested against an emulator, not yet on real radios.\n"
           "\n"
           "A file name ending in .ICF (any letter case) is a hex clone file, any other\n"
           "name a binary image. The new image may replace the old one.\n"
@@ -151,12 +163,20 @@ void help(std::ostream& out) {
           "                     Frequency, ...) that other programs read; an import\n"
           "                     recognises that layout by its first column, Location\n"
           "      --format=radio export in the radio's own columns (the default)\n"
+          "      --read-radio=PORT  read the radio over its cable into the file\n"
+          "      --write-radio=PORT  write the file into the radio over its cable; with\n"
+          "                     --dry-run list on standard output every frame it would\n"
+          "                     send, and send nothing\n"
+          "      --ignore-revision  --write-radio: write although the radio states\n"
+          "                     another memory revision than the file's\n"
           "\n"
           "Exit codes:\n"
-          "  0  export finished, or import and writing finished\n"
+          "  0  export finished, import and writing finished, a radio read and saved, or\n"
+          "     a file written into a radio and read back the same\n"
           "  1  no arguments: usage shown\n"
           "  2  the input cannot be opened, loaded or recognised; the CSV header is\n"
-          "     unusable; the new image cannot be written\n"
+          "     unusable; the new image cannot be written; a cable transfer failed or\n"
+          "     was refused\n"
           "  3  more than three file names and comment, or a faulty or unknown option\n"
           "  4  --strict: a line of the CSV was refused; nothing written\n"
           "  5  import: the new image was written, but some lines were refused and are\n"
@@ -176,6 +196,11 @@ void linesRefused(std::ostream& err, int lines) {
 void commentNotStorable(std::ostream& err, std::string_view comment) {
     print(err, "*** Comment '%.*s': only printable ASCII characters can be stored ***\n",
           static_cast<int>(comment.size()), comment.data());
+}
+
+void commentNotKept(std::ostream& err, std::string_view comment, const char* model) {
+    print(err, "*** Comment '%.*s': the %s keeps no comment; leave the comment out ***\n",
+          static_cast<int>(comment.size()), comment.data(), model);
 }
 
 void nothingWritten(std::ostream& err) { print(err, "--- Dry run: nothing written ---\n"); }
@@ -370,6 +395,11 @@ void channelsOutsideRanges(std::ostream& err, int count) {
 
 void linesLoaded(std::ostream& err, int count) { print(err, "--- Lines loaded: %d ---\n", count); }
 
+void heldElsewhere(std::ostream& err, int32_t channel, std::string_view what, int32_t holder) {
+    print(err, "*** Channel %d: %.*s is held by channel %d; line skipped ***\n", channel,
+          static_cast<int>(what.size()), what.data(), holder);
+}
+
 void columnsOfModel(std::ostream& err, std::string_view columns) {
     print(err, "  This radio's columns: %.*s\n", static_cast<int>(columns.size()), columns.data());
 }
@@ -446,6 +476,235 @@ void genericNotExported(std::ostream& err, uint32_t channel, std::string_view co
 
 void genericSummary(std::ostream& err, const char* kind, int count) {
     print(err, "--- %s: %d ---\n", kind, count);
+}
+
+}  // namespace chanmill::diag
+
+// ---- Reading and writing a radio over its programming cable.
+
+namespace chanmill::diag {
+
+void cableExperimental(std::ostream& err) {
+    print(err,
+          "--- Reading and writing radios over the cable is experimental: tested against an "
+          "emulator, not yet on real radios ---\n");
+}
+
+void cableParameters(std::ostream& err, std::string_view option, std::string_view problem) {
+    print(err, "*** Parameter error;  %.*s %.*s ***\n", width(option), option.data(),
+          width(problem), problem.data());
+}
+
+void portNotOpened(std::ostream& err, std::string_view port) {
+    print(err, "*** Unable to open the port '%.*s' ***\n", width(port), port.data());
+}
+
+void portFailed(std::ostream& err, std::string_view port) {
+    print(err, "*** The port '%.*s' failed ***\n", width(port), port.data());
+}
+
+void cableNoAnswer(std::ostream& err, bool kenwood) {
+    print(err, kenwood ? "*** No answer from the radio at any of the TH-D74's speeds: check the "
+                         "cable and that the radio is on ***\n"
+                       : "*** No answer from the radio: check the cable, and that the radio is "
+                         "on and ready for cloning ***\n");
+}
+
+void cableUnknownModel(std::ostream& err, std::string_view answer) {
+    print(err,
+          "*** The radio identifies itself as '%.*s', which is not a model chanmill knows ***\n",
+          width(answer), answer.data());
+}
+
+void cableUnsupported(std::ostream& err, std::string_view model, std::string_view reason) {
+    print(err, "*** The %.*s cannot be read or written over its cable: %.*s ***\n", width(model),
+          model.data(), width(reason), reason.data());
+}
+
+void cableWrongModel(std::ostream& err, std::string_view radioAnswer, std::string_view radioModel,
+                     std::string_view fileModel, std::string_view fileAnswer) {
+    if (radioModel.empty()) {
+        print(err, "*** The radio identifies itself as '%.*s', not as the %.*s ('%.*s') ***\n",
+              width(radioAnswer), radioAnswer.data(), width(fileModel), fileModel.data(),
+              width(fileAnswer), fileAnswer.data());
+    } else {
+        print(err, "*** The radio is the %.*s ('%.*s'), not the %.*s ('%.*s') ***\n",
+              width(radioModel), radioModel.data(), width(radioAnswer), radioAnswer.data(),
+              width(fileModel), fileModel.data(), width(fileAnswer), fileAnswer.data());
+    }
+}
+
+void cableWrongRevision(std::ostream& err, std::string_view radioRevision, std::string_view model,
+                        std::string_view fileRevision) {
+    if (radioRevision.empty()) {
+        print(err,
+              "*** The radio does not state its memory revision, which the %.*s's must match "
+              "the file's (%.*s) before a write; --ignore-revision writes all the same ***\n",
+              width(model), model.data(), width(fileRevision), fileRevision.data());
+    } else {
+        print(err,
+              "*** The radio's memory revision is %.*s, the file's %.*s: another memory layout; "
+              "--ignore-revision writes all the same ***\n",
+              width(radioRevision), radioRevision.data(), width(fileRevision), fileRevision.data());
+    }
+}
+
+void cableFileRevision(std::ostream& err, int fileRevision, std::string_view model,
+                       int modelRevision) {
+    print(err,
+          "*** The file's #MapRev=%d is not the %.*s's memory revision %d; --ignore-revision "
+          "writes all the same ***\n",
+          fileRevision, width(model), model.data(), modelRevision);
+}
+
+void cableDamagedFile(std::ostream& err) {
+    print(err,
+          "*** The file is damaged (see above): a radio is not written from it; read the radio "
+          "again, or save the file again where it came from ***\n");
+}
+
+void cableWrongSize(std::ostream& err, std::string_view model, unsigned fileBytes,
+                    unsigned modelBytes) {
+    print(err, "*** The image holds %u bytes, the %.*s's %u ***\n", fileBytes, width(model),
+          model.data(), modelBytes);
+}
+
+void cableBadFrame(std::ostream& err, uint32_t address, std::string_view bytes) {
+    print(err, "*** The radio sent a frame that cannot be decoded (after 0x%04X): %.*s ***\n",
+          address, width(bytes), bytes.data());
+}
+
+void cableBadChecksum(std::ostream& err, uint32_t address) {
+    print(err,
+          "*** Checksum error in the radio's data after 0x%04X: the connection garbled it; try "
+          "again ***\n",
+          address);
+}
+
+void cableOutsideMemory(std::ostream& err, uint32_t address, std::string_view model,
+                        unsigned size) {
+    print(err,
+          "*** The radio sent data at 0x%04X, beyond the %u bytes of the %.*s memory chanmill "
+          "knows (another firmware's memory layout?) ***\n",
+          address, size, width(model), model.data());
+}
+
+void cableIncomplete(std::ostream& err, unsigned received, std::string_view model, unsigned size,
+                     uint32_t firstMissing) {
+    if (firstMissing < received) {
+        print(err, "*** The radio's data has a gap at 0x%04X ***\n", firstMissing);
+    } else {
+        print(err, "*** The radio ended its data after %u bytes; the %.*s's memory has %u ***\n",
+              received, width(model), model.data(), size);
+    }
+}
+
+void cableStopped(std::ostream& err, unsigned received, unsigned size, uint32_t address) {
+    print(err, "*** The radio stopped sending after %u of %u bytes (at 0x%04X) ***\n", received,
+          size, address);
+}
+
+void cableTooMuch(std::ostream& err) { print(err, "*** The radio sends without end ***\n"); }
+
+void cableEchoMissing(std::ostream& err, uint32_t address) {
+    print(err,
+          "*** The cable stopped echoing after the frame at 0x%04X: the connection to the radio "
+          "was lost ***\n",
+          address);
+}
+
+void cableNoVerdict(std::ostream& err) {
+    print(err,
+          "*** No answer from the radio after the last frame: the write is not confirmed ***\n");
+}
+
+void cableRejected(std::ostream& err, std::string_view answer) {
+    print(err, "*** The radio reported the write as failed (answer %.*s) ***\n", width(answer),
+          answer.data());
+}
+
+void cableBadAnswer(std::ostream& err, std::string_view expected, std::string_view received) {
+    if (received.empty()) {
+        print(err, "*** The radio did not answer '%.*s' ***\n", width(expected), expected.data());
+    } else {
+        print(err, "*** The radio answered '%.*s' where '%.*s' was expected ***\n", width(received),
+              received.data(), width(expected), expected.data());
+    }
+}
+
+void cableBlockRefused(std::ostream& err, uint32_t address) {
+    print(err, "*** The radio did not acknowledge the block at 0x%05X ***\n", address);
+}
+
+void cableInterrupted(std::ostream& err) { print(err, "*** Interrupted ***\n"); }
+
+void nothingSaved(std::ostream& err) { print(err, "--- Nothing saved ---\n"); }
+
+void radioUntouched(std::ostream& err) {
+    print(err, "--- Nothing written to the radio: its memory is as it was ---\n");
+}
+
+void radioMayBeIncomplete(std::ostream& err) {
+    print(err,
+          "*** The radio's memory may now be incomplete: write the file again (switch the radio "
+          "off and on first if it does not answer) ***\n");
+}
+
+void readFromRadio(std::ostream& err, unsigned bytes) {
+    print(err, "--- Read %u bytes from the radio ---\n", bytes);
+}
+
+void savedFromRadio(std::ostream& err, std::string_view model, std::string_view file) {
+    print(err, "--- %.*s read into '%.*s' ---\n", width(model), model.data(), width(file),
+          file.data());
+}
+
+void writtenToRadio(std::ostream& err, std::string_view model, unsigned bytes, unsigned frames) {
+    print(err, "--- Written to the %.*s: %u bytes in %u frames; the radio reports success ---\n",
+          width(model), model.data(), bytes, frames);
+}
+
+void readingBack(std::ostream& err) { print(err, "--- Reading the radio back to compare ---\n"); }
+
+void verified(std::ostream& err, unsigned bytes) {
+    print(err, "--- Verified: the radio holds the file's %u written bytes ---\n", bytes);
+}
+
+void verifyDiffers(std::ostream& err, unsigned differing, unsigned compared, unsigned first,
+                   int fileByte, int radioByte) {
+    if (radioByte < 0) {
+        print(err,
+              "*** Read back: %u of the %u written bytes differ from the file; the radio's "
+              "memory ends at 0x%04X ***\n",
+              differing, compared, first);
+    } else {
+        print(err,
+              "*** Read back: %u of the %u written bytes differ from the file, the first at "
+              "0x%04X (file %02X, radio %02X) ***\n",
+              differing, compared, first, fileByte, radioByte);
+    }
+}
+
+void writeUnverified(std::ostream& err) {
+    print(err,
+          "*** The write is unverified: the radio confirmed it, but could not be read back to "
+          "compare; read it with --read-radio to check ***\n");
+}
+
+void cableDryRun(std::ostream& err, std::string_view model, unsigned frames, unsigned bytes) {
+    print(err,
+          "--- Dry run: nothing sent; a write would send the %.*s %u bytes in %u frames, then "
+          "read it back to compare ---\n",
+          width(model), model.data(), bytes, frames);
+}
+
+void cableProgress(std::ostream& err, std::string_view what, unsigned done, unsigned total,
+                   bool last) {
+    constexpr int kBar = 30;
+    const unsigned percent = total == 0 ? 100 : std::min(done * 100 / total, 100u);
+    const int filled = static_cast<int>(percent * kBar / 100);
+    print(err, "\r%-9.*s [%.*s%*s] %3u%%%s", width(what), what.data(), filled,
+          "##############################", kBar - filled, "", percent, last ? "\n" : "");
 }
 
 }  // namespace chanmill::diag

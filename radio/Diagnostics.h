@@ -16,6 +16,8 @@ namespace chanmill::diag {
 std::string shown(std::string_view text, std::size_t limit = 80);
 
 void banner(std::ostream& err);
+// --version: "chanmill <major.minor.patch>", the form tools read, then the banner.
+void version(std::ostream& out);
 void usage(std::ostream& err);
 // --help: the usage text, the command forms, the options, the exit codes.
 void help(std::ostream& out);
@@ -27,6 +29,7 @@ void fileNotFound(std::ostream& err, std::string_view name);
 void unableToLoadStdin(std::ostream& err);
 void nothingWritten(std::ostream& err);
 void commentNotStorable(std::ostream& err, std::string_view comment);
+void commentNotKept(std::ostream& err, std::string_view comment, const char* model);
 void refusedStrictly(std::ostream& err, int lines);
 // The end of an import that wrote the image without some of its lines.
 void linesRefused(std::ostream& err, int lines);
@@ -70,6 +73,7 @@ void outsideReceiveRangesRefused(std::ostream& err, int32_t channel, std::string
                                  std::string_view ranges);
 void channelsOutsideRanges(std::ostream& err, int count);
 void invalidField(std::ostream& err, int32_t channel, const char* column, const char* text);
+void heldElsewhere(std::ostream& err, int32_t channel, std::string_view what, int32_t holder);
 void linesLoaded(std::ostream& err, int count);
 void columnsOfModel(std::ostream& err, std::string_view columns);
 void namedAgain(std::ostream& err, int32_t channel);
@@ -94,6 +98,54 @@ void genericNotExported(std::ostream& err, uint32_t channel, std::string_view co
                         std::string_view value, std::string_view reason);
 // One line per kind of change or loss with its count.
 void genericSummary(std::ostream& err, const char* kind, int count);
+
+// ---- Reading and writing a radio over its programming cable.
+
+void cableExperimental(std::ostream& err);
+void cableParameters(std::ostream& err, std::string_view option, std::string_view problem);
+void portNotOpened(std::ostream& err, std::string_view port);
+void portFailed(std::ostream& err, std::string_view port);
+void cableNoAnswer(std::ostream& err, bool kenwood);
+void cableUnknownModel(std::ostream& err, std::string_view answer);
+void cableUnsupported(std::ostream& err, std::string_view model, std::string_view reason);
+void cableWrongModel(std::ostream& err, std::string_view radioAnswer, std::string_view radioModel,
+                     std::string_view fileModel, std::string_view fileAnswer);
+void cableWrongRevision(std::ostream& err, std::string_view radioRevision, std::string_view model,
+                        std::string_view fileRevision);
+void cableFileRevision(std::ostream& err, int fileRevision, std::string_view model,
+                       int modelRevision);
+void cableDamagedFile(std::ostream& err);
+void cableWrongSize(std::ostream& err, std::string_view model, unsigned fileBytes,
+                    unsigned modelBytes);
+void cableBadFrame(std::ostream& err, uint32_t address, std::string_view bytes);
+void cableBadChecksum(std::ostream& err, uint32_t address);
+void cableOutsideMemory(std::ostream& err, uint32_t address, std::string_view model, unsigned size);
+void cableIncomplete(std::ostream& err, unsigned received, std::string_view model, unsigned size,
+                     uint32_t firstMissing);
+void cableStopped(std::ostream& err, unsigned received, unsigned size, uint32_t address);
+void cableTooMuch(std::ostream& err);
+void cableEchoMissing(std::ostream& err, uint32_t address);
+void cableNoVerdict(std::ostream& err);
+void cableRejected(std::ostream& err, std::string_view answer);
+void cableBadAnswer(std::ostream& err, std::string_view expected, std::string_view received);
+void cableBlockRefused(std::ostream& err, uint32_t address);
+void cableInterrupted(std::ostream& err);
+void nothingSaved(std::ostream& err);
+void radioUntouched(std::ostream& err);
+void radioMayBeIncomplete(std::ostream& err);
+void readFromRadio(std::ostream& err, unsigned bytes);
+void savedFromRadio(std::ostream& err, std::string_view model, std::string_view file);
+void writtenToRadio(std::ostream& err, std::string_view model, unsigned bytes, unsigned frames);
+void readingBack(std::ostream& err);
+void verified(std::ostream& err, unsigned bytes);
+// `radioByte` -1: the radio's memory ended before.
+void verifyDiffers(std::ostream& err, unsigned differing, unsigned compared, unsigned first,
+                   int fileByte, int radioByte);
+void writeUnverified(std::ostream& err);
+void cableDryRun(std::ostream& err, std::string_view model, unsigned frames, unsigned bytes);
+// The progress bar (on a terminal only): redrawn in place; `last` ends its line.
+void cableProgress(std::ostream& err, std::string_view what, unsigned done, unsigned total,
+                   bool last);
 
 // Build date and time as the compiler gives them ("Mar  7 2019", "09:05:00").
 void bannerFor(std::ostream& err, const char* date, const char* time);

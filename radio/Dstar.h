@@ -1,6 +1,7 @@
 #pragma once
 // A radio with D-STAR digital-voice fields and the per-channel empty, skip and
-// programmed-skip flags; base of every model except the IC-7300.
+// programmed-skip flags and banks; base of every model except the IC-7300.
+// The IC-R6 receiver, without D-STAR, takes its skip setting and banks.
 
 #include "radio/Radio.h"
 

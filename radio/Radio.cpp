@@ -119,6 +119,17 @@ void Radio::rollbackJournal() {
     closeJournal();
 }
 
+uint8_t Radio::byteBeforeLine(std::size_t offset) const {
+    const std::size_t block = offset >> kJournalBlockShift;
+    if (journalLine_ != 0 && blockLine_[block] == journalLine_) {
+        for (std::size_t i = 0; i < savedCount_; ++i) {
+            if (savedBlocks_[i] == block)
+                return savedBytes_[i * kJournalBlock + (offset & (kJournalBlock - 1))];
+        }
+    }
+    return readable(offset, 1)[0];
+}
+
 void Radio::closeJournal() {
     savedCount_ = 0;
     journalLine_ = 0;
@@ -141,6 +152,8 @@ bool Radio::parseChannel(uint32_t ch, const char* text) {
     setChannelUsed(ch, text != nullptr && *text != '\0');
     return true;
 }
+
+std::optional<HeldElsewhere> Radio::heldElsewhere(uint32_t) { return std::nullopt; }
 
 uint32_t Radio::getTxFrequency(uint32_t) { unsupported("getTxFrequency", __FILE__); }
 bool Radio::setTxFrequency(uint32_t, uint32_t) { unsupported("setTxFrequency", __FILE__); }

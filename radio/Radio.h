@@ -41,6 +41,13 @@ struct CharacterRange {
     unsigned char last;
 };
 
+// A value that a radio keeps unique among its used channels (an IC-R6 bank
+// position), given to a channel while another channel holds it.
+struct HeldElsewhere {
+    std::string what;  // "bank position A03"
+    uint32_t holder;   // index of the channel that holds it
+};
+
 // What a column accepts: in words, for a refusal and for the page's column
 // help, and as the complete list of its values where it is a list (the page
 // offers them).
@@ -152,12 +159,18 @@ class Radio {
     virtual const char* getModelName(CommentBuffer& comment) = 0;
     virtual const char* setComment(Comment comment) = 0;
     virtual bool hasCommentArea() { return true; }
+    // A comment argument is refused rather than dropped: the image keeps no
+    // comment and has no header line to keep it in.
+    virtual bool refusesComment() { return false; }
     virtual uint32_t channelCount() = 0;
     virtual uint32_t firstChannelNumber();
     virtual bool isChannelUsed(uint32_t ch) = 0;
     virtual void setChannelUsed(uint32_t ch, bool used) = 0;
     virtual bool formatChannel(uint32_t ch, TextOut out);
     virtual bool parseChannel(uint32_t ch, const char* text);
+    // Asked after a CSV line's last field: a value that the line gave channel
+    // `ch` while another used channel holds it; the line is then undone.
+    virtual std::optional<HeldElsewhere> heldElsewhere(uint32_t ch);
     virtual void describeChannel(uint32_t ch, ColumnRule& rule);
 
     // What the memory map can hold of a frequency: the channel's receive
@@ -261,6 +274,10 @@ class Radio {
     // What the radio keeps of the generic channel layout (radio/GenericMapping.h);
     // null: the layout does not know the radio.
     virtual const generic::Mapping* genericMapping();
+    // The values a page offers for a list column: each value of its rule
+    // that the column's parse takes, as its format then writes it (a model
+    // that stores two of them alike gives one). Empty when it is no list.
+    std::vector<std::string> columnValues(const CsvColumn& column);
 
     // Stores the comment (when given) and writes the image in `form`; reports
     // "updated" on `err`. False when a write to `sink` failed.
@@ -281,6 +298,9 @@ class Radio {
 
   protected:
     Record record(std::size_t offset) { return Record(*this, offset); }
+    // The byte at image offset `offset` as it was before the open CSV line
+    // wrote to it (as it is, when no line is open or the line left it).
+    uint8_t byteBeforeLine(std::size_t offset) const;
 
     // Internal error for a field this model does not have; no column reaches it.
     [[noreturn]] static void unsupported(const char* operation, const char* source);

@@ -2,8 +2,10 @@
 // Every model on a built image: blank-filled, every channel erased, so that a
 // test moves channels between models without the real images.
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,9 +16,12 @@ namespace chanmill::test {
 
 inline std::unique_ptr<Radio> builtModel(const Recogniser& r, bool binary) {
     std::vector<unsigned char> bytes(r.length, ' ');
-    if (r.furtherTest != nullptr) {  // the IC-7300 carries its length at offset 16
+    const std::string_view name = r.displayName;
+    if (name == "Icom IC-7300") {  // the IC-7300 carries its length at offset 16
         bytes[16] = static_cast<unsigned char>(r.length);
         bytes[17] = static_cast<unsigned char>(r.length >> 8);
+    } else if (name.starts_with("Kenwood TH-D74")) {  // and the TH-D74 a leading text
+        std::copy_n("MCP-D74", 7, bytes.begin());
     }
     auto radio = r.make(binary ? "" : std::string(r.modelCode) + "\r\n#Comment=\r\n", bytes);
     for (uint32_t ch = 0; ch < radio->channelCount(); ++ch) radio->setChannelUsed(ch, false);

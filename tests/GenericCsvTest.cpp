@@ -458,7 +458,16 @@ TEST(GenericPairs, EveryChannelArrivesTheSameOrIsRefusedOrCounted) {
                 if (std::find(refused.begin(), refused.end(), line) != refused.end()) continue;
                 ASSERT_TRUE(rows.contains(location)) << "location " << location << "\n" << err;
                 const Row& got = rows.at(location);
-                EXPECT_EQ(onAir(got, row), onAir(row, row)) << "location " << location;
+                // A receiver keeps the receive polarity only, and counts the other.
+                Row expected = row;
+                std::string& polarity = expected.at("DtcsPolarity");
+                if (target->displayName == std::string_view("Icom IC-R6") &&
+                    upper(row.at("Tone")).starts_with("DTCS") && polarity[0] != polarity[1]) {
+                    polarity[0] = polarity[1];
+                    EXPECT_NE(err.find("--- DTCS transmit polarity not stored"), std::string::npos)
+                        << "location " << location;
+                }
+                EXPECT_EQ(onAir(got, row), onAir(expected, row)) << "location " << location;
                 if (row.at("Mode") == "DV") {
                     EXPECT_EQ(got.at("DVCODE"), row.at("DVCODE"));
                 }

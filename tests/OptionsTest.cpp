@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <regex>
 #include <sstream>
 
 #include "driver/Driver.h"
@@ -122,11 +123,19 @@ TEST(Options, HelpAndVersionGoToStandardOutputAndSucceed) {
     }
     EXPECT_EQ(runProgram({"-h"}).out, r.out);
 
+    // The version as tools read it, then the banner every run starts with,
+    // which names the same version without its last number.
     r = runProgram({"--version"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(r.out.starts_with("Chanmill-x64 v0.32.")) << r.out;
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
+    const std::string usage = runProgram({}).err;  // the banner, then the usage text
+    std::smatch parts;
+    ASSERT_TRUE(std::regex_match(r.out, parts,
+                                 std::regex("chanmill ((\\d+\\.\\d+)\\.\\d+)\n"
+                                            "(Chanmill-x64 v(\\d+\\.\\d+)\\.[^\n]+\n)")))
+        << r.out;
+    EXPECT_TRUE(usage.starts_with(parts[3].str())) << usage;
+    EXPECT_EQ(parts[2], parts[4]);
 }
 
 TEST(Options, TheEndOfOptionsLeavesTheArgumentListAsItWas) {

@@ -33,6 +33,7 @@ std::vector<std::vector<std::string>> cellsOf(const std::string& csv) {
         std::vector<std::string> cells;
         std::istringstream fields(line);
         for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
+        if (line.ends_with(',')) cells.emplace_back();  // an empty last cell
         rows.push_back(cells);
     }
     return rows;
@@ -44,9 +45,11 @@ TEST(RealFiles, ComeBackByteForByteFromTheirOwnExport) {
     REQUIRE_SHARED(real, "real");
     REQUIRE_SHARED(icf, "icf");
     REQUIRE_SHARED(icfMore, "icf-more");
+    REQUIRE_SHARED(icr6, "icr6");
+    REQUIRE_SHARED(sdcard, "sdcard");
     TempDir dir;
     std::size_t files = 0;
-    for (const fs::path& folder : {real, icf, icfMore}) {
+    for (const fs::path& folder : {real, icf, icfMore, icr6, sdcard}) {
         for (const fs::path& file : imagesIn(folder)) {
             SCOPED_TRACE(file.filename().string());
             const RunResult exported = runProgram({file.string()});
@@ -68,7 +71,7 @@ TEST(RealFiles, ComeBackByteForByteFromTheirOwnExport) {
             ++files;
         }
     }
-    EXPECT_EQ(files, 33u);
+    EXPECT_EQ(files, 40u);
 }
 
 // The everyday loop through a spreadsheet: Calc opens the export with its
@@ -132,20 +135,43 @@ TEST(RealFiles, FilesOfOtherRadiosAreRefused) {
 // other cell of the export.
 TEST(RealFiles, APartialCsvChangesOnlyItsCells) {
     REQUIRE_SHARED(real, "real");
+    REQUIRE_SHARED(icr6, "icr6");
+    REQUIRE_SHARED(sdcard, "sdcard");
     struct Case {
         std::string header;
         std::vector<std::string> values;
     };
-    const Case cases[] = {
+    const std::vector<Case> dstar = {
         {"CH No,Name", {"\"HOME\""}},
         {"CH No,Frequency", {"146.520000"}},
         {"CH No,TONE,Repeater Tone", {"TONE", "100.0Hz"}},
     };
-    for (const char* name : {"IC-2820H.ICF", "ID-51.ICF"}) {
-        const std::string image = readFile(real / name);
+    const std::vector<Case> icR6 = {
+        {"CH No,Name", {"\"HOME\""}},
+        {"CH No,Frequency", {"146.520000"}},
+        {"CH No,TONE,TSQL Frequency", {"TSQL", "100.0Hz"}},
+    };
+    // The TH-D74's transmit frequency column shows the receive frequency.
+    const std::vector<Case> thd74 = {
+        {"Channel Number,Name", {"\"HOME\""}},
+        {"Channel Number,Receive Frequency,Transmit Frequency", {"146.520000", "146.520000"}},
+        {"Channel Number,T/CT/DCS,Tone", {"T", "100.0Hz"}},
+    };
+    const struct {
+        fs::path file;
+        ImageForm form;
+        const std::vector<Case>& cases;
+    } files[] = {
+        {real / "IC-2820H.ICF", ImageForm::hexClone, dstar},
+        {real / "ID-51.ICF", ImageForm::hexClone, dstar},
+        {icr6 / "chirp_fork_IC-R6_converted.icf", ImageForm::hexClone, icR6},
+        {sdcard / "kitchen_09292018_213745.d74", ImageForm::binary, thd74},
+    };
+    for (const auto& [file, form, cases] : files) {
+        const std::string image = readFile(file);
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(name) + ": " + c.header);
-            auto radio = loadBytes(image, ImageForm::hexClone);
+            SCOPED_TRACE(file.filename().string() + ": " + c.header);
+            auto radio = loadBytes(image, form);
             ASSERT_TRUE(radio);
             const auto before = cellsOf(exportOf(*radio));
             const auto& columns = before[0];
@@ -165,6 +191,7 @@ TEST(RealFiles, APartialCsvChangesOnlyItsCells) {
             const auto after = cellsOf(exportOf(*radio));
             ASSERT_EQ(after.size(), before.size());
             for (std::size_t row = 1; row < before.size(); ++row) {
+                ASSERT_EQ(after[row].size(), columns.size()) << "row " << row;
                 for (std::size_t col = 0; col < columns.size(); ++col) {
                     const auto at = std::find(named.begin(), named.end(), col);
                     if (row <= 3 && at != named.begin() && at != named.end()) {

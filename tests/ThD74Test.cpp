@@ -10,6 +10,7 @@ namespace chanmill::test {
 namespace {
 
 constexpr std::size_t kLength = 500736;
+constexpr std::size_t kSdCardLength = 327936;
 constexpr std::size_t kFlags = 8448;
 constexpr std::size_t kRecords = 16640;
 constexpr std::size_t kNames = 65792;
@@ -24,8 +25,12 @@ constexpr const char* kHeader =
 
 std::size_t recordOf(uint32_t ch) { return kRecords + 256 * (ch / 6) + 40 * (ch % 6); }
 
-// Every channel unused.
-std::string blankImage() { return std::string(kLength, '\xFF'); }
+// Every channel unused, under the maker's program's leading text.
+std::string blankImage() {
+    std::string image(kLength, '\xFF');
+    image.replace(0, 7, "MCP-D74");
+    return image;
+}
 
 std::unique_ptr<ThD74> load(const std::string& bytes) {
     auto radio = loadBytes(bytes, ImageForm::binary);
@@ -342,6 +347,95 @@ TEST(ThD74Driver, ImportSavesTheImageWithItsComment) {
     const RunResult again = runProgram({(dir / "new.d74").string()});
     EXPECT_EQ(withoutBanner(again.err), "=== Kenwood TH-D74 ('Field day') found ===\n");
     EXPECT_EQ(again.out.substr(std::string(kHeader).size(), 19), "3,145.500000,5kHz,0");
+}
+
+// ---- Recognition and the radio's own SD-card settings file
+
+// A binary image of a TH-D74 length is one only when it begins as the
+// maker's program ("MCP-D74") or the radio ("TH-D74") writes it.
+TEST(ThD74Recognition, TheLengthAndTheLeadingTextDecide) {
+    const char* const kNoMatch = "*** File does not match any known radio ***\n";
+    const struct {
+        std::size_t length;
+        std::string start;
+        const char* found;
+    } cases[] = {
+        {kLength, "MCP-D74", "=== Kenwood TH-D74 found ===\n"},
+        {kLength, "TH-D74", "=== Kenwood TH-D74 found ===\n"},
+        {kLength, "", kNoMatch},
+        {kLength, "MCP-D7", kNoMatch},
+        {kLength, "mcp-d74", kNoMatch},
+        {kSdCardLength, "TH-D74", "=== Kenwood TH-D74 (SD card settings file) found ===\n"},
+        {kSdCardLength, "MCP-D74", "=== Kenwood TH-D74 (SD card settings file) found ===\n"},
+        {kSdCardLength, "TH-D7", kNoMatch},
+        {kSdCardLength - 1, "TH-D74", kNoMatch},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + " bytes from '" + c.start + "'");
+        std::string image(c.length, '\xFF');
+        image.replace(0, c.start.size(), c.start);
+        std::string err;
+        const auto radio = loadBytes(image, ImageForm::binary, &err);
+        EXPECT_EQ(err, c.found);
+        EXPECT_EQ(radio != nullptr, c.found != kNoMatch);
+    }
+}
+
+// The settings file is written back at its own length, changing only the
+// places of the channels its CSV changes: the flags entry, the record and
+// the name of each.
+TEST(ThD74SdCard, AnImportChangesOnlyItsChannelsAtTheFilesLength) {
+    REQUIRE_SHARED(sdcard, "sdcard");
+    const std::string file = readFile(sdcard / "kitchen_09292018_213745.d74");
+    ASSERT_EQ(file.size(), kSdCardLength);
+    auto radio = loadBytes(file, ImageForm::binary);
+    ASSERT_TRUE(radio);
+    ASSERT_TRUE(importInto(*radio,
+                           "Channel Number,Receive Frequency,Name\n"
+                           "1,446.0,\"UHF calling\"\n"
+                           "10,145.5,\"new\"\n"));
+    const std::string written = writtenImage(*radio, ImageForm::binary);
+    ASSERT_EQ(written.size(), kSdCardLength);
+    const auto inChannel = [](std::size_t at, uint32_t ch) {
+        return (at >= kFlags + 4 * ch && at < kFlags + 4 * ch + 4) ||
+               (at >= recordOf(ch) && at < recordOf(ch) + 40) ||
+               (at >= kNames + 16 * ch && at < kNames + 16 * ch + 16);
+    };
+    std::size_t changed = 0;
+    for (std::size_t at = 0; at < written.size(); ++at) {
+        if (written[at] == file[at]) continue;
+        ++changed;
+        EXPECT_TRUE(inChannel(at, 1) || inChannel(at, 10)) << "byte " << at;
+    }
+    EXPECT_GT(changed, 0u);
+    auto again = loadBytes(written, ImageForm::binary);
+    ASSERT_TRUE(again);
+    const std::string csv = exportOf(*again);
+    EXPECT_NE(csv.find("\n1,446.000000,25kHz,5.000000,"), std::string::npos);
+    EXPECT_NE(csv.find("\"UHF calling     \""), std::string::npos);
+    EXPECT_NE(csv.find("\n10,145.500000,5kHz,0.000000,Off,"), std::string::npos);
+}
+
+// The radio keeps no comment in the file: a comment argument is refused, and
+// nothing is written, rather than the comment being dropped without a word.
+TEST(ThD74SdCard, ACommentIsRefused) {
+    TempDir dir;
+    std::string image(kSdCardLength, '\xFF');
+    image.replace(0, 6, "TH-D74");
+    writeFile(dir / "settings.d74", image);
+    const std::string csv = "Channel Number,Receive Frequency\n3,145.5\n";
+    const RunResult run =
+        runProgram({(dir / "settings.d74").string(), (dir / "new.d74").string(), "Field day"}, csv);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(withoutBanner(run.err),
+              "=== Kenwood TH-D74 (SD card settings file) found ===\n"
+              "*** Comment 'Field day': the Kenwood TH-D74 (SD card settings file) keeps no "
+              "comment; leave the comment out ***\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "new.d74"));
+    const RunResult without =
+        runProgram({(dir / "settings.d74").string(), (dir / "new.d74").string()}, csv);
+    EXPECT_EQ(without.code, 0) << without.err;
+    EXPECT_EQ(readFile(dir / "new.d74").size(), kSdCardLength);
 }
 
 }  // namespace chanmill::test

@@ -1,16 +1,17 @@
 // The page in Debian's chromium, checked against the native command line:
 // the same table, the same diagnostics, the same bytes written.
 import assert from 'node:assert/strict';
-import {copyFileSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync} from 'node:fs';
+import {mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {basename, join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {chanmill, diagnosticLines, downloadOf, ensureBuilt, lastEntry, launchBrowser, openPage,
-        parseCsv, readTable, serveSite, sharedTestData, siteDir, sourceDir} from './support.mjs';
+import {activeCell, cell, chanmill, diagnosticLines, downloadOf, editCell, ensureBuilt, lastEntry,
+        launchBrowser, nativeExport, nativeImport, openFile, openPage, parseCsv, readTable,
+        realImages, sample, scratchCopy, serveSite, sharedTestData, siteDir, splitRaw,
+        waitForEntry} from './support.mjs';
 
-const sample = join(sourceDir, 'samples', 'IC-2820H.ICF');
 const real = sharedTestData('real');
 const negative = sharedTestData('negative');
 const generic = sharedTestData('generic');
@@ -46,42 +47,10 @@ async function newPage() {
   return opened;
 }
 
-async function openFile(page, file) {
-  await page.setInputFiles('#image-input', file);
-  await page.waitForFunction((name) => document.body.dataset.loaded !== undefined &&
-                                       document.querySelector('#diagnostics .entry:last-child h3')
-                                           ?.textContent === `Open ${name}`,
-                             typeof file === 'string' ? basename(file) : file.name);
-}
-
-// A copy of `file` in a new folder, so that the command line may write it.
-function scratchCopy(file) {
-  const dir = mkdtempSync(join(tmpdir(), 'chanmill-web-'));
-  const copy = join(dir, basename(file));
-  copyFileSync(file, copy);
-  return {copy, cleanup: () => rmSync(dir, {recursive: true, force: true})};
-}
-
-// What `chanmill FILE FILE [comment] < csv` makes of a copy of `file`.
-function nativeImport(file, csv, extra = []) {
-  const {copy, cleanup} = scratchCopy(file);
-  try {
-    const run = chanmill([copy, copy, ...extra], Buffer.from(csv, 'latin1'));
-    return {...run, bytes: readFileSync(copy), lines: diagnosticLines(run.err.replaceAll(copy, basename(file)))};
-  } finally {
-    cleanup();
-  }
-}
-
-function realImages() {
-  if (!real) return [];
-  return readdirSync(real).filter((name) => !name.endsWith('.md')).map((name) => join(real, name));
-}
-
 describe('opening a radio file', () => {
   const images = [sample, ...realImages()];
 
-  test('the table, the CSV download and the diagnostics are the command line\'s export',
+  test('the grid, the CSV download and the diagnostics are the command line\'s export',
        async (t) => {
          if (!real) t.diagnostic('shared/testdata/real is absent: only the sample is checked');
          const {page, problems} = await newPage();
@@ -125,7 +94,7 @@ describe('opening a radio file', () => {
         await openFile(page, file);
         assert.deepEqual(await lastEntry(page),
                          diagnosticLines(native.err.replaceAll(path, file.name)), file.name);
-        assert.equal(await page.isVisible('#channels-area'), false, file.name);
+        assert.equal(await page.isVisible('#editor'), false, file.name);
       } finally {
         rmSync(dir, {recursive: true, force: true});
       }
@@ -133,21 +102,31 @@ describe('opening a radio file', () => {
   });
 
   test('the page works from a local folder (file://) too', async () => {
-    const {page} = await newPage();
+    const {page, problems} = await newPage();
     await page.goto(pathToFileURL(join(siteDir, 'index.html')).href);
     await page.waitForSelector('body[data-ready="true"]');
     await openFile(page, sample);
     const native = chanmill([sample]);
     assert.deepEqual(await readTable(page), parseCsv(native.out.toString('latin1')));
+    await editCell(page, '0', 6, 'LOCAL');
+    const saved = await downloadOf(page, '#save-image');
+    const line = splitRaw(nativeExport(sample).lines[1]);
+    line[6] = '"LOCAL"';
+    assert.ok(saved.bytes.equals(nativeImport(sample, `${nativeExport(sample).lines[0]}\n${line.join(',')}\n`).bytes));
+    assert.deepEqual(problems, []);
   });
 });
 
 describe('changing an image', () => {
-  // Each case: an image, the channel to change, and its name and frequency columns.
+  // Each case: an image, its name and frequency columns, a name to store.
   const cases = [{file: sample, name: 'Name', frequency: 'Frequency', value: 'WEB TEST'}];
   if (real) {
     cases.push({file: join(real, 'ID-5100.ICF'), name: 'Name', frequency: 'Frequency',
                 value: 'WEB TEST'});
+    // A channel whose call signs hold bytes no text shows (0xFF): they show as
+    // the export's escape and are kept as they are.
+    cases.push({file: join(real, 'IC-2820H.ICF'), ch: '111', name: 'Name', frequency: 'Frequency',
+                value: 'WEB', escaped: 'Your Call Sign'});
     cases.push({file: join(real, 'TH-D74.d74'), name: 'Name', frequency: 'Receive Frequency',
                 value: 'WEB\\TEST,1'});
   }
@@ -158,31 +137,29 @@ describe('changing an image', () => {
            const {page, requests} = await newPage();
            await openFile(page, c.file);
            const loadedRequests = requests.length;
-           const exported = parseCsv(chanmill([c.file]).out.toString('latin1'));
-           const header = exported[0];
-           const row = exported[1];
-           const ch = row[0];
+           const {header, rows, lines} = nativeExport(c.file);
+           const row = c.ch ? rows.findIndex((r) => r[0] === c.ch) : 0;
+           const ch = rows[row][0];
            const nameColumn = header.indexOf(c.name);
            const frequencyColumn = header.indexOf(c.frequency);
-           const frequency = Number(row[frequencyColumn]) > 400 ? '439.975000' : '145.550000';
+           const frequency = Number(rows[row][frequencyColumn]) > 400 ? '439.975000' : '145.550000';
+           if (c.escaped) {
+             assert.equal(await cell(page, ch, header.indexOf(c.escaped)).textContent(),
+                          '\\xFF'.repeat(8));
+           }
 
-           const cell = (column) => page.locator(`tr[data-ch="${ch}"] td[data-column="${column}"]`);
            // One by double click, one by keyboard.
-           await cell(nameColumn).dblclick();
-           await page.fill('#cell-editor', c.value);
-           await page.press('#cell-editor', 'Enter');
-           await cell(frequencyColumn).focus();
+           await editCell(page, ch, nameColumn, c.value);
+           await cell(page, ch, frequencyColumn).click();
            await page.keyboard.press('Enter');
            await page.fill('#cell-editor', frequency);
            await page.press('#cell-editor', 'Enter');
 
            // The same row, edited as a person would in the exported CSV file.
-           const raw = chanmill([c.file]).out.toString('latin1').split('\n');
-           const rawFields = splitRaw(raw.find((l) => l.startsWith(`${ch},`)));
-           rawFields[nameColumn] = '"' + c.value.replace(/[\\"]/g, '\\$&') + '"';
-           rawFields[frequencyColumn] = frequency;
-           const csv = `${raw[0]}\n${rawFields.join(',')}\n`;
-           const native = nativeImport(c.file, csv);
+           const fields = splitRaw(lines[row + 1]);
+           fields[nameColumn] = '"' + c.value.replace(/[\\"]/g, '\\$&') + '"';
+           fields[frequencyColumn] = frequency;
+           const native = nativeImport(c.file, `${lines[0]}\n${fields.join(',')}\n`);
            assert.equal(native.code, 0, native.err);
 
            const saved = await downloadOf(page, '#save-image');
@@ -190,8 +167,7 @@ describe('changing an image', () => {
            assert.ok(saved.bytes.equals(native.bytes), 'saved bytes equal the command line\'s');
            assert.notEqual(saved.bytes.equals(readFileSync(c.file)), true, 'the image changed');
 
-           const table = await readTable(page);
-           const shown = table.find((r) => r[0] === ch);
+           const shown = (await readTable(page)).find((r) => r[0] === ch);
            assert.equal(shown[frequencyColumn], frequency);
            assert.ok(shown[nameColumn].startsWith(c.value.slice(0, 6)), shown[nameColumn]);
            // Nothing was asked of any server after the page had loaded.
@@ -203,16 +179,17 @@ describe('changing an image', () => {
        async () => {
          const {page} = await newPage();
          await openFile(page, sample);
-         const header = parseCsv(chanmill([sample]).out.toString('latin1'))[0];
+         const {header} = nativeExport(sample);
          // The command line, step by step beside the page, on a copy.
          const {copy, cleanup} = scratchCopy(sample);
          const nativeStep = (csv, extra = []) => {
            const run = chanmill([copy, copy, ...extra], Buffer.from(csv, 'latin1'));
-           assert.equal(run.code, 0, run.err);
+           assert.ok(run.code === 0 || run.code === 5, run.err);  // 5: written, lines refused
            return diagnosticLines(run.err.replaceAll(copy, basename(sample)));
          };
          try {
-           await page.click('tr[data-ch="2"] button.erase');
+           await cell(page, '2', 1).click();
+           await page.click('#erase-rows');
            assert.equal(await page.locator('tr[data-ch="2"]').count(), 0);
            assert.deepEqual(await lastEntry(page), nativeStep(`CH No\n2\n`));
 
@@ -230,18 +207,20 @@ describe('changing an image', () => {
                        `BOTH N,OFF,00,"CQCQCQ","","",A,02\n`;
            await page.setInputFiles('#csv-input', {name: 'changes.csv', mimeType: 'text/csv',
                                                    buffer: Buffer.from(csv, 'latin1')});
-           await page.waitForFunction(() => document.querySelector(
-               '#diagnostics .entry:last-child h3')?.textContent === 'Import changes.csv');
+           await page.click('#import-apply');
+           await waitForEntry(page, 'Import changes.csv');
            const imported = nativeStep(csv);
            assert.deepEqual(await lastEntry(page), imported);
            assert.ok(imported.some((l) => l.startsWith('*** Channel 3, field')));
            assert.equal(await page.getAttribute('tr[data-ch="3"]', 'class'), 'refused');
-           assert.equal(
-               await page.getAttribute('tr[data-ch="3"] td[data-column="1"]', 'aria-invalid'),
-               'true');
-           assert.equal(await page.evaluate(() => document.querySelector('tr[data-ch="1"]')
-                                                       .classList.contains('refused')),
-                        false);
+           assert.equal(await cell(page, '3', 1).getAttribute('aria-invalid'), 'true');
+           assert.equal(await page.getAttribute('tr[data-ch="1"]', 'class'), '');
+           // The refusal is said beside the grid when its cell is the active one.
+           await cell(page, '3', 1).click();
+           assert.equal(await page.textContent('#cell-status'),
+                        imported.slice(imported.findIndex((l) => l.startsWith('*** Channel 3')))
+                            .slice(0, 2).join('\n'));
+           assert.match(await page.textContent('#cell-status'), /\n {2}Line 3, cell 'not-a-frequency': a frequency/);
 
            await page.fill('#comment-input', 'from the web');
            await page.click('#comment-store');
@@ -255,92 +234,63 @@ describe('changing an image', () => {
          }
        });
 
-  test('keyboard: arrows move between cells, typing edits, Escape takes an edit back',
+  test('keyboard: arrows, Home, End and Page keys move; typing edits; Escape takes an edit back',
        async () => {
          const {page} = await newPage();
          await openFile(page, sample);
-         const active = () => page.evaluate(() => {
-           const cell = document.activeElement.closest('td');
-           return cell && `${cell.closest('tr').dataset.ch}/${cell.dataset.column}`;
-         });
-         await page.focus('tr[data-ch="0"] td[data-column="1"]');
+         await cell(page, '0', 1).click();
          await page.keyboard.press('ArrowDown');
-         assert.equal(await active(), '1/1');
+         assert.equal(await activeCell(page), '1/1');
          await page.keyboard.press('ArrowRight');
-         assert.equal(await active(), '1/2');
-         await page.keyboard.type('XYZ');
-         assert.equal(await page.inputValue('#cell-editor'), 'XYZ');
+         assert.equal(await activeCell(page), '1/2');
+         // Typing on a list column opens its list at the first value so typed.
+         await page.keyboard.type('D');
+         assert.equal(await page.evaluate(() => document.getElementById('cell-editor').tagName), 'SELECT');
+         assert.equal(await page.inputValue('#cell-editor'), 'DUP-');
          assert.equal(await page.getAttribute('#cell-editor', 'aria-label'), 'Dup, channel 1');
          await page.keyboard.press('Escape');
-         assert.equal(await active(), '1/2');
-         assert.equal(await page.textContent('tr[data-ch="1"] td[data-column="2"]'), 'OFF');
+         assert.equal(await activeCell(page), '1/2');
+         assert.equal(await cell(page, '1', 2).textContent(), 'OFF');
+         // On a text column, typing starts a new text.
          await page.keyboard.press('End');
-         assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')),
-                      'Erase channel 1');
-         // One tab stop: Tab leaves the table.
+         await page.keyboard.press('Home');
+         assert.equal(await activeCell(page), '1/1');
+         await page.keyboard.type('145.5');
+         assert.equal(await page.inputValue('#cell-editor'), '145.5');
+         await page.keyboard.press('Escape');
+         await page.keyboard.press('End');
+         assert.equal(await activeCell(page), '1/19');
+         await page.keyboard.press('Control+End');
+         assert.equal(await activeCell(page), '5/19');
+         await page.keyboard.press('PageUp');
+         assert.equal(await activeCell(page), '0/19');
+         // One tab stop: Tab leaves the grid.
          await page.keyboard.press('Tab');
-         assert.equal(await page.evaluate(() => !!document.activeElement.closest('#channels')),
-                      false);
+         assert.equal(await page.evaluate(() => !!document.activeElement.closest('#channels')), false);
        });
 });
 
 describe('the generic layout', () => {
-  test('"Download CSV (generic layout)" gives the command line\'s --format=chirp export or its diagnostic',
-       async () => {
-         const {page} = await newPage();
-         await openFile(page, sample);
-         const native = chanmill(['--format=chirp', sample]);
-         if (native.code === 0) {
-           const csv = await downloadOf(page, '#download-generic');
-           assert.ok(csv.bytes.equals(native.out));
-         } else {
-           await page.click('#download-generic');
-           assert.deepEqual(await lastEntry(page),
-                            diagnosticLines(native.err.replaceAll(sample, basename(sample))));
-         }
-       });
+  test('"CSV (generic layout)" gives the command line\'s --format=chirp export', async () => {
+    const {page} = await newPage();
+    await openFile(page, sample);
+    const native = chanmill(['--format=chirp', sample]);
+    assert.equal(native.code, 0);
+    const csv = await downloadOf(page, '#download-generic');
+    assert.ok(csv.bytes.equals(native.out));
+  });
 
-  // Skipped until the core imports the generic layout (files whose first
-  // header is `Location`); it then runs by itself.
-  const list = generic && join(generic, 'chirp_SeattleACS_2m.csv');
-  const known = list && !/Unknown CSV header field name 'Location'/.test(
-                           nativeImportProbe(list));
   test('a generic list imports as on the command line',
-       {skip: !generic ? 'shared/testdata/generic is absent'
-                       : !known ? 'the core does not import the generic layout yet (another branch)'
-                                : false},
-       async () => {
+       {skip: !generic && 'shared/testdata/generic is absent'}, async () => {
+         const list = join(generic, 'chirp_SeattleACS_2m.csv');
          const {page} = await newPage();
          await openFile(page, sample);
          await page.setInputFiles('#csv-input', list);
-         await page.waitForFunction((name) => document.querySelector(
-             '#diagnostics .entry:last-child h3')?.textContent === `Import ${name}`,
-             basename(list));
+         await page.click('#import-apply');
+         await waitForEntry(page, `Import ${basename(list)}`);
          const native = nativeImport(sample, readFileSync(list).toString('latin1'));
          assert.deepEqual(await lastEntry(page), native.lines);
          const saved = await downloadOf(page, '#save-image');
          assert.ok(saved.bytes.equals(native.bytes));
        });
 });
-
-function nativeImportProbe(list) {
-  return nativeImport(sample, readFileSync(list).toString('latin1')).err;
-}
-
-// The fields of an export line as written, quotes and all.
-function splitRaw(line) {
-  const fields = [];
-  let at = 0;
-  while (at <= line.length) {
-    let end = at;
-    if (line[at] === '"') {
-      ++end;
-      while (end < line.length && line[end] !== '"') end += line[end] === '\\' ? 2 : 1;
-    }
-    end = line.indexOf(',', end);
-    if (end < 0) end = line.length;
-    fields.push(line.slice(at, end));
-    at = end + 1;
-  }
-  return fields;
-}

@@ -1,0 +1,380 @@
+// Spreadsheet habits: sorting and filtering the view, selecting rows, copy
+// and paste, one column for many rows, moving channels; the value lists and
+// the length limits of the model; a grid that draws only what is in view.
+import assert from 'node:assert/strict';
+import {copyFileSync, readFileSync} from 'node:fs';
+import {join} from 'node:path';
+import {after, before, describe, test} from 'node:test';
+
+import {activeCell, cell, chanmill, downloadOf, editCell, ensureBuilt, lastEntry, lastNotes,
+        launchBrowser, nativeExport, nativeImport, openFile, openPage, readTable, sample,
+        scratchCopy, serveSite, sharedTestData, waitForEntry} from './support.mjs';
+
+const real = sharedTestData('real');
+
+let server;
+let browser;
+
+before(async () => {
+  ensureBuilt();
+  server = await serveSite();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+const clipboard = {permissions: ['clipboard-read', 'clipboard-write']};
+
+// The channel numbers of the rows drawn, top to bottom.
+function shownChannels(page) {
+  return page.evaluate(() => [...document.querySelectorAll('#channels tbody tr[data-ch]')]
+                                  .map((tr) => tr.dataset.ch));
+}
+
+function selectedChannels(page) {
+  return page.evaluate(() => [...document.querySelectorAll('#channels tbody tr[aria-selected="true"]')]
+                                  .map((tr) => tr.dataset.ch));
+}
+
+describe('the view', () => {
+  test('sorting by a column and filtering change the view, never the image', async () => {
+    const {page} = await openPage(browser, server.url);
+    await openFile(page, sample);
+    const frequency = (await readTable(page)).slice(1).map((r) => [r[0], Number(r[1])]);
+    const byFrequency = [...frequency].sort((a, b) => a[1] - b[1]).map((r) => r[0]);
+
+    await page.click('#channels thead button:text-is("Frequency")');
+    assert.equal(await page.getAttribute('#head-1', 'aria-sort'), 'ascending');
+    assert.deepEqual(await shownChannels(page), byFrequency);
+    await page.click('#channels thead button:text-is("Frequency")');
+    assert.equal(await page.getAttribute('#head-1', 'aria-sort'), 'descending');
+    assert.deepEqual(await shownChannels(page), [...byFrequency].reverse());
+    // Names sort as text; the third click gives the channel order back.
+    await page.click('#channels thead button:text-is("Name")');
+    assert.deepEqual(await shownChannels(page), ['1', '5', '2', '4', '3', '0']);
+    await page.click('#channels thead button:text-is("Name")');
+    await page.click('#channels thead button:text-is("Name")');
+    assert.equal(await page.getAttribute('#head-6', 'aria-sort'), null);
+    assert.deepEqual(await shownChannels(page), ['0', '1', '2', '3', '4', '5']);
+
+    // From the keyboard: ArrowUp from the first row reaches the header row.
+    await cell(page, '0', 1).click();
+    await page.keyboard.press('ArrowUp');
+    assert.equal(await page.getAttribute('#channels', 'aria-activedescendant'), 'head-1');
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.getAttribute('#head-2', 'aria-sort'), 'ascending');
+    await page.keyboard.press(' ');
+    await page.keyboard.press(' ');
+    assert.equal(await page.getAttribute('#head-2', 'aria-sort'), null);
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await activeCell(page), '0/2');
+
+    await page.fill('#filter-input', 'dv');
+    assert.deepEqual(await shownChannels(page), ['2', '3']);
+    assert.equal(await page.textContent('#channel-count'), '(6 in use, 2 shown)');
+    // Keys move within the rows shown.
+    await cell(page, '2', 1).click();
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await activeCell(page), '3/1');
+    await page.fill('#filter-input', '');
+    assert.equal((await shownChannels(page)).length, 6);
+    assert.equal(await page.isDisabled('#undo'), true);
+    assert.ok((await downloadOf(page, '#save-image')).bytes.equals(readFileSync(sample)));
+  });
+
+  test('a grid of 1,000 channels draws the rows in view, and every row is reached by scrolling',
+       {skip: !real && 'shared/testdata/real is absent'}, async () => {
+         // All 1,000 channels of an ID-5100 in use, made by the command line.
+         const {copy, cleanup} = scratchCopy(join(real, 'ID-5100.ICF'));
+         try {
+           const rows = Array.from({length: 1000}, (_, n) => `${n},${(430 + n * 0.025).toFixed(6)}`);
+           const run = chanmill([copy, copy], Buffer.from(`CH No,Frequency\n${rows.join('\n')}\n`));
+           assert.equal(run.code, 0, run.err);
+           const {page} = await openPage(browser, server.url);
+           await openFile(page, copy);
+           assert.equal(await page.textContent('#channel-count'), '(1000 in use)');
+           assert.ok((await shownChannels(page)).length < 100);
+           assert.equal(await page.getAttribute('#channels', 'aria-rowcount'), '1001');
+           await cell(page, '0', 1).click();
+           await page.keyboard.press('Control+End');
+           assert.equal(await activeCell(page), '999/1');
+           assert.equal(await page.getAttribute('tr[data-ch="999"]', 'aria-rowindex'), '1001');
+           await editCell(page, '999', 6, 'LAST');
+           const table = await readTable(page);
+           assert.equal(table.length, 1001);
+           assert.equal(table[1000][6], 'LAST            ');
+           assert.ok((await shownChannels(page)).length < 100);
+         } finally {
+           cleanup();
+         }
+       });
+});
+
+describe('selecting, copying and pasting', () => {
+  test('click, Shift, Ctrl and the keyboard select rows', async () => {
+    const {page} = await openPage(browser, server.url);
+    await openFile(page, sample);
+    await cell(page, '1', 1).click();
+    assert.deepEqual(await selectedChannels(page), ['1']);
+    await cell(page, '3', 2).click({modifiers: ['Shift']});
+    assert.deepEqual(await selectedChannels(page), ['1', '2', '3']);
+    await cell(page, '2', 2).click({modifiers: ['Control']});
+    assert.deepEqual(await selectedChannels(page), ['1', '3']);
+    await cell(page, '5', 2).click({modifiers: ['Control']});
+    assert.equal(await page.textContent('#selection-count'), '3 channels selected');
+    await cell(page, '0', 1).click();
+    await page.keyboard.press('Shift+ArrowDown');
+    await page.keyboard.press('Shift+ArrowDown');
+    assert.deepEqual(await selectedChannels(page), ['0', '1', '2']);
+    await page.keyboard.press('ArrowDown');
+    assert.deepEqual(await selectedChannels(page), ['3']);
+    await page.keyboard.press('Control+ArrowDown');
+    await page.keyboard.press(' ');
+    assert.deepEqual(await selectedChannels(page), ['3', '4']);
+    await page.keyboard.press(' ');
+    assert.deepEqual(await selectedChannels(page), ['3']);
+    await page.keyboard.press('Control+a');
+    assert.equal((await selectedChannels(page)).length, 6);
+    await page.keyboard.press('Escape');
+    assert.deepEqual(await selectedChannels(page), ['4']);
+  });
+
+  test('copied rows are tab-separated with a header; pasted rows go through the preview',
+       async () => {
+         const {page} = await openPage(browser, server.url, clipboard);
+         await openFile(page, sample);
+         const {header, rows} = nativeExport(sample);
+         await cell(page, '1', 1).click();
+         await cell(page, '3', 1).click({modifiers: ['Control']});
+         await page.keyboard.press('Control+c');
+         const copied = await page.evaluate(() => navigator.clipboard.readText());
+         const expected = [header, rows[1], rows[3]].map((r) => r.join('\t')).join('\n') + '\n';
+         assert.equal(copied, expected);
+
+         // The rows come back changed, as a spreadsheet copies them: without the
+         // header, one renamed, one under a new number.
+         const pasted = [[...rows[1].slice(0, 6), 'PASTED', ...rows[1].slice(7)],
+                         ['8', ...rows[3].slice(1)]].map((r) => r.join('\t')).join('\r\n') + '\r\n';
+         await page.evaluate((text) => navigator.clipboard.writeText(text), pasted);
+         await page.keyboard.press('Control+v');
+         await page.waitForSelector('#import-dialog[open]');
+         assert.equal(await page.textContent('#import-heading'), 'Import preview: pasted rows');
+         const report = await page.textContent('#import-report');
+         assert.match(report, /Changed \(1\)Channel 1.*Name.*"CALLING ".*"PASTED  "/s);
+         assert.match(report, /Added \(1\)Channel 8/);
+         assert.match(await page.textContent('#import-summary'), /Changed: 1, added: 1, erased: 0/);
+         // Nothing changed until it is applied.
+         assert.equal(await page.isDisabled('#undo'), true);
+         await page.click('#import-apply');
+         await waitForEntry(page, 'Import pasted rows');
+         const csv = header.slice(0, 20).join('\t') + '\r\n' + pasted;
+         const native = nativeImport(sample, csv);
+         assert.deepEqual(await lastEntry(page), native.lines);
+         assert.ok((await downloadOf(page, '#save-image')).bytes.equals(native.bytes));
+
+         // One value pasted goes into the active column of the selected rows.
+         await cell(page, '0', 8).click();
+         await cell(page, '1', 8).click({modifiers: ['Shift']});
+         await page.evaluate(() => navigator.clipboard.writeText('TSQL\n'));
+         await page.keyboard.press('Control+v');
+         assert.equal(await cell(page, '0', 8).textContent(), 'TSQL');
+         assert.equal(await cell(page, '1', 8).textContent(), 'TSQL');
+         await page.keyboard.press('Control+z');
+         assert.equal(await cell(page, '0', 8).textContent(), 'TONE');
+       });
+
+  test('rows pasted into the paste box; a preview cancelled, and one erasing the rest', async () => {
+    const {page} = await openPage(browser, server.url);
+    await openFile(page, sample);
+    const paste = async () => {
+      await page.click('#paste-rows');
+      await page.fill('#paste-text', 'CH No;Frequency\n2;145,5\n');
+      await page.click('#paste-dialog button[value="apply"]');
+      await page.waitForSelector('#import-dialog[open]');
+    };
+    await paste();
+    assert.match(await page.textContent('#import-report'), /Frequency.*145\.670000.*145\.500000/s);
+    await page.click('#import-cancel');
+    assert.equal(await cell(page, '2', 1).textContent(), '145.670000');
+    assert.equal(await page.isDisabled('#undo'), true);
+
+    await paste();
+    await page.check('#import-erase-missing');
+    assert.match(await page.textContent('#import-summary'), /Changed: 1, added: 0, erased: 5/);
+    await page.click('#import-apply');
+    await waitForEntry(page, 'Import pasted rows');
+    const native = nativeImport(sample, 'CH No;Frequency\n2;145,5\n', {options: ['--erase-missing']});
+    assert.deepEqual(await lastEntry(page), native.lines);
+    assert.ok((await downloadOf(page, '#save-image')).bytes.equals(native.bytes));
+    assert.deepEqual(await shownChannels(page), ['2']);
+  });
+
+  test('a preview says what would be refused and why, and what a file that is no CSV gets',
+       async () => {
+         const {page} = await openPage(browser, server.url);
+         await openFile(page, sample);
+         const csv = 'CH No,Frequency,Dup\n1,146.000000,SIDEWAYS\n';
+         await page.setInputFiles('#csv-input', {name: 'bad.csv', mimeType: 'text/csv',
+                                                 buffer: Buffer.from(csv)});
+         await page.waitForSelector('#import-dialog[open]');
+         const native = chanmill(['--dry-run', sample, sample], Buffer.from(csv));
+         const refused = native.err.split('\n').filter((l) => l.startsWith('***'));
+         assert.ok(refused.length > 0);
+         for (const line of refused) assert.ok((await page.textContent('#import-report')).includes(line));
+         assert.equal(await page.isDisabled('#import-apply'), true);
+         await page.click('#import-cancel');
+
+         await page.setInputFiles('#csv-input', {name: 'photo.csv', mimeType: 'text/csv',
+                                                 buffer: Buffer.from('Color,Size\nred,2\n')});
+         await page.waitForSelector('#import-dialog[open]');
+         assert.match(await page.textContent('#import-summary'), /cannot be imported/);
+         assert.match(await page.textContent('#import-report'), /Unknown CSV header field name 'Color'/);
+         assert.equal(await page.isDisabled('#import-apply'), true);
+       });
+});
+
+describe('many rows at once', () => {
+  test('one column set for the selected rows; a name too long is refused, not cut', async () => {
+    const {page} = await openPage(browser, server.url);
+    await openFile(page, sample);
+    await cell(page, '3', 1).click();
+    await cell(page, '5', 1).click({modifiers: ['Shift']});
+    await page.click('#bulk-edit');
+    await page.selectOption('#bulk-column', {label: 'Name'});
+    await page.fill('#bulk-value', 'MUCH TOO LONG');
+    await page.click('#bulk-dialog button[value="apply"]');
+    await waitForEntry(page, 'Set Name');
+    assert.match((await lastNotes(page))[0], /Name holds at most 8 characters; "MUCH TOO LONG" has 13/);
+    assert.equal(await page.isDisabled('#undo'), true);
+
+    await page.click('#bulk-edit');
+    await page.selectOption('#bulk-column', {label: 'Name'});
+    await page.fill('#bulk-value', 'SAME');
+    await page.click('#bulk-dialog button[value="apply"]');
+    await waitForEntry(page, 'Set Name to "SAME" on channels 3, 4, 5');
+    const native = nativeImport(sample, 'CH No,Name\n3,"SAME"\n4,"SAME"\n5,"SAME"\n');
+    assert.deepEqual(await lastEntry(page), native.lines);
+    assert.ok((await downloadOf(page, '#save-image')).bytes.equals(native.bytes));
+  });
+
+  test('channels move to free numbers, all or none, as an erase and an add of every field',
+       async () => {
+         const {page} = await openPage(browser, server.url);
+         await openFile(page, sample);
+         const {header, lines} = nativeExport(sample);
+         const move = async (chs, to) => {
+           await cell(page, chs[0], 1).click();
+           for (const ch of chs.slice(1)) await cell(page, ch, 1).click({modifiers: ['Control']});
+           await page.click('#move-rows');
+           await page.fill('#move-to', to);
+           await page.click('#move-dialog button[value="apply"]');
+         };
+         // Onto a channel in use that does not move: refused before anything runs.
+         await move(['0', '1'], '5');
+         assert.match(await page.textContent('#move-note'), /^Channel 5 is in use: erase it first/);
+         assert.equal(await page.isVisible('#move-dialog'), true);
+         await page.click('#move-dialog button[value="cancel"]');
+
+         // One place up: 4 and 5 become 5 and 6.
+         await move(['4', '5'], '5');
+         await waitForEntry(page, 'Move channels 4, 5 to 5-6');
+         const row = (ch, to) => lines.find((l) => l.startsWith(`${ch},`)).replace(/^\d+,/, `${to},`);
+         const csv = `${header.join(',')}\n4\n5\n${row(4, 5)}\n${row(5, 6)}\n`;
+         const native = nativeImport(sample, csv, {options: ['--strict']});
+         assert.equal(native.code, 0, native.err);
+         assert.ok((await downloadOf(page, '#save-image')).bytes.equals(native.bytes));
+         assert.deepEqual(await selectedChannels(page), ['5', '6']);
+         const table = await readTable(page);
+         assert.deepEqual(table.map((r) => r[0]).slice(1), ['0', '1', '2', '3', '5', '6']);
+
+         // Beyond the last channel: the command line refuses, nothing moves.
+         await move(['0'], '499');
+         await waitForEntry(page, 'Move channel 0 to 499');
+         await move(['499'], '500');
+         await waitForEntry(page, 'Move channel 499 to 500');
+         assert.ok((await lastEntry(page)).some((l) => l.startsWith('***')));
+         assert.equal(await page.locator('tr[data-ch="499"]').count(), 1);
+       });
+});
+
+describe('what a column takes', () => {
+  test('list columns offer the model\'s whole value list, not the values in the image',
+       {skip: !real && 'shared/testdata/real is absent'}, async () => {
+         const {page} = await openPage(browser, server.url);
+         const options = async (ch, column) => {
+           await cell(page, ch, column).dblclick();
+           const values = await page.evaluate(() => [...document.querySelectorAll('#cell-editor option')]
+                                                       .map((o) => o.value));
+           await page.keyboard.press('Escape');
+           return values;
+         };
+         await openFile(page, join(real, 'ID-51.ICF'));
+         const {header, rows} = nativeExport(join(real, 'ID-51.ICF'));
+         const ch = rows[0][0];
+         const column = (name) => header.indexOf(name);
+         assert.deepEqual(await options(ch, column('SKIP')), ['OFF', 'Skip', 'PSkip']);
+         assert.deepEqual(await options(ch, column('Dup')), ['OFF', 'DUP-', 'DUP+', 'RPS']);
+         assert.deepEqual(await options(ch, column('TS')),
+                          ['5kHz', '6.25kHz', '8.33kHz', '9kHz', '10kHz', '12.5kHz', '15kHz',
+                           '20kHz', '25kHz', '30kHz', '50kHz', '100kHz', '125kHz', '200kHz']);
+         assert.equal((await options(ch, column('Repeater Tone'))).length, 50);
+         assert.equal((await options(ch, column('DTCS Code'))).length, 104);
+         // The ID-51 has no cross tone modes; a text column gets a text box.
+         assert.equal((await options(ch, column('TONE'))).length, 8);
+         assert.deepEqual(await options(ch, column('Frequency')), []);
+
+         // The stored value is chosen; the choice is stored as the command line would.
+         await editCell(page, ch, column('SKIP'), 'PSkip');
+         const csvLine = `CH No,SKIP\n${ch},PSkip\n`;
+         assert.ok((await downloadOf(page, '#save-image')).bytes.equals(
+             nativeImport(join(real, 'ID-51.ICF'), csvLine).bytes));
+       });
+
+  test('a name shows its limit and is refused, not cut; headers explain their column', async () => {
+    const {page} = await openPage(browser, server.url);
+    await openFile(page, sample);
+    await cell(page, '0', 6).dblclick();
+    // Shown without the blanks that pad it.
+    assert.equal(await page.inputValue('#cell-editor'), 'W1AW RPT');
+    assert.equal(await page.textContent('#cell-status'), '8 of 8 characters.');
+    await page.fill('#cell-editor', 'A NAME OF TWENTY-EIGHT CHARS');
+    assert.equal(await page.getAttribute('#cell-editor', 'aria-invalid'), 'true');
+    await page.press('#cell-editor', 'Enter');
+    // Still editing, with the reason; nothing stored.
+    assert.equal(await page.isVisible('#cell-editor'), true);
+    assert.match(await page.textContent('#cell-status'), /Not stored: Name holds at most 8 characters/);
+    assert.equal(await page.isDisabled('#undo'), true);
+    // Leaving the cell drops it with a word in the diagnostics.
+    await cell(page, '2', 1).click();
+    await waitForEntry(page, 'Edit not stored');
+    assert.equal(await cell(page, '0', 6).textContent(), 'W1AW RPT');
+    assert.equal(await page.isDisabled('#undo'), true);
+
+    // A value the column does not take: the refusal and what the column takes,
+    // beside the grid and on the row.
+    await editCell(page, '2', 1, 'abc');
+    const said = await page.textContent('#cell-status');
+    assert.match(said, /^\*\*\* Channel 2, field 'Frequency': Invalid field contents 'abc'; line skipped \*\*\*\n {2}cell 'abc': a frequency in MHz/);
+    assert.equal(await page.getAttribute('tr[data-ch="2"]', 'class'), 'refused');
+    assert.equal(await cell(page, '2', 1).textContent(), '145.670000');
+    assert.equal(await page.isDisabled('#undo'), true);
+
+    // A letter the radio has no code for: the command line refuses it and says why.
+    await editCell(page, '4', 6, 'Café');
+    const native = nativeImport(sample, 'CH No,Name\n4,"Café"\n');
+    assert.deepEqual(await lastEntry(page), native.lines);
+    assert.ok(native.lines.some((l) => /printable ASCII/.test(l)), native.err);
+    assert.match(await page.textContent('#cell-status'), /Invalid field contents 'Café'.*\n.*printable ASCII/s);
+    assert.equal(await cell(page, '4', 6).textContent(), 'NOAA WX ');
+
+    const dup = await page.getAttribute('#channels thead button:text-is("Dup")', 'title');
+    assert.match(dup, /^Exported as OFF, DUP-, DUP\+, RPS\. Accepted on import: /);
+    await cell(page, '2', 6).click();
+    assert.match(await page.textContent('#column-help'),
+                 /^Name: Exported as .*This radio takes at most 8 characters, .*A longer text is not stored\.$/);
+  });
+});

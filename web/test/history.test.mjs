@@ -1,0 +1,247 @@
+// Nothing lost: undo and redo of every kind of change, byte for byte; the
+// stored copy that a reload restores; the questions before an edited image
+// is replaced; a file that fails to open leaves the open one alone.
+import assert from 'node:assert/strict';
+import {readFileSync} from 'node:fs';
+import {basename, join} from 'node:path';
+import {after, before, describe, test} from 'node:test';
+
+import {cell, chanmill, downloadOf, editCell, ensureBuilt, lastEntry, launchBrowser, nativeExport,
+        openFile, openPage, readTable, sample, scratchCopy, serveSite, sharedTestData,
+        waitForEntry} from './support.mjs';
+
+const csvData = sharedTestData('csv');
+
+let server;
+let browser;
+
+before(async () => {
+  ensureBuilt();
+  server = await serveSite();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+async function saved(page) { return (await downloadOf(page, '#save-image')).bytes; }
+
+// Selects the rows of `chs` with Ctrl+click.
+async function selectRows(page, chs) {
+  await cell(page, chs[0], 1).click();
+  for (const ch of chs.slice(1)) await cell(page, ch, 1).click({modifiers: ['Control']});
+}
+
+describe('undo and redo', () => {
+  test('every kind of change is one step, undone and redone byte for byte', async () => {
+    const {page, problems} = await openPage(browser, server.url);
+    await openFile(page, sample);
+    const {header, lines} = nativeExport(sample);
+    // The command line beside the page, step by step, on a copy.
+    const {copy, cleanup} = scratchCopy(sample);
+    const native = (csv, args = [], extra = []) => {
+      const run = chanmill([...args, '--', copy, copy, ...extra], Buffer.from(csv, 'latin1'));
+      assert.ok(run.code === 0 || run.code === 5, run.err);
+      return readFileSync(copy);
+    };
+    const imported = `CH No,Frequency,Name\n1,147.000000,"IMPORTED"\n7,145.500000,"NEW ONE"\n`;
+    // Each change: what the page does, and the same change on the command line.
+    const changes = [
+      ['cell', () => editCell(page, '0', 6, 'EDITED'),
+       () => native(`CH No,Name\n0,"EDITED"\n`)],
+      ['list cell', () => editCell(page, '1', 2, 'DUP+'), () => native(`CH No,Dup\n1,DUP+\n`)],
+      ['add', async () => {
+        await page.fill('#add-channel', '9');
+        await page.fill('#add-frequency', '146.52');
+        await page.click('#add-form button[type="submit"]');
+      }, () => native(`CH No,Frequency\n9,146.52\n`)],
+      ['erase', async () => {
+        await selectRows(page, ['2', '4']);
+        await page.keyboard.press('Delete');
+      }, () => native(`CH No\n2\n4\n`)],
+      ['move', async () => {
+        await selectRows(page, ['5']);
+        await page.click('#move-rows');
+        await page.fill('#move-to', '20');
+        await page.click('#move-dialog button[value="apply"]');
+        await waitForEntry(page, 'Move channel 5 to 20');
+      }, () => native(`${header.join(',')}\n5\n${lines.find((l) => l.startsWith('5,')).replace(/^5,/, '20,')}\n`,
+                      ['--strict'])],
+      ['import', async () => {
+        await page.setInputFiles('#csv-input', {name: 'more.csv', mimeType: 'text/csv',
+                                                buffer: Buffer.from(imported, 'latin1')});
+        await page.click('#import-apply');
+        await waitForEntry(page, 'Import more.csv');
+      }, () => native(imported)],
+      // A comment that begins with a dash is no option.
+      ['comment', async () => {
+        await page.fill('#comment-input', '-undo me');
+        await page.click('#comment-store');
+      }, () => native('CH No\n', [], ['-undo me'])],
+      ['bulk', async () => {
+        await selectRows(page, ['0', '1']);
+        await page.click('#bulk-edit');
+        await page.selectOption('#bulk-column', {label: 'SKIP'});
+        await page.selectOption('#bulk-value', 'PSkip');
+        await page.click('#bulk-dialog button[value="apply"]');
+        await waitForEntry(page, 'Set SKIP to "PSkip" on channels 0, 1');
+      }, () => native(`CH No,SKIP\n0,PSkip\n1,PSkip\n`)],
+    ];
+    try {
+      const states = [readFileSync(sample)];
+      for (const [kind, act, expected] of changes) {
+        await act();
+        const bytes = await saved(page);
+        assert.ok(bytes.equals(expected()), `${kind}: the command line's bytes`);
+        states.push(bytes);
+      }
+      assert.equal(await page.isDisabled('#redo'), true);
+      // Back to the file as opened, with the keys and the button in turn.
+      for (let i = changes.length - 1; i >= 0; --i) {
+        if (i % 2) await page.keyboard.press('Control+z'); else await page.click('#undo');
+        assert.ok((await saved(page)).equals(states[i]), `undo of ${changes[i][0]}`);
+      }
+      assert.equal(await page.isDisabled('#undo'), true);
+      for (let i = 0; i < changes.length; ++i) {
+        const keys = ['Control+y', 'Control+Shift+z'];
+        if (i % 3 === 2) await page.click('#redo'); else await page.keyboard.press(keys[i % 3]);
+        assert.ok((await saved(page)).equals(states[i + 1]), `redo of ${changes[i][0]}`);
+      }
+      // A new change after an undo drops the steps undone.
+      await page.keyboard.press('Control+z');
+      await editCell(page, '3', 6, 'FORK');
+      assert.equal(await page.isDisabled('#redo'), true);
+      assert.match(await page.getAttribute('#undo', 'title'), /Channel 3, Name: "FORK"/);
+      // Ctrl+Z in a text field is the field's own.
+      await page.fill('#comment-input', 'typed');
+      await page.press('#comment-input', 'Control+z');
+      assert.equal(await cell(page, '3', 6).textContent(), 'FORK    ');
+      assert.match(await page.getAttribute('#undo', 'title'), /FORK/);
+      assert.deepEqual(problems, []);
+    } finally {
+      cleanup();
+    }
+  });
+});
+
+describe('nothing lost', () => {
+  test('a reload offers the edited image with its history; another live tab is left alone',
+       async () => {
+         const context = await browser.newContext({acceptDownloads: true});
+         const first = await context.newPage();
+         first.on('dialog', (dialog) => dialog.accept());  // leaving with unsaved changes
+         await first.goto(server.url);
+         await first.waitForSelector('body[data-ready="true"]');
+         await openFile(first, sample);
+         await editCell(first, '0', 6, 'KEPT');
+         await editCell(first, '1', 6, 'UNDONE');
+         await first.click('#undo');
+         // A second tab while the first is open offers nothing.
+         const second = await context.newPage();
+         await second.goto(server.url);
+         await second.waitForSelector('body[data-ready="true"]');
+         assert.equal(await second.getAttribute('body', 'data-restore-offered'), '0');
+         await second.close();
+
+         await first.reload();
+         await first.waitForSelector('body[data-ready="true"]');
+         assert.equal(await first.isVisible('#restore'), true);
+         assert.match(await first.textContent('#restore-list li'),
+                      /^IC-2820H\.ICF \(Icom IC-2820H\): 1 unsaved change, /);
+         await first.click('#restore-list button:text("Restore IC-2820H.ICF")');
+         await waitForEntry(first, 'Restore IC-2820H.ICF');
+         assert.equal(await first.isVisible('#restore'), false);
+         assert.equal(await cell(first, '0', 6).textContent(), 'KEPT    ');
+         assert.equal(await first.textContent('#save-state'), 'Unsaved changes: 1');
+         // The history came back too: the undone step can be redone.
+         await first.click('#redo');
+         assert.equal(await cell(first, '1', 6).textContent(), 'UNDONE  ');
+         const expected = nativeImportChain([`CH No,Name\n0,"KEPT"\n`, `CH No,Name\n1,"UNDONE"\n`]);
+         assert.ok((await saved(first)).equals(expected));
+         // Saved: nothing is offered any more.
+         await first.reload();
+         await first.waitForSelector('body[data-ready="true"]');
+         assert.equal(await first.isVisible('#restore'), false);
+         await context.close();
+       });
+
+  test('leaving with unsaved changes asks; leaving a saved image does not', async () => {
+    const {page} = await openPage(browser, server.url);
+    await openFile(page, sample);
+    const asked = [];
+    page.on('dialog', (dialog) => {
+      asked.push(dialog.type());
+      dialog.dismiss();
+    });
+    await editCell(page, '0', 6, 'UNSAVED');
+    await page.close({runBeforeUnload: true});
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.deepEqual(asked, ['beforeunload']);
+    await saved(page);
+    asked.length = 0;
+    const closed = page.waitForEvent('close');
+    await page.close({runBeforeUnload: true});
+    await closed;
+    assert.deepEqual(asked, []);
+  });
+
+  test('another file while changes are unsaved: asked first; a file that fails keeps the open one',
+       async () => {
+         const {page} = await openPage(browser, server.url);
+         await openFile(page, sample);
+         await editCell(page, '0', 6, 'MINE');
+         const other = sharedTestData('real') ? join(sharedTestData('real'), 'ID-51.ICF') : sample;
+         // Cancel: nothing happens.
+         await page.setInputFiles('#image-input', other);
+         await page.waitForSelector('#ask-dialog[open]');
+         assert.match(await page.textContent('#ask-text'), /IC-2820H\.ICF has changes that are not saved/);
+         await page.click('#ask-dialog button:text("Cancel")');
+         assert.equal(await page.textContent('#file-name'), 'IC-2820H.ICF');
+         assert.equal(await cell(page, '0', 6).textContent(), 'MINE    ');
+
+         // Discard, and the dropped file is no radio image: the edited one stays open,
+         // with its name, model, changes and history.
+         const hmk = csvData ? readFileSync(join(csvData, 'd74_memory.hmk')) : Buffer.from('no image');
+         const drop = await page.evaluateHandle((bytes) => {
+           const data = new DataTransfer();
+           data.items.add(new File([new Uint8Array(bytes)], 'd74_memory.hmk'));
+           return data;
+         }, [...hmk]);
+         await page.dispatchEvent('body', 'drop', {dataTransfer: drop});
+         await page.waitForSelector('#ask-dialog[open]');
+         await page.click('#ask-dialog button:text("Discard the changes")');
+         await waitForEntry(page, 'Open d74_memory.hmk');
+         assert.ok((await lastEntry(page)).some((l) => l.startsWith('***')));
+         assert.equal(await page.textContent('#file-name'), 'IC-2820H.ICF');
+         assert.equal(await page.textContent('#model-name'), 'Icom IC-2820H');
+         assert.equal(await cell(page, '0', 6).textContent(), 'MINE    ');
+         assert.equal(await page.isDisabled('#undo'), false);
+         assert.equal(await page.textContent('#save-state'), 'Unsaved changes: 1');
+
+         // Save first: the edited image is downloaded, then the other opens.
+         await page.setInputFiles('#image-input', other);
+         await page.waitForSelector('#ask-dialog[open]');
+         const [download] = await Promise.all([
+           page.waitForEvent('download'),
+           page.click('#ask-dialog button:text("Save IC-2820H.ICF first")'),
+         ]);
+         assert.equal(download.suggestedFilename(), 'IC-2820H.ICF');
+         await waitForEntry(page, `Open ${basename(other)}`);
+         assert.equal(await page.textContent('#file-name'), basename(other));
+         assert.equal(await page.isDisabled('#undo'), true);
+         assert.deepEqual((await readTable(page)).slice(1), nativeExport(other).rows);
+       });
+});
+
+// The bytes of the sample after the command line imported each CSV in turn.
+function nativeImportChain(csvs) {
+  const {copy, cleanup} = scratchCopy(sample);
+  try {
+    for (const csv of csvs) chanmill([copy, copy], Buffer.from(csv, 'latin1'));
+    return readFileSync(copy);
+  } finally {
+    cleanup();
+  }
+}
