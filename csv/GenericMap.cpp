@@ -44,33 +44,15 @@ const char* const kLossTexts[] = {
 
 namespace {
 
-constexpr const char* kNoPowerLevels = "50W";
-
 // Standard steps (hundredths of kHz) for radios that keep none.
 const uint32_t kStandardSteps[] = {500, 625, 1000, 1250, 1500, 2000, 2500, 3000, 5000, 10000};
 constexpr uint32_t kStep833 = 833;
-
-constexpr std::size_t kTextSize = 1024;
-
-// Without trailing blanks, or the zero bytes some radios pad with.
-std::string trimmedRight(std::string text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
-    return text;
-}
 
 std::string numberText(uint32_t number) { return std::to_string(number); }
 
 // A stored code's name in the model's own table, or its number.
 std::string codeName(Names names, uint32_t index) {
     return index < names.size() ? names[index] : numberText(index);
-}
-
-// The name as the export writes it, through the model's format (the ID-800H
-// has no byte form), without its trailing blanks.
-std::string exportedName(Radio& radio, uint32_t ch) {
-    std::array<char, kTextSize> text{};
-    radio.formatName(ch, text);
-    return trimmedRight(unquoted(text.data()));
 }
 
 std::string exportedCall(const CallSign& call) {
@@ -289,6 +271,17 @@ std::string describedBy(Radio& radio, uint32_t ch, void (Radio::*describe)(uint3
 }
 
 }  // namespace
+
+std::string trimmedRight(std::string text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+    return text;
+}
+
+std::string exportedName(Radio& radio, uint32_t ch) {
+    std::array<char, kTextSize> text{};
+    radio.formatName(ch, text);
+    return trimmedRight(unquoted(text.data()));
+}
 
 std::string unquoted(const char* formatted) {
     std::string text;

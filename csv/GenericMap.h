@@ -145,6 +145,15 @@ std::string unquoted(const char* formatted);
 std::string upperCase(std::string text);
 
 // Shared by reading and storing.
+// The Power a radio without power levels exports, and the size of a format
+// operation's text.
+inline constexpr const char* kNoPowerLevels = "50W";
+inline constexpr std::size_t kTextSize = 1024;
+// Without trailing blanks, or the zero bytes some radios pad with.
+std::string trimmedRight(std::string text);
+// The name as the export writes it, through the model's format (the ID-800H
+// has no byte form), without its trailing blanks.
+std::string exportedName(Radio& radio, uint32_t ch);
 int indexOf(Names names, const char* name);
 uint32_t tenths(double hertz);
 uint32_t hundredths(double kilohertz);

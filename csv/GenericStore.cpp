@@ -16,21 +16,8 @@ namespace chanmill::generic {
 
 namespace {
 
-constexpr const char* kNoPowerLevels = "50W";
 constexpr std::size_t kCallWidth = 8;
-constexpr std::size_t kTextSize = 1024;
 constexpr const char* kNotExact = "the radio does not store it exactly";
-
-std::string trimmedRight(std::string text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
-    return text;
-}
-
-std::string exportedName(Radio& radio, uint32_t ch) {
-    std::array<char, kTextSize> text{};
-    radio.formatName(ch, text);
-    return trimmedRight(unquoted(text.data()));
-}
 
 bool storeFrequency(Radio& radio, uint32_t ch, const Channel& row, Problem& p) {
     if (row.rx == 0) return fail(p, "Frequency", hertzText(0), "no channel receives 0 Hz");
