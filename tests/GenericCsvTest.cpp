@@ -189,6 +189,28 @@ TEST_P(RealLists, EveryRowIsStoredOrRefusedWithAReason) {
               std::string::npos)
         << err;
 
+    // No row overwrites another without a word.
+    std::map<unsigned long, int> named;
+    int repeated = 0;
+    for (const auto& [line, row] : tableOf(csv).rows) {
+        const std::string& location = row.at("Location");
+        if (location.empty() || location.size() > 9 ||
+            location.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const unsigned long number = std::stoul(location);
+        const uint32_t first = radio->firstChannelNumber();
+        if (number >= first && number - first < radio->channelCount() && ++named[number] == 2)
+            ++repeated;
+    }
+    if (repeated > 0) {
+        EXPECT_NE(
+            err.find("--- Channels on more than one line: " + std::to_string(repeated) + " ---"),
+            std::string::npos)
+            << err;
+    } else {
+        EXPECT_EQ(err.find("more than one line"), std::string::npos) << err;
+    }
+
     const auto exported = byLocation(tableOf(genericExportOf(*radio)));
     std::map<std::string, Row> last;
     for (const auto& [line, row] : tableOf(csv).rows) {
