@@ -276,7 +276,7 @@ std::string_view cellHolding(std::string_view raw, std::size_t at, char separato
 
 const char* controlCharacterRule(char separator) {
     return separator == '\t' ? "printable characters; a tab only between cells"
-                              : "printable characters (no control codes, no tab)";
+                             : "printable characters (no control codes, no tab)";
 }
 
 }  // namespace chanmill

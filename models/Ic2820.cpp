@@ -54,8 +54,8 @@ const double kSteps[] = {5, 6.25, 10, 12.5, 15, 20, 25, 30, 50, -9, -10, -11, -1
 // The generic layout, code by code.
 const char* const kGenericModes[] = {"FM", "NFM", "AM", "NAM", "DV", nullptr, nullptr, nullptr};
 const std::optional<generic::ToneMeaning> kGenericToneModes[] = {
-    generic::kNoTone,      generic::kTxTone, generic::kTsqlBeep, generic::kTsql,
-    generic::kTsqlR,    generic::kDtcsBeep, generic::kDtcs, generic::kDtcsR};
+    generic::kNoTone, generic::kTxTone,   generic::kTsqlBeep, generic::kTsql,
+    generic::kTsqlR,  generic::kDtcsBeep, generic::kDtcs,     generic::kDtcsR};
 const generic::Mapping kGeneric{
     .duplexes = generic::kOffMinusPlusRps,
     .modes = kGenericModes,

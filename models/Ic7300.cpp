@@ -53,8 +53,9 @@ constexpr uint32_t kMaxScan = 3;
 
 // The generic layout, code by code: no data modes; a transmit frequency of
 // its own; no DTCS, tuning step or skip.
-const char* const kGenericModes[] = {"LSB", nullptr, "USB", nullptr, "CW", nullptr, "CWR", nullptr,
-                                     "RTTY", nullptr, "RTTYR", nullptr, "AM", nullptr, "FM", nullptr};
+const char* const kGenericModes[] = {"LSB", nullptr, "USB",  nullptr, "CW",    nullptr,
+                                     "CWR", nullptr, "RTTY", nullptr, "RTTYR", nullptr,
+                                     "AM",  nullptr, "FM",   nullptr};
 const std::optional<generic::ToneMeaning> kGenericToneModes[] = {generic::kNoTone, generic::kTxTone,
                                                                  generic::kTsql};
 const generic::LeftOut kGenericLeftOut[] = {

@@ -41,10 +41,10 @@ constexpr ToneMeaning crossing(Cross cross) { return {Tone::cross, cross}; }
 
 // What the radio keeps of a DTCS setting.
 enum class DtcsKept {
-    none,              // no DTCS at all
-    normalOnly,        // the code; the polarity is always NN
-    bothPolarities,    // the code and a polarity for each direction
-    receivePolarity,   // the code and one polarity: a receiver
+    none,             // no DTCS at all
+    normalOnly,       // the code; the polarity is always NN
+    bothPolarities,   // the code and a polarity for each direction
+    receivePolarity,  // the code and one polarity: a receiver
 };
 
 // One transmit power level: its code is its index in the declaration.
@@ -82,10 +82,10 @@ struct Mapping {
     // Per tone-mode code.
     std::span<const std::optional<ToneMeaning>> toneModes{};
     DtcsKept dtcs = DtcsKept::none;
-    bool steps = false;        // a tuning step per channel (TStep)
-    uint32_t skipLevels = 0;   // 0 none; 2 off and skip; 3 off, skip and programmed skip
-    bool dstar = false;        // call signs and digital code of DV channels
-    bool banks = false;        // bank group and bank channel (left out by the export)
+    bool steps = false;       // a tuning step per channel (TStep)
+    uint32_t skipLevels = 0;  // 0 none; 2 off and skip; 3 off, skip and programmed skip
+    bool dstar = false;       // call signs and digital code of DV channels
+    bool banks = false;       // bank group and bank channel (left out by the export)
     // Per power code; empty when the radio has no power levels.
     std::span<const PowerLevel> powerLevels{};
     ChannelValue power = nullptr;
