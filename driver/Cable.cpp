@@ -237,9 +237,8 @@ int writeRadio(const Options& options, const std::string& source, std::ostream& 
         return kFailure;
     }
     std::ostringstream relay;
-    std::unique_ptr<clone::WriteJob> job =
-        cableWriteJob(file, imageFormOf(source), {.ignoreRevision = options.ignoreRevision},
-                      timing, err, relay);
+    std::unique_ptr<clone::WriteJob> job = cableWriteJob(
+        file, imageFormOf(source), {.ignoreRevision = options.ignoreRevision}, timing, err, relay);
     file.close();
     err << relay.str();
     relay.str("");

@@ -487,7 +487,6 @@ TEST(CableRead, TheIcR6ReadsAndWritesAtTheStartSpeedOnceTheModelIsBuilt) {
 
 // ---- TH-D74.
 
-
 TEST(CableKenwood, TheThD74ReadsIntoItsRealFileAtWhateverSpeedItIsAt) {
     REQUIRE_SHARED(real, "real");
     const RealImage image = realImage(real / "TH-D74.d74");

@@ -1131,8 +1131,10 @@
     return result;
   }
 
+  // "Icom ID-51 PLUS2" -> "ID-51-PLUS2.ICF", as the maker's software names its files.
   function cableFileName(model, kenwood) {
-    return `${model.replace(/[^A-Za-z0-9+-]+/g, '-') || 'radio'}${kenwood ? '.d74' : '.ICF'}`;
+    const base = model.replace(/^(Icom|Kenwood) /, '').replace(/[^A-Za-z0-9+-]+/g, '-');
+    return `${base || 'radio'}${kenwood ? '.d74' : '.ICF'}`;
   }
 
   async function readRadio() {

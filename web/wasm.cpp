@@ -93,9 +93,9 @@ class CableJob {
     static std::unique_ptr<CableJob> writing(std::string name) {
         auto cable = std::make_unique<CableJob>();
         std::ifstream file(name, std::ios::binary);
-        cable->write_ = chanmill::cableWriteJob(file, chanmill::imageFormOf(name), {},
-                                                chanmill::clone::Timing{}, cable->err_,
-                                                cable->err_);
+        cable->write_ =
+            chanmill::cableWriteJob(file, chanmill::imageFormOf(name), {},
+                                    chanmill::clone::Timing{}, cable->err_, cable->err_);
         cable->job_ = cable->write_.get();
         return cable;
     }

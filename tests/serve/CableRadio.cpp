@@ -3,10 +3,13 @@
 // out. Loaded with the image of FILE (an Icom radio as its real file's name
 // says, or the TH-D74); on end of input it leaves its memory in OUTDIR.
 //
-//   chanmill_cable_radio [--echo] [--frame-size=N] [--code=HEX8] [--scramble] FILE OUTDIR
+//   chanmill_cable_radio [--echo] [--frame-size=N] [--code=HEX8] [--scramble] [--pty]
+//                        FILE OUTDIR
 //
 // --code answers as another model, --scramble starts with every byte of the
-// memory changed. OUTDIR receives "image" (the memory FILE holds) at once,
+// memory changed. --pty serves the radio on a pseudo-terminal instead, for
+// the command line: its name is the first line of the output, and the radio
+// stays until the input ends. OUTDIR receives "image" (the memory FILE holds) at once,
 // "memory" (what the radio holds at the end) and "written" (a byte per
 // memory byte: 1 where a write reached it) at the end.
 
@@ -24,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/Driver.h"
 #include "driver/Loader.h"
 #include "tests/RadioCases.h"
 #include "tests/RadioEmulator.h"
@@ -39,6 +43,7 @@ struct Arguments {
     unsigned frameSize = 32;
     std::string code;
     bool scramble = false;
+    bool pty = false;
     std::string file;
     std::filesystem::path out;
 };
@@ -51,6 +56,8 @@ bool parse(int argc, char** argv, Arguments& a) {
             a.echo = true;
         } else if (arg == "--scramble") {
             a.scramble = true;
+        } else if (arg == "--pty") {
+            a.pty = true;
         } else if (arg.starts_with("--frame-size=")) {
             a.frameSize = static_cast<unsigned>(std::stoul(std::string(arg.substr(13))));
         } else if (arg.starts_with("--code=") && arg.size() == 15) {
@@ -67,7 +74,8 @@ bool parse(int argc, char** argv, Arguments& a) {
 
 bool save(const std::filesystem::path& path, const Bytes& bytes) {
     std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(file);
 }
 
@@ -91,7 +99,8 @@ void serve(EmulatedRadio& radio) {
         for (const LineChunk& chunk : radio.takeOutput()) {
             std::size_t at = 0;
             while (at < chunk.bytes.size()) {
-                const ssize_t n = ::write(STDOUT_FILENO, chunk.bytes.data() + at, chunk.bytes.size() - at);
+                const ssize_t n =
+                    ::write(STDOUT_FILENO, chunk.bytes.data() + at, chunk.bytes.size() - at);
                 if (n <= 0) return;
                 at += static_cast<std::size_t>(n);
             }
@@ -105,7 +114,7 @@ int main(int argc, char** argv) {
     Arguments a;
     if (!parse(argc, argv, a)) {
         std::cerr << "usage: chanmill_cable_radio [--echo] [--frame-size=N] [--code=HEX8] "
-                     "[--scramble] FILE OUTDIR\n";
+                     "[--scramble] [--pty] FILE OUTDIR\n";
         return 3;
     }
     std::ifstream file(a.file, std::ios::binary);
@@ -136,13 +145,23 @@ int main(int argc, char** argv) {
         setup.frameSize = a.frameSize;
         if (!a.code.empty()) {
             for (std::size_t i = 0; i < 4; ++i)
-                setup.code[i] = static_cast<unsigned char>(std::stoul(a.code.substr(2 * i, 2), nullptr, 16));
+                setup.code[i] =
+                    static_cast<unsigned char>(std::stoul(a.code.substr(2 * i, 2), nullptr, 16));
             if (!setup.answer.empty()) setup.answer = answer49(setup.code, c->revision);
         }
         radio = std::make_unique<IcomRadio>(setup);
     }
     if (!save(a.out / "image", memory)) return 2;
-    serve(*radio);
+    if (a.pty) {
+        PseudoTerminalRadio served(*radio);
+        std::cout << served.portName() << std::endl;
+        char byte = 0;
+        while (::read(STDIN_FILENO, &byte, 1) > 0) {
+        }
+        served.stop();
+    } else {
+        serve(*radio);
+    }
     Bytes written;
     if (const auto* icom = dynamic_cast<const IcomRadio*>(radio.get())) {
         memory = icom->memory();

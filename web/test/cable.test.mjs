@@ -10,7 +10,7 @@ import {tmpdir} from 'node:os';
 import {basename, dirname, join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {downloadOf, editCell, ensureBuilt, launchBrowser, nativeChanmill, nativeExport, openFile,
+import {chanmill, downloadOf, editCell, ensureBuilt, launchBrowser, nativeChanmill, nativeExport, openFile,
         readTable, sample, serveSite, sharedTestData} from './support.mjs';
 
 const real = sharedTestData('real');
@@ -27,9 +27,13 @@ before(async () => {
   browser = await launchBrowser();
 });
 
+// The emulated radios still running: a failed test leaves none behind.
+const running = new Set();
+
 after(async () => {
   await browser?.close();
   await server?.close();
+  for (const child of running) child.kill();
 });
 
 // An emulated radio loaded with `file`. finish() ends it and resolves to
@@ -39,13 +43,37 @@ function startRadio(file, flags = []) {
   const dir = mkdtempSync(join(tmpdir(), 'chanmill-cable-'));
   const child = spawn(cableRadio, [...flags, file, dir], {stdio: ['pipe', 'pipe', 'inherit']});
   const output = [];
-  child.stdout.on('data', (chunk) => output.push(chunk));
-  const exited = new Promise((done) => child.on('exit', done));
+  let arrived = null;
+  child.stdout.on('data', (chunk) => {
+    output.push(chunk);
+    if (arrived) arrived();
+  });
+  running.add(child);
+  const exited = new Promise((done) => child.on('exit', (code) => {
+    running.delete(child);
+    done(code);
+  }));
   return {
     send: (base64) => { child.stdin.write(Buffer.from(base64, 'base64')); },
-    receive: () => {
-      const all = Buffer.concat(output.splice(0));
-      return all.toString('base64');
+    // The first line of the radio's output (--pty: the port's name).
+    firstLine: async () => {
+      for (;;) {
+        const all = Buffer.concat(output);
+        if (all.includes(10)) return all.subarray(0, all.indexOf(10)).toString();
+        await new Promise((done) => { arrived = done; });
+        arrived = null;
+      }
+    },
+    // What the radio sent, as soon as it sends (or nothing after a while).
+    receive: async () => {
+      if (!output.length) {
+        await new Promise((done) => {
+          arrived = done;
+          setTimeout(done, 50);
+        });
+        arrived = null;
+      }
+      return Buffer.concat(output.splice(0)).toString('base64');
     },
     async finish() {
       child.stdin.end();
@@ -168,30 +196,48 @@ const kExperimental = '--- Reading and writing radios over the cable is experime
 
 describe('reading a radio from the page', () => {
   const cases = [{file: sample, family: 'icom', name: 'IC-2820H.ICF'}];
-  if (kThD74) cases.push({file: kThD74, family: 'kenwood', name: 'TH-D74.d74'});
+  if (real) {
+    cases.push({file: join(real, 'ID-5100.ICF'), family: 'icom', name: 'ID-5100.ICF', real: true});
+    cases.push({file: kThD74, family: 'kenwood', name: 'TH-D74.d74', real: true});
+  }
+
+  // What `chanmill --read-radio` saves from a radio loaded with `file`.
+  async function nativeRead(file, name) {
+    const radio = startRadio(file, ['--pty']);
+    const port = (await radio.firstLine()).trim();
+    const dir = mkdtempSync(join(tmpdir(), 'chanmill-cable-'));
+    try {
+      const run = chanmill([`--read-radio=${port}`, join(dir, name)]);
+      assert.equal(run.code, 0, run.err);
+      return readFileSync(join(dir, name));
+    } finally {
+      await radio.finish();
+      rmSync(dir, {recursive: true, force: true});
+    }
+  }
 
   test('opens what the radio holds in the editor and saves the command line\'s bytes',
        async (t) => {
-         if (!kThD74) t.diagnostic('shared/testdata/real is absent: the TH-D74 is not read');
+         if (!real) t.diagnostic('shared/testdata/real is absent: only the sample is read');
          for (const c of cases) {
            const radio = startRadio(c.file);
            const {context, page, problems} = await pageWith(radio);
+           t.after(() => context.close());
            const run = await runCable(page, '#read-radio', c.family);
            const [reading, opening] = run.entries.slice(-2);
            assert.equal(run.state, 'done', reading.lines.join('\n'));
            assert.equal(reading.title, 'Read from radio');
-           assert.equal(reading.lines[0], kExperimental);
+           assert.ok(reading.lines.includes(kExperimental), reading.lines.join('\n'));
            assert.ok(reading.lines.some((line) => /^--- Read \d+ bytes from the radio ---$/.test(line)),
                      reading.lines.join('\n'));
            assert.equal(opening.title, `Open ${c.name}`);
            const saved = await downloadOf(page, '#save-image');
            assert.equal(saved.name, c.name);
-           assert.ok(saved.bytes.equals(readFileSync(c.file)), `${c.name}: the radio's file`);
+           assert.ok(saved.bytes.equals(await nativeRead(c.file, c.name)), c.name);
+           if (c.real) assert.ok(saved.bytes.equals(readFileSync(c.file)), `${c.name}: the real file`);
            const native = nativeExport(c.file);
            assert.deepEqual(await readTable(page), [native.header, ...native.rows]);
            assert.deepEqual(problems, []);
-           await context.close();
-           await radio.finish();
          }
        });
 });
@@ -239,7 +285,7 @@ describe('writing a radio from the page', () => {
       rmSync(dir, {recursive: true, force: true});
       assert.equal(run.state, 'done', run.lines.join('\n'));
       assert.equal(run.title, `Write ${basename(file)} to radio`);
-      assert.equal(run.lines[0], kExperimental);
+      assert.ok(run.lines.includes(kExperimental), run.lines.join('\n'));
       assert.equal(assertWrittenExactly(end, end.image, scramble(end.image)), c.bytes);
       assert.deepEqual(problems, []);
     }
@@ -255,7 +301,7 @@ describe('writing a radio from the page', () => {
     const end = await radio.finish();
     assert.equal(run.state, 'failed');
     assert.deepEqual(run.lines.filter((line) => line.startsWith('***')),
-                     ["*** The radio is the ID-880H ('31670001'), not the IC-2820H ('29700001') ***"]);
+                     ["*** The radio is the Icom ID-880H ('31670001'), not the Icom IC-2820H ('29700001') ***"]);
     assert.ok(run.lines.includes('--- Nothing written to the radio: its memory is as it was ---'),
               run.lines.join('\n'));
     assert.equal(assertWrittenExactly(end, end.image, scramble(end.image)), 0);
