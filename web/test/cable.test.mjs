@@ -44,9 +44,23 @@ function startRadio(file, flags = []) {
   const child = spawn(cableRadio, [...flags, file, dir], {stdio: ['pipe', 'pipe', 'inherit']});
   const output = [];
   let arrived = null;
+  let page = null;
+  let passing = false;
+  // The radio's bytes go into the page as they come, one call at a time so
+  // that they stay in order.
+  const pass = () => {
+    if (!page || passing || !output.length) return;
+    passing = true;
+    const text = Buffer.concat(output.splice(0)).toString('base64');
+    page.evaluate((t) => self.fakeSerialIncoming(t), text).catch(() => {}).finally(() => {
+      passing = false;
+      pass();
+    });
+  };
   child.stdout.on('data', (chunk) => {
     output.push(chunk);
     if (arrived) arrived();
+    pass();
   });
   running.add(child);
   const exited = new Promise((done) => child.on('exit', (code) => {
@@ -55,6 +69,10 @@ function startRadio(file, flags = []) {
   }));
   return {
     send: (base64) => { child.stdin.write(Buffer.from(base64, 'base64')); },
+    attach: (p) => {
+      page = p;
+      pass();
+    },
     // The first line of the radio's output (--pty: the port's name).
     firstLine: async () => {
       for (;;) {
@@ -63,17 +81,6 @@ function startRadio(file, flags = []) {
         await new Promise((done) => { arrived = done; });
         arrived = null;
       }
-    },
-    // What the radio sent, as soon as it sends (or nothing after a while).
-    receive: async () => {
-      if (!output.length) {
-        await new Promise((done) => {
-          arrived = done;
-          setTimeout(done, 50);
-        });
-        arrived = null;
-      }
-      return Buffer.concat(output.splice(0)).toString('base64');
     },
     async finish() {
       child.stdin.end();
@@ -92,12 +99,12 @@ async function pageWith(radio) {
   const context = await browser.newContext({acceptDownloads: true});
   if (radio) {
     await context.exposeFunction('cableRadioSend', radio.send);
-    await context.exposeFunction('cableRadioReceive', radio.receive);
     await context.addInitScript(installFakeSerial);
   } else {
     await context.addInitScript(() => { delete Navigator.prototype.serial; });
   }
   const page = await context.newPage();
+  if (radio) radio.attach(page);
   const problems = [];
   page.on('pageerror', (error) => problems.push(String(error)));
   await page.goto(server.url);
@@ -117,45 +124,36 @@ function installFakeSerial() {
     }
     return btoa(text);
   };
-  const pause = () => new Promise((done) => setTimeout(done, 2));
+  const incoming = [];
+  let wake = null;
+  self.fakeSerialIncoming = (text) => {
+    incoming.push(decode(text));
+    if (wake) wake();
+  };
   class FakePort {
     constructor() {
       this.readable = null;
       this.writable = null;
-      this.held = null;
       self.fakeSerialSpeeds = [];
     }
 
     async open({baudRate}) {
       if (this.readable) throw new DOMException('The port is already open.', 'InvalidStateError');
       self.fakeSerialSpeeds.push(baudRate);
-      const port = this;
       let cancelled = false;
       this.readable = new ReadableStream({
         async pull(controller) {
-          for (;;) {
-            if (cancelled) return;
-            if (port.held) {
-              controller.enqueue(port.held);
-              port.held = null;
-              return;
-            }
-            const text = await cableRadioReceive();
-            if (text) {
-              if (cancelled) {
-                port.held = decode(text);
-                return;
-              }
-              controller.enqueue(decode(text));
-              return;
-            }
-            await pause();
-          }
+          while (!incoming.length && !cancelled) await new Promise((done) => { wake = done; });
+          wake = null;
+          if (!cancelled) controller.enqueue(incoming.shift());
         },
-        cancel() { cancelled = true; },
+        cancel() {
+          cancelled = true;
+          if (wake) wake();
+        },
       });
       this.writable = new WritableStream({
-        async write(chunk) { await cableRadioSend(encode(chunk)); },
+        write(chunk) { cableRadioSend(encode(chunk)); },
       });
     }
 
