@@ -231,8 +231,10 @@ describe('reading a radio from the page', () => {
            assert.equal(opening.title, `Open ${c.name}`);
            const saved = await downloadOf(page, '#save-image');
            assert.equal(saved.name, c.name);
-           assert.ok(saved.bytes.equals(await nativeRead(c.file, c.name)), c.name);
-           if (c.real) assert.ok(saved.bytes.equals(readFileSync(c.file)), `${c.name}: the real file`);
+           // A real radio's file is what the command line reads (tests/CableTest.cpp);
+           // the sample is not in the maker's form, so it is read by the command line too.
+           const expected = c.real ? readFileSync(c.file) : await nativeRead(c.file, c.name);
+           assert.ok(saved.bytes.equals(expected), c.name);
            const native = nativeExport(c.file);
            assert.deepEqual(await readTable(page), [native.header, ...native.rows]);
            assert.deepEqual(problems, []);
