@@ -122,6 +122,7 @@ class Importer {
     void applyLine(std::string& line, const CsvLines& lines);
     void eraseMissing();
     int kept();
+    int repeated() const { return repeatedCount_; }
 
   private:
     bool channelIndex(CsvField cell, uint32_t& ch, int32_t& shown) const;
@@ -148,6 +149,7 @@ class Importer {
     const ImportOptions& options_;
     ImportReport& report_;
     std::vector<bool> repeated_;
+    int repeatedCount_ = 0;
     const CsvColumn* table_;
     std::size_t tableSize_;
     char separator_ = ',';
@@ -258,9 +260,7 @@ void Importer::refuseControl() {
     const std::string_view raw = lines_->raw();
     const std::size_t at = lines_->controlAt();
     diag::controlCharacter(err_, lines_->number(), raw.substr(at, 1));
-    explain(rawCell(cellIndexAt(at)),
-            separator_ == '\t' ? "printable characters; a tab only between cells"
-                               : "printable characters (no control codes, no tab)");
+    explain(rawCell(cellIndexAt(at)), controlCharacterRule(separator_));
     ++report_.refused;
 }
 
@@ -310,6 +310,7 @@ void Importer::applyLine(std::string& line, const CsvLines& lines) {
     if (report_.named[ch] && !repeated_[ch]) {
         diag::namedAgain(err_, number);  // once a channel is enough
         repeated_[ch] = true;
+        ++repeatedCount_;
     }
     report_.named[ch] = true;
     // A line of nothing but separators is how cloning software writes an
@@ -542,6 +543,7 @@ bool Radio::importCsv(std::istream& in, std::ostream& err, const ImportOptions& 
             return false;
         }
         diag::linesLoaded(err, report.loaded);
+        if (importer.repeated() > 0) diag::channelsOnMoreLines(err, importer.repeated());
         if (report.outOfRange > 0) diag::channelsOutsideRanges(err, report.outOfRange);
     }
     if (options.eraseMissing) importer.eraseMissing();

@@ -259,4 +259,24 @@ const char* notCsvKind(std::string_view header) {
     return nullptr;
 }
 
+std::string_view cellHolding(std::string_view raw, std::size_t at, char separator) {
+    std::size_t begin = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < at; ++i) {
+        if (raw[i] == '"') quoted = !quoted;
+        if (raw[i] == separator && !quoted) begin = i + 1;
+    }
+    std::size_t end = at;
+    while (end < raw.size() && (raw[end] != separator || quoted)) {
+        if (raw[end] == '"') quoted = !quoted;
+        ++end;
+    }
+    return raw.substr(begin, end - begin);
+}
+
+const char* controlCharacterRule(char separator) {
+    return separator == '\t' ? "printable characters; a tab only between cells"
+                             : "printable characters (no control codes, no tab)";
+}
+
 }  // namespace chanmill

@@ -75,6 +75,12 @@ class CsvLines {
     Fault fault_ = Fault::none;
 };
 
+// The cell of the line `raw` that holds the character at `at` (separators
+// inside quotes do not count), and what such a cell should hold instead: the
+// second line of the refusal of a line with a control character.
+std::string_view cellHolding(std::string_view raw, std::size_t at, char separator);
+const char* controlCharacterRule(char separator);
+
 // What a text that should have been a CSV header looks like instead (null
 // when it may be CSV): "an .xlsx or .ods spreadsheet (a zip archive)".
 const char* notCsvKind(std::string_view header);

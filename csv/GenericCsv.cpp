@@ -1,14 +1,18 @@
+// The generic channel CSV as a whole file: the header, each row stored or
+// refused with where and what would be right, and the summary; the export of
+// every used channel.
+
 #include "csv/GenericCsv.h"
 
-#include <array>
-#include <cmath>
-#include <istream>
+#include <algorithm>
+#include <optional>
 #include <ostream>
 #include <vector>
 
 #include "csv/CsvLines.h"
 #include "csv/CsvText.h"
 #include "csv/GenericMap.h"
+#include "csv/GenericRow.h"
 #include "radio/Diagnostics.h"
 #include "radio/Radio.h"
 
@@ -17,41 +21,9 @@ namespace chanmill {
 namespace {
 
 using generic::Channel;
+using generic::Column;
 using generic::Problem;
 
-// The columns in the order the layout writes them.
-enum Column {
-    kLocation,
-    kName,
-    kFrequency,
-    kDuplex,
-    kOffset,
-    kTone,
-    kRTone,
-    kCTone,
-    kDtcsCode,
-    kDtcsPolarity,
-    kRxDtcsCode,
-    kCrossMode,
-    kMode,
-    kTStep,
-    kSkip,
-    kPower,
-    kComment,
-    kUrCall,
-    kRpt1Call,
-    kRpt2Call,
-    kDvCode,
-    kColumns
-};
-const char* const kColumnNames[kColumns] = {
-    "Location",  "Name",     "Frequency",    "Duplex",     "Offset",    "Tone",     "rToneFreq",
-    "cToneFreq", "DtcsCode", "DtcsPolarity", "RxDtcsCode", "CrossMode", "Mode",     "TStep",
-    "Skip",      "Power",    "Comment",      "URCALL",     "RPT1CALL",  "RPT2CALL", "DVCODE"};
-constexpr int kNotRead = -1;
-
-constexpr uint32_t kMaxMegahertz = 4294;  // 32 bits of hertz
-constexpr int kMegahertzDecimals = 6;
 // A quoted field with line ends spans at most this many more lines (a name
 // is at most 16 characters), so a stray quote cannot swallow the file.
 constexpr int kMaxContinuedLines = 16;
@@ -60,220 +32,11 @@ void stripLineEnd(std::string& line) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
 }
 
-// Splits a line of the layout's dialect: a field is quoted only when it holds
-// a comma or a quote, and a quote inside quotes is doubled.
-// `open` tells whether the line ends inside a quoted field.
-std::vector<std::string> splitFields(const std::string& line, bool* open = nullptr) {
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted) {
-            if (c != '"') {
-                fields.back() += c;
-            } else if (i + 1 < line.size() && line[i + 1] == '"') {
-                fields.back() += '"';
-                ++i;
-            } else {
-                quoted = false;
-            }
-        } else if (c == '"' && fields.back().empty()) {
-            quoted = true;
-        } else if (c == ',') {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
-    if (open != nullptr) *open = quoted;
-    return fields;
-}
-
-std::string quoted(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
-bool allDigits(const std::string& text) {
-    if (text.empty()) return false;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-    }
-    return true;
-}
-
-// Megahertz with at most six decimals ("146.52", ".6"), to hertz exactly.
-bool readMegahertz(const std::string& text, uint32_t& hertz) {
-    const std::size_t point = text.find('.');
-    const std::string whole = text.substr(0, point);
-    const std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
-    if ((whole.empty() && fraction.empty()) || (!whole.empty() && !allDigits(whole)) ||
-        (!fraction.empty() && !allDigits(fraction)) || fraction.size() > kMegahertzDecimals ||
-        whole.size() > 4)
-        return false;
-    const uint64_t megahertz = whole.empty() ? 0 : std::stoul(whole);
-    if (megahertz > kMaxMegahertz) return false;
-    uint64_t micro = fraction.empty() ? 0 : std::stoul(fraction);
-    for (std::size_t i = fraction.size(); i < kMegahertzDecimals; ++i) micro *= 10;
-    const uint64_t value = megahertz * 1000000 + micro;
-    if (value > UINT32_MAX) return false;
-    hertz = static_cast<uint32_t>(value);
-    return true;
-}
-
-bool readTenths(const std::string& text, uint32_t& value) {
-    const char* end = nullptr;
-    const double hertz = readDouble(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !(hertz > 0 && hertz < 10000)) return false;
-    const double scaled = hertz * 10.0;
-    if (std::fabs(scaled - std::round(scaled)) > 1e-6) return false;
-    value = static_cast<uint32_t>(std::lround(scaled));
-    return true;
-}
-
-bool readCode(const std::string& text, uint32_t& code) {
-    if (!allDigits(text) || text.size() > 3) return false;
-    code = static_cast<uint32_t>(std::stoul(text));
-    return true;
-}
-
-template <std::size_t N>
-int lookup(const std::string& text, const char* const (&names)[N]) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (compareIgnoringCase(text.c_str(), names[i]) == 0) return static_cast<int>(i);
-    }
-    return -1;
-}
-
-class RowReader {
-  public:
-    RowReader(const std::array<int, kColumns>& where, const std::vector<std::string>& fields)
-        : where_(where), fields_(fields) {}
-
-    bool read(Channel& c, Problem& p) const;
-    // A missing trailing field reads as empty, so does a column the header lacks.
-    const std::string& field(Column column) const {
-        static const std::string kEmpty;
-        const int at = where_[column];
-        return at == kNotRead || static_cast<std::size_t>(at) >= fields_.size()
-                   ? kEmpty
-                   : fields_[static_cast<std::size_t>(at)];
-    }
-    bool has(Column column) const { return where_[column] != kNotRead; }
-
-  private:
-    bool fail(Problem& p, Column column, const char* reason) const {
-        p = {kColumnNames[column], field(column), reason};
-        return false;
-    }
-    bool readDuplex(Channel& c, Problem& p) const;
-    bool readTones(Channel& c, Problem& p) const;
-    bool readRest(Channel& c, Problem& p) const;
-    bool readDstar(Channel& c, Problem& p) const;
-
-    const std::array<int, kColumns>& where_;
-    const std::vector<std::string>& fields_;
-};
-
-bool RowReader::read(Channel& c, Problem& p) const {
-    c.keepName = !has(kName);
-    c.keepDuplex = !has(kDuplex);
-    c.keepTone = !has(kTone);
-    c.keepMode = !has(kMode);
-    c.keepSkip = !has(kSkip);
-    c.name = field(kName);
-    while (!c.name.empty() && c.name.back() == ' ') c.name.pop_back();
-    if (!readMegahertz(field(kFrequency), c.rx))
-        return fail(p, kFrequency, "not a frequency in MHz with at most six decimals");
-    return readDuplex(c, p) && readTones(c, p) && readRest(c, p) && readDstar(c, p);
-}
-
-bool RowReader::readDuplex(Channel& c, Problem& p) const {
-    const int duplex = lookup(field(kDuplex), generic::kDuplexNames);
-    if (duplex < 0) return fail(p, kDuplex, "not a duplex ('', '+', '-', 'split' or 'off')");
-    c.duplex = static_cast<generic::Duplex>(duplex);
-    // A simplex or receive-only row carries a placeholder offset.
-    if (c.duplex == generic::Duplex::simplex || c.duplex == generic::Duplex::off) return true;
-    if (!readMegahertz(field(kOffset), c.offset))
-        return fail(p, kOffset, "not an offset in MHz with at most six decimals");
-    return true;
-}
-
-bool RowReader::readTones(Channel& c, Problem& p) const {
-    const int tone = lookup(field(kTone), generic::kToneNames);
-    if (tone < 0) return fail(p, kTone, "not a tone mode");
-    c.tone = static_cast<generic::Tone>(tone);
-    if (c.tone == generic::Tone::cross) {
-        const int cross = lookup(field(kCrossMode), generic::kCrossNames);
-        if (cross < 0) return fail(p, kCrossMode, "not a cross mode");
-        c.cross = static_cast<generic::Cross>(cross);
-        if (c.cross == generic::Cross::toneOpen) c.tone = generic::Tone::tone;
-    }
-    // Only the active tone columns are read; the others hold placeholders.
-    const generic::ActiveTones active = generic::activeTones(c.tone, c.cross);
-    if (active.rTone && !readTenths(field(kRTone), c.rTone))
-        return fail(p, kRTone, "not a tone in Hz");
-    if (active.cTone && !readTenths(field(kCTone), c.cTone))
-        return fail(p, kCTone, "not a tone in Hz");
-    if (active.dtcs && !readCode(field(kDtcsCode), c.dtcs))
-        return fail(p, kDtcsCode, "not a DTCS code");
-    if (active.rxDtcs && !readCode(field(kRxDtcsCode), c.rxDtcs))
-        return fail(p, kRxDtcsCode, "not a DTCS code");
-    if (!active.txPolarity && !active.rxPolarity) return true;
-    const std::string& polarity = field(kDtcsPolarity);
-    if (polarity.size() != 2 || (polarity[0] != 'N' && polarity[0] != 'R') ||
-        (polarity[1] != 'N' && polarity[1] != 'R'))
-        return fail(p, kDtcsPolarity, "not a polarity (NN, NR, RN or RR)");
-    c.txPolarity = polarity[0];
-    c.rxPolarity = polarity[1];
-    return true;
-}
-
-bool RowReader::readRest(Channel& c, Problem& p) const {
-    c.mode = field(kMode);
-    const std::string& step = field(kTStep);
-    if (!step.empty()) {
-        const char* end = nullptr;
-        const double kilohertz = readDouble(step.c_str(), &end);
-        if (*end != '\0' || !(kilohertz > 0 && kilohertz < 10000))
-            return fail(p, kTStep, "not a tuning step in kHz");
-        c.step = static_cast<uint32_t>(std::lround(kilohertz * 100));
-    }
-    const std::string& skip = field(kSkip);
-    if (!skip.empty() && compareIgnoringCase(skip.c_str(), "S") != 0 &&
-        compareIgnoringCase(skip.c_str(), "P") != 0)
-        return fail(p, kSkip, "not a skip ('', 'S' or 'P')");
-    c.skip = skip.empty() ? ' ' : static_cast<char>(skip[0] & ~0x20);
-    c.power = field(kPower);
-    c.comment = field(kComment);
-    return true;
-}
-
-// D-STAR columns count on DV rows only: lists put other things there.
-bool RowReader::readDstar(Channel& c, Problem& p) const {
-    if (compareIgnoringCase(c.mode.c_str(), "DV") != 0) return true;
-    c.calls = {field(kUrCall), field(kRpt1Call), field(kRpt2Call)};
-    for (std::string& call : c.calls) {
-        while (!call.empty() && call.back() == ' ') call.pop_back();
-    }
-    const std::string& code = field(kDvCode);
-    if (code.empty()) return true;
-    uint32_t number = 0;
-    if (!readCode(code, number) || number > 99) return fail(p, kDvCode, "not a code 0 to 99");
-    c.dvCode = static_cast<int>(number);
-    return true;
-}
-
 // A quoted field may hold a line end: the row goes on on the next line. (A
 // quote inside an unquoted field is an ordinary character.)
 bool insideQuotes(const std::string& text) {
     bool open = false;
-    splitFields(text, &open);
+    generic::splitFields(text, &open);
     return open;
 }
 
@@ -281,82 +44,167 @@ bool onlySeparators(const std::string& line) {
     return line.find_first_not_of(", \t") == std::string::npos;
 }
 
+// A row of the file: its text (the lines of a quoted line end joined) and
+// the first control character one of its lines holds.
+struct FileRow {
+    uint32_t line = 0;
+    std::string text;
+    struct Control {
+        uint32_t line;
+        std::string character;
+        std::string cell;
+    };
+    std::optional<Control> control;
+};
+
+// Notes the first control character of the line `lines` has just read.
+void noteControl(const CsvLines& lines, FileRow& row) {
+    const std::size_t at = lines.controlAt();
+    if (at == std::string::npos || row.control) return;
+    row.control = FileRow::Control{lines.number(), std::string(lines.raw().substr(at, 1)),
+                                   std::string(cellHolding(lines.raw(), at, ','))};
+}
+
 class GenericImporter {
   public:
     GenericImporter(Radio& radio, std::ostream& err, const ImportOptions& options,
                     ImportReport& report)
         : radio_(radio), err_(err), options_(options), report_(report) {
-        where_.fill(kNotRead);
+        places_.fill(generic::kNotRead);
         report_.named.assign(radio.channelCount(), false);
+        repeated_.assign(radio.channelCount(), false);
+        stored_.assign(radio.channelCount(), false);
     }
     bool readHeader(const std::string& line);
-    void applyLine(int number, const std::string& line);
+    void apply(const FileRow& row);
     void summarise() const;
 
   private:
-    void refuse(int number, const std::string& location, const Problem& p) {
-        diag::genericRowRefused(err_, number, location, p.column, p.value, p.reason);
-        ++report_.refused;
-    }
-
-    bool receivable(int number, uint32_t ch, uint32_t shown);
+    // Where the refused row is: the cell as the file holds it and what the
+    // column accepts are shown after the reason.
+    struct Refusal {
+        const FileRow& row;
+        const std::vector<std::string>& cells;
+        std::string_view location;
+        uint32_t ch;
+    };
+    void refuse(const Refusal& where, const Problem& p);
+    bool channelOf(const FileRow& row, const std::vector<std::string>& cells, uint32_t& ch);
+    void noteRepeat(uint32_t ch);
+    bool receivable(const Refusal& where, bool wasUsed, uint32_t before);
 
     Radio& radio_;
     std::ostream& err_;
     const ImportOptions& options_;
     ImportReport& report_;
-    std::array<int, kColumns> where_{};
+    generic::ColumnPlaces places_{};
+    std::size_t headerCells_ = 0;
     generic::Tally<generic::Change> changes_;
+    std::vector<bool> repeated_;
+    std::vector<bool> stored_;
+    int repeatedCount_ = 0;
+    int storedCount_ = 0;
+    std::optional<uint32_t> lowestLocation_;
 };
 
 bool GenericImporter::readHeader(const std::string& line) {
-    const std::vector<std::string> names = splitFields(line);
+    const std::vector<std::string> names = generic::splitFields(line);
+    headerCells_ = names.size();
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const int column = lookup(names[i], kColumnNames);
-        if (column >= 0 && where_[static_cast<std::size_t>(column)] == kNotRead) {
-            where_[static_cast<std::size_t>(column)] = static_cast<int>(i);
+        const int column = generic::columnNamed(names[i]);
+        if (column >= 0 && places_[static_cast<std::size_t>(column)] == generic::kNotRead) {
+            places_[static_cast<std::size_t>(column)] = static_cast<int>(i);
         } else {
             diag::genericUnknownColumn(err_, names[i]);
         }
     }
-    for (Column required : {kLocation, kFrequency}) {
-        if (where_[required] == kNotRead) {
-            diag::genericMissingColumn(err_, kColumnNames[required]);
+    for (Column required : {generic::kLocation, generic::kFrequency}) {
+        if (places_[required] == generic::kNotRead) {
+            diag::genericMissingColumn(err_, generic::kColumnNames[required]);
             return false;
         }
     }
     return true;
 }
 
-void GenericImporter::applyLine(int number, const std::string& line) {
-    const std::vector<std::string> fields = splitFields(line);
-    const RowReader row(where_, fields);
-    const std::string& location = row.field(kLocation);
-    Channel channel;
-    Problem problem;
-    if (!allDigits(location) || location.size() > 9) {
-        refuse(number, location, {"Location", location, "not a channel number"});
-        return;
+void GenericImporter::refuse(const Refusal& where, const Problem& p) {
+    const uint32_t line = where.row.line;
+    diag::genericRowRefused(err_, line, where.location, p.column, p.value, p.reason);
+    const int column = generic::columnNamed(p.column);
+    const auto raw = generic::rawCells(where.row.text);
+    const int at = column >= 0 ? places_[static_cast<std::size_t>(column)] : generic::kNotRead;
+    const std::string_view cell = at >= 0 && static_cast<std::size_t>(at) < raw.size()
+                                      ? raw[static_cast<std::size_t>(at)]
+                                      : std::string_view();
+    diag::refusalDetail(err_, line, cell, generic::ruleOf(radio_, where.ch, p.column));
+    // A cell missing or left over shifts the cells after it: that, not the
+    // cell refused, is what to mend.
+    if (where.cells.size() != headerCells_)
+        diag::genericRaggedRow(err_, line, where.cells.size(), headerCells_);
+    ++report_.refused;
+}
+
+// The channel the row's Location names, or false after refusing the row.
+bool GenericImporter::channelOf(const FileRow& row, const std::vector<std::string>& cells,
+                                uint32_t& ch) {
+    const generic::RowReader reader(places_, cells);
+    const std::string& location = reader.cell(generic::kLocation);
+    const uint32_t first = radio_.firstChannelNumber();
+    const Refusal where{row, cells, location, 0};
+    if (!generic::allDigits(location) || location.size() > 9) {
+        refuse(where, {"Location", location, "not a channel number"});
+        return false;
     }
     const auto shown = static_cast<uint32_t>(std::stoul(location));
-    const uint32_t ch = shown - radio_.firstChannelNumber();
-    if (shown < radio_.firstChannelNumber() || ch >= radio_.channelCount()) {
-        refuse(number, location, {"Location", location, "outside the radio's channels"});
-        return;
+    lowestLocation_ = std::min(shown, lowestLocation_.value_or(shown));
+    if (shown < first || shown - first >= radio_.channelCount()) {
+        refuse(where, {"Location", location, "this radio has no channel of that number"});
+        return false;
+    }
+    ch = shown - first;
+    return true;
+}
+
+// A channel on more than one row: the later row applies over it, said once.
+void GenericImporter::noteRepeat(uint32_t ch) {
+    if (report_.named[ch] && !repeated_[ch]) {
+        diag::namedAgain(err_, static_cast<int32_t>(ch + radio_.firstChannelNumber()));
+        repeated_[ch] = true;
+        ++repeatedCount_;
     }
     report_.named[ch] = true;
-    if (!row.read(channel, problem)) {
-        refuse(number, location, problem);
+}
+
+void GenericImporter::apply(const FileRow& row) {
+    if (row.control) {
+        diag::controlCharacter(err_, row.control->line, row.control->character);
+        diag::refusalDetail(err_, row.control->line, row.control->cell, controlCharacterRule(','));
+        ++report_.refused;
         return;
     }
+    const std::vector<std::string> cells = generic::splitFields(row.text);
+    uint32_t ch = 0;
+    if (!channelOf(row, cells, ch)) return;
+    noteRepeat(ch);
+    const generic::RowReader reader(places_, cells);
+    const std::string& location = reader.cell(generic::kLocation);
+    Channel channel;
+    Problem problem;
+    if (!reader.read(channel, problem)) {
+        refuse({row, cells, location, ch}, problem);
+        return;
+    }
+    const bool wasUsed = radio_.isChannelUsed(ch);
+    const uint32_t before = radio_.getFrequency(ch);
     generic::Tally<generic::Change> changes;
     radio_.openJournal();
+    const Refusal where{row, cells, location, ch};
     if (!generic::storeChannel(radio_, ch, channel, problem, changes)) {
         radio_.rollbackJournal();
-        refuse(number, location, problem);
+        refuse(where, problem);
         return;
     }
-    if (!receivable(number, ch, shown)) {
+    if (!receivable(where, wasUsed, before)) {
         radio_.rollbackJournal();
         ++report_.refused;
         return;
@@ -364,21 +212,27 @@ void GenericImporter::applyLine(int number, const std::string& line) {
     radio_.closeJournal();
     changes_.merge(changes);
     ++report_.loaded;
+    if (!stored_[ch]) ++storedCount_;
+    stored_[ch] = true;
 }
 
-// The radio CSV's rule: a frequency outside the receive ranges is stored and
-// reported, or with --strict refuses the row.
-bool GenericImporter::receivable(int number, uint32_t ch, uint32_t shown) {
-    const uint32_t hertz = radio_.getFrequency(ch);
-    if (radio_.receives(ch, hertz)) return true;
-    const std::string ranges = frequencyRangesText(radio_.receiveRanges(ch));
+// The radio CSV's rule: a frequency the row set outside the receive ranges
+// is stored and reported, or with --strict refuses the row.
+bool GenericImporter::receivable(const Refusal& where, bool wasUsed, uint32_t before) {
+    const uint32_t hertz = radio_.getFrequency(where.ch);
+    if ((wasUsed && hertz == before) || radio_.receives(where.ch, hertz)) return true;
+    const std::string ranges = frequencyRangesText(radio_.receiveRanges(where.ch));
     const std::string megahertz = generic::hertzText(hertz);
+    const auto channel = static_cast<int32_t>(where.ch + radio_.firstChannelNumber());
     if (options_.strict) {
-        diag::outsideReceiveRangesRefused(err_, static_cast<int32_t>(shown), megahertz, ranges);
+        diag::outsideReceiveRangesRefused(err_, channel, megahertz, ranges);
+        const auto raw = generic::rawCells(where.row.text);
+        const auto at = static_cast<std::size_t>(places_[generic::kFrequency]);
+        diag::refusalDetail(err_, where.row.line, at < raw.size() ? raw[at] : std::string_view(),
+                            generic::ruleOf(radio_, where.ch, "Frequency"));
         return false;
     }
-    diag::outsideReceiveRanges(err_, static_cast<uint32_t>(number), static_cast<int32_t>(shown),
-                               megahertz, ranges);
+    diag::outsideReceiveRanges(err_, where.row.line, channel, megahertz, ranges);
     ++report_.outOfRange;
     return true;
 }
@@ -388,75 +242,59 @@ void GenericImporter::summarise() const {
         if (changes_.counts[i] != 0)
             diag::genericSummary(err_, generic::kChangeTexts[i], changes_.counts[i]);
     }
-    diag::genericRowsLoaded(err_, report_.loaded, report_.refused);
+    diag::genericChannelsStored(err_, storedCount_, report_.refused);
+    if (repeatedCount_ > 0) diag::channelsOnMoreLines(err_, repeatedCount_);
     if (report_.outOfRange > 0) diag::channelsOutsideRanges(err_, report_.outOfRange);
+    // Nothing is guessed or shifted: a list that starts one higher only gets a word.
+    const uint32_t first = radio_.firstChannelNumber();
+    const auto listsFirst = radio_.genericMapping()->listsFirstLocation;
+    if (listsFirst && lowestLocation_ == listsFirst && *listsFirst > first)
+        diag::genericNumbering(err_, first, first + radio_.channelCount() - 1, *listsFirst);
 }
 
-std::string centiText(uint32_t hundredths) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%u.%02u", hundredths / 100, hundredths % 100);
-    return text;
-}
-
-std::string genericRow(uint32_t number, const Channel& c) {
-    const bool dv = c.mode == "DV";
-    std::string row = std::to_string(number);
-    const std::string cells[] = {
-        quoted(c.name),
-        generic::hertzText(c.rx),
-        generic::kDuplexNames[static_cast<int>(c.duplex)],
-        generic::hertzText(c.offset),
-        generic::kToneNames[static_cast<int>(c.tone)],
-        generic::toneText(c.rTone),
-        generic::toneText(c.cTone),
-        generic::codeText(c.dtcs),
-        std::string{c.txPolarity, c.rxPolarity},
-        generic::codeText(c.rxDtcs),
-        generic::kCrossNames[static_cast<int>(
-            c.tone == generic::Tone::cross ? c.cross : generic::Cross::toneTone)],
-        c.mode,
-        centiText(c.step),
-        c.skip == ' ' ? "" : std::string(1, c.skip),
-        c.power,
-        quoted(c.comment),
-        dv ? quoted(c.calls[0]) : "",
-        dv ? quoted(c.calls[1]) : "",
-        dv ? quoted(c.calls[2]) : "",
-        dv && c.dvCode >= 0 ? std::to_string(c.dvCode) : "",
-    };
-    for (const std::string& cell : cells) row += "," + cell;
-    return row + "\r\n";
+// The next row of the file: a comment line or a blank row is passed over.
+bool nextRow(CsvLines& lines, FileRow& row) {
+    std::string text;
+    while (lines.next(text)) {
+        row = FileRow{lines.number(), {}, {}};
+        stripLineEnd(text);
+        if (text.starts_with("#")) continue;
+        noteControl(lines, row);
+        for (std::string more; insideQuotes(text) &&
+                               lines.number() - row.line < kMaxContinuedLines &&
+                               lines.next(more);) {
+            noteControl(lines, row);
+            stripLineEnd(more);
+            text += "\n" + more;
+        }
+        if (onlySeparators(text) && !row.control) continue;
+        row.text = std::move(text);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
 
 bool isGenericHeader(const std::string& line) {
-    const std::vector<std::string> names = splitFields(line.substr(0, line.find_first_of("\r\n")));
-    return compareIgnoringCase(names[0].c_str(), kColumnNames[kLocation]) == 0;
+    const std::vector<std::string> names =
+        generic::splitFields(line.substr(0, line.find_first_of("\r\n")));
+    return compareIgnoringCase(names[0].c_str(), generic::kColumnNames[generic::kLocation]) == 0;
 }
 
 bool importGenericCsv(Radio& radio, const std::string& line, CsvLines& lines, std::ostream& err,
                       const ImportOptions& options, ImportReport& report) {
-    if (!generic::isGenericCapable(radio)) {
+    if (radio.genericMapping() == nullptr) {
         diag::genericModelUnknown(err);
         return false;
     }
     GenericImporter importer(radio, err, options, report);
-    std::string text = line;
-    stripLineEnd(text);
-    if (!importer.readHeader(text)) return false;
-    while (lines.next(text)) {
-        const auto first = static_cast<int>(lines.number());
-        stripLineEnd(text);
-        for (std::string more; insideQuotes(text) &&
-                               static_cast<int>(lines.number()) - first < kMaxContinuedLines &&
-                               lines.next(more);) {
-            stripLineEnd(more);
-            text += "\n" + more;
-        }
-        if (text.starts_with("#") || onlySeparators(text)) continue;
-        importer.applyLine(first, text);
-    }
+    std::string header = line;
+    stripLineEnd(header);
+    if (!importer.readHeader(header)) return false;
+    // Cells are separated by commas: a tab is a control character like any other.
+    lines.allowTabs(false);
+    for (FileRow row; nextRow(lines, row);) importer.apply(row);
     if (lines.fault() == CsvLines::Fault::lineTooLong) {
         diag::csvLineTooLong(err, lines.number() + 1);
         return false;
@@ -466,34 +304,36 @@ bool importGenericCsv(Radio& radio, const std::string& line, CsvLines& lines, st
 }
 
 void exportGenericCsv(Radio& radio, std::ostream& out, std::ostream& err) {
-    std::string header;
-    for (const char* name : kColumnNames) {
-        if (!header.empty()) header += ',';
-        header += name;
-    }
-    out << header << "\r\n";
-    if (!generic::isGenericCapable(radio)) {
+    out << generic::headerLine();
+    const generic::Mapping* map = radio.genericMapping();
+    if (map == nullptr) {
         diag::genericModelUnknown(err);
         return;
     }
-    generic::Tally<generic::Loss> losses;
+    generic::Losses losses;
+    losses.declared.assign(map->leftOut.size(), 0);
     for (uint32_t ch = 0; ch < radio.channelCount(); ++ch) {
         if (!radio.isChannelUsed(ch)) continue;
         const uint32_t number = ch + radio.firstChannelNumber();
         Channel channel;
         Problem problem;
-        generic::Tally<generic::Loss> own;
+        generic::Losses own;
         if (!generic::readChannel(radio, ch, channel, problem, &own)) {
             diag::genericNotExported(err, number, problem.column, problem.value, problem.reason);
             continue;
         }
-        losses.merge(own);
-        out << genericRow(number, channel);
+        losses.kinds.merge(own.kinds);
+        for (std::size_t i = 0; i < own.declared.size(); ++i) losses.declared[i] += own.declared[i];
+        out << generic::rowOf(number, channel);
     }
     out.flush();
-    for (std::size_t i = 0; i < losses.counts.size(); ++i) {
-        if (losses.counts[i] != 0)
-            diag::genericSummary(err, generic::kLossTexts[i], losses.counts[i]);
+    for (std::size_t i = 0; i < losses.kinds.counts.size(); ++i) {
+        if (losses.kinds.counts[i] != 0)
+            diag::genericSummary(err, generic::kLossTexts[i], losses.kinds.counts[i]);
+    }
+    for (std::size_t i = 0; i < map->leftOut.size(); ++i) {
+        if (losses.declared[i] != 0)
+            diag::genericSummary(err, map->leftOut[i].text, losses.declared[i]);
     }
 }
 

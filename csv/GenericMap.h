@@ -1,20 +1,20 @@
 #pragma once
-// The generic channel (the model-independent CSV layout that channel lists
-// are shared in) and its mapping onto each model's raw fields: reading a
-// channel into the generic form and storing a generic channel exactly.
+// The generic channel (one row of the model-independent CSV layout that
+// channel lists are shared in, as it means it on the air) and its mapping
+// onto any model through the model's declared generic::Mapping: reading a
+// channel into the generic form, storing a generic channel exactly, and what
+// each column of the layout accepts on the radio.
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "radio/GenericMapping.h"
 #include "radio/Radio.h"
 
 namespace chanmill::generic {
-
-enum class Duplex { simplex, plus, minus, split, off };
-enum class Tone { none, tone, tsql, dtcs, tsqlR, dtcsR, cross };
-// Transmit side -> receive side; `open` is no tone.
-enum class Cross { toneTone, toneDtcs, dtcsTone, dtcsDtcs, dtcsOpen, openDtcs, openTone, toneOpen };
 
 // One channel as the generic layout means it. Tones are in tenths of hertz,
 // DTCS codes as their octal digits read in decimal (023 is 23), steps in
@@ -62,11 +62,14 @@ extern const char* const kDuplexNames[5];
 extern const char* const kToneNames[7];
 extern const char* const kCrossNames[8];
 
-// Secondary attributes that an import changes or drops, counted per kind.
+// Secondary attributes that an import changes or drops, and tone settings
+// stored in another form that means the same, counted per kind.
 enum class Change {
     nameCut,
     splitAsOffset,
     offsetAsSplit,
+    crossAsTsql,
+    crossAsDtcs,
     pskipAsSkip,
     skipDropped,
     stepReplaced,
@@ -78,19 +81,9 @@ enum class Change {
     txPolarityDropped,
     count
 };
-// Attributes that an export leaves out, counted per kind.
-enum class Loss {
-    bank,
-    group,
-    dvSquelch,
-    pocketBeep,
-    fineStep,
-    txStep,
-    filter,
-    scan,
-    stepValue,
-    count
-};
+// Attributes that an export leaves out, counted per kind; a model declares
+// its own besides (Mapping::leftOut).
+enum class Loss { bank, dvSquelch, pocketBeep, stepValue, count };
 extern const char* const kChangeTexts[static_cast<int>(Change::count)];
 extern const char* const kLossTexts[static_cast<int>(Loss::count)];
 
@@ -103,19 +96,25 @@ struct Tally {
     }
 };
 
-// Why a value cannot be read or stored: the column, its text, the reason.
+// What an export left out: the layout's kinds, and per entry of the model's
+// Mapping::leftOut.
+struct Losses {
+    Tally<Loss> kinds;
+    std::vector<int> declared;
+};
+
+// Why a value cannot be read or stored: the column, its text, the reason in
+// plain words.
 struct Problem {
     std::string column;
     std::string value;
     std::string reason;
 };
 
-// Whether the generic layout knows the model (every model of the converter).
-bool isGenericCapable(Radio& radio);
-
 // The channel as a generic row; false (with the problem) when a value that
 // matters on the air has no generic form. Attributes left out are counted.
-bool readChannel(Radio& radio, uint32_t ch, Channel& out, Problem& problem, Tally<Loss>* losses);
+// The radio has a mapping.
+bool readChannel(Radio& radio, uint32_t ch, Channel& out, Problem& problem, Losses* losses);
 
 // Stores the row into channel `ch` (marked used first when unused), field by
 // field where it differs from what the channel holds; false with the problem
@@ -123,6 +122,10 @@ bool readChannel(Radio& radio, uint32_t ch, Channel& out, Problem& problem, Tall
 // caller undoes the writes then.
 bool storeChannel(Radio& radio, uint32_t ch, const Channel& row, Problem& problem,
                   Tally<Change>& changes);
+
+// What `column` of the layout accepts for channel `ch` of the radio, in the
+// layout's terms: the words a refusal shows as what would be right.
+std::string ruleOf(Radio& radio, uint32_t ch, std::string_view column);
 
 // The layout's value forms: MHz with six decimals, tones with one, DTCS
 // codes with three digits.
@@ -133,5 +136,30 @@ std::string codeText(uint32_t code);
 // The tuning step written for a radio without steps: the first standard step
 // that reaches the frequency.
 uint32_t stepReaching(uint32_t hertz);
+
+// The text of a format operation's quoted output (a name, a call sign) as the
+// layout writes it: without the quotes and the escapes of `"` and `\`. A byte
+// that no text can show keeps its \xHH escape, so the row stays UTF-8.
+std::string unquoted(const char* formatted);
+
+std::string upperCase(std::string text);
+
+// Shared by reading and storing.
+// The Power a radio without power levels exports, and the size of a format
+// operation's text.
+inline constexpr const char* kNoPowerLevels = "50W";
+inline constexpr std::size_t kTextSize = 1024;
+// Without trailing blanks, or the zero bytes some radios pad with.
+std::string trimmedRight(std::string text);
+// The name as the export writes it, through the model's format (the ID-800H
+// has no byte form), without its trailing blanks.
+std::string exportedName(Radio& radio, uint32_t ch);
+int indexOf(Names names, const char* name);
+uint32_t tenths(double hertz);
+uint32_t hundredths(double kilohertz);
+bool stepReaches(uint32_t step, uint32_t hertz);
+const char* polarityText(char tx, char rx);
+int64_t transmitOf(const Channel& c);
+bool fail(Problem& problem, const char* column, std::string value, std::string reason);
 
 }  // namespace chanmill::generic

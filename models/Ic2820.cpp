@@ -1,5 +1,7 @@
 #include "models/Ic2820.h"
 
+#include "radio/GenericMapping.h"
+
 namespace chanmill {
 
 namespace {
@@ -48,6 +50,22 @@ const char* const kModes[] = {"FM", "FM-N", "AM", "AM-N", "DV", "?5?", "?6?", "?
 const char* const kToneModes[] = {"OFF",    "TONE",    "TSQL(*)", "TSQL",
                                   "TSQL-R", "DTCS(*)", "DTCS",    "DTCS-R"};
 const double kSteps[] = {5, 6.25, 10, 12.5, 15, 20, 25, 30, 50, -9, -10, -11, -12, -13, -14, -15};
+
+// The generic layout, code by code.
+const char* const kGenericModes[] = {"FM", "NFM", "AM", "NAM", "DV", nullptr, nullptr, nullptr};
+const std::optional<generic::ToneMeaning> kGenericToneModes[] = {
+    generic::kNoTone, generic::kTxTone,   generic::kTsqlBeep, generic::kTsql,
+    generic::kTsqlR,  generic::kDtcsBeep, generic::kDtcs,     generic::kDtcsR};
+const generic::Mapping kGeneric{
+    .duplexes = generic::kOffMinusPlusRps,
+    .modes = kGenericModes,
+    .toneModes = kGenericToneModes,
+    .dtcs = generic::DtcsKept::bothPolarities,
+    .steps = true,
+    .skipLevels = 3,
+    .dstar = true,
+    .banks = true,
+};
 
 const char* const kModelName = "Icom IC-2820H";
 
@@ -104,6 +122,7 @@ bool Ic2820::setName(uint32_t ch, const char* text) { return channel(ch).setText
 uint32_t Ic2820::getToneMode(uint32_t ch) { return channel(ch).get(kToneMode); }
 bool Ic2820::setToneMode(uint32_t ch, uint32_t index) { return channel(ch).set(kToneMode, index); }
 Names Ic2820::toneModeNames() { return kToneModes; }
+const generic::Mapping* Ic2820::genericMapping() { return &kGeneric; }
 uint32_t Ic2820::getRepeaterTone(uint32_t ch) { return channel(ch).get(kRepeaterTone); }
 bool Ic2820::setRepeaterTone(uint32_t ch, uint32_t index) {
     return channel(ch).set(kRepeaterTone, index);

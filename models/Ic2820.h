@@ -34,6 +34,7 @@ class Ic2820 : public Dstar {
     uint32_t getToneMode(uint32_t ch) override;
     bool setToneMode(uint32_t ch, uint32_t index) override;
     Names toneModeNames() override;
+    const generic::Mapping* genericMapping() override;
     uint32_t getRepeaterTone(uint32_t ch) override;
     bool setRepeaterTone(uint32_t ch, uint32_t index) override;
     uint32_t getTsqlTone(uint32_t ch) override;

@@ -6,6 +6,7 @@
 #include "csv/CsvText.h"
 #include "radio/Diagnostics.h"
 #include "radio/FormatText.h"
+#include "radio/GenericMapping.h"
 
 namespace chanmill {
 
@@ -49,6 +50,24 @@ const char* const kModes[] = {"LSB",  "LSB-D", "USB",    "USB-D", "CW", "?2?",  
                               "RTTY", "?4?",   "RTTY-R", "?5?",   "AM", "AM-D", "FM",   "FM-D"};
 const char* const kToneModes[] = {"OFF", "TONE", "TSQL"};
 constexpr uint32_t kMaxScan = 3;
+
+// The generic layout, code by code: no data modes; a transmit frequency of
+// its own; no DTCS, tuning step or skip.
+const char* const kGenericModes[] = {"LSB", nullptr, "USB",  nullptr, "CW",    nullptr,
+                                     "CWR", nullptr, "RTTY", nullptr, "RTTYR", nullptr,
+                                     "AM",  nullptr, "FM",   nullptr};
+const std::optional<generic::ToneMeaning> kGenericToneModes[] = {generic::kNoTone, generic::kTxTone,
+                                                                 generic::kTsql};
+const generic::LeftOut kGenericLeftOut[] = {
+    {"Filter not exported", generic::valueOf(&Radio::getFilter)},
+    {"Scan setting not exported", generic::valueOf(&Ic7300::getScan)},
+};
+const generic::Mapping kGeneric{
+    .transmitFrequency = true,
+    .modes = kGenericModes,
+    .toneModes = kGenericToneModes,
+    .leftOut = kGenericLeftOut,
+};
 
 const char* const kModelName = "Icom IC-7300";
 
@@ -183,6 +202,7 @@ uint32_t Ic7300::getTxStep(uint32_t) { unsupported("false", __FILE__); }
 bool Ic7300::setTxStep(uint32_t, uint32_t) { unsupported("false", __FILE__); }
 
 const CsvColumn* Ic7300::columnTable() { return kColumns; }
+const generic::Mapping* Ic7300::genericMapping() { return &kGeneric; }
 
 bool Ic7300::writeImage(ImageSink& sink, ImageForm, Comment comment, std::ostream& err) {
     const char* name = setComment(comment);

@@ -58,6 +58,7 @@ class Ic7300 : public Radio {
     bool setTxStep(uint32_t ch, uint32_t index) override;
 
     const CsvColumn* columnTable() override;
+    const generic::Mapping* genericMapping() override;
 
     // Recomputes the check sum and writes the raw image, whatever the form.
     bool writeImage(ImageSink& sink, ImageForm form, Comment comment, std::ostream& err) override;

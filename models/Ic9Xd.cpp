@@ -1,6 +1,7 @@
 #include "models/Ic9Xd.h"
 
 #include "radio/Encodings.h"
+#include "radio/GenericMapping.h"
 
 namespace chanmill {
 
@@ -73,6 +74,32 @@ const char* const kToneModes[] = {"OFF",
                                   "TONE(T)/TSQL(R)"};
 const double kSteps[] = {5, 6.25, 8.33, 9, 10, 12.5, 15, 20, 25, 30, 50, 100, 125, 200};
 
+// The generic layout, code by code (the tone modes as in kToneModes).
+const char* const kGenericModes[] = {"FM", "NFM", "WFM", "AM", "DV"};
+const std::optional<generic::ToneMeaning> kGenericToneModes[] = {
+    generic::kNoTone,
+    generic::kTxTone,
+    generic::kTsqlBeep,
+    generic::kTsql,
+    generic::kDtcsBeep,
+    generic::kDtcs,
+    generic::kTsqlR,
+    generic::kDtcsR,
+    generic::crossing(generic::Cross::dtcsOpen),
+    generic::crossing(generic::Cross::toneDtcs),
+    generic::crossing(generic::Cross::dtcsTone),
+    generic::crossing(generic::Cross::toneTone)};
+const generic::Mapping kGeneric{
+    .duplexes = generic::kOffMinusPlusRps,
+    .modes = kGenericModes,
+    .toneModes = kGenericToneModes,
+    .dtcs = generic::DtcsKept::bothPolarities,
+    .steps = true,
+    .skipLevels = 3,
+    .dstar = true,
+    .banks = true,
+};
+
 }  // namespace
 
 Ic9Xd::Ic9Xd(std::string_view header, ImageBytes image) : Dstar(header, std::move(image)) {
@@ -144,6 +171,7 @@ bool Ic9Xd::setToneMode(uint32_t ch, uint32_t index) {
     return channelRecord(ch).set(kToneMode, index);
 }
 Names Ic9Xd::toneModeNames() { return kToneModes; }
+const generic::Mapping* Ic9Xd::genericMapping() { return &kGeneric; }
 uint32_t Ic9Xd::getRepeaterTone(uint32_t ch) { return channelRecord(ch).get(kRepeaterTone); }
 bool Ic9Xd::setRepeaterTone(uint32_t ch, uint32_t index) {
     return channelRecord(ch).set(kRepeaterTone, index);

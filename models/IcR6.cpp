@@ -8,6 +8,7 @@
 #include "csv/CsvColumn.h"
 #include "csv/CsvText.h"
 #include "radio/FormatText.h"
+#include "radio/GenericMapping.h"
 
 namespace chanmill {
 
@@ -99,6 +100,23 @@ constexpr uint32_t kCancellerHighest = 3000;
 constexpr uint32_t kCancellerUnit = 10;
 
 const char* const kModelName = "Icom IC-R6";
+
+// The generic layout, code by code. A receiver: no transmit tone, one DTCS
+// polarity (the receive one).
+const std::optional<generic::Duplex> kGenericDuplexes[] = {
+    generic::Duplex::simplex, generic::Duplex::minus, generic::Duplex::plus};
+const char* const kGenericModes[] = {"FM", "WFM", "AM", "Auto"};
+const std::optional<generic::ToneMeaning> kGenericToneModes[] = {
+    generic::kNoTone, generic::kTsql, generic::kTsqlR, generic::kDtcs, generic::kDtcsR};
+constexpr generic::Mapping kGeneric{
+    .duplexes = kGenericDuplexes,
+    .modes = kGenericModes,
+    .toneModes = kGenericToneModes,
+    .dtcs = generic::DtcsKept::receivePolarity,
+    .steps = true,
+    .skipLevels = 3,
+    .banks = true,
+};
 
 // Name characters by their 6-bit code: blank ( ) * + - . / 0-9 : = A-Z.
 constexpr std::array<bool, 64> kNameCode = [] {
@@ -329,6 +347,7 @@ void IcR6::describeStep(uint32_t ch, ColumnRule& rule) {
 uint32_t IcR6::getMode(uint32_t ch) { return channel(ch).get(kMode); }
 bool IcR6::setMode(uint32_t ch, uint32_t index) { return channel(ch).set(kMode, index); }
 Names IcR6::modeNames() { return kModes; }
+const generic::Mapping* IcR6::genericMapping() { return &kGeneric; }
 uint32_t IcR6::getToneMode(uint32_t ch) { return channel(ch).get(kToneMode); }
 bool IcR6::setToneMode(uint32_t ch, uint32_t index) { return channel(ch).set(kToneMode, index); }
 Names IcR6::toneModeNames() { return kToneModes; }

@@ -89,6 +89,7 @@ class IcR6 : public Dstar {
     bool formatBankChannel(uint32_t ch, TextOut out) override;
 
     const CsvColumn* columnTable() override;
+    const generic::Mapping* genericMapping() override;
 
     // Switches, 0 off and 1 on: attenuator, audio filter, voice squelch control.
     virtual uint32_t getAttenuator(uint32_t ch);

@@ -1,6 +1,7 @@
 #include "models/Id1.h"
 
 #include "csv/CsvColumn.h"
+#include "radio/GenericMapping.h"
 
 namespace chanmill {
 
@@ -33,6 +34,18 @@ constexpr FrequencyRange kReceives[] = {{1240000000, 1300000000}};
 
 const char* const kModes[] = {"?0?", "FM", "DV", "DD"};
 const char* const kToneModes[] = {"OFF", "TONE", "?2?", "TSQL"};
+
+// The generic layout, code by code: DD has no generic mode; one skip bit.
+const char* const kGenericModes[] = {nullptr, "FM", "DV", nullptr};
+const std::optional<generic::ToneMeaning> kGenericToneModes[] = {generic::kNoTone, generic::kTxTone,
+                                                                 std::nullopt, generic::kTsql};
+const generic::Mapping kGeneric{
+    .duplexes = generic::kOffMinusPlusRps,
+    .modes = kGenericModes,
+    .toneModes = kGenericToneModes,
+    .skipLevels = 2,
+    .dstar = true,
+};
 
 const char* const kModelName = "Icom ID-1";
 
@@ -75,6 +88,7 @@ const char* Id1::getModelName(CommentBuffer& comment) {
 const char* Id1::setComment(Comment) { return kModelName; }
 
 const CsvColumn* Id1::columnTable() { return kId1Columns; }
+const generic::Mapping* Id1::genericMapping() { return &kGeneric; }
 
 // An unused record is filled like the other Icom models' (0xFF) but keeps a
 // zero frequency, which is what marks it unused.

@@ -44,6 +44,7 @@ class Id1 : public Dstar {
     uint32_t getDtcsPolarity(uint32_t ch) override;
     bool setDtcsPolarity(uint32_t ch, uint32_t index) override;
     const CsvColumn* columnTable() override;
+    const generic::Mapping* genericMapping() override;
 
     bool isChannelEmpty(uint32_t ch) override;
     void setChannelEmpty(uint32_t ch, bool empty) override;

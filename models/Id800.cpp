@@ -6,6 +6,7 @@
 #include "csv/CsvText.h"
 #include "radio/Encodings.h"
 #include "radio/FormatText.h"
+#include "radio/GenericMapping.h"
 
 namespace chanmill {
 
@@ -70,6 +71,27 @@ const char* const kModes[] = {"FM", "FM-N", "AM", "AM-N", "DV"};
 const char* const kToneModes[] = {"OFF", "TONE", "TSQL", "DTCS"};
 const double kSteps[] = {5, 10, 12.5, 15, 20, 25, 30, 50, 100, 200, 6.25};
 const char* const kPowers[] = {"High", "Low", "Mid"};
+
+// The generic layout, code by code.
+const char* const kGenericModes[] = {"FM", "NFM", "AM", "NAM", "DV"};
+const std::optional<generic::ToneMeaning> kGenericToneModes[] = {generic::kNoTone, generic::kTxTone,
+                                                                 generic::kTsql, generic::kDtcs};
+const generic::PowerLevel kGenericPowers[] = {{"50W", 50.0}, {"5.0W", 5.0}, {"15W", 15.0}};
+const generic::Mapping kGeneric{
+    .duplexes = generic::kOffMinusPlusRps,
+    .modes = kGenericModes,
+    .toneModes = kGenericToneModes,
+    .dtcs = generic::DtcsKept::bothPolarities,
+    .steps = true,
+    .skipLevels = 3,
+    .dstar = true,
+    .banks = true,
+    .powerLevels = kGenericPowers,
+    .power = generic::valueOf(&Id800::getPower),
+    .setPower = generic::setterOf(&Id800::setPower),
+    // The layout's own program numbers the channels from 1 (and cannot reach 499).
+    .listsFirstLocation = 1,
+};
 
 const char* const kModelName = "Icom ID-800H";
 
@@ -180,6 +202,8 @@ bool Id800::setDtcsPolarity(uint32_t ch, uint32_t index) {
 uint32_t Id800::getPower(uint32_t ch) { return channel(ch).get(kPower); }
 bool Id800::setPower(uint32_t ch, uint32_t index) { return channel(ch).set(kPower, index); }
 Names Id800::powerNames() { return kPowers; }
+
+const generic::Mapping* Id800::genericMapping() { return &kGeneric; }
 
 bool Id800::formatPower(uint32_t ch, TextOut out) {
     const uint32_t index = getPower(ch);

@@ -41,6 +41,20 @@ constexpr FrequencyRange kIc80dReceives[] = {{495000, 999990000}};
 
 const char* const kModes[] = {"FM", "FM-N", "?2?", "AM", "AM-N", "DV", "?6?", "?7?"};
 
+// The generic layout, code by code. Mode code 2 is wide FM (the ID-80H keeps
+// broadcast channels with it); the radio's own table has no name for it.
+const char* const kGenericModes[] = {"FM", "NFM", "WFM", "AM", "NAM", "DV", nullptr, nullptr};
+constexpr generic::Mapping kGeneric{
+    .duplexes = generic::kOffMinusPlusRps,
+    .modes = kGenericModes,
+    .toneModes = kGenericToneModes,
+    .dtcs = generic::DtcsKept::bothPolarities,
+    .steps = true,
+    .skipLevels = 3,
+    .dstar = true,
+    .banks = true,
+};
+
 }  // namespace
 
 Id8X0::Id8X0(std::string_view header, ImageBytes image)
@@ -76,6 +90,7 @@ Names Id8X0::modeNames() { return kModes; }
 std::span<const unsigned char> Id8X0::getName(uint32_t ch) { return channel(ch).text(kName); }
 bool Id8X0::setName(uint32_t ch, const char* text) { return channel(ch).setText(kName, text); }
 Names Id8X0::toneModeNames() { return toneModes(true); }
+const generic::Mapping* Id8X0::genericMapping() { return &kGeneric; }
 
 bool Id8X0::isChannelEmpty(uint32_t ch) { return getBit(kEmptyFlags, ch); }
 void Id8X0::setChannelEmpty(uint32_t ch, bool empty) { setBit(kEmptyFlags, ch, empty); }

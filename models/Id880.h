@@ -24,6 +24,7 @@ class Id8X0 : public UnitCodedRadio {
     std::span<const unsigned char> getName(uint32_t ch) override;
     bool setName(uint32_t ch, const char* text) override;
     Names toneModeNames() override;
+    const generic::Mapping* genericMapping() override;
 
     bool isChannelEmpty(uint32_t ch) override;
     void setChannelEmpty(uint32_t ch, bool empty) override;

@@ -65,6 +65,25 @@ constexpr BigEndian kBankChannel{1, 1};
 
 const char* const kModes[] = {"FM", "FM-N", "?2?", "AM", "?4?", "DV", "?6?", "?7?"};
 
+// The generic layout, code by code; the ID-31, ID-51 and ID-51+ have the
+// shorter list of tone modes.
+const char* const kGenericModes[] = {"FM", "NFM", nullptr, "AM", nullptr, "DV", nullptr, nullptr};
+constexpr generic::Mapping kGeneric{
+    .duplexes = generic::kOffMinusPlusRps,
+    .modes = kGenericModes,
+    .toneModes = kGenericShortToneModes,
+    .dtcs = generic::DtcsKept::bothPolarities,
+    .steps = true,
+    .skipLevels = 3,
+    .dstar = true,
+    .banks = true,
+};
+constexpr generic::Mapping kGenericSplitTones = [] {
+    generic::Mapping mapping = kGeneric;
+    mapping.toneModes = kGenericToneModes;
+    return mapping;
+}();
+
 }  // namespace
 
 IdDr::IdDr(std::string_view header, ImageBytes image, const IdDrLayout& layout,
@@ -103,6 +122,7 @@ Names IdDr::modeNames() { return kModes; }
 std::span<const unsigned char> IdDr::getName(uint32_t ch) { return channel(ch).text(kName); }
 bool IdDr::setName(uint32_t ch, const char* text) { return channel(ch).setText(kName, text); }
 Names IdDr::toneModeNames() { return toneModes(false); }
+const generic::Mapping* IdDr::genericMapping() { return &kGeneric; }
 
 bool IdDr::isChannelEmpty(uint32_t ch) { return getBit(layout_.emptyFlags, ch); }
 void IdDr::setChannelEmpty(uint32_t ch, bool empty) { setBit(layout_.emptyFlags, ch, empty); }
@@ -149,9 +169,11 @@ Id51p::Id51p(std::string_view header, ImageBytes image)
 Id51p2::Id51p2(std::string_view header, ImageBytes image)
     : Id51x(header, std::move(image), "Icom ID-51++") {}
 Names Id51p2::toneModeNames() { return toneModes(true); }
+const generic::Mapping* Id51p2::genericMapping() { return &kGenericSplitTones; }
 
 Id5100::Id5100(std::string_view header, ImageBytes image)
     : IdDr(header, std::move(image), kId5100Layout, "Icom ID-5100") {}
 Names Id5100::toneModeNames() { return toneModes(true); }
+const generic::Mapping* Id5100::genericMapping() { return &kGenericSplitTones; }
 
 }  // namespace chanmill

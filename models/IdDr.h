@@ -33,6 +33,7 @@ class IdDr : public UnitCodedRadio {
     std::span<const unsigned char> getName(uint32_t ch) override;
     bool setName(uint32_t ch, const char* text) override;
     Names toneModeNames() override;
+    const generic::Mapping* genericMapping() override;
 
     bool isChannelEmpty(uint32_t ch) override;
     void setChannelEmpty(uint32_t ch, bool empty) override;
@@ -91,6 +92,7 @@ class Id51p2 final : public Id51x {
   public:
     Id51p2(std::string_view header, ImageBytes image);
     Names toneModeNames() override;
+    const generic::Mapping* genericMapping() override;
 };
 
 // Icom ID-5100: 1000 channels and the split tone modes.
@@ -98,6 +100,7 @@ class Id5100 final : public IdDr {
   public:
     Id5100(std::string_view header, ImageBytes image);
     Names toneModeNames() override;
+    const generic::Mapping* genericMapping() override;
 };
 
 }  // namespace chanmill

@@ -8,6 +8,7 @@
 #include "csv/CsvColumn.h"
 #include "csv/CsvText.h"
 #include "radio/FormatText.h"
+#include "radio/GenericMapping.h"
 
 namespace chanmill {
 
@@ -98,6 +99,40 @@ const char* const kSwitchNames[] = {"Off", "On"};
 const uint16_t kFineSteps[] = {20, 100, 500, 1000};
 constexpr uint32_t kMaxGroup = 29;
 const char* const kNoPolarity = "----";
+
+// The generic layout, code by code: a split keeps the transmit frequency in
+// the offset field; DR is a DV channel through a repeater; DTCS always NN.
+const std::optional<generic::Duplex> kGenericShifts[] = {
+    generic::Duplex::simplex, generic::Duplex::plus, generic::Duplex::minus,
+    generic::Duplex::split};
+const char* const kGenericModes[] = {"FM", "DV", "AM", "LSB", "USB", "CW", "NFM", "DV", "WFM"};
+constexpr int kDrMode = 7;
+const std::optional<generic::ToneMeaning> kGenericToneModes[] = {
+    generic::kNoTone,
+    generic::kTxTone,
+    generic::kTsql,
+    generic::kDtcs,
+    generic::crossing(generic::Cross::dtcsOpen),
+    generic::crossing(generic::Cross::toneDtcs),
+    generic::crossing(generic::Cross::dtcsTone),
+    generic::crossing(generic::Cross::toneTone)};
+const generic::LeftOut kGenericLeftOut[] = {
+    {"TH-D74 group not exported", generic::valueOf(&ThD74::getGroup)},
+    {"Fine step not exported", generic::valueOf(&ThD74::getFineStepEnable)},
+    {"Transmit step not exported", generic::valueOf(&Radio::getTxStep),
+     generic::valueOf(&Radio::getStep)},
+};
+const generic::Mapping kGeneric{
+    .duplexes = kGenericShifts,
+    .modes = kGenericModes,
+    .repeaterMode = kDrMode,
+    .toneModes = kGenericToneModes,
+    .dtcs = generic::DtcsKept::normalOnly,
+    .steps = true,
+    .skipLevels = 2,
+    .dstar = true,
+    .leftOut = kGenericLeftOut,
+};
 
 const char* const kModelName = "Kenwood TH-D74";
 const char* const kSdCardName = "Kenwood TH-D74 (SD card settings file)";
@@ -380,6 +415,7 @@ uint32_t ThD74::getBankChannel(uint32_t) { unsupported("false", __FILE__); }
 bool ThD74::setBankChannel(uint32_t, uint32_t) { unsupported("false", __FILE__); }
 
 const CsvColumn* ThD74::columnTable() { return kColumns; }
+const generic::Mapping* ThD74::genericMapping() { return &kGeneric; }
 
 const char* ThD74SdCard::getModelName(CommentBuffer& comment) {
     comment[0] = '\0';

@@ -90,6 +90,7 @@ class ThD74 : public Dstar {
     bool setBankChannel(uint32_t ch, uint32_t number) override;
 
     const CsvColumn* columnTable() override;
+    const generic::Mapping* genericMapping() override;
 
     // The channel's 40-byte record.
     virtual Record channelRecord(uint32_t ch);

@@ -21,7 +21,6 @@ const char* const kToneModes[] = {"OFF",
                                   "TONE(T)/DTCS(R)",
                                   "DTCS(T)/TSQL(R)",
                                   "TONE(T)/TSQL(R)"};
-constexpr std::size_t kShortToneModes = 8;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include "radio/Dstar.h"
 #include "radio/Encodings.h"
+#include "radio/GenericMapping.h"
 #include "radio/Radio.h"
 
 namespace chanmill::unitrecord {
@@ -54,6 +55,25 @@ Values stepTable();
 // The tone modes of the radios with the longer list; the first eight are
 // those of the shorter list and mean the same.
 Names toneModes(bool longList);
+inline constexpr std::size_t kShortToneModes = 8;
+// What each tone mode means in the generic layout, code by code. The split
+// tone modes keep the transmit tone in the repeater tone, the receive tone in
+// the TSQL tone and whichever code is in use in the one DTCS code.
+inline constexpr std::optional<generic::ToneMeaning> kGenericToneModes[] = {
+    generic::kNoTone,
+    generic::kTxTone,
+    generic::kTsqlBeep,
+    generic::kTsql,
+    generic::kDtcsBeep,
+    generic::kDtcs,
+    generic::kTsqlR,
+    generic::kDtcsR,
+    generic::crossing(generic::Cross::dtcsOpen),   // DTCS(T)
+    generic::crossing(generic::Cross::toneDtcs),   // TONE(T)/DTCS(R)
+    generic::crossing(generic::Cross::dtcsTone),   // DTCS(T)/TSQL(R)
+    generic::crossing(generic::Cross::toneTone)};  // TONE(T)/TSQL(R)
+inline constexpr std::span<const std::optional<generic::ToneMeaning>> kGenericShortToneModes =
+    std::span(kGenericToneModes).first<kShortToneModes>();
 
 }  // namespace chanmill::unitrecord
 

@@ -409,6 +409,10 @@ void namedAgain(std::ostream& err, int32_t channel) {
           channel);
 }
 
+void channelsOnMoreLines(std::ostream& err, int count) {
+    print(err, "--- Channels on more than one line: %d ---\n", count);
+}
+
 void channelsKept(std::ostream& err, int count) {
     print(err, "--- Channels kept as they were (used, not in the CSV): %d ---\n", count);
 }
@@ -434,19 +438,34 @@ void genericMissingColumn(std::ostream& err, const char* column) {
 }
 
 void genericUnknownColumn(std::ostream& err, std::string_view column) {
-    print(err, "--- Generic CSV column '%.*s' is not read; ignored ---\n", width(column),
-          column.data());
+    print(err, "--- Generic CSV column '%s' is not read; ignored ---\n", shown(column).c_str());
 }
 
-void genericRowRefused(std::ostream& err, int line, std::string_view location,
+void genericRowRefused(std::ostream& err, uint32_t line, std::string_view location,
                        std::string_view column, std::string_view value, std::string_view reason) {
-    print(err, "*** Line %d, channel %.*s: %.*s '%.*s': %.*s; row skipped ***\n", line,
-          width(location), location.data(), width(column), column.data(), width(value),
-          value.data(), width(reason), reason.data());
+    print(err, "*** Line %u, channel %s: %.*s '%s': %.*s; row skipped ***\n", line,
+          shown(location).c_str(), width(column), column.data(), shown(value).c_str(),
+          width(reason), reason.data());
 }
 
-void genericRowsLoaded(std::ostream& err, int stored, int refused) {
-    print(err, "--- Generic rows stored: %d, refused: %d ---\n", stored, refused);
+void genericRaggedRow(std::ostream& err, uint32_t line, std::size_t cells, std::size_t header) {
+    print(err,
+          "  Line %u has %zu cells under a header of %zu: a cell missing or left over puts "
+          "the cells after it under the wrong columns\n",
+          line, cells, header);
+}
+
+void genericChannelsStored(std::ostream& err, int channels, int refused) {
+    print(err, "--- Generic channels stored: %d, rows refused: %d ---\n", channels, refused);
+}
+
+void genericNumbering(std::ostream& err, uint32_t first, uint32_t last, uint32_t listsFirst) {
+    const uint32_t higher = listsFirst - first;
+    print(err,
+          "--- Locations are this radio's channel numbers %u-%u; a list numbered from %u "
+          "lands %s channel%s higher ---\n",
+          first, last, listsFirst, higher == 1 ? "one" : std::to_string(higher).c_str(),
+          higher == 1 ? "" : "s");
 }
 
 void genericNotExported(std::ostream& err, uint32_t channel, std::string_view column,

@@ -77,6 +77,7 @@ void heldElsewhere(std::ostream& err, int32_t channel, std::string_view what, in
 void linesLoaded(std::ostream& err, int count);
 void columnsOfModel(std::ostream& err, std::string_view columns);
 void namedAgain(std::ostream& err, int32_t channel);
+void channelsOnMoreLines(std::ostream& err, int count);
 void channelsKept(std::ostream& err, int count);
 void channelsErased(std::ostream& err, int count);
 
@@ -85,9 +86,14 @@ void channelsErased(std::ostream& err, int count);
 void genericModelUnknown(std::ostream& err);
 void genericMissingColumn(std::ostream& err, const char* column);
 void genericUnknownColumn(std::ostream& err, std::string_view column);
-void genericRowRefused(std::ostream& err, int line, std::string_view location,
+void genericRowRefused(std::ostream& err, uint32_t line, std::string_view location,
                        std::string_view column, std::string_view value, std::string_view reason);
-void genericRowsLoaded(std::ostream& err, int stored, int refused);
+// After the refusal of a row of more or fewer cells than the header names.
+void genericRaggedRow(std::ostream& err, uint32_t line, std::size_t cells, std::size_t header);
+void genericChannelsStored(std::ostream& err, int channels, int refused);
+// Lists written by other programs may number this radio's channels from
+// `listsFirst`: said when the file's Locations start there.
+void genericNumbering(std::ostream& err, uint32_t first, uint32_t last, uint32_t listsFirst);
 void genericNotExported(std::ostream& err, uint32_t channel, std::string_view column,
                         std::string_view value, std::string_view reason);
 // One line per kind of change or loss with its count.

@@ -91,6 +91,13 @@ bool routableCallSign(const char* text, CallText& call) {
 
 }  // namespace
 
+bool isRoutableCallSign(const char* text) {
+    for (; *text != '\0'; ++text) {
+        if (kRoutable[static_cast<unsigned char>(*text)] == '\0') return false;
+    }
+    return true;
+}
+
 // Nearly every call sign goes between the quotes as it is.
 bool formatCallSign(const CallSign& call, TextOut out) {
     CHANMILL_ASSERT(out.size() >= 4 * 8 + 3);

@@ -78,6 +78,11 @@ class Dstar : public Radio {
 
 extern const char* const kSkipNames[3];
 
+// True when every character of the text can be routed as part of a call sign
+// (letters, digits, blanks and '/'); the parse operations store such a text
+// upper-case and refuse any other.
+bool isRoutableCallSign(const char* text);
+
 // The text form of a call sign: quoted, blanks inside the quotes.
 bool formatCallSign(const CallSign& call, TextOut out);
 

@@ -143,6 +143,8 @@ uint8_t Radio::bitMask(uint32_t bit) { return static_cast<uint8_t>(1u << (bit % 
 
 uint32_t Radio::firstChannelNumber() { return 0; }
 
+const generic::Mapping* Radio::genericMapping() { return nullptr; }
+
 bool Radio::formatChannel(uint32_t ch, TextOut) { return isChannelUsed(ch); }
 
 bool Radio::parseChannel(uint32_t ch, const char* text) {

@@ -22,6 +22,9 @@ namespace chanmill {
 
 class Radio;
 struct CsvColumn;
+namespace generic {
+struct Mapping;
+}
 
 // Where a format operation writes its text (1024 bytes in the CSV engine).
 using TextOut = std::span<char>;
@@ -268,6 +271,9 @@ class Radio {
 
     // The CSV columns, ended by an entry without a name.
     virtual const CsvColumn* columnTable() = 0;
+    // What the radio keeps of the generic channel layout (radio/GenericMapping.h);
+    // null: the layout does not know the radio.
+    virtual const generic::Mapping* genericMapping();
     // The values a page offers for a list column: each value of its rule
     // that the column's parse takes, as its format then writes it (a model
     // that stores two of them alike gives one). Empty when it is no list.

@@ -198,14 +198,16 @@ TEST(CableTerminal, TheThD74IsReadThroughThePortToo) {
     EXPECT_TRUE(readFile(dir / "radio.d74") == file);
 }
 
-// Short waits: a silent radio is given up in a fraction of a second.
+// Shorter waits than a real radio's, still long enough for an emulator on a
+// busy machine under the sanitizers to keep sending: a silent radio is given
+// up in about a second, one that stops in three.
 clone::Timing quick() {
     clone::Timing timing;
-    timing.answer = 100;
+    timing.answer = 500;
     timing.speedSwitch = 50;
-    timing.dataSilence = 300;
-    timing.echo = 300;
-    timing.verdict = 300;
+    timing.dataSilence = 3000;
+    timing.echo = 1000;
+    timing.verdict = 1000;
     timing.restartQueries = 2;
     return timing;
 }

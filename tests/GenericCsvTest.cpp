@@ -11,6 +11,7 @@
 #include "csv/GenericCsv.h"
 #include "driver/Loader.h"
 #include "radio/Dstar.h"
+#include "tests/BuiltModels.h"
 #include "tests/TestSupport.h"
 #include "tests/UnitCodedFixtures.h"
 
@@ -183,10 +184,32 @@ TEST_P(RealLists, EveryRowIsStoredOrRefusedWithAReason) {
     ASSERT_TRUE(importInto(*radio, csv, &err)) << err;
     const std::vector<int> refused = refusedLines(err);
     EXPECT_EQ(static_cast<int>(refused.size()), c.refused) << err;
-    EXPECT_NE(err.find("--- Generic rows stored: " + std::to_string(c.stored) +
-                       ", refused: " + std::to_string(c.refused) + " ---"),
+    EXPECT_NE(err.find("--- Generic channels stored: " + std::to_string(c.stored) +
+                       ", rows refused: " + std::to_string(c.refused) + " ---"),
               std::string::npos)
         << err;
+
+    // No row overwrites another without a word.
+    std::map<unsigned long, int> named;
+    int repeated = 0;
+    for (const auto& [line, row] : tableOf(csv).rows) {
+        const std::string& location = row.at("Location");
+        if (location.empty() || location.size() > 9 ||
+            location.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const unsigned long number = std::stoul(location);
+        const uint32_t first = radio->firstChannelNumber();
+        if (number >= first && number - first < radio->channelCount() && ++named[number] == 2)
+            ++repeated;
+    }
+    if (repeated > 0) {
+        EXPECT_NE(
+            err.find("--- Channels on more than one line: " + std::to_string(repeated) + " ---"),
+            std::string::npos)
+            << err;
+    } else {
+        EXPECT_EQ(err.find("more than one line"), std::string::npos) << err;
+    }
 
     const auto exported = byLocation(tableOf(genericExportOf(*radio)));
     std::map<std::string, Row> last;
@@ -208,7 +231,7 @@ const RealCase kRealCases[] = {
     {"chirp_King_County.csv", "ID-51.ICF", 113, 11},
     {"chirp_SJACS_ic7100.csv", "ID-51.ICF", 97, 0},
     {"chirp_SJACS_marinevhf.csv", "ID-51.ICF", 60, 0},
-    {"chirp_SJACS_master.csv", "ID-51.ICF", 122, 12},
+    {"chirp_SJACS_master.csv", "ID-51.ICF", 97, 12},
     {"chirp_SeattleACS_2m.csv", "ID-51.ICF", 46, 0},
     {"chirp_VK2BV_chirpx_171019.csv", "ID-51.ICF", 500, 261},
     {"chirp_VU-Repeaters-master.csv", "ID-51.ICF", 52, 0},
@@ -220,7 +243,7 @@ const RealCase kRealCases[] = {
     {"chirp_King_County.csv", "ID-5100.ICF", 113, 11},
     {"chirp_SJACS_ic7100.csv", "ID-5100.ICF", 97, 0},
     {"chirp_SJACS_marinevhf.csv", "ID-5100.ICF", 60, 0},
-    {"chirp_SJACS_master.csv", "ID-5100.ICF", 122, 12},
+    {"chirp_SJACS_master.csv", "ID-5100.ICF", 97, 12},
     {"chirp_SeattleACS_2m.csv", "ID-5100.ICF", 46, 0},
     {"chirp_VK2BV_chirpx_171019.csv", "ID-5100.ICF", 761, 0},
     {"chirp_VU-Repeaters-master.csv", "ID-5100.ICF", 52, 0},
@@ -232,7 +255,7 @@ const RealCase kRealCases[] = {
     {"chirp_King_County.csv", "IC-2820H.ICF", 113, 11},
     {"chirp_SJACS_ic7100.csv", "IC-2820H.ICF", 97, 0},
     {"chirp_SJACS_marinevhf.csv", "IC-2820H.ICF", 60, 0},
-    {"chirp_SJACS_master.csv", "IC-2820H.ICF", 122, 12},
+    {"chirp_SJACS_master.csv", "IC-2820H.ICF", 97, 12},
     {"chirp_SeattleACS_2m.csv", "IC-2820H.ICF", 46, 0},
     {"chirp_VK2BV_chirpx_171019.csv", "IC-2820H.ICF", 500, 261},
     {"chirp_VU-Repeaters-master.csv", "IC-2820H.ICF", 52, 0},
@@ -244,7 +267,7 @@ const RealCase kRealCases[] = {
     {"chirp_King_County.csv", "ID-800H.ICF", 113, 11},
     {"chirp_SJACS_ic7100.csv", "ID-800H.ICF", 97, 0},
     {"chirp_SJACS_marinevhf.csv", "ID-800H.ICF", 60, 0},
-    {"chirp_SJACS_master.csv", "ID-800H.ICF", 122, 12},
+    {"chirp_SJACS_master.csv", "ID-800H.ICF", 97, 12},
     {"chirp_SeattleACS_2m.csv", "ID-800H.ICF", 46, 0},
     {"chirp_VK2BV_chirpx_171019.csv", "ID-800H.ICF", 449, 312},
     {"chirp_VU-Repeaters-master.csv", "ID-800H.ICF", 52, 0},
@@ -256,7 +279,7 @@ const RealCase kRealCases[] = {
     {"chirp_King_County.csv", "TH-D74.d74", 113, 11},
     {"chirp_SJACS_ic7100.csv", "TH-D74.d74", 97, 0},
     {"chirp_SJACS_marinevhf.csv", "TH-D74.d74", 60, 0},
-    {"chirp_SJACS_master.csv", "TH-D74.d74", 122, 12},
+    {"chirp_SJACS_master.csv", "TH-D74.d74", 97, 12},
     {"chirp_SeattleACS_2m.csv", "TH-D74.d74", 46, 0},
     {"chirp_VK2BV_chirpx_171019.csv", "TH-D74.d74", 761, 0},
     {"chirp_VU-Repeaters-master.csv", "TH-D74.d74", 52, 0},
@@ -320,8 +343,11 @@ TEST(RealListRows, ARefusedRowLeavesTheChannelAsItWas) {
                ",off,0,,88.5,88.5,023,NN,FM,5.00,,,,,\n";
     }
     ASSERT_TRUE(importInto(*radio, csv, &err));
-    EXPECT_NE(err.find("Duplex 'off': the radio cannot inhibit transmit; row skipped"),
-              std::string::npos);
+    EXPECT_NE(err.find("Duplex 'off': a receive-only channel, and this radio cannot inhibit "
+                       "transmit on a channel; row skipped ***\n"
+                       "  Line 2, cell 'off': one of: (empty), +, -, split\n"),
+              std::string::npos)
+        << err;
     EXPECT_EQ(std::vector<unsigned char>(radio->image().begin(), radio->image().end()), image);
 }
 
@@ -428,28 +454,6 @@ const char* const kRepresentative =
     "29,PSKIP,146.520000,,0.600000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,P,50W,,,,,\n"
     "30,LOW,146.520000,,0.600000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,5.0W,,,,,\n";
 
-// Every model on a built image: blank-filled, every channel erased.
-std::unique_ptr<Radio> builtModel(const Recogniser& r, bool binary) {
-    std::vector<unsigned char> bytes(r.length, ' ');
-    const std::string_view name = r.displayName;
-    if (name == "Icom IC-7300") {  // the IC-7300 carries its length at offset 16
-        bytes[16] = static_cast<unsigned char>(r.length);
-        bytes[17] = static_cast<unsigned char>(r.length >> 8);
-    } else if (name.starts_with("Kenwood TH-D74")) {  // and the TH-D74 a leading text
-        std::copy_n("MCP-D74", 7, bytes.begin());
-    }
-    auto radio = r.make(binary ? "" : std::string(r.modelCode) + "\r\n#Comment=\r\n", bytes);
-    for (uint32_t ch = 0; ch < radio->channelCount(); ++ch) radio->setChannelUsed(ch, false);
-    return radio;
-}
-
-std::vector<std::pair<const Recogniser*, bool>> allModels() {
-    std::vector<std::pair<const Recogniser*, bool>> models;
-    for (const Recogniser& r : binaryRecognisers()) models.emplace_back(&r, true);
-    for (const Recogniser& r : hexCloneRecognisers()) models.emplace_back(&r, false);
-    return models;
-}
-
 // Secondary cells whose change an import must count, by the summary's words.
 const std::pair<const char*, const char*> kCounted[] = {
     {"Name", "Names cut"}, {"TStep", "TStep"}, {"Skip", "Skip"}, {"Power", "Power"}};
@@ -503,13 +507,6 @@ TEST(GenericPairs, EveryChannelArrivesTheSameOrIsRefusedOrCounted) {
 
 // ---- Single rows: what is refused, what is converted and counted
 
-std::unique_ptr<Radio> builtModel(const char* name) {
-    for (const auto& [r, binary] : allModels()) {
-        if (std::string(r->displayName) == name) return builtModel(*r, binary);
-    }
-    return nullptr;
-}
-
 TEST(GenericExport, DataModesAndDdAreNotExported) {
     const struct {
         const char* model;
@@ -544,39 +541,59 @@ struct RowCase {
 const RowCase kRowCases[] = {
     // Placeholders are not read: TSQL takes cToneFreq, Tone->DTCS takes RxDtcsCode.
     {"Icom ID-5100", "1,A,146.52,,0.6,TSQL,100.0,88.5,023,NN,023,Tone->Tone,FM,5.00,,,,,,,",
-     "stored: 1, refused: 0", "cToneFreq", "88.5"},
+     "--- Generic channels stored: 1, rows refused: 0 ---", "cToneFreq", "88.5"},
     {"Icom ID-5100", "1,A,146.52,,0.6,Cross,100.0,88.5,023,NN,065,Tone->DTCS,FM,5.00,,,,,,,",
-     "stored: 1, refused: 0", "RxDtcsCode", "065"},
+     "--- Generic channels stored: 1, rows refused: 0 ---", "RxDtcsCode", "065"},
     {"Icom ID-5100", "1,A,146.52,,0.6,Cross,88.5,88.5,023,RR,023,DTCS->,FM,5.00,,,,,,,",
-     "stored: 1, refused: 0", "DtcsPolarity", "RN"},  // the receive half is kept
+     "--- Generic channels stored: 1, rows refused: 0 ---", "DtcsPolarity",
+     "RN"},  // the receive half is kept
     {"Icom ID-5100", "1,A,146.52,off,0.6,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,,,,,",
-     "Duplex 'off': the radio cannot inhibit transmit; row skipped", nullptr, nullptr},
+     "Duplex 'off': a receive-only channel, and this radio cannot inhibit transmit on a "
+     "channel; row skipped",
+     nullptr, nullptr},
     {"Icom ID-51", "1,A,146.52,,0.6,Cross,100.0,88.5,023,NN,065,Tone->DTCS,FM,5.00,,,,,,,",
-     "CrossMode 'Tone->DTCS': the radio lacks this cross mode", nullptr, nullptr},
+     "CrossMode 'Tone->DTCS': this radio has no such cross mode; row skipped ***\n"
+     "  Line 2, cell 'Tone->DTCS': one of: Tone->; Tone->Tone with equal tones; DTCS->DTCS "
+     "with equal codes\n",
+     nullptr, nullptr},
     {"Icom ID-5100", "1,A,146.52,,0.6,Cross,100.0,88.5,023,NN,065,DTCS->DTCS,FM,5.00,,,,,,,",
-     "CrossMode 'DTCS->DTCS': the radio lacks this cross mode", nullptr, nullptr},
+     "CrossMode 'DTCS->DTCS': this radio has no such cross mode; row skipped ***\n"
+     "  Line 2, cell 'DTCS->DTCS': one of: DTCS->, Tone->DTCS, DTCS->Tone, Tone->Tone, "
+     "Tone->; DTCS->DTCS with equal codes\n",
+     nullptr, nullptr},
     {"Icom IC-7300", "1,A,14.2,,0.6,DTCS,88.5,88.5,023,NN,023,Tone->Tone,USB,5.00,,,,,,,",
-     "Tone 'DTCS': the radio lacks this tone mode", nullptr, nullptr},
+     "Tone 'DTCS': this radio has no such tone mode; row skipped ***\n"
+     "  Line 2, cell 'DTCS': one of: (empty), Tone, TSQL, Cross\n",
+     nullptr, nullptr},
     {"Icom ID-5100", "1,A,146.52,,0.6,Tone,88.7,88.5,023,NN,023,Tone->Tone,FM,5.00,,,,,,,",
-     "rToneFreq '88.7': not a standard tone", nullptr, nullptr},
+     "rToneFreq '88.7': not one of the radio's tones; row skipped ***\n"
+     "  Line 2, cell '88.7': one of the radio's 50 tones, from 67.0 to 254.1\n",
+     nullptr, nullptr},
     {"Icom ID-5100", "1,A,146.52,,0.6,DTCS,88.5,88.5,024,NN,023,Tone->Tone,FM,5.00,,,,,,,",
-     "DtcsCode '024': not a standard DTCS code", nullptr, nullptr},
+     "DtcsCode '024': not one of the radio's DTCS codes; row skipped ***\n"
+     "  Line 2, cell '024': one of the radio's 104 DTCS codes, from 023 to 754\n",
+     nullptr, nullptr},
     {"Kenwood TH-D74", "1,A,146.52,,0.6,DTCS,88.5,88.5,023,NR,023,Tone->Tone,FM,5.00,,,,,,,",
-     "DtcsPolarity 'NR': the radio keeps only NN", nullptr, nullptr},
+     "DtcsPolarity 'NR': this radio keeps DTCS codes in normal polarity only", nullptr, nullptr},
     {"Icom ID-5100", "1,A,146.52,,0.6,,88.5,88.5,023,NN,023,Tone->Tone,P25,5.00,,,,,,,",
-     "Mode 'P25': the radio lacks this mode", nullptr, nullptr},
+     "Mode 'P25': this radio has no such mode; row skipped ***\n"
+     "  Line 2, cell 'P25': one of: FM, NFM, AM, DV\n",
+     nullptr, nullptr},
     {"Icom ID-5100", "1,A,146.52,,0.6,,88.5,88.5,023,NN,023,Tone->Tone,,5.00,,,,,,,",
-     "Mode '': no mode given", nullptr, nullptr},
+     "Mode '': the row gives no mode", nullptr, nullptr},
     {"Icom ID-5100", "1,A,146520000,,0.6,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,,,,,",
      "Frequency '146520000': not a frequency", nullptr, nullptr},
     {"Icom ID-5100", "1,A,146.5200001,,0.6,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,,,,,",
      "Frequency '146.5200001': not a frequency", nullptr, nullptr},
     {"Icom ID-800H", "1,A,146.521,,0.6,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,,,,,",
-     "Frequency '146.521000': the radio cannot hold this frequency", nullptr, nullptr},
+     "Frequency '146.521000': the radio's memory cannot hold this frequency exactly", nullptr,
+     nullptr},
     {"Icom IC-7300", "0,A,14.2,,0.6,,88.5,88.5,023,NN,023,Tone->Tone,USB,5.00,,,,,,,",
-     "Location '0': outside the radio's channels", nullptr, nullptr},
+     "Location '0': this radio has no channel of that number; row skipped ***\n"
+     "  Line 2, cell '0': a channel number from 1 to 99\n",
+     nullptr, nullptr},
     {"Icom ID-5100", "1000,A,146.52,,0.6,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,,,,,",
-     "Location '1000': outside the radio's channels", nullptr, nullptr},
+     "Location '1000': this radio has no channel of that number", nullptr, nullptr},
     {"Icom ID-5100", "1,A,146.52,+,,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,,,,,",
      "Offset '': not an offset", nullptr, nullptr},
     // Converted and counted.
@@ -635,7 +652,13 @@ TEST(GenericFiles, HeaderFormsCommentsAndRaggedRowsAreAccepted) {
         "5,146.60,FM,E,Stray\"quote\r\n"
         ",,,,\r\n";
     ASSERT_TRUE(importInto(*radio, csv, &err));
-    EXPECT_NE(err.find("--- Generic rows stored: 5, refused: 0 ---"), std::string::npos) << err;
+    // A quoted line end joins the lines into one row; no radio shows it in a name.
+    EXPECT_NE(err.find("*** Line 6, channel 4: Name 'Two\\x0Alines': the radio cannot show these "
+                       "characters in a name; row skipped ***"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("--- Generic channels stored: 4, rows refused: 1 ---"), std::string::npos)
+        << err;
     EXPECT_EQ(err.find("'Bank'"), err.rfind("'Bank'"));  // reported once
     EXPECT_NE(err.find("--- Generic CSV column 'Bank' is not read; ignored ---"),
               std::string::npos);
@@ -647,7 +670,7 @@ TEST(GenericFiles, HeaderFormsCommentsAndRaggedRowsAreAccepted) {
         const auto bytes = radio->getName(ch);
         return trimmed(std::string(bytes.begin(), bytes.end()));
     };
-    EXPECT_EQ(nameOf(4), "Two\nlines");  // a quoted line end
+    EXPECT_FALSE(radio->isChannelUsed(4));
     EXPECT_EQ(nameOf(5), "Stray\"quote");
 }
 
@@ -711,7 +734,8 @@ TEST(GenericDriver, FormatChirpExportsTheGenericLayout) {
     const RunResult moved =
         runProgram({(dir / "new.d74").string(), (dir / "out.d74").string()}, generic.out);
     EXPECT_EQ(moved.code, 0) << moved.err;
-    EXPECT_NE(moved.err.find("--- Generic rows stored: 1, refused: 0 ---"), std::string::npos);
+    EXPECT_NE(moved.err.find("--- Generic channels stored: 1, rows refused: 0 ---"),
+              std::string::npos);
 }
 
 }  // namespace
