@@ -18,9 +18,10 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 # The native command line the tests compare with (built already when the
-# test workflow ran before), and the page.
+# test workflow ran before), the emulated radio of the cable test, and the
+# page.
 cmake --preset default >/dev/null
-cmake --build --preset default --target chanmill
+cmake --build --preset default --target chanmill chanmill_cable_radio
 cmake --workflow --preset wasm
 (cd web && npm ci --no-audit --no-fund && npm test)
 echo "web stage: $((SECONDS - started)) s"

@@ -233,19 +233,10 @@ int writeRadio(const Options& options, const std::string& source, std::ostream& 
                std::ostream& err, const clone::Timing& timing) {
     std::ifstream file;
     if (!openImageFile(file, source, err)) return kFailure;
-    const ImageForm form = imageFormOf(source);
-    LoadReport loaded;
-    std::unique_ptr<Radio> model = loadImage(file, form, err, loaded);
-    file.close();
-    if (!model) return kFailure;
-    // A radio is never written from bytes the file may not hold.
-    if (loaded.damaged()) {
-        diag::cableDamagedFile(err);
-        return kFailure;
-    }
     std::ostringstream relay;
-    std::unique_ptr<clone::WriteJob> job = clone::WriteJob::create(
-        *model, form, {.ignoreRevision = options.ignoreRevision}, timing, relay);
+    std::unique_ptr<clone::WriteJob> job = cableWriteJob(
+        file, imageFormOf(source), {.ignoreRevision = options.ignoreRevision}, timing, err, relay);
+    file.close();
     err << relay.str();
     relay.str("");
     if (!job) return kFailure;
@@ -261,6 +252,21 @@ int writeRadio(const Options& options, const std::string& source, std::ostream& 
 }
 
 }  // namespace
+
+std::unique_ptr<clone::WriteJob> cableWriteJob(std::istream& file, ImageForm form,
+                                               const clone::WriteOptions& options,
+                                               const clone::Timing& timing, std::ostream& err,
+                                               std::ostream& jobErr) {
+    LoadReport loaded;
+    std::unique_ptr<Radio> model = loadImage(file, form, err, loaded);
+    if (!model) return nullptr;
+    // A radio is never written from bytes the file may not hold.
+    if (loaded.damaged()) {
+        diag::cableDamagedFile(err);
+        return nullptr;
+    }
+    return clone::WriteJob::create(*model, form, options, timing, jobErr);
+}
 
 int runCable(const Options& options, std::ostream& out, std::ostream& err,
              const clone::Timing& timing) {

@@ -10,6 +10,7 @@
 
 #include "clone/CloneJob.h"
 #include "driver/Loader.h"
+#include "tests/RadioCases.h"
 #include "tests/RadioEmulator.h"
 #include "tests/TestSupport.h"
 
@@ -36,52 +37,6 @@ const std::string kIncomplete =
     "and on first if it does not answer) ***\n";
 const std::string kNothingSaved = "--- Nothing saved ---\n";
 
-// What the radios are documented to do, per model; the model code, address
-// width, encoding, end text and write frames as the radios' sources give
-// them, not as chanmill's tables do.
-struct IcomCase {
-    const char* file;  // in ../shared/testdata/real
-    Code code;
-    unsigned addressBytes;
-    bool raw;
-    const char* endText;
-    int revision;         // stated in a 49-byte answer; 0: the answer is the code alone
-    std::size_t frames;   // data frames of a whole write
-    std::size_t written;  // bytes they carry
-};
-
-const IcomCase kIcom[] = {
-    {"ID-800H.ICF", {0x27, 0x88, 0x02, 0x00}, 2, false, "Icom Inc.CB", 0, 459, 13987},
-    {"IC-80AD.ICF", {0x31, 0x55, 0x00, 0x01}, 2, false, "Icom Inc.B1", 0, 1969, 62976},
-    {"ID-80H.ICF", {0x31, 0x55, 0x00, 0x01}, 2, false, "Icom Inc.B1", 0, 1969, 62976},
-    {"ID-880H.ICF", {0x31, 0x67, 0x00, 0x01}, 2, false, "Icom Inc.B1", 0, 1969, 62976},
-    {"IC-2820H.ICF", {0x29, 0x70, 0x00, 0x01}, 2, false, "Icom Inc.68", 0, 1384, 44224},
-    {"ID-31.ICF", {0x33, 0x22, 0x00, 0x01}, 4, false, "Icom Inc.A8", 1, 2728, 87296},
-    {"ID-51.ICF", {0x33, 0x90, 0x00, 0x01}, 4, false, "Icom Inc.DA", 1, 4058, 129856},
-    {"ID-51Plus.ICF", {0x33, 0x90, 0x00, 0x02}, 4, false, "Icom Inc.DA", 1, 4058, 129856},
-    {"ID-51Plus2.ICF", {0x33, 0x90, 0x00, 0x03}, 4, true, "Icom Inc.DA", 1, 4058, 129856},
-    {"ID-5100.ICF", {0x34, 0x84, 0x00, 0x01}, 4, true, "Icom Inc.8E", 3, 2702, 172928},
-};
-
-const IcomCase& icomCase(const std::string& file) {
-    for (const IcomCase& c : kIcom)
-        if (file == c.file) return c;
-    throw std::logic_error(file);
-}
-
-// The newer radios' 49-byte answer: code, an unknown byte, the revision, a
-// blank comment, unknown bytes, the serial number as hex text.
-Bytes answer49(const Code& code, int revision) {
-    Bytes answer(code.begin(), code.end());
-    answer.push_back(0x00);
-    answer.push_back(static_cast<unsigned char>(revision));
-    answer.insert(answer.end(), 16, ' ');
-    answer.insert(answer.end(), 13, 0x00);
-    const std::string serial = "0D3E0C0100007B";
-    answer.insert(answer.end(), serial.begin(), serial.end());
-    return answer;
-}
-
 struct RealImage {
     std::string file;  // the file's bytes
     Bytes image;       // the image it holds
@@ -94,23 +49,6 @@ RealImage realImage(const std::filesystem::path& path) {
     EXPECT_NE(radio, nullptr) << path;
     if (radio) real.image.assign(radio->image().begin(), radio->image().end());
     return real;
-}
-
-IcomRadioSetup icomSetup(const IcomCase& c, Bytes memory) {
-    IcomRadioSetup setup;
-    setup.code = c.code;
-    setup.memory = std::move(memory);
-    setup.addressBytes = c.addressBytes;
-    setup.raw = c.raw;
-    setup.endText = c.endText;
-    if (c.revision != 0) setup.answer = answer49(c.code, c.revision);
-    return setup;
-}
-
-// Every byte changed, so that a write shows where it went.
-Bytes scrambled(Bytes memory) {
-    for (unsigned char& b : memory) b ^= 0x5A;
-    return memory;
 }
 
 std::string afterExperimental(std::string err) {
@@ -548,16 +486,6 @@ TEST(CableRead, TheIcR6ReadsAndWritesAtTheStartSpeedOnceTheModelIsBuilt) {
 }
 
 // ---- TH-D74.
-
-namespace {
-
-KenwoodRadioSetup kenwoodSetup(const Bytes& image) {
-    KenwoodRadioSetup setup;
-    setup.memory.assign(image.begin() + 256, image.end());
-    return setup;
-}
-
-}  // namespace
 
 TEST(CableKenwood, TheThD74ReadsIntoItsRealFileAtWhateverSpeedItIsAt) {
     REQUIRE_SHARED(real, "real");

@@ -5,7 +5,8 @@
 
 const kCache = 'chanmill-page';
 const kFiles = ['./', 'index.html', 'style.css', 'app.js', 'grid.js', 'history.js', 'csv.js',
-                'column-help.js', 'chanmill-core.js', 'manifest.webmanifest', 'icon.svg'];
+                'serial.js', 'column-help.js', 'chanmill-core.js', 'manifest.webmanifest',
+                'icon.svg'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kFiles))

@@ -3,18 +3,22 @@
 // bytes. The files it names live in the in-memory file system, where the page
 // puts the opened image and takes the written one from. Beside it, what the
 // page offers in a cell: each column's value list and text width, from the
-// model's own tables.
+// model's own tables. And the cable: the command line's own read and write
+// jobs, which the page's port shim drives over Web Serial.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "clone/CloneJob.h"
 #include "csv/CsvColumn.h"
+#include "driver/Cable.h"
 #include "driver/Driver.h"
 #include "driver/Loader.h"
 
@@ -69,9 +73,108 @@ val describeColumns(std::string name) {
     return columns;
 }
 
+// A read or a write of a radio, stepped by the page's port shim exactly as
+// driver/Cable.cpp steps it over a system port: next() says what to do with
+// the port, received() and timedOut() say what came of a wait.
+class CableJob {
+  public:
+    // reading(kenwood): reads an Icom radio, or the TH-D74.
+    static std::unique_ptr<CableJob> reading(bool kenwood) {
+        auto cable = std::make_unique<CableJob>();
+        cable->read_ = std::make_unique<chanmill::clone::ReadJob>(
+            kenwood ? chanmill::clone::Family::kenwood : chanmill::clone::Family::icom,
+            chanmill::clone::Timing{}, cable->err_);
+        cable->job_ = cable->read_.get();
+        return cable;
+    }
+
+    // writing(name): writes the image file `name`; ready() is false when it
+    // cannot be written, and messages() says why.
+    static std::unique_ptr<CableJob> writing(std::string name) {
+        auto cable = std::make_unique<CableJob>();
+        std::ifstream file(name, std::ios::binary);
+        cable->write_ =
+            chanmill::cableWriteJob(file, chanmill::imageFormOf(name), {},
+                                    chanmill::clone::Timing{}, cable->err_, cable->err_);
+        cable->job_ = cable->write_.get();
+        return cable;
+    }
+
+    bool ready() const { return job_ != nullptr; }
+
+    // {kind, bytes, baud, milliseconds}; kind is the step's name.
+    val next() {
+        using Kind = chanmill::clone::Step::Kind;
+        const chanmill::clone::Step step = job_->next();
+        static const char* const kKinds[] = {"send", "setSpeed", "wait", "done", "failed"};
+        val result = val::object();
+        result.set("kind", std::string(kKinds[static_cast<int>(step.kind)]));
+        if (step.kind == Kind::send) {
+            result.set("bytes", bytesOf(std::string(step.bytes.begin(), step.bytes.end())));
+        }
+        result.set("baud", step.baud);
+        result.set("milliseconds", step.milliseconds);
+        return result;
+    }
+
+    void received(val bytes) {
+        std::vector<unsigned char> copy(bytes["length"].as<std::size_t>());
+        val(emscripten::typed_memory_view(copy.size(), copy.data())).call<void>("set", bytes);
+        job_->received(copy);
+    }
+
+    void timedOut() { job_->timedOut(); }
+    // The port failed, or the user stopped: the job ends in order.
+    void abort(bool portLost) {
+        job_->abort(portLost ? chanmill::clone::Failure::portLost
+                             : chanmill::clone::Failure::interrupted);
+    }
+
+    // {phase, done, total}
+    val progress() const {
+        static const char* const kPhases[] = {"reading", "writing", "verifying"};
+        val result = val::object();
+        result.set("phase", std::string(kPhases[static_cast<int>(job_->phase())]));
+        result.set("done", job_->progress().done);
+        result.set("total", job_->progress().total);
+        return result;
+    }
+
+    // What the job has said since the last call, as bytes.
+    val messages() {
+        val text = bytesOf(err_.str());
+        err_.str("");
+        return text;
+    }
+
+    bool mayBeIncomplete() const { return job_ != nullptr && job_->radioMayBeIncomplete(); }
+    // After a read: the image file and its model.
+    val file() const { return bytesOf(read_ ? read_->file() : std::string()); }
+    std::string model() const { return read_ ? read_->modelName() : ""; }
+
+  private:
+    std::ostringstream err_;
+    std::unique_ptr<chanmill::clone::ReadJob> read_;
+    std::unique_ptr<chanmill::clone::WriteJob> write_;
+    chanmill::clone::Job* job_ = nullptr;
+};
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(chanmill) {
     emscripten::function("run", &runChanmill);
     emscripten::function("columns", &describeColumns);
+    emscripten::class_<CableJob>("CableJob")
+        .class_function("reading", &CableJob::reading)
+        .class_function("writing", &CableJob::writing)
+        .function("ready", &CableJob::ready)
+        .function("next", &CableJob::next)
+        .function("received", &CableJob::received)
+        .function("timedOut", &CableJob::timedOut)
+        .function("abort", &CableJob::abort)
+        .function("progress", &CableJob::progress)
+        .function("messages", &CableJob::messages)
+        .function("mayBeIncomplete", &CableJob::mayBeIncomplete)
+        .function("file", &CableJob::file)
+        .function("model", &CableJob::model);
 }

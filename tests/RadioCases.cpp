@@ -1,0 +1,71 @@
+#include "tests/RadioCases.h"
+
+#include <stdexcept>
+
+namespace chanmill::test {
+
+namespace {
+
+constexpr IcomCase kCases[] = {
+    {"ID-800H.ICF", {0x27, 0x88, 0x02, 0x00}, 2, false, "Icom Inc.CB", 0, 459, 13987},
+    {"IC-80AD.ICF", {0x31, 0x55, 0x00, 0x01}, 2, false, "Icom Inc.B1", 0, 1969, 62976},
+    {"ID-80H.ICF", {0x31, 0x55, 0x00, 0x01}, 2, false, "Icom Inc.B1", 0, 1969, 62976},
+    {"ID-880H.ICF", {0x31, 0x67, 0x00, 0x01}, 2, false, "Icom Inc.B1", 0, 1969, 62976},
+    {"IC-2820H.ICF", {0x29, 0x70, 0x00, 0x01}, 2, false, "Icom Inc.68", 0, 1384, 44224},
+    {"ID-31.ICF", {0x33, 0x22, 0x00, 0x01}, 4, false, "Icom Inc.A8", 1, 2728, 87296},
+    {"ID-51.ICF", {0x33, 0x90, 0x00, 0x01}, 4, false, "Icom Inc.DA", 1, 4058, 129856},
+    {"ID-51Plus.ICF", {0x33, 0x90, 0x00, 0x02}, 4, false, "Icom Inc.DA", 1, 4058, 129856},
+    {"ID-51Plus2.ICF", {0x33, 0x90, 0x00, 0x03}, 4, true, "Icom Inc.DA", 1, 4058, 129856},
+    {"ID-5100.ICF", {0x34, 0x84, 0x00, 0x01}, 4, true, "Icom Inc.8E", 3, 2702, 172928},
+};
+
+}  // namespace
+
+const std::span<const IcomCase> kIcom(kCases);
+
+const IcomCase* findIcomCase(std::string_view file) {
+    for (const IcomCase& c : kIcom)
+        if (file == c.file) return &c;
+    return nullptr;
+}
+
+const IcomCase& icomCase(const std::string& file) {
+    const IcomCase* found = findIcomCase(file);
+    if (found == nullptr) throw std::logic_error(file);
+    return *found;
+}
+
+std::vector<unsigned char> answer49(const std::array<unsigned char, 4>& code, int revision) {
+    std::vector<unsigned char> answer(code.begin(), code.end());
+    answer.push_back(0x00);
+    answer.push_back(static_cast<unsigned char>(revision));
+    answer.insert(answer.end(), 16, ' ');
+    answer.insert(answer.end(), 13, 0x00);
+    const std::string serial = "0D3E0C0100007B";
+    answer.insert(answer.end(), serial.begin(), serial.end());
+    return answer;
+}
+
+IcomRadioSetup icomSetup(const IcomCase& c, std::vector<unsigned char> memory) {
+    IcomRadioSetup setup;
+    setup.code = c.code;
+    setup.memory = std::move(memory);
+    setup.addressBytes = c.addressBytes;
+    setup.raw = c.raw;
+    setup.endText = c.endText;
+    if (c.revision != 0) setup.answer = answer49(c.code, c.revision);
+    return setup;
+}
+
+KenwoodRadioSetup kenwoodSetup(const std::vector<unsigned char>& image) {
+    KenwoodRadioSetup setup;
+    setup.memory.assign(image.begin() + 256, image.end());
+    return setup;
+}
+
+std::vector<unsigned char> scrambled(std::vector<unsigned char> memory) {
+    for (unsigned char& b : memory) b ^= 0x5A;
+    return memory;
+}
+
+}  // namespace chanmill::test

@@ -1,0 +1,179 @@
+// An emulated radio on standard input and output, for the page's cable test:
+// the browser's fake serial port passes the page's bytes in and the radio's
+// out. Loaded with the image of FILE (an Icom radio as its real file's name
+// says, or the TH-D74); on end of input it leaves its memory in OUTDIR.
+//
+//   chanmill_cable_radio [--echo] [--frame-size=N] [--code=HEX8] [--scramble] [--pty]
+//                        FILE OUTDIR
+//
+// --code answers as another model, --scramble starts with every byte of the
+// memory changed. --pty serves the radio on a pseudo-terminal instead, for
+// the command line: its name is the first line of the output, and the radio
+// stays until the input ends. OUTDIR receives "image" (the memory FILE holds) at once,
+// "memory" (what the radio holds at the end) and "written" (a byte per
+// memory byte: 1 where a write reached it) at the end.
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/Driver.h"
+#include "driver/Loader.h"
+#include "tests/RadioCases.h"
+#include "tests/RadioEmulator.h"
+
+namespace {
+
+using namespace chanmill;
+using namespace chanmill::test;
+using Bytes = std::vector<unsigned char>;
+
+struct Arguments {
+    bool echo = false;
+    unsigned frameSize = 32;
+    std::string code;
+    bool scramble = false;
+    bool pty = false;
+    std::string file;
+    std::filesystem::path out;
+};
+
+bool parse(int argc, char** argv, Arguments& a) {
+    std::vector<std::string_view> names;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--echo") {
+            a.echo = true;
+        } else if (arg == "--scramble") {
+            a.scramble = true;
+        } else if (arg == "--pty") {
+            a.pty = true;
+        } else if (arg.starts_with("--frame-size=")) {
+            a.frameSize = static_cast<unsigned>(std::stoul(std::string(arg.substr(13))));
+        } else if (arg.starts_with("--code=") && arg.size() == 15) {
+            a.code = arg.substr(7);
+        } else {
+            names.push_back(arg);
+        }
+    }
+    if (names.size() != 2) return false;
+    a.file = names[0];
+    a.out = names[1];
+    return true;
+}
+
+bool save(const std::filesystem::path& path, const Bytes& bytes) {
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(file);
+}
+
+// The radio until its input ends.
+void serve(EmulatedRadio& radio) {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    Bytes buffer(4096);
+    for (;;) {
+        pollfd p{STDIN_FILENO, POLLIN, 0};
+        const int ready = ::poll(&p, 1, 5);
+        const auto now = Clock::now();
+        radio.idle(static_cast<uint32_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count()));
+        last = now;
+        if (ready > 0) {
+            const ssize_t n = ::read(STDIN_FILENO, buffer.data(), buffer.size());
+            if (n <= 0) return;
+            radio.receive(std::span(buffer.data(), static_cast<std::size_t>(n)), 0);
+        }
+        for (const LineChunk& chunk : radio.takeOutput()) {
+            std::size_t at = 0;
+            while (at < chunk.bytes.size()) {
+                const ssize_t n =
+                    ::write(STDOUT_FILENO, chunk.bytes.data() + at, chunk.bytes.size() - at);
+                if (n <= 0) return;
+                at += static_cast<std::size_t>(n);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments a;
+    if (!parse(argc, argv, a)) {
+        std::cerr << "usage: chanmill_cable_radio [--echo] [--frame-size=N] [--code=HEX8] "
+                     "[--scramble] [--pty] FILE OUTDIR\n";
+        return 3;
+    }
+    std::ifstream file(a.file, std::ios::binary);
+    std::ostringstream ignored;
+    const ImageForm form = imageFormOf(a.file);
+    const auto loaded = loadImage(file, form, ignored);
+    if (!loaded) {
+        std::cerr << a.file << " does not load\n" << ignored.str();
+        return 2;
+    }
+    const Bytes image(loaded->image().begin(), loaded->image().end());
+    std::unique_ptr<EmulatedRadio> radio;
+    Bytes memory;
+    if (form == ImageForm::binary) {
+        KenwoodRadioSetup setup = kenwoodSetup(image);
+        memory = setup.memory;
+        if (a.scramble) setup.memory = scrambled(setup.memory);
+        radio = std::make_unique<KenwoodRadio>(setup);
+    } else {
+        const IcomCase* c = findIcomCase(std::filesystem::path(a.file).filename().string());
+        if (c == nullptr) {
+            std::cerr << a.file << ": no emulated radio of that name\n";
+            return 2;
+        }
+        memory = image;
+        IcomRadioSetup setup = icomSetup(*c, a.scramble ? scrambled(image) : image);
+        setup.echo = a.echo;
+        setup.frameSize = a.frameSize;
+        if (!a.code.empty()) {
+            for (std::size_t i = 0; i < 4; ++i)
+                setup.code[i] =
+                    static_cast<unsigned char>(std::stoul(a.code.substr(2 * i, 2), nullptr, 16));
+            if (!setup.answer.empty()) setup.answer = answer49(setup.code, c->revision);
+        }
+        radio = std::make_unique<IcomRadio>(setup);
+    }
+    if (!save(a.out / "image", memory)) return 2;
+    if (a.pty) {
+        PseudoTerminalRadio served(*radio);
+        std::cout << served.portName() << std::endl;
+        char byte = 0;
+        while (::read(STDIN_FILENO, &byte, 1) > 0) {
+        }
+        served.stop();
+    } else {
+        serve(*radio);
+    }
+    Bytes written;
+    if (const auto* icom = dynamic_cast<const IcomRadio*>(radio.get())) {
+        memory = icom->memory();
+        written.assign(icom->written.begin(), icom->written.end());
+        written.resize(memory.size(), 0);
+    } else {
+        const auto& kenwood = static_cast<const KenwoodRadio&>(*radio);
+        memory = kenwood.memory();
+        for (std::size_t i = 0; i < memory.size(); ++i) {
+            const std::size_t block = i / 256;
+            written.push_back(block < kenwood.writtenBlocks.size() && kenwood.writtenBlocks[block]);
+        }
+    }
+    return save(a.out / "memory", memory) && save(a.out / "written", written) ? 0 : 2;
+}
