@@ -205,8 +205,8 @@ void commentNotStorable(std::ostream& err, std::string_view comment) {
 }
 
 void commentCut(std::ostream& err, std::size_t stored, std::size_t given) {
-    print(err, "--- Note: the radio stores the comment's first %zu of its %zu characters ---\n",
-          stored, given);
+    print(err, "--- Note: the radio stores the comment's first %u of its %u characters ---\n",
+          static_cast<unsigned>(stored), static_cast<unsigned>(given));
 }
 
 void commentNotStored(std::ostream& err) {
@@ -482,9 +482,9 @@ void genericRowRefused(std::ostream& err, uint32_t line, std::string_view locati
 
 void genericRaggedRow(std::ostream& err, uint32_t line, std::size_t cells, std::size_t header) {
     print(err,
-          "  Line %u has %zu cells under a header of %zu: a cell missing or left over puts "
+          "  Line %u has %u cells under a header of %u: a cell missing or left over puts "
           "the cells after it under the wrong columns\n",
-          line, cells, header);
+          line, static_cast<unsigned>(cells), static_cast<unsigned>(header));
 }
 
 void genericChannelsStored(std::ostream& err, int channels, int refused) {
