@@ -334,8 +334,9 @@ bool OutputFile::open(const std::string& target) {
             return true;
         }
         ::CloseHandle(existing);
-    } else if (::GetLastError() != ERROR_FILE_NOT_FOUND) {
-        return fail();  // read-only, locked or in a missing folder
+    } else if (const DWORD error = ::GetLastError();
+               error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+        return fail();  // read-only or locked; a missing folder is named below
     }
     target_ = target;
     const std::wstring folder = directoryOf(name);
