@@ -184,8 +184,19 @@ export function lastTitle(page) {
   return page.evaluate(() => document.querySelector('#diagnostics .entry:last-child h3')?.textContent);
 }
 
+// Headless Chromium now and then reports no download for one of the many
+// saves a test makes in a row (about one run in five of the undo test); the
+// page did its part, so the save is clicked once more before giving up.
 export async function downloadOf(page, selector) {
-  const [download] = await Promise.all([page.waitForEvent('download'), page.click(selector)]);
+  let download;
+  for (const timeout of [10000, 30000]) {
+    try {
+      [download] = await Promise.all([page.waitForEvent('download', {timeout}), page.click(selector)]);
+      break;
+    } catch (error) {
+      if (timeout === 30000 || error.name !== 'TimeoutError') throw error;
+    }
+  }
   return {name: download.suggestedFilename(), bytes: readFileSync(await download.path())};
 }
 
