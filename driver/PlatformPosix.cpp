@@ -383,8 +383,10 @@ bool OutputFile::open(const std::string& target) {
     // The owner first: changing it may clear the set-user-ID bits that the
     // mode then sets again. A user may give the file one of its groups, but
     // no other owner.
-    if (exists && ::fchown(fd(file_), info.st_uid, info.st_gid) != 0)
-        (void)::fchown(fd(file_), static_cast<uid_t>(-1), info.st_gid);
+    if (exists && ::fchown(fd(file_), info.st_uid, info.st_gid) != 0 &&
+        ::fchown(fd(file_), static_cast<uid_t>(-1), info.st_gid) != 0) {
+        // Neither kept: the file is the writer's, as a new file would be.
+    }
     const mode_t mode = exists ? (info.st_mode & 07777) : defaultMode();
     if (::fchmod(fd(file_), mode) != 0) return fail();
     return true;
