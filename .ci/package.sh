@@ -28,7 +28,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"; dpkg -r chanmill-dbgsym chanmill >/dev/null 2>&1 || true' EXIT
 dpkg-deb -x "$deb" "$work/root"
 cet=()
-readelf -n /usr/lib/x86_64-linux-gnu/Scrt1.o | grep -q "x86 feature: IBT, SHSTK" ||
+grep -q "x86 feature: IBT, SHSTK" <<<"$(readelf -n /usr/lib/x86_64-linux-gnu/Scrt1.o)" ||
     { cet=(--nocfprotection); echo "hardening-check: the C library's start files carry no CET; not required"; }
 hardening-check "${cet[@]}" "$work/root/usr/bin/chanmill"
 
@@ -59,11 +59,13 @@ expected=$(printf 'Chanmill-x64 v%s.%s%X%2s.%s ' "${version%.*}" "${year: -1}" "
 id=$(readelf -n /usr/bin/chanmill | sed -n 's/.*Build ID: //p')
 [ -f "/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" ]
 if command -v gdb >/dev/null; then
-    gdb -batch -ex "info line main" /usr/bin/chanmill | grep -q 'driver/main.cpp'
+    grep -q 'driver/main.cpp' <<<"$(gdb -batch -ex "info line main" /usr/bin/chanmill)"
 fi
 
 man -l /usr/share/man/man1/chanmill.1.gz 2>&1 >/dev/null | { ! grep .; }
-MANPAGER=cat man chanmill | grep -q "convert radio channel-memory images"
+# (each output read whole: a grep -q that stops early under pipefail can end
+# the command before it with SIGPIPE)
+grep -q "convert radio channel-memory images" <<<"$(MANPAGER=cat man chanmill)"
 [ -f /usr/share/doc/chanmill/columns-IC-2820H.md ]
 .ci/links.sh /usr/share/doc/chanmill/README.md  # every file it links is installed
 

@@ -16,15 +16,22 @@ else
     program=build-release/chanmill
 fi
 
-file "$program" | grep -q "static-pie linked, .*stripped$"
-{ ldd "$program" 2>&1 || true; } | grep -q "statically linked\|not a dynamic executable"
-readelf -S "$program" | { ! grep -q "\.debug_\|\.symtab\|\.comment"; }
+# Every output is read whole before it is searched: under pipefail a grep -q
+# that stops at its first match can end the command before it with SIGPIPE.
+sections=$(readelf -S "$program")
+[[ $(file "$program") =~ static-pie\ linked,\ .*stripped$ ]]
+[[ $(ldd "$program" 2>&1 || true) =~ statically\ linked|not\ a\ dynamic\ executable ]]
+if grep -q "\.debug_\|\.symtab\|\.comment" <<<"$sections"; then
+    echo "release: $program keeps debug sections or symbols" >&2
+    exit 1
+fi
 debug=$(dirname "$program")/$(readelf -p .gnu_debuglink "$program" | sed -n 's/^ *\[ *0\] *//p')
 build_id() { readelf -n "$1" | sed -n 's/.*Build ID: //p'; }
 [ "$(build_id "$program")" = "$(build_id "$debug")" ]
-readelf -S "$debug" | grep -q "\.debug_info"
+grep -q "\.debug_info" <<<"$(readelf -S "$debug")"
 
 [ $# -eq 0 ] || .ci/links.sh "$(dirname "$program")/README.md"  # the tarball's
 "$program" samples/IC-2820H.ICF 2>/dev/null | cmp - samples/IC-2820H.csv
-"$program" --version | head -1 | grep -qx "chanmill [0-9]*\.[0-9]*\.[0-9]*"
+version=$("$program" --version)
+grep -qx "chanmill [0-9]*\.[0-9]*\.[0-9]*" <<<"${version%%$'\n'*}"
 echo "release: static-PIE $program checked"

@@ -36,7 +36,7 @@ if [ -n "$zip" ]; then
     grep -q '<activeCodePage [^>]*>UTF-8</activeCodePage>' "$unpacked/manifest"
     grep -q '<longPathAware [^>]*>true</longPathAware>' "$unpacked/manifest"
     grep -q 'requestedExecutionLevel level="asInvoker"' "$unpacked/manifest"
-    [ "$(wine "$exe" --version | head -1 | tr -d '\r')" = "chanmill $version" ]
+    [ "$(wine "$exe" --version | sed -n 1p | tr -d '\r')" = "chanmill $version" ]
     .ci/links.sh "$(dirname "$exe")/README.md"
 fi
 
