@@ -87,6 +87,8 @@ const char* skipZeros(const char* p) {
 bool sameNumber(const char* written, const char* cell) {
     const char* w = written;
     const char* c = cell;
+    // Most numbers that differ do so in their first digit: settled at once.
+    if (*w != *c && *w > '0' && *w <= '9' && *c > '0' && *c <= '9') return false;
     if (!(isDigit(*w) || *w == '.') || !(isDigit(*c) || *c == '.')) return false;
     w = skipZeros(w);
     c = skipZeros(c);

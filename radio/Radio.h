@@ -359,10 +359,13 @@ inline bool Radio::getBit(std::size_t bitmap, uint32_t bit) {
     return (readable(bitmap + bit / 8, 1)[0] & bitMask(bit)) != 0;
 }
 
+// A flag that keeps its value is not written, so the journal saves no block
+// of a bitmap the line leaves as it was.
 inline bool Radio::setBit(std::size_t bitmap, uint32_t bit, bool value) {
-    unsigned char& b = writable(bitmap + bit / 8, 1)[0];
     const uint8_t mask = bitMask(bit);
-    b = static_cast<unsigned char>(value ? (b | mask) : (b & ~mask));
+    const uint8_t old = readable(bitmap + bit / 8, 1)[0];
+    const auto updated = static_cast<uint8_t>(value ? (old | mask) : (old & ~mask));
+    if (updated != old) writable(bitmap + bit / 8, 1)[0] = updated;
     return true;
 }
 

@@ -173,6 +173,18 @@ int64_t plainMillihertz(const char* p) {
     return next == 'e' || next == 'x' ? -1 : milli;
 }
 
+// Each tone of the common table, by its tenths of a hertz, to its index plus
+// one (0: none). The tones are whole tenths, so a text in whole tenths is
+// within the tolerance of a tone only when it is that tone: one load.
+constexpr auto kToneByDecihertz = [] {
+    std::array<uint8_t, kToneMillihertz.back() / 100 + 1> indexes{};
+    for (std::size_t i = 0; i < kToneMillihertz.size(); ++i)
+        indexes[kToneMillihertz[i] / 100] = static_cast<uint8_t>(i + 1);
+    return indexes;
+}();
+static_assert(std::all_of(kToneMillihertz.begin(), kToneMillihertz.end(),
+                          [](uint32_t milli) { return milli % 100 == 0; }));
+
 // The tone within 0.05 Hz of the text, as lookupNearest finds it: with
 // integers for the common table and a plain text (a difference of 49
 // thousandths is inside, 50 outside, as the shrunk tolerance has it).
@@ -180,6 +192,8 @@ int toneIndex(const char* text, Values tones) {
     const int64_t milli = tones.data() == kTones ? plainMillihertz(text) : -1;
     if (milli < 0) return lookupAscendingNearest(readDouble(text, nullptr), tones, kToneTolerance);
     const auto value = static_cast<uint32_t>(milli);
+    if (value % 100 == 0)
+        return value / 100 < kToneByDecihertz.size() ? kToneByDecihertz[value / 100] - 1 : -1;
     const auto at = std::lower_bound(kToneMillihertz.begin(), kToneMillihertz.end(),
                                      value >= 49 ? value - 49 : 0);
     return at != kToneMillihertz.end() && *at <= value + 49

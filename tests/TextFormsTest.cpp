@@ -73,6 +73,12 @@ TEST_F(TextForms, NearestValueTexts) {
         {&Radio::parseRepeaterTone, &Radio::getRepeaterTone, "88.54", 8},
         {&Radio::parseRepeaterTone, &Radio::getRepeaterTone, "88.56", -1},
         {&Radio::parseTsqlTone, &Radio::getTsqlTone, "254.1", 49},
+        {&Radio::parseTsqlTone, &Radio::getTsqlTone, "67", 0},
+        {&Radio::parseTsqlTone, &Radio::getTsqlTone, "88.50", 8},
+        {&Radio::parseTsqlTone, &Radio::getTsqlTone, "88.6", -1},  // whole tenths, no tone
+        {&Radio::parseTsqlTone, &Radio::getTsqlTone, "254.2", -1},
+        {&Radio::parseTsqlTone, &Radio::getTsqlTone, "3000.0", -1},
+        {&Radio::parseTsqlTone, &Radio::getTsqlTone, "0", -1},
         {&Radio::parseTsqlTone, &Radio::getTsqlTone, "Hz", -1},
         {&Radio::parseDtcsCode, &Radio::getDtcsCode, "023", 0},
         {&Radio::parseDtcsCode, &Radio::getDtcsCode, "23", 0},
