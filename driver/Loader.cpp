@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "driver/ImageWriter.h"
 #include "radio/Diagnostics.h"
 
@@ -126,12 +130,39 @@ constexpr uint64_t inRange(uint64_t x, unsigned low, unsigned high) {
     return (x + kOnes * (0x80 - low)) & ~(x + kOnes * (0x7F - high)) & kOnes * 0x80;
 }
 
-// Decodes `count` two-digit fields at `digits` into `out`. Eight digits at a
-// time when all of them are hex digits; any other character takes the
-// field-by-field path, which reads it as hexByte does. Returns the index of
-// the first character that is no hex digit, or npos.
+#ifdef __SSE2__
+// Sixteen digits into eight bytes where the processor has SSE2 (every
+// x86-64); false, writing nothing, when any of them is no hex digit.
+bool decodeSixteenDigits(const char* digits, unsigned char* out) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(digits));
+    // Signed compares: a byte of 0x80 and above is below '0' and 'a'.
+    const auto within = [](__m128i v, char low, char high) {
+        return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(low - 1))),
+                             _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(high + 1))));
+    };
+    const __m128i letter = within(_mm_or_si128(x, _mm_set1_epi8(0x20)), 'a', 'f');
+    if (_mm_movemask_epi8(_mm_or_si128(within(x, '0', '9'), letter)) != 0xFFFF) return false;
+    // '0'-'9' keep their low nibble; letters add 9 to theirs.
+    const __m128i nibbles = _mm_add_epi8(_mm_and_si128(x, _mm_set1_epi8(0x0F)),
+                                         _mm_and_si128(letter, _mm_set1_epi8(9)));
+    // Each 16-bit lane holds a pair, its first digit in the lower byte.
+    const __m128i pairs =
+        _mm_or_si128(_mm_and_si128(_mm_slli_epi16(nibbles, 4), _mm_set1_epi16(0x00F0)),
+                     _mm_srli_epi16(nibbles, 8));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(pairs, pairs));
+    return true;
+}
+#endif
+
+// Decodes `count` two-digit fields at `digits` into `out`. Sixteen or eight
+// digits at a time when all of them are hex digits; any other character
+// takes the field-by-field path, which reads it as hexByte does. Returns the
+// index of the first character that is no hex digit, or npos.
 std::size_t decodeHexBytes(const char* digits, std::size_t count, unsigned char* out) {
     std::size_t i = 0;
+#ifdef __SSE2__
+    for (; i + 8 <= count && decodeSixteenDigits(digits, out + i); i += 8) digits += 16;
+#endif
     for (; std::endian::native == std::endian::little && i + 4 <= count; i += 4, digits += 8) {
         uint64_t x;
         std::memcpy(&x, digits, sizeof x);
