@@ -139,6 +139,7 @@ class Importer {
     CsvField cellOf(CsvField field, const CsvColumn& column);
     void formatCurrent(uint32_t ch, const CsvColumn& column);
     bool readsBackCurrent(const CsvColumn& column, CsvField cell);
+    bool differsAtOnce(CsvField cell) const;
     // In use as the export sees it: the channel column's format says so.
     bool used(uint32_t ch) { return (radio_.*(table_[0].format))(ch, {}); }
     std::string_view rawCell(std::size_t index) const;
@@ -377,6 +378,16 @@ bool Importer::readsBackCurrent(const CsvColumn& column, CsvField cell) {
     return text.length == cell.length && std::memcmp(text.text, cell.text, cell.length) == 0;
 }
 
+// Most texts that differ do so in their first character: when the current
+// quoted text begins with a plain one (no quote, escape or end), a cell that
+// does not begin with it cannot read back as the current text.
+bool Importer::differsAtOnce(CsvField cell) const {
+    const char first = current_[1];
+    const bool plain = current_[0] == '"' && first != '"' && first != '\\' && first != '\0' &&
+                       first != '\r' && first != '\n';
+    return plain && (cell.length == 0 || cell.text[0] != first);
+}
+
 // Applies the line's fields. A short row ends early: the cells it lacks are
 // not given. The first field that cannot be applied refuses the line.
 bool Importer::applyFields(uint32_t ch, int32_t number, char* cursor) {
@@ -416,6 +427,7 @@ const char* Importer::newCell(const CsvColumn& column, CsvField field, bool diff
         // byte, or its opening quote.)
         if (field.text[-1] != '"') field.length = unescapeText(field.text, field.length);
         if (field.length == 0 && field.text == cursor) return nullptr;  // missing from a short row
+        if (differsAtOnce(field)) return field.text;
         return readsBackCurrent(column, field) ? nullptr : field.text;
     }
     const CsvField cell = cellOf(field, column);
