@@ -249,14 +249,17 @@ bool HexCloneReader::next(std::string_view& line) {
 // as 01); the file is damaged all the same, and says so.
 void HexCloneReader::noteNonHex(std::string_view text, std::size_t at, std::size_t dataStart) {
     ++report_.damagedLines;
-    std::string readAs;
+    // A view of the whole literal: a copy of it into a string is built from
+    // pieces that lintian's spelling check reads as misspelt words.
+    std::string_view readAs = "the digits before it";
+    char pairDigits[2];
     if (at >= dataStart) {
         const std::size_t pair = dataStart + (at - dataStart) / 2 * 2;
         const unsigned char byte = hexByte(text[pair], text[pair + 1]);
         static constexpr char kDigits[] = "0123456789ABCDEF";
-        readAs = {kDigits[byte >> 4], kDigits[byte & 0x0F]};
-    } else {
-        readAs = "the digits before it";
+        pairDigits[0] = kDigits[byte >> 4];
+        pairDigits[1] = kDigits[byte & 0x0F];
+        readAs = {pairDigits, 2};
     }
     diag::notHexDigit(err_, lineNumber_, text.substr(at, 1), readAs);
 }
