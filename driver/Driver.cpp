@@ -137,6 +137,7 @@ int run(std::span<const std::string_view> argv, std::istream& in, std::ostream& 
         return out ? kSuccess : kFailure;
     }
     diag::banner(err);
+    diag::setVerbose(err, options.verbose);
     if (parsed.error == OptionError::unknown) {
         diag::unknownOption(err, parsed.option);
         return kParameters;
