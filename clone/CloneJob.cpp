@@ -35,7 +35,7 @@ void reportFailure(std::ostream& err, const FailureDetail& f, Family family) {
         case Failure::differs:   // reported with the comparison
             break;
         case Failure::noAnswer:
-            diag::cableNoAnswer(err, family == Family::kenwood);
+            diag::cableNoAnswer(err, family == Family::kenwood, f.count, f.received);
             break;
         case Failure::unknownModel:
             diag::cableUnknownModel(err, f.received);
