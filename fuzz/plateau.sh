@@ -12,8 +12,10 @@
 # WORK (default /tmp/chanmill-plateau/HARNESS) keeps the grown corpus in
 # corpus/, the inputs that added coverage to the committed corpus in new/
 # (minimised, for fuzz/corpus/HARNESS), and crash-*, timeout-*, oom-*.
-# Settings for a test of the script itself: SLICE (seconds, 600),
-# QUIET_SLICES (3), MAX_SLICES (12), SANITIZED (seconds, 300).
+# FAST and CHECKED name other folders of the two builds' harnesses (a copy,
+# so that a rebuild does not change a run). Settings for a test of the script
+# itself: SLICE (seconds, 600), QUIET_SLICES (3), MAX_SLICES (12),
+# SANITIZED (seconds, 300).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,8 +25,8 @@ slice=${SLICE:-600}
 quiet_slices=${QUIET_SLICES:-3}
 max_slices=${MAX_SLICES:-12}
 sanitized=${SANITIZED:-300}
-fast=build-fuzz-fast/fuzz/fuzz_$harness
-checked=build-fuzz/fuzz/fuzz_$harness
+fast=${FAST:-build-fuzz-fast/fuzz}/fuzz_$harness
+checked=${CHECKED:-build-fuzz/fuzz}/fuzz_$harness
 for program in "$fast" "$checked"; do
     [ -x "$program" ] || { echo "$program is missing: build the fuzz-fast and fuzz presets" >&2; exit 2; }
 done
