@@ -34,6 +34,7 @@
 #include "driver/Loader.h"
 #include "fuzz/FuzzModels.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/PrivateFolder.h"
 
 using namespace chanmill;
 
@@ -41,17 +42,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One folder for the whole run, in memory where the system has it: every
-// save syncs its file.
 const fs::path& folder() {
-    static const fs::path path = [] {
-        std::string pattern = (fs::exists("/dev/shm") ? std::string("/dev/shm")
-                                                      : fs::temp_directory_path().string()) +
-                              "/chanmill-fuzz-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        return fs::path(pattern);
-    }();
-    return path;
+    static const fuzz::PrivateFolder folder("chanmill-fuzz");
+    return folder.path();
 }
 
 // The program runs in the folder, so that a name without a folder is made
@@ -71,13 +64,6 @@ class InFolder {
   private:
     int previous_;
 };
-
-struct Cleanup {
-    ~Cleanup() {
-        std::error_code ignored;
-        fs::remove_all(folder(), ignored);
-    }
-} cleanup;
 
 std::string readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

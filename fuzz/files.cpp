@@ -36,6 +36,7 @@
 #include "driver/OutputFile.h"
 #include "driver/Platform.h"
 #include "fuzz/FuzzModels.h"
+#include "fuzz/PrivateFolder.h"
 
 using namespace chanmill;
 
@@ -46,22 +47,9 @@ namespace fs = std::filesystem;
 constexpr uid_t kOther = 65534;  // another user (nobody), when the harness is root
 
 const fs::path& root() {
-    static const fs::path path = [] {
-        std::string pattern = (fs::exists("/dev/shm") ? std::string("/dev/shm")
-                                                      : fs::temp_directory_path().string()) +
-                              "/chanmill-files-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        return fs::path(pattern);
-    }();
-    return path;
+    static const fuzz::PrivateFolder folder("chanmill-files");
+    return folder.path();
 }
-
-struct Cleanup {
-    ~Cleanup() {
-        std::error_code ignored;
-        fs::remove_all(root(), ignored);
-    }
-} cleanup;
 
 // The three places of the tree: the folder itself, a plain folder in it and
 // a folder that is sticky and open to all (/tmp as it is), owned by root or
