@@ -33,6 +33,9 @@ void reportFailure(std::ostream& err, const FailureDetail& f, Family family) {
         case Failure::noImage:   // the recogniser has said why
         case Failure::portLost:  // whoever drives the job has said why
         case Failure::differs:   // reported with the comparison
+        case Failure::transmitting:  // CI-V: the channel jobs say these
+        case Failure::noReply:
+        case Failure::refused:
             break;
         case Failure::noAnswer:
             diag::cableNoAnswer(err, family == Family::kenwood);
