@@ -225,7 +225,7 @@ std::size_t largestFile(clone::Family family) {
 int readRadio(const std::string& portName, const std::string& target, std::ostream& err,
               const clone::Timing& timing) {
     std::ostringstream relay;
-    clone::ReadJob job(clone::familyOf(imageFormOf(target)), timing, relay);
+    clone::ReadJob job(clone::familyOf(imageFormOf(target)), timing, relay, target);
     err << relay.str();
     relay.str("");
     // The target is made ready first, with room for the largest file: a read

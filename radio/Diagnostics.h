@@ -168,6 +168,9 @@ void roomNotReserved(std::ostream& err, std::string_view reason);
 // an answer.
 void cableNoAnswer(std::ostream& err, bool kenwood, std::size_t heard = 0,
                    std::string_view first = {});
+void cableQueryRefused(std::ostream& err);
+// After no answer: the file name chose the protocol a read speaks.
+void cableFamilyChosenBy(std::ostream& err, std::string_view file, bool kenwood);
 void cableUnknownModel(std::ostream& err, std::string_view answer);
 void cableUnsupported(std::ostream& err, std::string_view model, std::string_view reason);
 void cableWrongModel(std::ostream& err, std::string_view radioAnswer, std::string_view radioModel,
@@ -182,8 +185,9 @@ void cableWrongSize(std::ostream& err, std::string_view model, unsigned fileByte
 void cableBadFrame(std::ostream& err, uint32_t address, std::string_view bytes);
 void cableBadChecksum(std::ostream& err, uint32_t address);
 void cableOutsideMemory(std::ostream& err, uint32_t address, std::string_view model, unsigned size);
+// `noise`: bytes that belonged to no frame while the data came.
 void cableIncomplete(std::ostream& err, unsigned received, std::string_view model, unsigned size,
-                     uint32_t firstMissing);
+                     uint32_t firstMissing, unsigned noise);
 void cableStopped(std::ostream& err, unsigned received, unsigned size, uint32_t address);
 void cableTooMuch(std::ostream& err);
 void cableEchoMissing(std::ostream& err, uint32_t address);
