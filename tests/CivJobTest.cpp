@@ -11,7 +11,6 @@
 #include "tests/CivEmulator.h"
 #include "tests/TestSupport.h"
 
-
 namespace chanmill::test {
 
 namespace {
