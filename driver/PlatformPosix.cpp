@@ -123,6 +123,9 @@ int portFd(std::intptr_t handle) { return static_cast<int>(handle); }
 
 bool speedOf(uint32_t baud, speed_t& speed) {
     switch (baud) {
+        case 4800:
+            speed = B4800;
+            return true;
         case 9600:
             speed = B9600;
             return true;
@@ -134,6 +137,9 @@ bool speedOf(uint32_t baud, speed_t& speed) {
             return true;
         case 57600:
             speed = B57600;
+            return true;
+        case 115200:
+            speed = B115200;
             return true;
         default:
             errno = EINVAL;
@@ -183,7 +189,7 @@ SerialPort::~SerialPort() {
 
 // A name that is no device is not opened; a device that is no terminal
 // fails its first terminal call.
-bool SerialPort::open(const std::string& name, uint32_t baud) {
+bool SerialPort::open(const std::string& name, uint32_t baud, Lines lines) {
     struct stat info {};
     if (::stat(name.c_str(), &info) == 0 && !S_ISCHR(info.st_mode)) {
         notSerial_ = S_ISREG(info.st_mode) ? "a regular file" : specialKind(info.st_mode);
@@ -198,9 +204,13 @@ bool SerialPort::open(const std::string& name, uint32_t baud) {
         if (errno == ENOTTY) notSerial_ = "a character device without terminal settings";
         return false;
     }
-    // DTR and RTS power some cables; a pseudo-terminal has neither line.
-    int lines = TIOCM_DTR | TIOCM_RTS;
-    ::ioctl(fd, TIOCMBIS, &lines);
+    // A pseudo-terminal has neither line. The system raises both on opening.
+    int raised = lines == Lines::dtrAndRts ? TIOCM_DTR | TIOCM_RTS : TIOCM_DTR;
+    ::ioctl(fd, TIOCMBIS, &raised);
+    if (lines == Lines::dtrOnly) {
+        int rts = TIOCM_RTS;
+        ::ioctl(fd, TIOCMBIC, &rts);
+    }
     ::tcflush(fd, TCIOFLUSH);
     return true;
 }

@@ -894,6 +894,120 @@ void cableDryRun(std::ostream& err, std::string_view model, unsigned frames, uns
           shown(model).c_str(), bytes, frames);
 }
 
+void civRefusedModel(std::ostream& err, std::string_view model, std::string_view reason) {
+    print(err, "*** The %s cannot be read or written over CI-V: %s ***\n", shown(model).c_str(),
+          shown(reason, kNameLimit).c_str());
+}
+
+void civNoAnswer(std::ostream& err, std::string_view model, unsigned address,
+                 std::string_view speeds) {
+    print(err,
+          "*** No answer from the %s at CI-V address %02X (asked at %s baud): check the cable, "
+          "that the radio is on, and its CI-V address and speed; --civ-address and --baud "
+          "name them ***\n",
+          shown(model).c_str(), address, shown(speeds).c_str());
+}
+
+void civTransmitting(std::ostream& err, std::string_view model) {
+    print(err,
+          "*** The %s is transmitting: its channels are read and written only while it "
+          "receives ***\n",
+          shown(model).c_str());
+}
+
+void civTransmitUnknown(std::ostream& err) {
+    print(err, "--- The radio did not say whether it transmits (it answered NG) ---\n");
+}
+
+void civNoReply(std::ostream& err, std::string_view what) {
+    print(err, "*** No answer from the radio to %s, asked twice: the connection was lost ***\n",
+          shown(what).c_str());
+}
+
+void civRefused(std::ostream& err, std::string_view what, bool writing) {
+    print(err, "*** The radio refused %s (NG)%s ***\n", shown(what).c_str(),
+          writing ? ": it does not take a value of that channel, which is as it was" : "");
+}
+
+void civBadRecord(std::ostream& err, std::string_view what, unsigned bytes, std::string_view model,
+                  unsigned recordBytes) {
+    print(err,
+          "*** The radio answered %s with %u bytes, where a channel of the %s has %u: is it "
+          "another model? ***\n",
+          shown(what).c_str(), bytes, shown(model).c_str(), recordBytes);
+}
+
+void civReadDone(std::ostream& err, std::string_view model, unsigned channels, unsigned used) {
+    print(err, "--- Read %u channels from the %s: %u in use ---\n", channels, shown(model).c_str(),
+          used);
+}
+
+void civChangedSince(std::ostream& err, unsigned channel) {
+    print(err,
+          "--- Channel %u changed on the radio since the file was read: the file's changes are "
+          "applied to what it holds now ---\n",
+          channel);
+}
+
+void civOwnForm(std::ostream& err, unsigned channel, std::string_view written,
+                std::string_view stored) {
+    print(err, "--- Channel %u: the radio stored '%s' as '%s' ---\n", channel,
+          shown(written).c_str(), shown(stored).c_str());
+}
+
+void civOwnFormCount(std::ostream& err, unsigned fields) {
+    print(err, "--- Fields the radio stored in a form of its own: %u (listed above) ---\n", fields);
+}
+
+void civReadBackDiffers(std::ostream& err, unsigned channel, unsigned byte, int written,
+                        int stored) {
+    if (stored < 0) {
+        print(err, "*** Channel %u read back empty: the radio did not keep what was written ***\n",
+              channel);
+    } else if (written < 0) {
+        print(err, "*** Channel %u read back in use: the radio did not erase it ***\n", channel);
+    } else {
+        print(err,
+              "*** Channel %u read back differs from what was written: its byte %u is %02X, not "
+              "%02X ***\n",
+              channel, byte, stored, written);
+    }
+}
+
+void civWritten(std::ostream& err, std::string_view model, unsigned written, unsigned erased,
+                unsigned already) {
+    print(err,
+          "--- Written to the %s: %u channels written and %u erased, each read back and "
+          "verified",
+          shown(model).c_str(), written, erased);
+    if (already > 0) print(err, "; %u already held what the file wants", already);
+    print(err, " ---\n");
+}
+
+void civWriteStopped(std::ostream& err, unsigned verified) {
+    print(err,
+          "--- Before that, %u channels were written and verified; the ones after it are as "
+          "they were ---\n",
+          verified);
+}
+
+void civWriteUnknown(std::ostream& err, unsigned channel) {
+    print(err, "*** Whether channel %u took the write is not known: read the radio to see ***\n",
+          channel);
+}
+
+void civNothingToWrite(std::ostream& err) {
+    print(err,
+          "--- Nothing to write: the file's channels are as they were read from the radio ---\n");
+}
+
+void civDryRun(std::ostream& err, std::string_view model, unsigned written, unsigned erased) {
+    print(err,
+          "--- Dry run: nothing sent; if the %s still holds what the file was read from, a "
+          "write changes %u channels and erases %u, each read first and read back after ---\n",
+          shown(model).c_str(), written, erased);
+}
+
 void cableProgress(std::ostream& err, std::string_view what, unsigned done, unsigned total,
                    bool last) {
     constexpr int kBar = 30;

@@ -210,6 +210,31 @@ void verifyDiffers(std::ostream& err, unsigned differing, unsigned compared, uns
 void writeUnverified(std::ostream& err);
 void cableDryRun(std::ostream& err, std::string_view model, unsigned frames, unsigned bytes);
 // The progress bar (on a terminal only): redrawn in place; `last` ends its line.
+// ---- Memory channels over CI-V. `what` is a request in words: "the read of
+// channel 101".
+void civRefusedModel(std::ostream& err, std::string_view model, std::string_view reason);
+void civNoAnswer(std::ostream& err, std::string_view model, unsigned address,
+                 std::string_view speeds);
+void civTransmitting(std::ostream& err, std::string_view model);
+void civTransmitUnknown(std::ostream& err);
+void civNoReply(std::ostream& err, std::string_view what);
+void civRefused(std::ostream& err, std::string_view what, bool writing);
+void civBadRecord(std::ostream& err, std::string_view what, unsigned bytes, std::string_view model,
+                  unsigned recordBytes);
+void civReadDone(std::ostream& err, std::string_view model, unsigned channels, unsigned used);
+void civChangedSince(std::ostream& err, unsigned channel);
+void civOwnForm(std::ostream& err, unsigned channel, std::string_view written,
+                std::string_view stored);
+void civOwnFormCount(std::ostream& err, unsigned fields);
+void civReadBackDiffers(std::ostream& err, unsigned channel, unsigned byte, int written,
+                        int stored);
+void civWritten(std::ostream& err, std::string_view model, unsigned written, unsigned erased,
+                unsigned already);
+void civWriteStopped(std::ostream& err, unsigned verified);
+void civWriteUnknown(std::ostream& err, unsigned channel);
+void civNothingToWrite(std::ostream& err);
+void civDryRun(std::ostream& err, std::string_view model, unsigned written, unsigned erased);
+
 void cableProgress(std::ostream& err, std::string_view what, unsigned done, unsigned total,
                    bool last);
 
