@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -159,7 +160,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::require(code >= 0 && code <= 5, "a documented exit code");
     for (const auto& entry : fs::directory_iterator(folder())) {
         const std::string name = entry.path().filename().string();
-        fuzz::require(name.find(".chanmill-") == std::string::npos, "no temporary file left");
+        // A file the arguments named may hold the words of a temporary name.
+        const bool named = std::find(args.begin(), args.end(), name) != args.end();
+        fuzz::require(named || name.find(".chanmill-") == std::string::npos,
+                      "no temporary file left");
         if (name != "image.ICF" && name != "image.img" && name != "out.ICF" && name != "out.img")
             continue;
         const std::string now = readAll(entry.path());

@@ -17,6 +17,9 @@
 # itself: SLICE (seconds, 600), QUIET_SLICES (3), MAX_SLICES (12),
 # SANITIZED (seconds, 300).
 set -euo pipefail
+# The whole script is read before it runs (the braces), so that editing it
+# does not change runs already going.
+{
 cd "$(dirname "$0")/.."
 
 harness=${1:?usage: fuzz/plateau.sh HARNESS [WORK]}
@@ -59,22 +62,29 @@ run() {
 
 findings() { ls "$work"/crash-* "$work"/timeout-* "$work"/oom-* "$work"/leak-* 2>/dev/null | wc -l; }
 
-total=0 best=0 quiet=0 slices=0
+# A slice is `slice` seconds of fuzzing: a run that stops early at a finding
+# (kept in the work folder) is followed by another for the rest.
+total=0 best=0 quiet=0 slices=0 started=$SECONDS
 while [ "$slices" -lt "$max_slices" ] && [ "$quiet" -lt "$quiet_slices" ]; do
-    run "$fast" "$slice"
+    slice_end=$((SECONDS + slice)) slice_executions=0 slice_best=0
+    while [ "$SECONDS" -lt "$slice_end" ]; do
+        run "$fast" $((slice_end - SECONDS))
+        slice_executions=$((slice_executions + executions))
+        [ "$coverage" -gt "$slice_best" ] && slice_best=$coverage
+    done
     slices=$((slices + 1))
-    total=$((total + executions))
-    if [ "$coverage" -gt "$best" ]; then best=$coverage; quiet=0; else quiet=$((quiet + 1)); fi
+    total=$((total + slice_executions))
+    if [ "$slice_best" -gt "$best" ]; then best=$slice_best; quiet=0; else quiet=$((quiet + 1)); fi
     printf 'fuzz_%s %4d min  %12d executions  %7d exec/s  cov %6d  ft %7d  corpus %6d  findings %d\n' \
-        "$harness" $((slices * slice / 60)) "$total" "$rate" "$coverage" "$features" \
-        "$(ls "$work/corpus" | wc -l)" "$(findings)"
+        "$harness" $(((SECONDS - started) / 60)) "$total" $((slice_executions / slice)) \
+        "$slice_best" "$features" "$(ls "$work/corpus" | wc -l)" "$(findings)"
 done
 if [ "$quiet" -ge "$quiet_slices" ]; then
     verdict="no new coverage in the last $((quiet * slice / 60)) minutes"
 else
     verdict="stopped after $((slices * slice / 60)) minutes, coverage still rising"
 fi
-fast_rate=$((total / (slices * slice)))
+fast_rate=$((total / (SECONDS - started)))
 
 # The sanitizers over every input the fast build kept, then on for a while.
 "$checked" "${options[@]}" -runs=0 "$work/corpus" >"$work/replay.log" 2>&1 || true
@@ -92,3 +102,5 @@ for file in "$work/merged"/*; do
     [ -e "fuzz/corpus/$harness/$name" ] || cp "$file" "$work/new/"
 done
 echo "fuzz_$harness: $(($(ls "$work/merged" | wc -l) - before)) inputs add coverage to fuzz/corpus/$harness ($(du -sh "$work/new" | cut -f1)) in $work/new"
+exit
+}
