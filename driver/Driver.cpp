@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "csv/CsvLines.h"
 #include "csv/GenericCsv.h"
 #include "driver/Cable.h"
 #include "driver/ChangeReport.h"
@@ -61,6 +62,73 @@ ImageForm imageFormOf(std::string_view name) {
 
 namespace {
 
+// Printable text in UTF-8, lines and tabs, as far as `start` goes (it may
+// end inside a character).
+bool isText(std::string_view start) {
+    for (std::size_t i = 0; i < start.size();) {
+        const auto c = static_cast<unsigned char>(start[i]);
+        if (c < 0x80) {
+            if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F) return false;
+            ++i;
+            continue;
+        }
+        const std::size_t more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+        if (c < 0xC2 || c >= 0xF5) return false;
+        for (std::size_t k = 1; k <= more && i + k < start.size(); ++k) {
+            if ((static_cast<unsigned char>(start[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += more + 1;
+    }
+    return !start.empty();
+}
+
+// What a file that is no image chanmill reads looks like, from its first
+// bytes: a CSV table, a text, a document; null for anything else.
+const char* textKindOf(std::string_view start) {
+    if (const char* kind = documentKind(start)) return kind;
+    if (!isText(start)) return nullptr;
+    const std::string_view first = start.substr(0, start.find_first_of("\r\n"));
+    const bool modelCode = first.size() == 8 && std::all_of(first.begin(), first.end(), [](char c) {
+                               return c >= '0' && c <= '9';
+                           });
+    if (modelCode) return nullptr;  // a hex clone file: the loader said what is wrong with it
+    return first.find_first_of(",;\t") != std::string_view::npos ? diag::kCsvTable : "a text file";
+}
+
+std::string startOf(std::istream& file) {
+    std::string start(4096, '\0');
+    file.read(start.data(), static_cast<std::streamsize>(start.size()));
+    start.resize(static_cast<std::size_t>(file.gcount()));
+    return start;
+}
+
+// After the old image failed to load: a CSV or a text given in its place is
+// named, with what to do.
+void sayWhatItIs(const std::string& source, std::ostream& err) {
+    std::ifstream file;
+    if (platform::openForReading(file, source) != platform::OpenFailure::none) return;
+    if (const char* kind = textKindOf(startOf(file))) diag::imageLooksLike(err, source, kind);
+}
+
+// What the file the new image would replace looks like, when it is no image
+// chanmill reads (in either form): the new image is not written over it.
+// Null when there is nothing to lose: no file, an empty one, a device.
+const char* replacedKind(const std::string& target) {
+    if (!platform::isRegularFile(target)) return nullptr;
+    std::ifstream file;
+    if (platform::openForReading(file, target) != platform::OpenFailure::none) return nullptr;
+    const std::string start = startOf(file);
+    if (start.empty()) return nullptr;
+    for (const ImageForm form : {ImageForm::hexClone, ImageForm::binary}) {
+        file.clear();
+        file.seekg(0);
+        std::ostringstream ignored;
+        if (loadImage(file, form, ignored)) return nullptr;
+    }
+    const char* kind = textKindOf(start);
+    return kind != nullptr ? kind : "a file that chanmill does not read as a radio image";
+}
+
 std::string exportText(Radio& model) {
     std::ostringstream csv, ignored;
     model.exportCsv(csv, ignored);
@@ -69,7 +137,7 @@ std::string exportText(Radio& model) {
 
 int importInto(Radio& model, std::span<const std::string_view> args, ImageForm form,
                const Options& options, const LoadReport& loaded, std::istream& in,
-               std::ostream& out, std::ostream& err) {
+               std::ostream& out, std::ostream& err, ImportReport& report) {
     const Comment comment = args.size() == 4 ? Comment(args[3]) : std::nullopt;
     if (comment && !std::all_of(comment->begin(), comment->end(),
                                 [](char c) { return c >= ' ' && c <= '~'; })) {
@@ -81,8 +149,17 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
         diag::commentNotKept(err, *comment, model.getModelName(stored));
         return kFailure;
     }
+    const std::string target(args[2]);
+    // A CSV named as the new image is the user's file, not one to replace.
+    if (!options.dryRun && !options.force) {
+        if (const char* kind = replacedKind(target)) {
+            diag::notAnImage(err, target, kind, args[1]);
+            return kFailure;
+        }
+    }
     const std::string before = options.dryRun ? exportText(model) : std::string();
-    ImportReport report;
+    const std::vector<unsigned char> oldImage(model.image().begin(), model.image().end());
+    const std::string oldHeader(model.headerText());
     if (!model.importCsv(in, err, {.eraseMissing = options.eraseMissing, .strict = options.strict},
                          report)) {
         diag::unableToLoadStdin(err);
@@ -98,7 +175,6 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
     }
     const int applied = report.refused > 0 ? kPartlyApplied : kSuccess;
     if (options.dryRun) return out ? applied : kFailure;
-    const std::string target(args[2]);
     OutputFile file;
     if (!file.open(target) || !model.writeImage(file, form, comment, err)) {
         diag::unableToWrite(err, target);
@@ -109,6 +185,10 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
         }
         return kFailure;
     }
+    const bool same =
+        std::equal(oldImage.begin(), oldImage.end(), model.image().begin(), model.image().end()) &&
+        oldHeader == model.headerText();
+    if (same) diag::nothingChanged(err);
     // The form follows the input; a name that says otherwise misleads the next reading.
     if (imageFormOf(target) != form)
         diag::nameDoesNotMatchForm(err, target, form == ImageForm::hexClone);
@@ -123,7 +203,7 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
 }  // namespace
 
 int run(std::span<const std::string_view> argv, std::istream& in, std::ostream& out,
-        std::ostream& err) {
+        std::ostream& err, ImportReport* imported) {
     const ParsedOptions parsed = argv.empty() ? ParsedOptions{} : parseOptions(argv.subspan(1));
     const Options& options = parsed.options;
     // Help and version answer on standard output, without the banner on standard error.
@@ -136,6 +216,7 @@ int run(std::span<const std::string_view> argv, std::istream& in, std::ostream& 
         diag::version(out);
         return out ? kSuccess : kFailure;
     }
+    diag::setQuiet(err, options.quiet);
     diag::banner(err);
     if (parsed.error == OptionError::unknown) {
         diag::unknownOption(err, parsed.option);
@@ -166,7 +247,10 @@ int run(std::span<const std::string_view> argv, std::istream& in, std::ostream& 
     LoadReport loaded;
     std::unique_ptr<Radio> model = loadImage(file, form, err, loaded);
     file.close();
-    if (!model) return kFailure;
+    if (!model) {
+        if (loaded.unrecognised) sayWhatItIs(source, err);
+        return kFailure;
+    }
     if (options.strict && loaded.damaged()) {
         diag::damagedRefused(err);
         return kFailure;
@@ -175,18 +259,21 @@ int run(std::span<const std::string_view> argv, std::istream& in, std::ostream& 
     if (args.size() >= 3) {
         if (&in == &std::cin && platform::standardInputIsTerminal())
             diag::readingCsvFromTerminal(err);
-        return importInto(*model, args, form, options, loaded, in, out, err);
+        ImportReport report;
+        return importInto(*model, args, form, options, loaded, in, out, err,
+                          imported != nullptr ? *imported : report);
     }
+    int left = 0;
     if (options.format == ExportFormat::generic) {
-        exportGenericCsv(*model, out, err);
+        left = exportGenericCsv(*model, out, err);
     } else {
-        model->exportCsv(out, err);
+        model->exportCsv(out, err, options.verbose);
     }
     if (!out) {
         diag::unableToWrite(err, "stdout");
         return kFailure;
     }
-    return kSuccess;
+    return left > 0 ? kPartlyApplied : kSuccess;
 }
 
 }  // namespace chanmill

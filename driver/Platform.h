@@ -45,6 +45,10 @@ enum class OpenFailure { none, notFound, folder, other };
 // Opens a file named in UTF-8 for reading in binary mode.
 OpenFailure openForReading(std::ifstream& file, const std::string& name);
 
+// True when `name` (links followed) is a regular file: not missing, not a
+// folder, a device or a pipe.
+bool isRegularFile(const std::string& name);
+
 class Md5 {
   public:
     using Digest = std::array<unsigned char, 16>;

@@ -49,6 +49,11 @@ OpenFailure openForReading(std::ifstream& file, const std::string& name) {
     return errno == ENOENT ? OpenFailure::notFound : OpenFailure::other;
 }
 
+bool isRegularFile(const std::string& name) {
+    struct stat info {};
+    return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 struct Md5::State {
     md5_ctx context;
 };

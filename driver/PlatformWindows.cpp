@@ -142,6 +142,12 @@ OpenFailure openForReading(std::ifstream& file, const std::string& name) {
                                                                           : OpenFailure::other;
 }
 
+bool isRegularFile(const std::string& name) {
+    const DWORD attributes = ::GetFileAttributesW(wide(name).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
 struct Md5::State {
     BCRYPT_ALG_HANDLE algorithm = nullptr;
     BCRYPT_HASH_HANDLE hash = nullptr;

@@ -6,6 +6,9 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "radio/ImportReport.h"
 
 namespace chanmill::diag {
 
@@ -14,6 +17,39 @@ namespace chanmill::diag {
 // that no file can drive the terminal, and at most `limit` characters, then
 // an ellipsis.
 std::string shown(std::string_view text, std::size_t limit = 80);
+
+// --quiet: the banner and the progress lines (what was found, loaded,
+// written) are left out of `err`; errors, warnings and refusals are not.
+void setQuiet(std::ostream& err, bool quiet);
+bool quiet(std::ostream& err);
+
+// Lines of one kind that can come many times (a stored value without a name
+// in every channel): each key (a column, a kind of fault) is said up to
+// `limit` times, then only counted; a summary line gives the counts.
+class Repeats {
+  public:
+    static constexpr uint32_t kAll = UINT32_MAX;
+    explicit Repeats(uint32_t limit) : limit_(limit) {}
+    // Counts one more under `key`; true while it is to be said.
+    bool say(std::string_view key);
+    struct Count {
+        std::string key;
+        uint32_t count;
+    };
+    // In the order the keys came first.
+    const std::vector<Count>& counts() const { return counts_; }
+    // True when some key came more often than it was said.
+    bool anyUnsaid() const {
+        for (const Count& c : counts_) {
+            if (c.count > limit_) return true;
+        }
+        return false;
+    }
+
+  private:
+    uint32_t limit_;
+    std::vector<Count> counts_;
+};
 
 void banner(std::ostream& err);
 // --version: "chanmill <major.minor.patch>", the form tools read, then the banner.
@@ -64,6 +100,19 @@ void found(std::ostream& err, const char* model, std::string_view comment);
 void updated(std::ostream& err, const char* model, const std::string_view* comment);
 
 void unknownFieldValue(std::ostream& err, int32_t channel, const char* column, const char* text);
+// After an export: the columns that held values without a name, and how many.
+void unnamedValues(std::ostream& err, const Repeats& columns);
+void channelsNotExported(std::ostream& err, int count);
+// After "updated": the import left every byte of the image as it was.
+void nothingChanged(std::ostream& err);
+// The new image would replace a file that is no image (`kind` says what it
+// looks like); `source` is the old image, for the export it may have meant.
+void notAnImage(std::ostream& err, std::string_view target, const char* kind,
+                std::string_view source);
+// After a refusal of the image: what the file looks like instead.
+void imageLooksLike(std::ostream& err, std::string_view name, const char* kind);
+// The kind of a file of comma-, semicolon- or tab-separated lines.
+inline constexpr const char* kCsvTable = "a CSV table";
 void missingCsv(std::ostream& err);
 void unknownHeader(std::ostream& err, const char* field);
 void headerNamedTwice(std::ostream& err, const char* field, const char* column);
@@ -75,6 +124,19 @@ void invalidChannelText(std::ostream& err, std::string_view cell);
 // and what the column accepts.
 void refusalDetail(std::ostream& err, uint32_t line, std::string_view cell, std::string_view rule);
 void controlCharacter(std::ostream& err, uint32_t line, std::string_view character);
+// A quoted cell with more than blanks between its closing quote and the
+// separator; `channel` kNoChannel where the line names none (yet).
+void textAfterQuote(std::ostream& err, uint32_t line, int32_t channel, const char* column);
+// What such a cell should be instead.
+inline constexpr const char* kQuoteRule = "a quote inside a text is written \"\" or \\\"";
+// A text longer than its field: `words` names the column ("name").
+void textCut(std::ostream& err, uint32_t line, int32_t channel, std::string_view words,
+             std::string_view given, std::string_view stored, uint32_t width);
+void textTooLong(std::ostream& err, uint32_t line, int32_t channel, std::string_view words,
+                 std::string_view given, uint32_t width);
+// The counts of the texts an import stored cut, if any.
+void textsCut(std::ostream& err, const ImportReport& report);
+void blankRowsKept(std::ostream& err, int rows, const char* frequencyColumn);
 void csvLineTooLong(std::ostream& err, uint32_t line);
 void csvBinaryData(std::ostream& err, uint32_t first, uint32_t last);
 // Standard input is plainly no CSV: `kind` says what it looks like.

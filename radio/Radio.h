@@ -17,6 +17,7 @@
 #include "radio/Assert.h"
 #include "radio/CallSign.h"
 #include "radio/Fields.h"
+#include "radio/ImportReport.h"
 
 namespace chanmill {
 
@@ -64,19 +65,6 @@ struct FrequencyRange {
 };
 // "118-174, 375-550 MHz"
 std::string frequencyRangesText(std::span<const FrequencyRange> ranges);
-
-struct ImportOptions {
-    bool eraseMissing = false;  // the CSV is the whole memory: erase what it does not name
-    bool strict = false;        // a frequency outside the receive ranges refuses its line
-};
-
-// What an import did, for the driver's report and its exit code.
-struct ImportReport {
-    int loaded = 0;
-    int refused = 0;          // lines reported and skipped
-    int outOfRange = 0;       // channels stored outside the receive ranges
-    std::vector<bool> named;  // per channel index: some line named it
-};
 
 // Destination of a written image. `finish` makes the written bytes final.
 class ImageSink {
@@ -283,6 +271,9 @@ class Radio {
     // "updated" on `err`. False when a write to `sink` failed.
     virtual bool writeImage(ImageSink& sink, ImageForm form, Comment comment, std::ostream& err);
     virtual void exportCsv(std::ostream& out, std::ostream& err);
+    // `verbose`: every stored value without a name is reported, not the
+    // first of each column (then a count of all).
+    void exportCsv(std::ostream& out, std::ostream& err, bool verbose);
     virtual bool importCsv(std::istream& in, std::ostream& err);
     bool importCsv(std::istream& in, std::ostream& err, const ImportOptions& options,
                    ImportReport& report);
@@ -295,6 +286,9 @@ class Radio {
     void openJournal();
     void rollbackJournal();
     void closeJournal();
+    // True when the open line has changed a byte of the image (one it wrote
+    // with the value it had does not count).
+    bool journalChanged() const;
 
   protected:
     Record record(std::size_t offset) { return Record(*this, offset); }

@@ -362,7 +362,8 @@ TEST(HostileMessages, ACommentTheImageCannotHoldIsSaidSo) {
     EXPECT_EQ(run.code, 0);
     EXPECT_TRUE(withoutBanner(run.err).ends_with(
         "--- Icom IC-91A/D updated ---\n"
-        "--- Note: this image has no place for a comment; the comment is not stored ---\n"))
+        "--- Note: this image has no place for a comment; the comment is not stored ---\n"
+        "--- Nothing changed ---\n"))
         << run.err;
     run = runProgram({(dir / "with-line.ICF").string(), (dir / "b.ICF").string(), "Field day"},
                      "CH No\n");

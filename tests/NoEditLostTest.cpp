@@ -171,8 +171,9 @@ TEST(NoEditLost, AControlCharacterRefusesItsLine) {
               "*** Line 3: control character \\x01 in the line; line skipped ***\n"
               "  Line 3, cell 'A\\x01Z': printable characters (no control codes, no tab)\n"
               "--- Lines loaded: 0 ---\n"
-              "--- Channels kept as they were (used, not in the CSV): 6 ---\n"
+              "--- Channels kept as they were (used, not in the CSV): 4 ---\n"
               "--- Icom IC-2820H updated ---\n"
+              "--- Nothing changed ---\n"
               "--- Lines refused: 2 ---\n");
 }
 
