@@ -48,8 +48,8 @@ RunResult runProgramAs(unsigned id, const std::vector<std::string>& args,
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        const bool switched = geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(id) == 0 &&
-                                                 setuid(id) == 0);
+        const bool switched =
+            geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(id) == 0 && setuid(id) == 0);
         const RunResult r = switched ? runProgram(args, input) : RunResult{-1, "", "setuid"};
         std::string message(sizeof r.code, '\0');
         std::memcpy(message.data(), &r.code, sizeof r.code);
@@ -174,13 +174,31 @@ std::size_t differingBytes(const std::vector<unsigned char>& a,
 
 bool haveCalc() { return std::system("command -v soffice >/dev/null 2>&1") == 0; }
 
-bool resaveThroughCalc(const std::filesystem::path& dir, const std::vector<std::string>& names) {
+bool resaveThroughCalc(const std::filesystem::path& dir, const std::vector<std::string>& names,
+                       bool quoteAll) {
+    // The export filter's options: comma, quote, UTF-8, from line 1, default
+    // cell formats, default language, and then "Quote all text cells".
+    const std::string to =
+        quoteAll ? "'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true' --outdir calc-quoted"
+                 : "csv --outdir calc";
     std::string command = "cd '" + dir.string() + "' && soffice -env:UserInstallation=file://" +
-                          (dir / "calc-profile").string() +
-                          " --headless --convert-to csv --outdir calc";
+                          (dir / "calc-profile").string() + " --headless --convert-to " + to;
     for (const std::string& name : names) command += " '" + name + "'";
     command += " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
+}
+
+bool haveGnumeric() { return std::system("command -v ssconvert >/dev/null 2>&1") == 0; }
+
+bool resaveThroughGnumeric(const std::filesystem::path& dir,
+                           const std::vector<std::string>& names) {
+    std::filesystem::create_directories(dir / "gnumeric");
+    for (const std::string& name : names) {
+        const std::string command = "cd '" + dir.string() + "' && ssconvert '" + name +
+                                    "' 'gnumeric/" + name + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) return false;
+    }
+    return true;
 }
 
 TempDir::TempDir() {
