@@ -138,7 +138,11 @@ class Importer {
           options_(options),
           report_(report),
           table_(radio.columnTable()),
-          tableSize_(columnCount(table_)) {
+          tableSize_(columnCount(table_)),
+          refusals_(err),
+          rangeNotes_(err),
+          repeatNotes_(err),
+          cutNotes_(err) {
         report_.named.assign(radio.channelCount(), false);
         report_.changed.assign(radio.channelCount(), false);
         repeated_.assign(radio.channelCount(), false);
@@ -150,6 +154,8 @@ class Importer {
     void eraseMissing();
     int kept();
     int repeated() const { return repeatedCount_; }
+    // The count lines of the diagnostics held back.
+    void endRepeats() const;
     const char* frequencyName() const {
         return frequencyColumn_ != nullptr ? frequencyColumn_->name : "Frequency";
     }
@@ -191,7 +197,8 @@ class Importer {
     bool used(uint32_t ch) { return (radio_.*(table_[0].format))(ch, {}); }
     std::string_view rawCell(std::size_t index) const;
     std::size_t cellIndexAt(std::size_t at) const;
-    void explain(int32_t number, const char* column, std::string_view cell, std::string rule);
+    void explain(bool said, int32_t number, const char* column, std::string_view cell,
+                 std::string rule);
     void listColumns();
 
     Radio& radio_;
@@ -214,7 +221,11 @@ class Importer {
     bool frequencyChanged_ = false;
     // Per column of the table: the characters a text column stores (0 for others).
     std::array<uint32_t, kMaxHeaderFields> textWidth_{};
-    std::vector<Cut> cuts_;  // the open line's
+    std::vector<Cut> cuts_;      // the open line's
+    diag::Repeats refusals_;     // a refused line: its reason and detail
+    diag::Repeats rangeNotes_;   // a frequency stored outside the receive ranges
+    diag::Repeats repeatNotes_;  // a channel on a second line
+    diag::Repeats cutNotes_;     // a text stored cut
     bool cutRefused_ = false;
     // The open line's channel index and number, for the rare paths.
     uint32_t ch_ = 0;
@@ -305,10 +316,11 @@ std::string_view rawCellOf(std::string_view raw, std::size_t index, char separat
     return index == 0 ? raw.substr(begin) : std::string_view();
 }
 
-// The second line of a refusal, and the refusal as data.
-void Importer::explain(int32_t number, const char* column, std::string_view cell,
+// The second line of a refusal, where it is `said`, and the refusal as data
+// (kept whether it is said or not).
+void Importer::explain(bool said, int32_t number, const char* column, std::string_view cell,
                        std::string rule) {
-    diag::refusalDetail(err_, lines_->number(), cell, rule);
+    if (said) diag::refusalDetail(err_, lines_->number(), cell, rule);
     record(LineResult::refused, number, column, cell, std::move(rule));
 }
 
@@ -320,9 +332,9 @@ void Importer::record(LineResult result, int32_t number, const char* column, std
 
 // A channel number is digits, with blanks around them and a plus sign
 // allowed. `shown` is the number the diagnostic gives: the cell's number, with
-// its sign, when the cell is that number and it fits without wrapping (0 when
-// the cell holds no digit); otherwise (7x, 1e9, 4294967296) the diagnostic
-// shows the cell as written.
+// its sign, when the cell is that number and it fits without wrapping;
+// otherwise (7x, 1e9, 4294967296, an empty cell) the diagnostic shows the
+// cell as written.
 bool Importer::channelIndex(CsvField cell, uint32_t& ch, int32_t& shown) const {
     constexpr uint64_t kTooLarge = uint64_t{1} << 32;
     const char* p = cell.text;
@@ -334,10 +346,9 @@ bool Importer::channelIndex(CsvField cell, uint32_t& ch, int32_t& shown) const {
         value = std::min(value * 10 + static_cast<uint64_t>(*p - '0'), kTooLarge);
     const bool wraps = value > (negative ? uint64_t{0x80000000} : uint64_t{0x7FFFFFFF});
     const bool number = p != digits && *p == '\0';
-    shown = wraps || (p != digits && !number)
-                ? kShowCell
-                : static_cast<int32_t>(negative ? -static_cast<int64_t>(value)
-                                                : static_cast<int64_t>(value));
+    shown = wraps || !number ? kShowCell
+                             : static_cast<int32_t>(negative ? -static_cast<int64_t>(value)
+                                                             : static_cast<int64_t>(value));
     const bool plain = number && !(negative && value != 0);
     const uint64_t first = radio_.firstChannelNumber();
     if (!plain || value < first || value - first >= radio_.channelCount()) return false;
@@ -346,22 +357,28 @@ bool Importer::channelIndex(CsvField cell, uint32_t& ch, int32_t& shown) const {
 }
 
 void Importer::refuseChannel(CsvField cell, int32_t shown) {
-    if (shown == kShowCell) {
+    ++report_.refused;
+    const bool say = refusals_.show();
+    if (!say) {
+    } else if (cell.length == 0) {
+        diag::noChannelNumber(err_);
+    } else if (shown == kShowCell) {
         diag::invalidChannelText(err_, cell.text);
     } else {
         diag::invalidChannel(err_, shown);
     }
-    explain(kNoChannel, table_[0].name, rawCell(0), ruleOf(radio_, table_[0], 0).text);
-    ++report_.refused;
+    explain(say, kNoChannel, table_[0].name, rawCell(0), ruleOf(radio_, table_[0], 0).text);
 }
 
 // The line's channel, where its first cell names one, keeps its contents
 // as after any refusal: --erase-missing does not take it for one the CSV
 // leaves out.
 void Importer::refuseControl(char* cursor) {
+    ++report_.refused;
     const std::string_view raw = lines_->raw();
     const std::size_t at = lines_->controlAt();
-    diag::controlCharacter(err_, lines_->number(), raw.substr(at, 1));
+    const bool say = refusals_.show();
+    if (say) diag::controlCharacter(err_, lines_->number(), raw.substr(at, 1));
     const std::size_t index = cellIndexAt(at);
     uint32_t shown = 0;
     int32_t number = kNoChannel;
@@ -371,17 +388,17 @@ void Importer::refuseControl(char* cursor) {
         report_.named[shown - first] = true;
         number = static_cast<int32_t>(shown);
     }
-    explain(number, index < headerSize_ ? header_[index]->name : nullptr, rawCell(index),
+    explain(say, number, index < headerSize_ ? header_[index]->name : nullptr, rawCell(index),
             controlCharacterRule(separator_));
-    ++report_.refused;
 }
 
 // A quoted cell with more than blanks after its closing quote: the text
 // would be cut there.
 [[gnu::noinline]] void Importer::refuseStray(int32_t number, std::size_t index) {
     const char* column = header_[index]->name;
-    diag::textAfterQuote(err_, lines_->number(), number, column);
-    explain(number, column, rawCell(index), diag::kQuoteRule);
+    const bool say = refusals_.show();
+    if (say) diag::textAfterQuote(err_, lines_->number(), number, column);
+    explain(say, number, column, rawCell(index), diag::kQuoteRule);
 }
 
 // The number of the cell of the line that holds position `at`.
@@ -458,7 +475,7 @@ void Importer::applyLine(std::string& line, const CsvLines& lines) {
 
 void Importer::name(uint32_t ch, int32_t number) {
     if (report_.named[ch] && !repeated_[ch]) {
-        diag::namedAgain(err_, number);  // once a channel is enough
+        if (repeatNotes_.show()) diag::namedAgain(err_, number);  // once a channel is enough
         repeated_[ch] = true;
         ++repeatedCount_;
     }
@@ -510,8 +527,9 @@ void Importer::sayCut(uint32_t ch, int32_t number, const Cut& cut) {
     (radio_.*(column.format))(ch, text);
     char* cursor = text.data();
     const std::string stored = splitCsvField(cursor).text;
-    diag::textCut(err_, lines_->number(), number, columnWords(column), cut.given, stored,
-                  widthOf(column));
+    if (cutNotes_.show())
+        diag::textCut(err_, lines_->number(), number, columnWords(column), cut.given, stored,
+                      widthOf(column));
     record(LineResult::cut, number, column.name, rawCell(cellIndexOfColumn(&column)), stored);
     ++(std::strcmp(column.name, "Name") == 0 ? report_.namesCut : report_.callSignsCut);
 }
@@ -629,16 +647,20 @@ const char* Importer::newCell(const CsvColumn& column, CsvField field, bool diff
     }
     if (cutRefused_) return;  // one refusal a line
     cutRefused_ = true;
-    diag::textTooLong(err_, lines_->number(), number_, columnWords(column), given, widthOf(column));
-    explain(number_, column.name, rawCell(cellIndexOfColumn(&column)),
+    const bool say = refusals_.show();
+    if (say)
+        diag::textTooLong(err_, lines_->number(), number_, columnWords(column), given,
+                          widthOf(column));
+    explain(say, number_, column.name, rawCell(cellIndexOfColumn(&column)),
             ruleOf(radio_, column, ch_).text);
 }
 
 [[gnu::noinline]] void Importer::refuseField(uint32_t ch, int32_t number, std::size_t index,
                                              const char* cell) {
     const CsvColumn& column = *header_[index];
-    diag::invalidField(err_, number, column.name, cell);
-    explain(number, column.name, rawCell(index), ruleOf(radio_, column, ch).text);
+    const bool say = refusals_.show();
+    if (say) diag::invalidField(err_, number, column.name, cell);
+    explain(say, number, column.name, rawCell(index), ruleOf(radio_, column, ch).text);
 }
 
 // A value the radio keeps unique (an IC-R6 bank position) that the line
@@ -647,7 +669,7 @@ bool Importer::unique(uint32_t ch, int32_t number) {
     const auto held = radio_.heldElsewhere(ch);
     if (!held) return true;
     const auto holder = static_cast<int32_t>(held->holder + radio_.firstChannelNumber());
-    diag::heldElsewhere(err_, number, held->what, holder);
+    if (refusals_.show()) diag::heldElsewhere(err_, number, held->what, holder);
     record(LineResult::refused, number, nullptr, {},
            held->what + " is held by channel " + std::to_string(holder));
     return false;
@@ -667,14 +689,22 @@ bool Importer::receivable(uint32_t ch, int32_t number) {
     const std::size_t index = cellIndexOfColumn(frequencyColumn_);
     const std::string_view cell = index < headerSize_ ? rawCell(index) : std::string_view();
     if (options_.strict) {
-        diag::outsideReceiveRangesRefused(err_, number, text.data(), ranges);
+        if (refusals_.show()) diag::outsideReceiveRangesRefused(err_, number, text.data(), ranges);
         record(LineResult::refused, number, frequencyColumn_->name, cell, outside);
         return false;
     }
-    diag::outsideReceiveRanges(err_, lines_->number(), number, text.data(), ranges);
+    if (rangeNotes_.show())
+        diag::outsideReceiveRanges(err_, lines_->number(), number, text.data(), ranges);
     record(LineResult::warned, number, frequencyColumn_->name, cell, outside);
     ++report_.outOfRange;
     return true;
+}
+
+void Importer::endRepeats() const {
+    refusals_.end("refused lines");
+    rangeNotes_.end("frequencies outside the receive ranges");
+    repeatNotes_.end("channels on more than one line");
+    cutNotes_.end("texts cut to the radio's length");
 }
 
 std::size_t Importer::cellIndexOfColumn(const CsvColumn* column) const {
@@ -728,17 +758,16 @@ bool readHeaderLine(CsvLines& lines, std::string& line, std::ostream& err) {
 
 }  // namespace
 
-void Radio::exportCsv(std::ostream& out, std::ostream& err) { exportCsv(out, err, false); }
-
 // A value without a name is said for the first channel of its column, then
 // counted: an image that holds one in every channel is not buried in lines.
-void Radio::exportCsv(std::ostream& out, std::ostream& err, bool verbose) {
+void Radio::exportCsv(std::ostream& out, std::ostream& err) {
     const CsvColumn* table = columnTable();
-    diag::Repeats unnamed(verbose ? diag::Repeats::kAll : 1);
+    std::vector<diag::Repeats> unnamed;
     std::string row;
     for (const CsvColumn* column = table; column->name != nullptr; ++column) {
         if (column != table) row += ',';
         row += column->name;
+        unnamed.emplace_back(err, 1);
     }
     row += '\n';
     out << row;
@@ -752,7 +781,7 @@ void Radio::exportCsv(std::ostream& out, std::ostream& err, bool verbose) {
         for (const CsvColumn* column = table + 1; column->name != nullptr; ++column) {
             text[0] = '\0';
             const bool known = (this->*(column->format))(ch, text);
-            if (!known && unnamed.say(column->name))
+            if (!known && unnamed[static_cast<std::size_t>(column - table)].show())
                 diag::unknownFieldValue(err, static_cast<int32_t>(number), column->name,
                                         text.data());
             row += ',';
@@ -762,7 +791,11 @@ void Radio::exportCsv(std::ostream& out, std::ostream& err, bool verbose) {
         out << row;
     }
     out.flush();
-    diag::unnamedValues(err, unnamed);
+    std::vector<diag::ColumnCount> counts;
+    for (std::size_t i = 0; i < unnamed.size(); ++i) {
+        if (unnamed[i].count() > 0) counts.push_back({table[i].name, unnamed[i].count()});
+    }
+    diag::unnamedValues(err, counts);
 }
 
 bool Radio::importCsv(std::istream& in, std::ostream& err) {
@@ -783,6 +816,7 @@ bool Radio::importCsv(std::istream& in, std::ostream& err, const ImportOptions& 
         if (!importer.readHeader(line)) return false;
         lines.allowTabs(importer.separator() == '\t');
         while (lines.next(line)) importer.applyLine(line, lines);
+        importer.endRepeats();
         if (lines.fault() != CsvLines::Fault::none) {
             lines.reportFault(err);
             return false;

@@ -69,7 +69,15 @@ class GenericImporter {
   public:
     GenericImporter(Radio& radio, std::ostream& err, const ImportOptions& options,
                     ImportReport& report)
-        : radio_(radio), err_(err), options_(options), report_(report) {
+        : radio_(radio),
+          err_(err),
+          options_(options),
+          report_(report),
+          unreadColumns_(err),
+          refusals_(err),
+          rangeNotes_(err),
+          repeatNotes_(err),
+          cutNotes_(err) {
         places_.fill(generic::kNotRead);
         report_.named.assign(radio.channelCount(), false);
         report_.changed.assign(radio.channelCount(), false);
@@ -115,6 +123,11 @@ class GenericImporter {
     int repeatedCount_ = 0;
     int storedCount_ = 0;
     std::optional<uint32_t> lowestLocation_;
+    diag::Repeats unreadColumns_;
+    diag::Repeats refusals_;
+    diag::Repeats rangeNotes_;
+    diag::Repeats repeatNotes_;
+    diag::Repeats cutNotes_;
 };
 
 bool GenericImporter::readHeader(const std::string& line) {
@@ -124,10 +137,11 @@ bool GenericImporter::readHeader(const std::string& line) {
         const int column = generic::columnNamed(names[i]);
         if (column >= 0 && places_[static_cast<std::size_t>(column)] == generic::kNotRead) {
             places_[static_cast<std::size_t>(column)] = static_cast<int>(i);
-        } else {
+        } else if (unreadColumns_.show()) {
             diag::genericUnknownColumn(err_, names[i]);
         }
     }
+    unreadColumns_.end("columns not read");
     for (Column required : {generic::kLocation, generic::kFrequency}) {
         if (places_[required] == generic::kNotRead) {
             diag::genericMissingColumn(err_, generic::kColumnNames[required]);
@@ -151,21 +165,23 @@ std::string_view GenericImporter::rawCell(const FileRow& row, generic::Column co
 }
 
 void GenericImporter::refuse(const Refusal& where, const Problem& p) {
+    ++report_.refused;
     const uint32_t line = where.row.line;
-    diag::genericRowRefused(err_, line, where.location, p.column, p.value, p.reason);
     const int column = generic::columnNamed(p.column);
     const std::string_view cell =
         column >= 0 ? rawCell(where.row, static_cast<generic::Column>(column)) : std::string_view();
     std::string rule = generic::ruleOf(radio_, where.ch, p.column);
-    diag::refusalDetail(err_, line, cell, rule);
     const bool located = p.column != "Location";
-    record(line, located ? numberOf(where.ch) : kNoChannel, LineResult::refused, p.column, cell,
-           std::move(rule));
-    // A cell missing or left over shifts the cells after it: that, not the
-    // cell refused, is what to mend.
-    if (where.cells.size() != headerCells_)
-        diag::genericRaggedRow(err_, line, where.cells.size(), headerCells_);
-    ++report_.refused;
+    const int32_t channel = located ? numberOf(where.ch) : kNoChannel;
+    if (refusals_.show()) {
+        diag::genericRowRefused(err_, line, where.location, p.column, p.value, p.reason);
+        diag::refusalDetail(err_, line, cell, rule);
+        // A cell missing or left over shifts the cells after it: that, not
+        // the cell refused, is what to mend.
+        if (where.cells.size() != headerCells_)
+            diag::genericRaggedRow(err_, line, where.cells.size(), headerCells_);
+    }
+    record(line, channel, LineResult::refused, p.column, cell, std::move(rule));
 }
 
 // The channel the row's Location names, or false after refusing the row.
@@ -192,7 +208,8 @@ bool GenericImporter::channelOf(const FileRow& row, const std::vector<std::strin
 // A channel on more than one row: the later row applies over it, said once.
 void GenericImporter::noteRepeat(uint32_t ch) {
     if (report_.named[ch] && !repeated_[ch]) {
-        diag::namedAgain(err_, static_cast<int32_t>(ch + radio_.firstChannelNumber()));
+        if (repeatNotes_.show())
+            diag::namedAgain(err_, static_cast<int32_t>(ch + radio_.firstChannelNumber()));
         repeated_[ch] = true;
         ++repeatedCount_;
     }
@@ -251,8 +268,10 @@ void GenericImporter::apply(const FileRow& row) {
 // after any refusal: --erase-missing does not take it for one the file
 // leaves out.
 void GenericImporter::refuseControl(const FileRow& row) {
-    diag::controlCharacter(err_, row.control->line, row.control->character);
-    diag::refusalDetail(err_, row.control->line, row.control->cell, controlCharacterRule(','));
+    if (refusals_.show()) {
+        diag::controlCharacter(err_, row.control->line, row.control->character);
+        diag::refusalDetail(err_, row.control->line, row.control->cell, controlCharacterRule(','));
+    }
     const std::vector<std::string> cells = generic::splitFields(row.text);
     const std::string& location = generic::RowReader(places_, cells).cell(generic::kLocation);
     const uint32_t first = radio_.firstChannelNumber();
@@ -275,10 +294,12 @@ bool GenericImporter::keepsCutName(const Refusal& where, const Channel& channel)
     if (!options_.strict || !generic::nameCut(radio_, where.ch, channel)) return true;
     ColumnRule rule;
     radio_.describeName(where.ch, rule);
-    diag::textTooLong(err_, where.row.line, numberOf(where.ch), "name", channel.name,
-                      rule.maxLength);
     const std::string_view cell = rawCell(where.row, generic::kName);
-    diag::refusalDetail(err_, where.row.line, cell, rule.text);
+    if (refusals_.show()) {
+        diag::textTooLong(err_, where.row.line, numberOf(where.ch), "name", channel.name,
+                          rule.maxLength);
+        diag::refusalDetail(err_, where.row.line, cell, rule.text);
+    }
     record(where.row.line, numberOf(where.ch), LineResult::refused, "Name", cell, rule.text);
     return false;
 }
@@ -287,8 +308,9 @@ void GenericImporter::sayCutName(const Refusal& where, const Channel& channel) {
     ColumnRule rule;
     radio_.describeName(where.ch, rule);
     const std::string stored = generic::exportedName(radio_, where.ch);
-    diag::textCut(err_, where.row.line, numberOf(where.ch), "name", channel.name, stored,
-                  rule.maxLength);
+    if (cutNotes_.show())
+        diag::textCut(err_, where.row.line, numberOf(where.ch), "name", channel.name, stored,
+                      rule.maxLength);
     record(where.row.line, numberOf(where.ch), LineResult::cut, "Name",
            rawCell(where.row, generic::kName), stored);
     ++report_.namesCut;
@@ -306,19 +328,26 @@ bool GenericImporter::receivable(const Refusal& where, bool wasUsed, uint32_t be
     const std::string outside =
         megahertz + " MHz is outside the radio's receive ranges (" + ranges + ")";
     if (options_.strict) {
-        diag::outsideReceiveRangesRefused(err_, channel, megahertz, ranges);
         std::string rule = generic::ruleOf(radio_, where.ch, "Frequency");
-        diag::refusalDetail(err_, where.row.line, cell, rule);
+        if (refusals_.show()) {
+            diag::outsideReceiveRangesRefused(err_, channel, megahertz, ranges);
+            diag::refusalDetail(err_, where.row.line, cell, rule);
+        }
         record(where.row.line, channel, LineResult::refused, "Frequency", cell, std::move(rule));
         return false;
     }
-    diag::outsideReceiveRanges(err_, where.row.line, channel, megahertz, ranges);
+    if (rangeNotes_.show())
+        diag::outsideReceiveRanges(err_, where.row.line, channel, megahertz, ranges);
     record(where.row.line, channel, LineResult::warned, "Frequency", cell, outside);
     ++report_.outOfRange;
     return true;
 }
 
 void GenericImporter::summarise() const {
+    refusals_.end("refused rows");
+    rangeNotes_.end("frequencies outside the receive ranges");
+    repeatNotes_.end("channels on more than one row");
+    cutNotes_.end("names cut to the radio's length");
     for (std::size_t i = 0; i < changes_.counts.size(); ++i) {
         if (changes_.counts[i] != 0)
             diag::genericSummary(err_, generic::kChangeTexts[i], changes_.counts[i]);
@@ -393,6 +422,7 @@ int exportGenericCsv(Radio& radio, std::ostream& out, std::ostream& err) {
         return 0;
     }
     int left = 0;
+    diag::Repeats notExported(err);
     generic::Losses losses;
     losses.declared.assign(map->leftOut.size(), 0);
     for (uint32_t ch = 0; ch < radio.channelCount(); ++ch) {
@@ -402,7 +432,9 @@ int exportGenericCsv(Radio& radio, std::ostream& out, std::ostream& err) {
         Problem problem;
         generic::Losses own;
         if (!generic::readChannel(radio, ch, channel, problem, &own)) {
-            diag::genericNotExported(err, number, problem.column, problem.value, problem.reason);
+            if (notExported.show())
+                diag::genericNotExported(err, number, problem.column, problem.value,
+                                         problem.reason);
             ++left;
             continue;
         }
@@ -411,6 +443,7 @@ int exportGenericCsv(Radio& radio, std::ostream& out, std::ostream& err) {
         out << generic::rowOf(number, channel);
     }
     out.flush();
+    notExported.end("channels not exported");
     for (std::size_t i = 0; i < losses.kinds.counts.size(); ++i) {
         if (losses.kinds.counts[i] != 0)
             diag::genericSummary(err, generic::kLossTexts[i], losses.kinds.counts[i]);

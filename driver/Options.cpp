@@ -31,8 +31,8 @@ constexpr OptionEntry kOptions[] = {
      [](Options& o, std::string_view port) { return !(o.writePort = port).empty(); }, kPort},
     {"--ignore-revision", "", false,
      [](Options& o, std::string_view) { return o.ignoreRevision = true; }},
-    {"--quiet", "-q", false, [](Options& o, std::string_view) { return o.quiet = true; }},
     {"--verbose", "", false, [](Options& o, std::string_view) { return o.verbose = true; }},
+    {"--quiet", "-q", false, [](Options& o, std::string_view) { return o.quiet = true; }},
     {"--force", "", false, [](Options& o, std::string_view) { return o.force = true; }},
 };
 

@@ -27,8 +27,8 @@ struct Options {
     std::string_view readPort;                  // read the radio on this port into the file
     std::string_view writePort;                 // write the file into the radio on this port
     bool ignoreRevision = false;  // write although the radio states another memory revision
+    bool verbose = false;         // every repeated diagnostic, not only the first of a kind
     bool quiet = false;           // no banner and no progress lines; errors and warnings stay
-    bool verbose = false;         // export: every stored value without a name, not once a column
     bool force = false;           // import: write the new image over a file that is no image
     std::vector<std::string_view> files;  // old image, new image, comment: as given
 };

@@ -271,9 +271,6 @@ class Radio {
     // "updated" on `err`. False when a write to `sink` failed.
     virtual bool writeImage(ImageSink& sink, ImageForm form, Comment comment, std::ostream& err);
     virtual void exportCsv(std::ostream& out, std::ostream& err);
-    // `verbose`: every stored value without a name is reported, not the
-    // first of each column (then a count of all).
-    void exportCsv(std::ostream& out, std::ostream& err, bool verbose);
     virtual bool importCsv(std::istream& in, std::ostream& err);
     bool importCsv(std::istream& in, std::ostream& err, const ImportOptions& options,
                    ImportReport& report);
