@@ -16,13 +16,11 @@ namespace fs = std::filesystem;
 
 const fs::path kSample = fs::path(CHANMILL_SOURCE_DIR) / "samples" / "IC-2820H.ICF";
 
-// The exported row of channel `number` of an image file, or "".
-std::string rowOf(const fs::path& image, int number) {
-    const std::string csv = runProgram({image.string()}).out;
-    const std::string start = "\n" + std::to_string(number) + ",";
-    const auto at = csv.find(start);
-    if (at == std::string::npos) return "";
-    return csv.substr(at + 1, csv.find('\n', at + 1) - at - 1);
+// Imports `csv` into the sample with `options`, writing `out`.
+RunResult importSample(std::vector<std::string> options, const std::string& csv,
+                       const fs::path& out) {
+    options.insert(options.end(), {kSample.string(), out.string()});
+    return runProgram(options, csv);
 }
 
 // Runs the import of `csv` into the sample, once as a dry run and once
@@ -63,9 +61,7 @@ TEST(SilentPaths, CellsThatGiveNothingChangeNoByte) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.csv);
         TempDir dir;
-        std::vector<std::string> args = c.options;
-        args.insert(args.end(), {kSample.string(), (dir / "new.ICF").string()});
-        const RunResult run = runProgram(args, c.csv);
+        const RunResult run = importSample(c.options, c.csv, dir / "new.ICF");
         ASSERT_EQ(run.code, 0) << run.err;
         EXPECT_EQ(readFile(dir / "new.ICF"), readFile(kSample));
     }
@@ -126,12 +122,10 @@ TEST(SilentPaths, QuotesAndBackslashesReadAsWrittenOrRefuseTheLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.csv);
         TempDir dir;
-        std::vector<std::string> args = c.options;
-        args.insert(args.end(), {kSample.string(), (dir / "new.ICF").string()});
-        const RunResult run = runProgram(args, c.csv);
+        const RunResult run = importSample(c.options, c.csv, dir / "new.ICF");
         EXPECT_EQ(run.code, c.code) << run.err;
-        EXPECT_NE(rowOf(dir / "new.ICF", c.channel).find(c.row), std::string::npos)
-            << rowOf(dir / "new.ICF", c.channel);
+        EXPECT_NE(exportedRow(dir / "new.ICF", c.channel).find(c.row), std::string::npos)
+            << exportedRow(dir / "new.ICF", c.channel);
         EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
     }
 }
@@ -154,7 +148,7 @@ TEST(SilentPaths, ATextCutToTheRadiosLengthIsSaid) {
                            "--- Call signs cut to the radio's length: 1 ---\n"),
               std::string::npos)
         << run.err;
-    EXPECT_NE(rowOf(out, 1).find(",\"SIXTEEN \","), std::string::npos);
+    EXPECT_NE(exportedRow(out, 1).find(",\"SIXTEEN \","), std::string::npos);
 
     for (const char* csv : {"CH No,Name\n1,SIXTEEN CHARS 16\n",
                             "Location,Name,Frequency\n1,SIXTEEN CHARS 16,146.52\n"}) {
@@ -254,15 +248,13 @@ TEST(SilentPaths, TheNewImageReplacesOnlyAnImage) {
         SCOPED_TRACE(c.existing.substr(0, 20));
         const fs::path target = dir / "target.ICF";
         writeFile(target, c.existing);
-        std::vector<std::string> args = c.options;
-        args.insert(args.end(), {kSample.string(), target.string()});
-        const RunResult run = runProgram(args, "CH No,Name\n1,\"HOME    \"\n");
+        const RunResult run = importSample(c.options, "CH No,Name\n1,\"HOME    \"\n", target);
         EXPECT_EQ(run.code, c.code) << run.err;
         EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
         if (c.code != 0 || c.options == std::vector<std::string>{"--dry-run"}) {
             EXPECT_EQ(readFile(target), c.existing);
         } else {
-            EXPECT_NE(rowOf(target, 1).find("\"HOME    \""), std::string::npos);
+            EXPECT_NE(exportedRow(target, 1).find("\"HOME    \""), std::string::npos);
         }
     }
     // The old image as the new one.

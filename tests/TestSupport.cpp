@@ -42,6 +42,14 @@ RunResult runProgram(const std::vector<std::string>& args, const std::string& in
     return {code, out.str(), err.str()};
 }
 
+std::string exportedRow(const std::filesystem::path& image, int number) {
+    const std::string csv = runProgram({image.string()}).out;
+    const std::string start = "\n" + std::to_string(number) + ",";
+    const auto at = csv.find(start);
+    if (at == std::string::npos) return "";
+    return csv.substr(at + 1, csv.find('\n', at + 1) - at - 1);
+}
+
 #ifndef _WIN32
 RunResult runProgramAs(unsigned id, const std::vector<std::string>& args,
                        const std::string& input) {

@@ -33,6 +33,10 @@ RunResult runProgramAs(unsigned id, const std::vector<std::string>& args,
                        const std::string& input = "");
 #endif
 
+// The row of channel `number` in the export of an image file, or "" when the
+// channel is not used.
+std::string exportedRow(const std::filesystem::path& image, int number);
+
 // The error output without the banner line.
 std::string withoutBanner(const std::string& err);
 
