@@ -102,14 +102,6 @@ std::string startOf(std::istream& file) {
     return start;
 }
 
-// After the old image failed to load: a CSV or a text given in its place is
-// named, with what to do.
-void sayWhatItIs(const std::string& source, std::ostream& err) {
-    std::ifstream file;
-    if (platform::openForReading(file, source) != platform::OpenFailure::none) return;
-    if (const char* kind = textKindOf(startOf(file))) diag::imageLooksLike(err, source, kind);
-}
-
 // What the file the new image would replace looks like, when it is no image
 // chanmill reads (in either form): the new image is not written over it.
 // Null when there is nothing to lose: no file, an empty one, a device.
@@ -252,7 +244,7 @@ int runWith(std::span<const std::string_view> argv, LoadedImage* kept, std::istr
     }
     LoadedImage opened;
     if (kept == nullptr && !load(std::string(args[1]), opened, err)) {
-        if (opened.report.unrecognised) sayWhatItIs(std::string(args[1]), err);
+        if (opened.report.unrecognised) sayWhatFileIs(std::string(args[1]), err);
         return kFailure;
     }
     if (kept != nullptr) err << kept->said;
@@ -286,6 +278,12 @@ int runWith(std::span<const std::string_view> argv, LoadedImage* kept, std::istr
 }
 
 }  // namespace
+
+void sayWhatFileIs(const std::string& name, std::ostream& err) {
+    std::ifstream file;
+    if (platform::openForReading(file, name) != platform::OpenFailure::none) return;
+    if (const char* kind = textKindOf(startOf(file))) diag::imageLooksLike(err, name, kind);
+}
 
 int run(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
         std::ostream& err, ImportReport* imported) {

@@ -21,6 +21,10 @@ ImageForm imageFormOf(std::string_view name);
 // a folder, not allowed).
 bool openImageFile(std::ifstream& file, const std::string& name, std::ostream& err);
 
+// After an image file failed to load as no model's: a CSV or a text given
+// in its place is named, with what to do.
+void sayWhatFileIs(const std::string& name, std::ostream& err);
+
 // The whole program: arguments (the first being the program's own name),
 // standard input, output and error. Returns the exit code. An import fills
 // `imported`, when given, with what it did line by line (the page shows it).
