@@ -333,15 +333,19 @@ async function fillStorage() {
     request.onupgradeneeded = () => request.result.createObjectStore('blobs');
     request.onsuccess = () => done(request.result);
   });
-  for (let n = 0; n < 100; ++n) {
-    const stored = await new Promise((done) => {
-      const t = db.transaction('blobs', 'readwrite');
-      // Random bytes, which the storage cannot compress.
-      t.objectStore('blobs').put(crypto.getRandomValues(new Uint8Array(65536)).slice(), n);
-      t.oncomplete = () => done(true);
-      t.onabort = () => done(false);
-    });
-    if (!stored) break;
+  // Large pieces, then ever smaller ones, each until the storage refuses
+  // one: random bytes, which it cannot compress.
+  let n = 0;
+  for (let size = 1 << 16; size >= 256; size >>= 2) {
+    for (;;) {
+      const stored = await new Promise((done) => {
+        const t = db.transaction('blobs', 'readwrite');
+        t.objectStore('blobs').put(crypto.getRandomValues(new Uint8Array(size)).slice(), n++);
+        t.oncomplete = () => done(true);
+        t.onabort = () => done(false);
+      });
+      if (!stored) break;
+    }
   }
   db.close();
 }
