@@ -9,6 +9,7 @@
 #include "csv/CsvText.h"
 #include "radio/FormatText.h"
 #include "radio/Radio.h"
+#include "radio/ValueTexts.h"
 
 namespace chanmill {
 
@@ -228,6 +229,16 @@ bool formatTone(uint32_t index, Values tones, TextOut out) {
 }
 
 }  // namespace
+
+bool readMegahertz(const char* text, uint32_t& hertz) {
+    const char* end = nullptr;
+    return megahertzToHertz(readDouble(text, &end), hertz) && end != text && *end == '\0';
+}
+bool writeMegahertz(TextOut out, uint32_t hertz) { return formatHertz(hertz, out); }
+Values commonTones() { return kTones; }
+int commonToneIndex(const char* text) { return toneIndex(text, kTones); }
+bool writeCommonTone(TextOut out, uint32_t index) { return formatTone(index, kTones, out); }
+Names defaultDuplexNames() { return kDuplexNames; }
 
 Names Radio::duplexNames() { return kDuplexNames; }
 CharacterRange Radio::nameCharacters() { return {' ', '~'}; }
