@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "csv/CsvEngine.h"
+#include "csv/CsvLines.h"
 #include "csv/GenericCsv.h"
 #include "driver/Cable.h"
 #include "driver/ChangeReport.h"
@@ -16,6 +18,7 @@
 #include "driver/Options.h"
 #include "driver/OutputFile.h"
 #include "driver/Platform.h"
+#include "lists/Lists.h"
 #include "radio/Diagnostics.h"
 
 namespace chanmill {
@@ -67,6 +70,55 @@ std::string exportText(Radio& model) {
     return csv.str();
 }
 
+// What an import did, whatever the table: whether the CSV could be applied,
+// the lines refused, and for --dry-run what it changes.
+struct Applied {
+    bool usable = false;
+    int refused = 0;
+    std::string changes;
+};
+
+Applied importChannels(Radio& model, std::string& header, CsvLines& lines, const Options& options,
+                       std::ostream& err) {
+    const std::string before = options.dryRun ? exportText(model) : std::string();
+    ImportReport report;
+    Applied applied;
+    applied.usable =
+        importChannelCsv(model, header, lines, err,
+                         {.eraseMissing = options.eraseMissing, .strict = options.strict}, report);
+    applied.refused = report.refused;
+    if (applied.usable && options.dryRun) {
+        std::ostringstream changes;
+        reportChanges(changes, before, exportText(model), report, model.firstChannelNumber());
+        applied.changes = changes.str();
+    }
+    return applied;
+}
+
+Applied importOtherList(Radio& model, ListKind kind, std::string& header, CsvLines& lines,
+                        const Options& options, std::ostream& err) {
+    ListOutcome outcome;
+    Applied applied;
+    applied.usable =
+        importList(model, kind, header, lines, err,
+                   {.eraseMissing = options.eraseMissing, .strict = options.strict}, outcome);
+    applied.refused = outcome.refused;
+    applied.changes = std::move(outcome.changes);
+    return applied;
+}
+
+// The table the CSV is: the list --list names, else the one its header is
+// the header of, else the channels.
+Applied applyCsv(Radio& model, const Options& options, std::istream& in, std::ostream& err) {
+    CsvLines lines(in);
+    std::string header;
+    if (!readCsvHeader(lines, header, err)) return {};
+    const ListKind named = listOfHeader(header);
+    const ListKind kind = options.list.value_or(named);
+    if (kind == ListKind::channels) return importChannels(model, header, lines, options, err);
+    return importOtherList(model, kind, header, lines, options, err);
+}
+
 int importInto(Radio& model, std::span<const std::string_view> args, ImageForm form,
                const Options& options, const LoadReport& loaded, std::istream& in,
                std::ostream& out, std::ostream& err) {
@@ -81,23 +133,22 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
         diag::commentNotKept(err, *comment, model.getModelName(stored));
         return kFailure;
     }
-    const std::string before = options.dryRun ? exportText(model) : std::string();
-    ImportReport report;
-    if (!model.importCsv(in, err, {.eraseMissing = options.eraseMissing, .strict = options.strict},
-                         report)) {
+    const Applied applied = applyCsv(model, options, in, err);
+    if (!applied.usable) {
         diag::unableToLoadStdin(err);
         return kFailure;
     }
     if (options.dryRun) {
-        reportChanges(out, before, exportText(model), report, model.firstChannelNumber());
+        out << applied.changes;
+        out.flush();
         diag::nothingWritten(err);
     }
-    if (options.strict && report.refused > 0) {
-        diag::refusedStrictly(err, report.refused);
+    if (options.strict && applied.refused > 0) {
+        diag::refusedStrictly(err, applied.refused);
         return kRefused;
     }
-    const int applied = report.refused > 0 ? kPartlyApplied : kSuccess;
-    if (options.dryRun) return out ? applied : kFailure;
+    const int result = applied.refused > 0 ? kPartlyApplied : kSuccess;
+    if (options.dryRun) return out ? result : kFailure;
     const std::string target(args[2]);
     OutputFile file;
     if (!file.open(target) || !model.writeImage(file, form, comment, err)) {
@@ -116,8 +167,24 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
     if (loaded.checkLineMismatch && form == ImageForm::hexClone &&
         writesCheckLine(model.image().size()))
         diag::checkLineRenewed(err);
-    if (report.refused > 0) diag::linesRefused(err, report.refused);
-    return applied;
+    if (applied.refused > 0) diag::linesRefused(err, applied.refused);
+    return result;
+}
+
+int exportTable(Radio& model, const Options& options, std::ostream& out, std::ostream& err) {
+    const ListKind kind = options.list.value_or(ListKind::channels);
+    if (kind != ListKind::channels) {
+        if (!exportList(model, kind, out, err)) return kFailure;
+    } else if (options.format == ExportFormat::generic) {
+        exportGenericCsv(model, out, err);
+    } else {
+        model.exportCsv(out, err);
+    }
+    if (!out) {
+        diag::unableToWrite(err, "stdout");
+        return kFailure;
+    }
+    return kSuccess;
 }
 
 }  // namespace
@@ -147,6 +214,11 @@ int run(std::span<const std::string_view> argv, std::istream& in, std::ostream& 
         return kParameters;
     }
     if (!options.readPort.empty() || !options.writePort.empty()) return runCable(options, out, err);
+    if (options.format == ExportFormat::generic && options.list &&
+        *options.list != ListKind::channels) {
+        diag::optionsConflict(err, "--format=chirp", "is a layout of the channels, not of --list");
+        return kParameters;
+    }
     // The program's name and the file names: the argument list without options.
     std::vector<std::string_view> args;
     if (!argv.empty()) args.push_back(argv.front());
@@ -177,16 +249,7 @@ int run(std::span<const std::string_view> argv, std::istream& in, std::ostream& 
             diag::readingCsvFromTerminal(err);
         return importInto(*model, args, form, options, loaded, in, out, err);
     }
-    if (options.format == ExportFormat::generic) {
-        exportGenericCsv(*model, out, err);
-    } else {
-        model->exportCsv(out, err);
-    }
-    if (!out) {
-        diag::unableToWrite(err, "stdout");
-        return kFailure;
-    }
-    return kSuccess;
+    return exportTable(*model, options, out, err);
 }
 
 }  // namespace chanmill

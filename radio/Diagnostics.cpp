@@ -169,6 +169,12 @@ void help(std::ostream& out) {
           "                     Frequency, ...) that other programs read; an import\n"
           "                     recognises that layout by its first column, Location\n"
           "      --format=radio export in the radio's own columns (the default)\n"
+          "      --list=LIST    the table the CSV is: channels (the default), repeaters\n"
+          "                     (the repeater list DR mode picks from, in the maker's\n"
+          "                     17 columns), mycalls, urcalls, rptcalls or banks; an\n"
+          "                     import knows a repeater list by its header\n"
+          "      --at=N         a repeater list imported into channels (--list=channels):\n"
+          "                     fill channels N, N+1, ... instead of the free ones\n"
           "      --read-radio=PORT  read the radio over its cable into the file\n"
           "      --write-radio=PORT  write the file into the radio over its cable; with\n"
           "                     --dry-run list on standard output every frame it would\n"
@@ -242,6 +248,11 @@ void unknownOption(std::ostream& err, std::string_view option) {
           "  chanmill --help lists the options; a file name or comment that begins with '-'\n"
           "  goes after '--'\n",
           shown(option).c_str());
+}
+
+void optionsConflict(std::ostream& err, std::string_view option, std::string_view why) {
+    print(err, "*** Parameter error;  %s %.*s ***\n", shown(option).c_str(),
+          static_cast<int>(why.size()), why.data());
 }
 
 void tooManyParameters(std::ostream& err) {
@@ -457,6 +468,61 @@ void channelsKept(std::ostream& err, int count) {
 
 void channelsErased(std::ostream& err, int count) {
     print(err, "--- Channels erased (used, not in the CSV): %d ---\n", count);
+}
+
+// ---- The radio's lists beside its channels (--list=).
+
+void listInvalidNumber(std::ostream& err, std::string_view what, std::string_view cell) {
+    print(err, "*** %.*s %s: Invalid number; line skipped ***\n", static_cast<int>(what.size()),
+          what.data(), shown(cell).c_str());
+}
+
+void listInvalidField(std::ostream& err, std::string_view where, const char* column,
+                      std::string_view text) {
+    print(err, "*** %.*s, field '%s': Invalid field contents '%s'; line skipped ***\n",
+          static_cast<int>(where.size()), where.data(), column, shown(text).c_str());
+}
+
+void listUnknownValue(std::ostream& err, std::string_view where, const char* column,
+                      std::string_view text) {
+    print(err, "*** %.*s, field '%s': Unknown field value '%s' ***\n",
+          static_cast<int>(where.size()), where.data(), column, shown(text).c_str());
+}
+
+void listColumns(std::ostream& err, std::string_view columns) {
+    print(err, "  This list's columns: %.*s\n", static_cast<int>(columns.size()), columns.data());
+}
+
+void listLacksColumn(std::ostream& err, const char* column) {
+    print(err, "*** The CSV header lacks the column '%s'; file refused ***\n", column);
+}
+
+void listColumnNotKept(std::ostream& err, const char* column, const char* model) {
+    print(err, "--- Column '%s': the %s's list does not keep it; its cells are not read ---\n",
+          column, model);
+}
+
+void listTooLong(std::ostream& err, std::size_t entries, const char* model, uint32_t capacity) {
+    print(err,
+          "*** The repeater list would hold %zu entries; the %s holds at most %u: nothing "
+          "imported ***\n",
+          entries, model, capacity);
+}
+
+void listNotKept(std::ostream& err, const char* model, const char* list) {
+    print(err, "*** The %s keeps no %s ***\n", model, list);
+}
+
+void listUnknown(std::ostream& err, const char* model, const char* list, const char* reason) {
+    print(err, "*** The %s's %s cannot be read or written: %s ***\n", model, list, reason);
+}
+
+void listCount(std::ostream& err, const char* what, int count) {
+    print(err, "--- %s: %d ---\n", what, count);
+}
+
+void listHeaderIsOtherList(std::ostream& err, const char* list, const char* option) {
+    print(err, "  The header is that of a %s; import it with %s\n", list, option);
 }
 
 // ---- The generic channel CSV (first header name `Location`) and --format.

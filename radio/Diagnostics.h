@@ -24,6 +24,8 @@ void help(std::ostream& out);
 void badOption(std::ostream& err, std::string_view option, std::string_view value, bool missing,
                const char* values);
 void unknownOption(std::ostream& err, std::string_view option);
+// An option given where it has no meaning, or with one it contradicts.
+void optionsConflict(std::ostream& err, std::string_view option, std::string_view why);
 void tooManyParameters(std::ostream& err);
 void fileNotFound(std::ostream& err, std::string_view name);
 // An input that exists but cannot be read (a folder, no permission): the
@@ -92,6 +94,23 @@ void namedAgain(std::ostream& err, int32_t channel);
 void channelsOnMoreLines(std::ostream& err, int count);
 void channelsKept(std::ostream& err, int count);
 void channelsErased(std::ostream& err, int count);
+
+// ---- The radio's lists beside its channels (--list=).
+
+// `where` names the row: "Group 3", "UR call 12", "Bank C".
+void listInvalidNumber(std::ostream& err, std::string_view what, std::string_view cell);
+void listInvalidField(std::ostream& err, std::string_view where, const char* column,
+                      std::string_view text);
+void listUnknownValue(std::ostream& err, std::string_view where, const char* column,
+                      std::string_view text);
+void listColumns(std::ostream& err, std::string_view columns);
+void listLacksColumn(std::ostream& err, const char* column);
+void listColumnNotKept(std::ostream& err, const char* column, const char* model);
+void listTooLong(std::ostream& err, std::size_t entries, const char* model, uint32_t capacity);
+void listNotKept(std::ostream& err, const char* model, const char* list);
+void listUnknown(std::ostream& err, const char* model, const char* list, const char* reason);
+void listCount(std::ostream& err, const char* what, int count);
+void listHeaderIsOtherList(std::ostream& err, const char* list, const char* option);
 
 // ---- The generic channel CSV (first header name `Location`) and --format.
 

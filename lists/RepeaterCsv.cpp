@@ -1,0 +1,644 @@
+#include "lists/RepeaterCsv.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "csv/CsvLines.h"
+#include "csv/CsvRow.h"
+#include "csv/CsvText.h"
+#include "lists/ListText.h"
+#include "lists/RepeaterColumns.h"
+#include "radio/Diagnostics.h"
+#include "radio/Radio.h"
+
+namespace chanmill::lists {
+
+namespace {
+
+constexpr std::size_t kTextBuffer = 1024;
+constexpr uint32_t kFm = 1;  // Mode code
+using Text = std::array<char, kTextBuffer>;
+constexpr GroupName kBlankGroupName = [] {
+    GroupName name{};
+    name.fill(' ');
+    return name;
+}();
+
+const char* modelNameOf(Radio& radio) {
+    CommentBuffer comment{};
+    return radio.getModelName(comment);
+}
+
+// How a message names a row: its group, or in a list without groups its place.
+std::string whereOf(const RepeaterListMap& map, uint32_t group, std::size_t place) {
+    return map.groups != 0 ? "Group " + std::to_string(group + 1)
+                           : "Entry " + std::to_string(place + 1);
+}
+
+const GroupName& groupNameOf(const RepeaterList& list, uint32_t group) {
+    return group < list.groupNames.size() ? list.groupNames[group] : kBlankGroupName;
+}
+
+// What the column writes for the row.
+std::string textOf(const RepeaterColumn& column, const RepeaterRow& row) {
+    Text text{};
+    column.format(row, text);
+    return text.data();
+}
+
+// The identity of an entry from one import to the next: its repeater call
+// sign, or its name where it has none (simplex entries).
+std::string keyOf(const Repeater& entry) {
+    if (entry.call != kBlankCall) return "C" + std::string(entry.call.view());
+    return "N" + std::string(entry.name.begin(), entry.name.end());
+}
+
+// How a row is shown in a --dry-run report: call sign, else name, else frequency.
+std::string labelOf(const Repeater& entry) {
+    const RepeaterRow row{0, kBlankGroupName, entry};
+    const auto columns = repeaterColumns();
+    for (RepeaterField field : {RepeaterField::call, RepeaterField::name}) {
+        const std::string text = textOf(columns[static_cast<std::size_t>(field)], row);
+        if (!text.empty()) return text;
+    }
+    return textOf(columns[static_cast<std::size_t>(RepeaterField::frequency)], row);
+}
+
+std::vector<const RepeaterColumn*> keptColumns(const RepeaterListMap& map) {
+    std::vector<const RepeaterColumn*> kept;
+    for (const RepeaterColumn& column : repeaterColumns()) {
+        if (column.kept(map)) kept.push_back(&column);
+    }
+    return kept;
+}
+
+// A row of the import: the entry it stores (or, for a refused row, the entry
+// it named, kept), the old entry it started from, and its line.
+struct ImportedRow {
+    ListedRepeater listed;
+    std::optional<std::size_t> old;
+    uint32_t line = 0;
+};
+
+class RepeaterImporter {
+  public:
+    RepeaterImporter(Radio& radio, const RepeaterListMap& map, std::ostream& err,
+                     const ImportOptions& options, ListOutcome& outcome)
+        : radio_(radio),
+          map_(map),
+          err_(err),
+          options_(options),
+          outcome_(outcome),
+          old_(readRepeaterList(radio.image(), map)),
+          groups_(std::max<uint32_t>(map.groups, 1)),
+          oldByGroup_(groups_),
+          consumed_(old_.entries.size(), false),
+          rows_(groups_),
+          named_(groups_, false),
+          givenNames_(groups_),
+          fresh_(decodeRepeater(map.record, map.record.fresh)) {
+        for (std::size_t i = 0; i < old_.entries.size(); ++i)
+            oldByGroup_[old_.entries[i].group].push_back(i);
+    }
+
+    bool readHeader(std::string& line);
+    char separator() const { return separator_; }
+    void applyLine(std::string& line, const CsvLines& lines);
+    bool finish();
+
+  private:
+    struct Cell {
+        CsvField field{nullptr, 0};
+        bool missing = true;  // a short row ends before it
+    };
+
+    void splitCells(char* cursor);
+    std::optional<std::size_t> headerIndex(RepeaterField field) const;
+    const Cell* cellOf(RepeaterField field) const;
+    bool readGroup(uint32_t& group);
+    bool readGroupName(uint32_t group, std::string_view where);
+    std::optional<std::size_t> baseOf(uint32_t group) const;
+    bool applyCells(Repeater& entry, std::string_view where);
+    bool applyCell(const RepeaterColumn& column, const Cell& cell, Repeater& entry);
+    bool readsAsCurrent(const RepeaterColumn& column, const char* cell,
+                        const Repeater& entry) const;
+    bool storable(Repeater& entry, std::string_view where);
+    void refuse(std::string_view where, const RepeaterColumn& column, const char* cell,
+                const ColumnRule& rule);
+    void refuseAt(std::size_t index, const ColumnRule& rule);
+    void keepNamed(uint32_t group, std::optional<std::size_t> base);
+    RepeaterList result(std::size_t& emptied, std::size_t& kept) const;
+    std::string changes(const RepeaterList& now) const;
+    void listColumns() const;
+
+    Radio& radio_;
+    const RepeaterListMap& map_;
+    std::ostream& err_;
+    const ImportOptions& options_;
+    ListOutcome& outcome_;
+    const RepeaterList old_;
+    const uint32_t groups_;
+    std::vector<std::vector<std::size_t>> oldByGroup_;
+    std::vector<bool> consumed_;
+    std::vector<std::vector<ImportedRow>> rows_;
+    std::vector<bool> named_;
+    std::vector<std::optional<std::pair<GroupName, uint32_t>>> givenNames_;  // and its line
+    const Repeater fresh_;
+
+    char separator_ = ',';
+    std::vector<const RepeaterColumn*> header_;  // null: a column the list does not keep
+    std::vector<Cell> cells_;
+    const CsvLines* lines_ = nullptr;
+    int simplexCalls_ = 0;
+    int droppedTones_ = 0;
+    int keptForRefused_ = 0;
+};
+
+void RepeaterImporter::listColumns() const {
+    std::string names;
+    for (const RepeaterColumn* column : keptColumns(map_))
+        names += (names.empty() ? "" : ", ") + std::string(column->name);
+    diag::listColumns(err_, names);
+}
+
+// Every header field names a column, each at most once. A column the
+// model's list does not keep is said once and its cells are not read.
+bool RepeaterImporter::readHeader(std::string& line) {
+    separator_ = separatorOf(line);
+    char* cursor = line.data();
+    const auto columns = repeaterColumns();
+    while (*cursor != '\0') {
+        const char* name = trimmed(splitCsvField(cursor, separator_)).text;
+        const auto named = std::find_if(columns.begin(), columns.end(), [&](const auto& column) {
+            return compareIgnoringCase(name, column.name) == 0;
+        });
+        if (named == columns.end()) {
+            diag::unknownHeader(err_, name);
+            listColumns();
+            return false;
+        }
+        const bool again = std::any_of(header_.begin(), header_.end(), [&](const auto* column) {
+            return column != nullptr && column->field == named->field;
+        });
+        if (again) {
+            diag::headerNamedTwice(err_, name, named->name);
+            return false;
+        }
+        if (!named->kept(map_)) diag::listColumnNotKept(err_, named->name, modelNameOf(radio_));
+        header_.push_back(named->kept(map_) ? &*named : nullptr);
+    }
+    if (header_.empty()) {
+        diag::unknownHeader(err_, "");
+        listColumns();
+        return false;
+    }
+    if (map_.groups != 0 && !headerIndex(RepeaterField::groupNo)) {
+        diag::listLacksColumn(err_, "Group No");
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::size_t> RepeaterImporter::headerIndex(RepeaterField field) const {
+    for (std::size_t i = 0; i < header_.size(); ++i) {
+        if (header_[i] != nullptr && header_[i]->field == field) return i;
+    }
+    return std::nullopt;
+}
+
+const RepeaterImporter::Cell* RepeaterImporter::cellOf(RepeaterField field) const {
+    const auto index = headerIndex(field);
+    return index && !cells_[*index].missing ? &cells_[*index] : nullptr;
+}
+
+// The row's cells in header order, each as its column reads it: a number
+// without the blanks around it (and a decimal point for a decimal comma
+// under ";"), a text with its escapes read (quotes a spreadsheet dropped).
+void RepeaterImporter::splitCells(char* cursor) {
+    const char* const start = cursor;
+    cells_.assign(header_.size(), Cell{});
+    for (std::size_t i = 0; i < header_.size(); ++i) {
+        if (*cursor == '\0') break;
+        CsvField field = splitCsvField(cursor, separator_);
+        Cell& cell = cells_[i];
+        cell.missing = false;
+        if (header_[i] == nullptr) continue;
+        if (header_[i]->form == CellForm::number) {
+            field = trimmed(field);
+            pointForDecimalComma(field, separator_);
+        } else if (field.text == start || field.text[-1] != '"') {
+            field.length = unescapeText(field.text, field.length);
+        }
+        cell.field = field;
+    }
+}
+
+void RepeaterImporter::refuse(std::string_view where, const RepeaterColumn& column,
+                              const char* cell, const ColumnRule& rule) {
+    diag::listInvalidField(err_, where, column.name, cell);
+    const auto index = headerIndex(column.field);
+    const std::string_view raw =
+        index ? rawCellAt(lines_->raw(), *index, separator_) : std::string_view();
+    diag::refusalDetail(err_, lines_->number(), raw, rule.text);
+}
+
+bool RepeaterImporter::readGroup(uint32_t& group) {
+    group = 0;
+    if (map_.groups == 0) return true;
+    const Cell* cell = cellOf(RepeaterField::groupNo);
+    uint32_t number = 0;
+    const char* text = cell != nullptr ? cell->field.text : "";
+    if (readNumberUpTo(text, map_.groups, number) && number >= 1) {
+        group = number - 1;
+        return true;
+    }
+    diag::listInvalidNumber(err_, "Group", text);
+    diag::refusalDetail(err_, lines_->number(),
+                        rawCellAt(lines_->raw(), *headerIndex(RepeaterField::groupNo), separator_),
+                        groupNumberRule(map_).text);
+    return false;
+}
+
+// A group takes its name from its rows; rows of one group that name it
+// differently may stand under the wrong group number, so the later is
+// refused.
+bool RepeaterImporter::readGroupName(uint32_t group, std::string_view where) {
+    const Cell* cell = cellOf(RepeaterField::groupName);
+    if (map_.groups == 0 || cell == nullptr) return true;
+    const RepeaterColumn& column =
+        repeaterColumns()[static_cast<std::size_t>(RepeaterField::groupName)];
+    GroupName name{};
+    if (!readListText(cell->field.text, name)) {
+        refuse(where, column, cell->field.text, column.describe(map_));
+        return false;
+    }
+    auto& given = givenNames_[group];
+    if (!given) {
+        given.emplace(name, lines_->number());
+        return true;
+    }
+    if (given->first == name) return true;
+    ColumnRule rule;
+    Text text{};
+    writeListText(text, given->first);
+    rule.text = "the name of group " + std::to_string(group + 1) + " on line " +
+                std::to_string(given->second) + ": '" + text.data() + "'";
+    refuse(where, column, cell->field.text, rule);
+    return false;
+}
+
+// The old entry of the group that the row names, not yet named by an
+// earlier row: by its call sign, or by its name on a row without one (or
+// an FM simplex row, whose call sign is not stored).
+std::optional<std::size_t> RepeaterImporter::baseOf(uint32_t group) const {
+    Repeater named = fresh_;
+    const Cell* call = cellOf(RepeaterField::call);
+    const Cell* name = cellOf(RepeaterField::name);
+    const Cell* duplex = cellOf(RepeaterField::duplex);
+    const Cell* mode = cellOf(RepeaterField::mode);
+    const bool simplex = duplex != nullptr && compareIgnoringCase(duplex->field.text, "OFF") == 0 &&
+                         mode != nullptr && compareIgnoringCase(mode->field.text, "FM") == 0;
+    const auto columns = repeaterColumns();
+    if (call != nullptr && !simplex)
+        columns[static_cast<std::size_t>(RepeaterField::call)].parse(call->field.text, map_, named);
+    if (named.call == kBlankCall && name != nullptr)
+        columns[static_cast<std::size_t>(RepeaterField::name)].parse(name->field.text, map_, named);
+    if (call == nullptr && name == nullptr) return std::nullopt;
+    const std::string key = keyOf(named);
+    for (std::size_t i : oldByGroup_[group]) {
+        if (!consumed_[i] && keyOf(old_.entries[i].entry) == key) return i;
+    }
+    return std::nullopt;
+}
+
+// A cell that does not read as a value of its column but is, byte for byte,
+// what the column shows for the entry (a byte a text cannot show, a stored
+// value without a name) keeps the field.
+bool RepeaterImporter::readsAsCurrent(const RepeaterColumn& column, const char* cell,
+                                      const Repeater& entry) const {
+    if (column.form == CellForm::number)
+        return textOf(column, RepeaterRow{0, kBlankGroupName, entry}) == cell;
+    std::span<const unsigned char> current;
+    switch (column.field) {
+        case RepeaterField::name:
+            current = std::span(entry.name).first(map_.record.name.width);
+            break;
+        case RepeaterField::subName:
+            current = std::span(entry.subName).first(map_.record.subName.width);
+            break;
+        default: {
+            const CallSign& call = column.field == RepeaterField::call ? entry.call : entry.gateway;
+            current = {reinterpret_cast<const unsigned char*>(call.chars().data()), 8};
+        }
+    }
+    const std::size_t length = std::strlen(cell);
+    const auto* given = reinterpret_cast<const unsigned char*>(cell);
+    return length <= current.size() && std::equal(given, given + length, current.begin()) &&
+           isBlank(current.subspan(length));
+}
+
+bool RepeaterImporter::applyCell(const RepeaterColumn& column, const Cell& cell, Repeater& entry) {
+    const char* text = cell.field.text;
+    if (column.form == CellForm::number && cell.field.length == 0) return true;  // not given
+    Repeater trial = entry;
+    if (column.parse(text, map_, trial)) {
+        entry = trial;
+        return true;
+    }
+    return readsAsCurrent(column, text, entry);
+}
+
+bool RepeaterImporter::applyCells(Repeater& entry, std::string_view where) {
+    for (std::size_t i = 0; i < header_.size(); ++i) {
+        const RepeaterColumn* column = header_[i];
+        if (column == nullptr || column->parse == nullptr || cells_[i].missing) continue;
+        if (applyCell(*column, cells_[i], entry)) continue;
+        refuse(where, *column, cells_[i].field.text, column->describe(map_));
+        return false;
+    }
+    return true;
+}
+
+// What the radio's list cannot keep of a row that read well: an FM simplex
+// row's repeater call sign, which the maker's program does not store either
+// (a DV simplex entry keeps its call sign and gateway), and
+// on a list of DV repeaters only their tone settings, are dropped and
+// counted; a frequency and offset that share no step refuse the row.
+bool RepeaterImporter::storable(Repeater& entry, std::string_view where) {
+    const auto columns = repeaterColumns();
+    if (map_.groups != 0 && entry.duplex == 0 && entry.mode == kFm && entry.call != kBlankCall) {
+        entry.call = kBlankCall;
+        ++simplexCalls_;
+    }
+    if (map_.groups != 0 && map_.record.tone.width == 0 &&
+        (entry.toneMode != 0 || entry.tone != kDefaultTone)) {
+        entry.toneMode = 0;
+        entry.tone = kDefaultTone;
+        ++droppedTones_;
+    }
+    const EncodeProblem problem = checkSteps(map_.record, entry.frequency, entry.offset);
+    if (problem != EncodeProblem::none) {
+        const RepeaterField field =
+            problem == EncodeProblem::frequency ? RepeaterField::frequency : RepeaterField::offset;
+        const RepeaterColumn& column = columns[static_cast<std::size_t>(field)];
+        const Cell* cell = cellOf(field);
+        const std::string shown = cell != nullptr
+                                      ? std::string(cell->field.text)
+                                      : textOf(column, RepeaterRow{0, kBlankGroupName, entry});
+        refuse(where, column, shown.c_str(), column.describe(map_));
+        return false;
+    }
+    if (entry.frequency == 0 && std::string_view(entry.call.view()) == "CALLSIGN") {
+        const RepeaterColumn& column = columns[static_cast<std::size_t>(RepeaterField::call)];
+        ColumnRule rule = column.describe(map_);
+        rule.text =
+            "a call sign other than CALLSIGN, or a frequency (CALLSIGN with none "
+            "marks an unused slot)";
+        refuse(where, column, "CALLSIGN", rule);
+        return false;
+    }
+    return true;
+}
+
+// A refused row leaves the entry it names as it was.
+void RepeaterImporter::keepNamed(uint32_t group, std::optional<std::size_t> base) {
+    ++outcome_.refused;
+    if (!base) return;
+    consumed_[*base] = true;
+    rows_[group].push_back({old_.entries[*base], base, lines_->number()});
+    ++keptForRefused_;
+}
+
+void RepeaterImporter::applyLine(std::string& line, const CsvLines& lines) {
+    lines_ = &lines;
+    if (const std::size_t at = lines.controlAt(); at != std::string::npos) {
+        const std::string_view raw = lines.raw();
+        diag::controlCharacter(err_, lines.number(), raw.substr(at, 1));
+        diag::refusalDetail(err_, lines.number(), cellHolding(raw, at, separator_),
+                            controlCharacterRule(separator_));
+        ++outcome_.refused;
+        return;
+    }
+    if (onlySeparators(line.c_str(), separator_)) return;
+    splitCells(line.data());
+    uint32_t group = 0;
+    if (!readGroup(group)) {
+        ++outcome_.refused;
+        return;
+    }
+    named_[group] = true;
+    const std::string where = whereOf(map_, group, rows_[group].size());
+    const std::optional<std::size_t> base = baseOf(group);
+    if (!readGroupName(group, where)) {
+        keepNamed(group, base);
+        return;
+    }
+    ListedRepeater listed;
+    listed.group = group;
+    listed.entry = base ? old_.entries[*base].entry : fresh_;
+    listed.record = base ? old_.entries[*base].record : map_.record.fresh;
+    if (!applyCells(listed.entry, where) || !storable(listed.entry, where)) {
+        keepNamed(group, base);
+        return;
+    }
+    if (base) consumed_[*base] = true;
+    if (!base || !(listed.entry == old_.entries[*base].entry))
+        encodeRepeater(map_.record, listed.entry, listed.record);
+    rows_[group].push_back({listed, base, lines.number()});
+    ++outcome_.loaded;
+}
+
+// The list after the import: the named groups as the CSV gives them, the
+// others as they were (or emptied).
+RepeaterList RepeaterImporter::result(std::size_t& emptied, std::size_t& kept) const {
+    RepeaterList now;
+    now.groupNames = old_.groupNames;
+    emptied = kept = 0;
+    for (uint32_t g = 0; g < groups_; ++g) {
+        if (named_[g]) {
+            for (const ImportedRow& row : rows_[g]) now.entries.push_back(row.listed);
+            if (givenNames_[g]) now.groupNames[g] = givenNames_[g]->first;
+            continue;
+        }
+        if (oldByGroup_[g].empty()) continue;
+        if (options_.eraseMissing) {
+            ++emptied;
+            continue;
+        }
+        ++kept;
+        for (std::size_t i : oldByGroup_[g]) now.entries.push_back(old_.entries[i]);
+    }
+    return now;
+}
+
+bool sameList(const RepeaterList& a, const RepeaterList& b) {
+    return a.groupNames == b.groupNames && a.entries.size() == b.entries.size() &&
+           std::equal(a.entries.begin(), a.entries.end(), b.entries.begin(),
+                      [](const ListedRepeater& x, const ListedRepeater& y) {
+                          return x.group == y.group && x.entry == y.entry;
+                      });
+}
+
+bool RepeaterImporter::finish() {
+    std::size_t emptied = 0, kept = 0;
+    const RepeaterList now = result(emptied, kept);
+    const char* model = modelNameOf(radio_);
+    if (now.entries.size() > map_.capacity) {
+        diag::listTooLong(err_, now.entries.size(), model, map_.capacity);
+        return false;
+    }
+    if (!sameList(now, old_)) writeRepeaterList(radio_, map_, now);
+    diag::linesLoaded(err_, outcome_.loaded);
+    if (simplexCalls_ > 0)
+        diag::listCount(err_,
+                        "Repeater call signs of FM simplex rows not stored, as the "
+                        "maker's program does not store them",
+                        simplexCalls_);
+    if (droppedTones_ > 0)
+        diag::listCount(err_, "Tone settings of DV rows not kept (this list has no tone fields)",
+                        droppedTones_);
+    if (keptForRefused_ > 0)
+        diag::listCount(err_, "Entries kept as they were for refused lines", keptForRefused_);
+    if (kept > 0)
+        diag::listCount(err_, "Groups kept as they were (not in the CSV)", static_cast<int>(kept));
+    if (emptied > 0)
+        diag::listCount(err_, "Groups emptied (not in the CSV)", static_cast<int>(emptied));
+    diag::listCount(err_,
+                    ("Repeater list entries (of " + std::to_string(map_.capacity) + ")").c_str(),
+                    static_cast<int>(now.entries.size()));
+    outcome_.changes = changes(now);
+    return true;
+}
+
+// ---- --dry-run: what the import changes, group by group.
+
+// "1-2, 4, 6-9"
+std::string rangesOf(const std::vector<uint32_t>& numbers) {
+    std::string text;
+    for (std::size_t i = 0; i < numbers.size();) {
+        std::size_t j = i;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+        if (!text.empty()) text += ", ";
+        text += std::to_string(numbers[i]);
+        if (j > i) text += "-" + std::to_string(numbers[j]);
+        i = j + 1;
+    }
+    return text;
+}
+
+std::string RepeaterImporter::changes(const RepeaterList& now) const {
+    std::string text;
+    int added = 0, changed = 0, removed = 0, unchanged = 0;
+    std::vector<uint32_t> keptGroups;
+    const auto columns = keptColumns(map_);
+    for (uint32_t g = 0; g < groups_; ++g) {
+        const std::string group =
+            map_.groups != 0 ? "Group " + std::to_string(g + 1) + " " : std::string();
+        if (!named_[g]) {
+            if (oldByGroup_[g].empty()) continue;
+            if (!options_.eraseMissing) {
+                keptGroups.push_back(g + 1);
+                continue;
+            }
+            for (std::size_t i : oldByGroup_[g])
+                text += group + labelOf(old_.entries[i].entry) + ": removed\n";
+            removed += static_cast<int>(oldByGroup_[g].size());
+            continue;
+        }
+        if (map_.groups != 0 && now.groupNames[g] != old_.groupNames[g]) {
+            Text was{}, is{};
+            writeListText(was, old_.groupNames[g]);
+            writeListText(is, now.groupNames[g]);
+            text += group + "name: " + was.data() + " -> " + is.data() + "\n";
+        }
+        std::vector<std::size_t> order;
+        for (const ImportedRow& row : rows_[g]) {
+            const std::string label = group + labelOf(row.listed.entry);
+            if (!row.old) {
+                text += label + ": added (line " + std::to_string(row.line) + ")\n";
+                ++added;
+                continue;
+            }
+            order.push_back(*row.old);
+            const ListedRepeater& was = old_.entries[*row.old];
+            if (was.entry == row.listed.entry) {
+                ++unchanged;
+                continue;
+            }
+            text += label + ": changed (line " + std::to_string(row.line) + ")\n";
+            const RepeaterRow before{
+                g, old_.groupNames.empty() ? kBlankGroupName : old_.groupNames[g], was.entry};
+            const RepeaterRow after{g, before.groupName, row.listed.entry};
+            for (const RepeaterColumn* column : columns) {
+                if (column->parse == nullptr) continue;
+                const std::string a = textOf(*column, before), b = textOf(*column, after);
+                if (a != b) text += std::string("  ") + column->name + ": " + a + " -> " + b + "\n";
+            }
+            ++changed;
+        }
+        for (std::size_t i : oldByGroup_[g]) {
+            if (std::find(order.begin(), order.end(), i) != order.end()) continue;
+            text += group + labelOf(old_.entries[i].entry) + ": removed\n";
+            ++removed;
+        }
+        if (!std::is_sorted(order.begin(), order.end())) text += group + "rows in a new order\n";
+    }
+    text += "Changed: " + std::to_string(changed) + ", added: " + std::to_string(added) +
+            ", removed: " + std::to_string(removed) + ", unchanged: " + std::to_string(unchanged) +
+            ", refused lines: " + std::to_string(outcome_.refused) + "\n";
+    if (map_.groups != 0)
+        text += "Groups kept (not in the CSV): " +
+                (keptGroups.empty() ? std::string("none") : rangesOf(keptGroups)) + "\n";
+    text += "Entries: " + std::to_string(now.entries.size()) + " of " +
+            std::to_string(map_.capacity) + "\n";
+    return text;
+}
+
+}  // namespace
+
+void exportRepeaters(Radio& radio, const RepeaterListMap& map, std::ostream& out,
+                     std::ostream& err) {
+    const RepeaterList list = readRepeaterList(radio.image(), map);
+    const auto columns = keptColumns(map);
+    std::string text;
+    for (const RepeaterColumn* column : columns)
+        text += (text.empty() ? "" : ",") + std::string(column->name);
+    text += "\r\n";
+    Text cell{};
+    std::vector<std::size_t> places(std::max<uint32_t>(map.groups, 1), 0);
+    for (const ListedRepeater& listed : list.entries) {
+        const RepeaterRow row{listed.group, groupNameOf(list, listed.group), listed.entry};
+        const std::size_t place = places[listed.group]++;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            cell[0] = '\0';
+            if (!columns[i]->format(row, cell))
+                diag::listUnknownValue(err, whereOf(map, listed.group, place), columns[i]->name,
+                                       cell.data());
+            if (i > 0) text += ',';
+            text += cell.data();
+        }
+        text += "\r\n";
+    }
+    out << text;
+    out.flush();
+}
+
+bool importRepeaters(Radio& radio, const RepeaterListMap& map, std::string& line, CsvLines& lines,
+                     std::ostream& err, const ImportOptions& options, ListOutcome& outcome) {
+    RepeaterImporter importer(radio, map, err, options, outcome);
+    if (!importer.readHeader(line)) return false;
+    lines.allowTabs(importer.separator() == '\t');
+    while (lines.next(line)) importer.applyLine(line, lines);
+    if (lines.fault() != CsvLines::Fault::none) {
+        lines.reportFault(err);
+        return false;
+    }
+    return importer.finish();
+}
+
+}  // namespace chanmill::lists
