@@ -37,6 +37,9 @@ void reportFailure(std::ostream& err, const FailureDetail& f, Family family) {
         case Failure::noAnswer:
             diag::cableNoAnswer(err, family == Family::kenwood);
             break;
+        case Failure::queryRefused:
+            diag::cableQueryRefused(err);
+            break;
         case Failure::unknownModel:
             diag::cableUnknownModel(err, f.received);
             break;
@@ -59,7 +62,8 @@ void reportFailure(std::ostream& err, const FailureDetail& f, Family family) {
             diag::cableOutsideMemory(err, f.address, f.model, f.size);
             break;
         case Failure::incomplete:
-            diag::cableIncomplete(err, f.count, f.model, f.size, f.address);
+            diag::cableIncomplete(err, f.count, f.model, f.size, f.address,
+                                  static_cast<unsigned>(f.noise));
             break;
         case Failure::streamStopped:
             diag::cableStopped(err, f.count, f.size, f.address);
@@ -138,8 +142,8 @@ Family familyOf(ImageForm form) {
 
 // ---- Reading.
 
-ReadJob::ReadJob(Family family, const Timing& timing, std::ostream& err)
-    : family_(family), err_(err) {
+ReadJob::ReadJob(Family family, const Timing& timing, std::ostream& err, std::string chosenBy)
+    : family_(family), err_(err), chosenBy_(std::move(chosenBy)) {
     diag::cableExperimental(err_);
     if (family == Family::icom) {
         session_ = IcomSession::reader(timing, nullptr, kFirstContactQueries);
@@ -167,6 +171,8 @@ Step ReadJob::next() {
         finished_ = true;
         failure_ = session_->failure();
         reportFailure(err_, failure_, family_);
+        if (failure_.failure == Failure::noAnswer && !chosenBy_.empty())
+            diag::cableFamilyChosenBy(err_, chosenBy_, family_ == Family::kenwood);
         diag::nothingSaved(err_);
     }
     return step;

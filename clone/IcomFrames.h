@@ -20,6 +20,7 @@ inline constexpr unsigned char kPc = 0xEE;
 inline constexpr unsigned char kRadio = 0xEF;
 
 enum Command : unsigned char {
+    kRefused = 0xFA,  // NG
     kQuery = 0xE0,
     kCloneOut = 0xE2,  // radio to PC
     kCloneIn = 0xE3,   // PC to radio
@@ -74,6 +75,9 @@ class FrameReader {
   public:
     template <class OnFrame>
     void feed(std::span<const unsigned char> bytes, OnFrame&& onFrame);
+    // Bytes skipped so far that belonged to no whole frame: noise, frames
+    // cut off or too long (extra FE and a lone FD are not counted).
+    std::size_t noise() const { return noise_; }
 
   private:
     enum class State { between, onePreamble, preamble, body };
@@ -81,6 +85,7 @@ class FrameReader {
 
     State state_ = State::between;
     std::vector<unsigned char> frame_;
+    std::size_t noise_ = 0;
 };
 
 struct DataBody {
@@ -99,10 +104,19 @@ void FrameReader::feed(std::span<const unsigned char> bytes, OnFrame&& onFrame) 
     for (const unsigned char b : bytes) {
         switch (state_) {
             case State::between:
-                if (b == kPreamble) state_ = State::onePreamble;
+                if (b == kPreamble) {
+                    state_ = State::onePreamble;
+                } else if (b != kFrameEnd) {
+                    ++noise_;
+                }
                 break;
             case State::onePreamble:
-                state_ = b == kPreamble ? State::preamble : State::between;
+                if (b == kPreamble) {
+                    state_ = State::preamble;
+                } else {
+                    noise_ += 2;
+                    state_ = State::between;
+                }
                 break;
             case State::preamble:
                 if (b == kPreamble) break;
@@ -121,8 +135,10 @@ void FrameReader::feed(std::span<const unsigned char> bytes, OnFrame&& onFrame) 
                         onFrame(Frame{frame_[0], frame_[1], frame_[2],
                                       std::span<const unsigned char>(frame_).subspan(3)});
                 } else if (b == kPreamble) {
+                    noise_ += frame_.size();
                     state_ = State::onePreamble;
                 } else if (frame_.size() == kLongest) {
+                    noise_ += frame_.size() + 1;
                     state_ = State::between;
                 } else {
                     frame_.push_back(b);

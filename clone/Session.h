@@ -53,6 +53,7 @@ struct Timing {
 enum class Failure {
     none,
     noAnswer,          // nothing answered the model query
+    queryRefused,      // the model query was answered with NG
     unknownModel,      // the radio's model code is in no table
     unsupportedModel,  // a model chanmill knows, without a known clone protocol
     wrongModel,        // write, read-back: the radio is another model than the file's
@@ -83,6 +84,7 @@ struct FailureDetail {
     std::string expected;       // what the protocol or the file wants
     std::string received;       // what came instead: a model code, an answer, hex bytes
     std::string receivedName;   // the model that `received` names, if known
+    std::size_t noise = 0;      // read: bytes on the line that belonged to no frame
     bool radioTouched = false;  // write: data had reached the radio
 };
 

@@ -150,7 +150,9 @@ void help(std::ostream& out) {
           "      read the radio on the serial port PORT (/dev/ttyUSB0, COM3) into the file\n"
           "      (a name ending in .ICF reads an Icom radio, any other a TH-D74)\n"
           "  chanmill [--dry-run] --write-radio=PORT Radio-file\n"
-          "      write the file into the radio on PORT, then read it back to compare\n"
+          "      write the file into the radio on PORT, then read it back to compare;\n"
+          "      this takes twice the time the image takes on the line: about 1 minute\n"
+          "      for an IC-2820H, 3 for an ID-51 or a TH-D74\n"
           "      Both are experimental: tested against an emulator, not yet on real radios.\n"
           "\n"
           "A file name ending in .ICF (any letter case) is a hex clone file, any other\n"
@@ -608,6 +610,26 @@ void cableNoAnswer(std::ostream& err, bool kenwood) {
                          "on and ready for cloning ***\n");
 }
 
+void cableQueryRefused(std::ostream& err) {
+    print(err,
+          "*** The radio answered the model query with NG: it is on, but not ready for "
+          "cloning; set it to clone mode and try again ***\n");
+}
+
+void cableFamilyChosenBy(std::ostream& err, std::string_view file, bool kenwood) {
+    if (kenwood) {
+        print(err,
+              "--- The file name '%s' chose the TH-D74's protocol: an Icom radio is read into a "
+              "file whose name ends in .ICF ---\n",
+              shown(file, kNameLimit).c_str());
+    } else {
+        print(err,
+              "--- The file name '%s' chose Icom clone mode: a Kenwood TH-D74 is read into a "
+              "file whose name does not end in .ICF, such as radio.d74 ---\n",
+              shown(file, kNameLimit).c_str());
+    }
+}
+
 void cableUnknownModel(std::ostream& err, std::string_view answer) {
     print(err, "*** The radio identifies itself as '%s', which is not a model chanmill knows ***\n",
           shown(answer).c_str());
@@ -686,11 +708,18 @@ void cableOutsideMemory(std::ostream& err, uint32_t address, std::string_view mo
 }
 
 void cableIncomplete(std::ostream& err, unsigned received, std::string_view model, unsigned size,
-                     uint32_t firstMissing) {
-    if (firstMissing < received) {
+                     uint32_t firstMissing, unsigned noise) {
+    if (noise > 0) {
+        print(err,
+              "*** Noise on the line garbled the radio's data from 0x%04X (%u bytes belonged to "
+              "no frame); try again ***\n",
+              firstMissing, noise);
+    } else if (firstMissing < received) {
         print(err, "*** The radio's data has a gap at 0x%04X ***\n", firstMissing);
     } else {
-        print(err, "*** The radio ended its data after %u bytes; the %s's memory has %u ***\n",
+        print(err,
+              "*** The radio ended its data after %u bytes; the %s's memory has %u (another "
+              "firmware's memory layout?) ***\n",
               received, shown(model).c_str(), size);
     }
 }
@@ -704,8 +733,8 @@ void cableTooMuch(std::ostream& err) { print(err, "*** The radio sends without e
 
 void cableEchoMissing(std::ostream& err, uint32_t address) {
     print(err,
-          "*** The cable stopped echoing after the frame at 0x%04X: the connection to the radio "
-          "was lost ***\n",
+          "*** The cable stopped echoing: the frame at 0x%04X did not come back; the connection "
+          "to the radio was lost ***\n",
           address);
 }
 

@@ -137,6 +137,9 @@ void cableParameters(std::ostream& err, std::string_view option, std::string_vie
 void portNotOpened(std::ostream& err, std::string_view port);
 void portFailed(std::ostream& err, std::string_view port);
 void cableNoAnswer(std::ostream& err, bool kenwood);
+void cableQueryRefused(std::ostream& err);
+// After no answer: the file name chose the protocol a read speaks.
+void cableFamilyChosenBy(std::ostream& err, std::string_view file, bool kenwood);
 void cableUnknownModel(std::ostream& err, std::string_view answer);
 void cableUnsupported(std::ostream& err, std::string_view model, std::string_view reason);
 void cableWrongModel(std::ostream& err, std::string_view radioAnswer, std::string_view radioModel,
@@ -151,8 +154,9 @@ void cableWrongSize(std::ostream& err, std::string_view model, unsigned fileByte
 void cableBadFrame(std::ostream& err, uint32_t address, std::string_view bytes);
 void cableBadChecksum(std::ostream& err, uint32_t address);
 void cableOutsideMemory(std::ostream& err, uint32_t address, std::string_view model, unsigned size);
+// `noise`: bytes that belonged to no frame while the data came.
 void cableIncomplete(std::ostream& err, unsigned received, std::string_view model, unsigned size,
-                     uint32_t firstMissing);
+                     uint32_t firstMissing, unsigned noise);
 void cableStopped(std::ostream& err, unsigned received, unsigned size, uint32_t address);
 void cableTooMuch(std::ostream& err);
 void cableEchoMissing(std::ostream& err, uint32_t address);

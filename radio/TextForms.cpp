@@ -48,13 +48,23 @@ bool megahertzToHertz(double megahertz, uint32_t& hertz) {
     return true;
 }
 
+// After a frequency in megahertz, its unit as people write it ("146.52 MHz",
+// "146.52mhz"): what follows it, or `end` when no unit follows.
+const char* afterMegahertzUnit(const char* end) {
+    const char* p = end;
+    while (*p == ' ') ++p;
+    if ((p[0] | 0x20) != 'm' || (p[1] | 0x20) != 'h' || (p[2] | 0x20) != 'z') return end;
+    return p + 3;
+}
+
 template <class Setter>
 bool parseHertz(const char* text, Setter set) {
     const char* end = nullptr;
     uint32_t hertz = 0;
     if (!megahertzToHertz(readDouble(text, &end), hertz)) return false;
-    const bool stored = set(hertz);
-    return stored && *end == '\0';
+    // A unit alone is no frequency; a text that is none stores nothing.
+    if (*end != '\0' && (end == text || *afterMegahertzUnit(end) != '\0')) return false;
+    return set(hertz);
 }
 
 bool formatNamed(uint32_t index, Names names, TextOut out) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <iterator>
 #include <random>
 
 #ifndef _WIN32
@@ -133,7 +134,11 @@ void IcomRadio::onFrame(std::span<const unsigned char> frame) {
         case 0xE0:
             ++queries;
             if (payload.size() != 4) problems.push_back("a query of " + hex(payload));
-            if (!setup_.silent) answer(setup_.answer, 0xE1);
+            if (setup_.refuseQuery) {
+                answer({}, 0xFA);
+            } else if (!setup_.silent) {
+                answer(setup_.answer, 0xE1);
+            }
             break;
         case 0xE8: {
             std::vector<unsigned char> expected = code;
@@ -213,7 +218,13 @@ void IcomRadio::cloneOut() {
     for (std::size_t address = 0; address < size; ++frames) {
         if (frames == setup_.stopAfterFrames) return;
         const std::size_t length = std::min<std::size_t>(setup_.frameSize, size - address);
-        emit(dataFrame(address, length, frames == setup_.corruptFrame));
+        std::vector<unsigned char> frame =
+            dataFrame(address, length, frames == setup_.corruptFrame);
+        if (frames == setup_.noisyFrame) {
+            static constexpr unsigned char kBurst[] = {0x13, 0xFE, 0x77, 0x00};
+            std::copy(std::begin(kBurst), std::end(kBurst), frame.begin() + frame.size() / 2);
+        }
+        if (frames != setup_.skippedFrame) emit(frame);
         address += length;
     }
     answer(std::vector<unsigned char>(setup_.endText.begin(), setup_.endText.end()), 0xE5);

@@ -73,8 +73,11 @@ struct IcomRadioSetup {
     std::vector<unsigned char> answer;
     // Faults.
     bool silent = false;                   // never answers the query
+    bool refuseQuery = false;              // answers the query with NG (FA)
     std::size_t stopAfterFrames = kNever;  // clone out: falls silent after this many
     std::size_t corruptFrame = kNever;     // clone out: this frame's checksum is wrong
+    std::size_t noisyFrame = kNever;       // clone out: noise cuts this frame in two
+    std::size_t skippedFrame = kNever;     // clone out: this frame is left out
     bool refuse = false;                   // clone in: answers E6 01 to everything
     bool noVerdict = false;                // clone in: never answers the end frame
     std::size_t echoLostAfter = kNever;    // the cable stops echoing after this many bytes
