@@ -123,8 +123,9 @@ class RepeaterImporter {
     bool readGroup(uint32_t& group);
     bool readGroupName(uint32_t group, std::string_view where);
     std::optional<std::size_t> baseOf(uint32_t group) const;
-    bool applyCells(Repeater& entry, std::string_view where);
-    bool applyCell(const RepeaterColumn& column, const Cell& cell, Repeater& entry);
+    // `named`: the row names an entry of the list (which `entry` holds).
+    bool applyCells(Repeater& entry, bool named, std::string_view where);
+    bool applyCell(const RepeaterColumn& column, const Cell& cell, bool named, Repeater& entry);
     bool readsAsCurrent(const RepeaterColumn& column, const char* cell,
                         const Repeater& entry) const;
     bool storable(Repeater& entry, std::string_view where);
@@ -342,22 +343,33 @@ bool RepeaterImporter::readsAsCurrent(const RepeaterColumn& column, const char* 
            isBlank(current.subspan(length));
 }
 
-bool RepeaterImporter::applyCell(const RepeaterColumn& column, const Cell& cell, Repeater& entry) {
+bool isZero(const Coordinate& c) { return c.degrees == 0 && c.thousandths == 0; }
+
+// Zero is the same position whatever its sign, and a spreadsheet writes the
+// export's -0.000000 as 0: an entry that had zero keeps its hemisphere byte.
+void keepSignOfZero(const Repeater& was, Repeater& is) {
+    if (isZero(was.latitude) && isZero(is.latitude)) is.latitude = was.latitude;
+    if (isZero(was.longitude) && isZero(is.longitude)) is.longitude = was.longitude;
+}
+
+bool RepeaterImporter::applyCell(const RepeaterColumn& column, const Cell& cell, bool named,
+                                 Repeater& entry) {
     const char* text = cell.field.text;
     if (column.form == CellForm::number && cell.field.length == 0) return true;  // not given
     Repeater trial = entry;
     if (column.parse(text, map_, trial)) {
+        if (named) keepSignOfZero(entry, trial);
         entry = trial;
         return true;
     }
     return readsAsCurrent(column, text, entry);
 }
 
-bool RepeaterImporter::applyCells(Repeater& entry, std::string_view where) {
+bool RepeaterImporter::applyCells(Repeater& entry, bool named, std::string_view where) {
     for (std::size_t i = 0; i < header_.size(); ++i) {
         const RepeaterColumn* column = header_[i];
         if (column == nullptr || column->parse == nullptr || cells_[i].missing) continue;
-        if (applyCell(*column, cells_[i], entry)) continue;
+        if (applyCell(*column, cells_[i], named, entry)) continue;
         refuse(where, *column, cells_[i].field.text, column->describe(map_));
         return false;
     }
@@ -442,7 +454,7 @@ void RepeaterImporter::applyLine(std::string& line, const CsvLines& lines) {
     listed.group = group;
     listed.entry = base ? old_.entries[*base].entry : fresh_;
     listed.record = base ? old_.entries[*base].record : map_.record.fresh;
-    if (!applyCells(listed.entry, where) || !storable(listed.entry, where)) {
+    if (!applyCells(listed.entry, base.has_value(), where) || !storable(listed.entry, where)) {
         keepNamed(group, base);
         return;
     }

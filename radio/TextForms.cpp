@@ -241,8 +241,10 @@ bool formatTone(uint32_t index, Values tones, TextOut out) {
 }  // namespace
 
 bool readMegahertz(const char* text, uint32_t& hertz) {
-    const char* end = nullptr;
-    return megahertzToHertz(readDouble(text, &end), hertz) && end != text && *end == '\0';
+    return *text != '\0' && parseHertz(text, [&](uint32_t read) {
+        hertz = read;
+        return true;
+    });
 }
 bool writeMegahertz(TextOut out, uint32_t hertz) { return formatHertz(hertz, out); }
 Values commonTones() { return kTones; }

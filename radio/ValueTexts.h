@@ -9,8 +9,9 @@
 
 namespace chanmill {
 
-// Megahertz text ("438.775", "438.775000") to hertz; false for any other
-// text, a negative value or one beyond 32 bits of hertz.
+// Megahertz text ("438.775", "438.775000", "438.775 MHz") to hertz, as the
+// frequency columns read it; false for any other text, a negative value or
+// one beyond 32 bits of hertz.
 bool readMegahertz(const char* text, uint32_t& hertz);
 // "%.6f" of hertz / 1e6.
 bool writeMegahertz(TextOut out, uint32_t hertz);
