@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 
 #include "radio/Encodings.h"
@@ -48,6 +49,13 @@ std::vector<uint32_t> groupsOfRecords(std::span<const unsigned char> image,
 
 bool bitAt(std::span<const unsigned char> image, uint32_t bitmap, uint32_t bit) {
     return (image[bitmap + bit / 8] >> (bit % 8) & 1) != 0;
+}
+
+// A call sign's eight characters as one number.
+uint64_t keyOf(const CallSign& call) {
+    uint64_t key = 0;
+    std::memcpy(&key, call.chars().data(), sizeof key);
+    return key;
 }
 
 void fillU16(std::span<unsigned char> area, uint32_t value) {
@@ -99,7 +107,7 @@ void writeRepeaterList(Radio& radio, const RepeaterListMap& map, const RepeaterL
         for (uint32_t i = 0; i < map.capacity; ++i)
             std::copy(blank.begin(), blank.end(), calls.begin() + i * kPackedCall);
     }
-    std::vector<std::pair<CallSign, uint32_t>> firstSlots;  // gateway call, its slot
+    std::unordered_map<uint64_t, uint32_t> firstSlots;  // gateway call, its slot
     for (uint32_t i = 0; i < map.capacity; ++i) {
         const auto record = records.subspan(i * size, size);
         if (i >= used) {
@@ -111,14 +119,9 @@ void writeRepeaterList(Radio& radio, const RepeaterListMap& map, const RepeaterL
         if (!gateways) continue;
         uint32_t slot = kNoGateway;
         if (listed.entry.hasGateway) {
-            const auto first = std::find_if(
-                firstSlots.begin(), firstSlots.end(),
-                [&](const auto& known) { return known.first == listed.entry.gateway; });
-            if (first != firstSlots.end()) {
-                slot = first->second;
-            } else {
-                slot = i;
-                firstSlots.emplace_back(listed.entry.gateway, i);
+            const auto [first, isNew] = firstSlots.try_emplace(keyOf(listed.entry.gateway), i);
+            slot = first->second;
+            if (isNew) {
                 const PackedCallSign packed = packCallSign(listed.entry.gateway);
                 std::copy(packed.begin(), packed.end(), calls.begin() + i * kPackedCall);
             }
