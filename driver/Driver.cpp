@@ -18,6 +18,7 @@
 #include "driver/Options.h"
 #include "driver/OutputFile.h"
 #include "driver/Platform.h"
+#include "lists/IntoChannels.h"
 #include "lists/Lists.h"
 #include "radio/Diagnostics.h"
 
@@ -74,18 +75,22 @@ std::string exportText(Radio& model) {
 // the lines refused, and for --dry-run what it changes.
 struct Applied {
     bool usable = false;
+    bool misused = false;  // an option that does not fit the CSV (exit code 3)
     int refused = 0;
     std::string changes;
 };
 
+// A channel CSV, or a repeater list loaded into channels (`repeaters`).
 Applied importChannels(Radio& model, std::string& header, CsvLines& lines, const Options& options,
-                       std::ostream& err) {
+                       bool repeaters, std::ostream& err) {
     const std::string before = options.dryRun ? exportText(model) : std::string();
     ImportReport report;
     Applied applied;
-    applied.usable =
-        importChannelCsv(model, header, lines, err,
-                         {.eraseMissing = options.eraseMissing, .strict = options.strict}, report);
+    const ImportOptions importOptions{.eraseMissing = options.eraseMissing,
+                                      .strict = options.strict};
+    applied.usable = repeaters ? lists::importRepeatersIntoChannels(
+                                     model, header, lines, err, importOptions, options.at, report)
+                               : importChannelCsv(model, header, lines, err, importOptions, report);
     applied.refused = report.refused;
     if (applied.usable && options.dryRun) {
         std::ostringstream changes;
@@ -115,7 +120,17 @@ Applied applyCsv(Radio& model, const Options& options, std::istream& in, std::os
     if (!readCsvHeader(lines, header, err)) return {};
     const ListKind named = listOfHeader(header);
     const ListKind kind = options.list.value_or(named);
-    if (kind == ListKind::channels) return importChannels(model, header, lines, options, err);
+    const bool repeatersIntoChannels = kind == ListKind::channels && named == ListKind::repeaters;
+    if (options.at && !repeatersIntoChannels) {
+        diag::optionsConflict(err, "--at",
+                              "applies to a repeater list loaded into channels "
+                              "(--list=channels and a repeater-list CSV)");
+        Applied misused;
+        misused.misused = true;
+        return misused;
+    }
+    if (kind == ListKind::channels)
+        return importChannels(model, header, lines, options, repeatersIntoChannels, err);
     return importOtherList(model, kind, header, lines, options, err);
 }
 
@@ -134,6 +149,7 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
         return kFailure;
     }
     const Applied applied = applyCsv(model, options, in, err);
+    if (applied.misused) return kParameters;
     if (!applied.usable) {
         diag::unableToLoadStdin(err);
         return kFailure;

@@ -36,6 +36,17 @@ bool readListText(const char* cell, std::span<unsigned char> field) {
     return true;
 }
 
+// What the export shows of a stored text ends at a zero byte (quoteCsv),
+// without the blanks that pad it.
+bool isStoredText(const char* cell, std::span<const unsigned char> stored) {
+    std::size_t shown = std::find(stored.begin(), stored.end(), 0) - stored.begin();
+    while (shown > 0 && stored[shown - 1] == ' ') --shown;
+    const std::size_t length = std::strlen(cell);
+    const auto* given = reinterpret_cast<const unsigned char*>(cell);
+    return length <= stored.size() && std::equal(given, given + length, stored.begin()) &&
+           (length == shown || isBlank(stored.subspan(length)));
+}
+
 ColumnRule textRule(std::size_t width) {
     ColumnRule rule;
     rule.maxLength = static_cast<uint32_t>(width);

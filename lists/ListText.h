@@ -19,6 +19,11 @@ bool writeListText(TextOut out, std::span<const unsigned char> text);
 // A text cell into a fixed-width field, blank-padded: printable ASCII, at
 // most the field's width; false (the field untouched) otherwise.
 bool readListText(const char* cell, std::span<unsigned char> field);
+// True when the cell is, byte for byte, the stored text (the blanks that pad
+// it aside), or what the export shows of it: a stored text that no cell
+// could give (a byte the export writes as an escape, a zero byte where the
+// export's text ends) is then kept as it is.
+bool isStoredText(const char* cell, std::span<const unsigned char> stored);
 // "at most 16 characters, printable ASCII (no accents)"
 ColumnRule textRule(std::size_t width);
 // "one of: OFF, DUP-, DUP+", and the names as the column's values.

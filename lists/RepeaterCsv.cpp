@@ -13,6 +13,7 @@
 #include "csv/CsvText.h"
 #include "lists/ListText.h"
 #include "lists/RepeaterColumns.h"
+#include "lists/RepeaterRows.h"
 #include "radio/Diagnostics.h"
 #include "radio/Radio.h"
 
@@ -23,11 +24,6 @@ namespace {
 constexpr std::size_t kTextBuffer = 1024;
 constexpr uint32_t kFm = 1;  // Mode code
 using Text = std::array<char, kTextBuffer>;
-constexpr GroupName kBlankGroupName = [] {
-    GroupName name{};
-    name.fill(' ');
-    return name;
-}();
 
 const char* modelNameOf(Radio& radio) {
     CommentBuffer comment{};
@@ -44,37 +40,11 @@ const GroupName& groupNameOf(const RepeaterList& list, uint32_t group) {
     return group < list.groupNames.size() ? list.groupNames[group] : kBlankGroupName;
 }
 
-// What the column writes for the row.
-std::string textOf(const RepeaterColumn& column, const RepeaterRow& row) {
-    Text text{};
-    column.format(row, text);
-    return text.data();
-}
-
 // The identity of an entry from one import to the next: its repeater call
 // sign, or its name where it has none (simplex entries).
 std::string keyOf(const Repeater& entry) {
     if (entry.call != kBlankCall) return "C" + std::string(entry.call.view());
     return "N" + std::string(entry.name.begin(), entry.name.end());
-}
-
-// How a row is shown in a --dry-run report: call sign, else name, else frequency.
-std::string labelOf(const Repeater& entry) {
-    const RepeaterRow row{0, kBlankGroupName, entry};
-    const auto columns = repeaterColumns();
-    for (RepeaterField field : {RepeaterField::call, RepeaterField::name}) {
-        const std::string text = textOf(columns[static_cast<std::size_t>(field)], row);
-        if (!text.empty()) return text;
-    }
-    return textOf(columns[static_cast<std::size_t>(RepeaterField::frequency)], row);
-}
-
-std::vector<const RepeaterColumn*> keptColumns(const RepeaterListMap& map) {
-    std::vector<const RepeaterColumn*> kept;
-    for (const RepeaterColumn& column : repeaterColumns()) {
-        if (column.kept(map)) kept.push_back(&column);
-    }
-    return kept;
 }
 
 // A row of the import: the entry it stores (or, for a refused row, the entry
@@ -94,11 +64,12 @@ class RepeaterImporter {
           err_(err),
           options_(options),
           outcome_(outcome),
+          rows_(map, modelNameOf(radio), err),
           old_(readRepeaterList(radio.image(), map)),
           groups_(std::max<uint32_t>(map.groups, 1)),
           oldByGroup_(groups_),
           consumed_(old_.entries.size(), false),
-          rows_(groups_),
+          imported_(groups_),
           named_(groups_, false),
           givenNames_(groups_),
           fresh_(decodeRepeater(map.record, map.record.fresh)) {
@@ -106,181 +77,59 @@ class RepeaterImporter {
             oldByGroup_[old_.entries[i].group].push_back(i);
     }
 
-    bool readHeader(std::string& line);
-    char separator() const { return separator_; }
+    bool readHeader(std::string& line) {
+        return rows_.readHeader(
+            line, map_.groups != 0 ? std::optional(RepeaterField::groupNo) : std::nullopt);
+    }
+    char separator() const { return rows_.separator(); }
     void applyLine(std::string& line, const CsvLines& lines);
     bool finish();
 
   private:
-    struct Cell {
-        CsvField field{nullptr, 0};
-        bool missing = true;  // a short row ends before it
-    };
-
-    void splitCells(char* cursor);
-    std::optional<std::size_t> headerIndex(RepeaterField field) const;
-    const Cell* cellOf(RepeaterField field) const;
-    bool readGroup(uint32_t& group);
     bool readGroupName(uint32_t group, std::string_view where);
     std::optional<std::size_t> baseOf(uint32_t group) const;
-    // `named`: the row names an entry of the list (which `entry` holds).
-    bool applyCells(Repeater& entry, bool named, std::string_view where);
-    bool applyCell(const RepeaterColumn& column, const Cell& cell, bool named, Repeater& entry);
-    bool readsAsCurrent(const RepeaterColumn& column, const char* cell,
-                        const Repeater& entry) const;
     bool storable(Repeater& entry, std::string_view where);
-    void refuse(std::string_view where, const RepeaterColumn& column, const char* cell,
-                const ColumnRule& rule);
-    void refuseAt(std::size_t index, const ColumnRule& rule);
     void keepNamed(uint32_t group, std::optional<std::size_t> base);
     RepeaterList result(std::size_t& emptied, std::size_t& kept) const;
     std::string changes(const RepeaterList& now) const;
-    void listColumns() const;
 
     Radio& radio_;
     const RepeaterListMap& map_;
     std::ostream& err_;
     const ImportOptions& options_;
     ListOutcome& outcome_;
+    RepeaterRows rows_;
     const RepeaterList old_;
     const uint32_t groups_;
     std::vector<std::vector<std::size_t>> oldByGroup_;
     std::vector<bool> consumed_;
-    std::vector<std::vector<ImportedRow>> rows_;
+    std::vector<std::vector<ImportedRow>> imported_;
     std::vector<bool> named_;
     std::vector<std::optional<std::pair<GroupName, uint32_t>>> givenNames_;  // and its line
     const Repeater fresh_;
-
-    char separator_ = ',';
-    std::vector<const RepeaterColumn*> header_;  // null: a column the list does not keep
-    std::vector<Cell> cells_;
-    const CsvLines* lines_ = nullptr;
     int simplexCalls_ = 0;
     int droppedTones_ = 0;
     int keptForRefused_ = 0;
 };
 
-void RepeaterImporter::listColumns() const {
-    std::string names;
-    for (const RepeaterColumn* column : keptColumns(map_))
-        names += (names.empty() ? "" : ", ") + std::string(column->name);
-    diag::listColumns(err_, names);
-}
-
-// Every header field names a column, each at most once. A column the
-// model's list does not keep is said once and its cells are not read.
-bool RepeaterImporter::readHeader(std::string& line) {
-    separator_ = separatorOf(line);
-    char* cursor = line.data();
-    const auto columns = repeaterColumns();
-    while (*cursor != '\0') {
-        const char* name = trimmed(splitCsvField(cursor, separator_)).text;
-        const auto named = std::find_if(columns.begin(), columns.end(), [&](const auto& column) {
-            return compareIgnoringCase(name, column.name) == 0;
-        });
-        if (named == columns.end()) {
-            diag::unknownHeader(err_, name);
-            listColumns();
-            return false;
-        }
-        const bool again = std::any_of(header_.begin(), header_.end(), [&](const auto* column) {
-            return column != nullptr && column->field == named->field;
-        });
-        if (again) {
-            diag::headerNamedTwice(err_, name, named->name);
-            return false;
-        }
-        if (!named->kept(map_)) diag::listColumnNotKept(err_, named->name, modelNameOf(radio_));
-        header_.push_back(named->kept(map_) ? &*named : nullptr);
-    }
-    if (header_.empty()) {
-        diag::unknownHeader(err_, "");
-        listColumns();
-        return false;
-    }
-    if (map_.groups != 0 && !headerIndex(RepeaterField::groupNo)) {
-        diag::listLacksColumn(err_, "Group No");
-        return false;
-    }
-    return true;
-}
-
-std::optional<std::size_t> RepeaterImporter::headerIndex(RepeaterField field) const {
-    for (std::size_t i = 0; i < header_.size(); ++i) {
-        if (header_[i] != nullptr && header_[i]->field == field) return i;
-    }
-    return std::nullopt;
-}
-
-const RepeaterImporter::Cell* RepeaterImporter::cellOf(RepeaterField field) const {
-    const auto index = headerIndex(field);
-    return index && !cells_[*index].missing ? &cells_[*index] : nullptr;
-}
-
-// The row's cells in header order, each as its column reads it: a number
-// without the blanks around it (and a decimal point for a decimal comma
-// under ";"), a text with its escapes read (quotes a spreadsheet dropped).
-void RepeaterImporter::splitCells(char* cursor) {
-    const char* const start = cursor;
-    cells_.assign(header_.size(), Cell{});
-    for (std::size_t i = 0; i < header_.size(); ++i) {
-        if (*cursor == '\0') break;
-        CsvField field = splitCsvField(cursor, separator_);
-        Cell& cell = cells_[i];
-        cell.missing = false;
-        if (header_[i] == nullptr) continue;
-        if (header_[i]->form == CellForm::number) {
-            field = trimmed(field);
-            pointForDecimalComma(field, separator_);
-        } else if (field.text == start || field.text[-1] != '"') {
-            field.length = unescapeText(field.text, field.length);
-        }
-        cell.field = field;
-    }
-}
-
-void RepeaterImporter::refuse(std::string_view where, const RepeaterColumn& column,
-                              const char* cell, const ColumnRule& rule) {
-    diag::listInvalidField(err_, where, column.name, cell);
-    const auto index = headerIndex(column.field);
-    const std::string_view raw =
-        index ? rawCellAt(lines_->raw(), *index, separator_) : std::string_view();
-    diag::refusalDetail(err_, lines_->number(), raw, rule.text);
-}
-
-bool RepeaterImporter::readGroup(uint32_t& group) {
-    group = 0;
-    if (map_.groups == 0) return true;
-    const Cell* cell = cellOf(RepeaterField::groupNo);
-    uint32_t number = 0;
-    const char* text = cell != nullptr ? cell->field.text : "";
-    if (readNumberUpTo(text, map_.groups, number) && number >= 1) {
-        group = number - 1;
-        return true;
-    }
-    diag::listInvalidNumber(err_, "Group", text);
-    diag::refusalDetail(err_, lines_->number(),
-                        rawCellAt(lines_->raw(), *headerIndex(RepeaterField::groupNo), separator_),
-                        groupNumberRule(map_).text);
-    return false;
-}
-
 // A group takes its name from its rows; rows of one group that name it
 // differently may stand under the wrong group number, so the later is
 // refused.
 bool RepeaterImporter::readGroupName(uint32_t group, std::string_view where) {
-    const Cell* cell = cellOf(RepeaterField::groupName);
+    const RepeaterRows::Cell* cell = rows_.cellOf(RepeaterField::groupName);
     if (map_.groups == 0 || cell == nullptr) return true;
     const RepeaterColumn& column =
         repeaterColumns()[static_cast<std::size_t>(RepeaterField::groupName)];
     GroupName name{};
-    if (!readListText(cell->field.text, name)) {
-        refuse(where, column, cell->field.text, column.describe(map_));
+    const bool asStored = isStoredText(cell->field.text, old_.groupNames[group]);
+    if (asStored) name = old_.groupNames[group];
+    if (!asStored && !readListText(cell->field.text, name)) {
+        rows_.refuse(where, column, cell->field.text, column.describe(map_));
         return false;
     }
     auto& given = givenNames_[group];
     if (!given) {
-        given.emplace(name, lines_->number());
+        given.emplace(name, rows_.line());
         return true;
     }
     if (given->first == name) return true;
@@ -289,7 +138,7 @@ bool RepeaterImporter::readGroupName(uint32_t group, std::string_view where) {
     writeListText(text, given->first);
     rule.text = "the name of group " + std::to_string(group + 1) + " on line " +
                 std::to_string(given->second) + ": '" + text.data() + "'";
-    refuse(where, column, cell->field.text, rule);
+    rows_.refuse(where, column, cell->field.text, rule);
     return false;
 }
 
@@ -298,10 +147,10 @@ bool RepeaterImporter::readGroupName(uint32_t group, std::string_view where) {
 // an FM simplex row, whose call sign is not stored).
 std::optional<std::size_t> RepeaterImporter::baseOf(uint32_t group) const {
     Repeater named = fresh_;
-    const Cell* call = cellOf(RepeaterField::call);
-    const Cell* name = cellOf(RepeaterField::name);
-    const Cell* duplex = cellOf(RepeaterField::duplex);
-    const Cell* mode = cellOf(RepeaterField::mode);
+    const RepeaterRows::Cell* call = rows_.cellOf(RepeaterField::call);
+    const RepeaterRows::Cell* name = rows_.cellOf(RepeaterField::name);
+    const RepeaterRows::Cell* duplex = rows_.cellOf(RepeaterField::duplex);
+    const RepeaterRows::Cell* mode = rows_.cellOf(RepeaterField::mode);
     const bool simplex = duplex != nullptr && compareIgnoringCase(duplex->field.text, "OFF") == 0 &&
                          mode != nullptr && compareIgnoringCase(mode->field.text, "FM") == 0;
     const auto columns = repeaterColumns();
@@ -315,65 +164,6 @@ std::optional<std::size_t> RepeaterImporter::baseOf(uint32_t group) const {
         if (!consumed_[i] && keyOf(old_.entries[i].entry) == key) return i;
     }
     return std::nullopt;
-}
-
-// A cell that does not read as a value of its column but is, byte for byte,
-// what the column shows for the entry (a byte a text cannot show, a stored
-// value without a name) keeps the field.
-bool RepeaterImporter::readsAsCurrent(const RepeaterColumn& column, const char* cell,
-                                      const Repeater& entry) const {
-    if (column.form == CellForm::number)
-        return textOf(column, RepeaterRow{0, kBlankGroupName, entry}) == cell;
-    std::span<const unsigned char> current;
-    switch (column.field) {
-        case RepeaterField::name:
-            current = std::span(entry.name).first(map_.record.name.width);
-            break;
-        case RepeaterField::subName:
-            current = std::span(entry.subName).first(map_.record.subName.width);
-            break;
-        default: {
-            const CallSign& call = column.field == RepeaterField::call ? entry.call : entry.gateway;
-            current = {reinterpret_cast<const unsigned char*>(call.chars().data()), 8};
-        }
-    }
-    const std::size_t length = std::strlen(cell);
-    const auto* given = reinterpret_cast<const unsigned char*>(cell);
-    return length <= current.size() && std::equal(given, given + length, current.begin()) &&
-           isBlank(current.subspan(length));
-}
-
-bool isZero(const Coordinate& c) { return c.degrees == 0 && c.thousandths == 0; }
-
-// Zero is the same position whatever its sign, and a spreadsheet writes the
-// export's -0.000000 as 0: an entry that had zero keeps its hemisphere byte.
-void keepSignOfZero(const Repeater& was, Repeater& is) {
-    if (isZero(was.latitude) && isZero(is.latitude)) is.latitude = was.latitude;
-    if (isZero(was.longitude) && isZero(is.longitude)) is.longitude = was.longitude;
-}
-
-bool RepeaterImporter::applyCell(const RepeaterColumn& column, const Cell& cell, bool named,
-                                 Repeater& entry) {
-    const char* text = cell.field.text;
-    if (column.form == CellForm::number && cell.field.length == 0) return true;  // not given
-    Repeater trial = entry;
-    if (column.parse(text, map_, trial)) {
-        if (named) keepSignOfZero(entry, trial);
-        entry = trial;
-        return true;
-    }
-    return readsAsCurrent(column, text, entry);
-}
-
-bool RepeaterImporter::applyCells(Repeater& entry, bool named, std::string_view where) {
-    for (std::size_t i = 0; i < header_.size(); ++i) {
-        const RepeaterColumn* column = header_[i];
-        if (column == nullptr || column->parse == nullptr || cells_[i].missing) continue;
-        if (applyCell(*column, cells_[i], named, entry)) continue;
-        refuse(where, *column, cells_[i].field.text, column->describe(map_));
-        return false;
-    }
-    return true;
 }
 
 // What the radio's list cannot keep of a row that read well: an FM simplex
@@ -398,11 +188,11 @@ bool RepeaterImporter::storable(Repeater& entry, std::string_view where) {
         const RepeaterField field =
             problem == EncodeProblem::frequency ? RepeaterField::frequency : RepeaterField::offset;
         const RepeaterColumn& column = columns[static_cast<std::size_t>(field)];
-        const Cell* cell = cellOf(field);
+        const RepeaterRows::Cell* cell = rows_.cellOf(field);
         const std::string shown = cell != nullptr
                                       ? std::string(cell->field.text)
                                       : textOf(column, RepeaterRow{0, kBlankGroupName, entry});
-        refuse(where, column, shown.c_str(), column.describe(map_));
+        rows_.refuse(where, column, shown.c_str(), column.describe(map_));
         return false;
     }
     if (entry.frequency == 0 && std::string_view(entry.call.view()) == "CALLSIGN") {
@@ -411,7 +201,7 @@ bool RepeaterImporter::storable(Repeater& entry, std::string_view where) {
         rule.text =
             "a call sign other than CALLSIGN, or a frequency (CALLSIGN with none "
             "marks an unused slot)";
-        refuse(where, column, "CALLSIGN", rule);
+        rows_.refuse(where, column, "CALLSIGN", rule);
         return false;
     }
     return true;
@@ -422,29 +212,20 @@ void RepeaterImporter::keepNamed(uint32_t group, std::optional<std::size_t> base
     ++outcome_.refused;
     if (!base) return;
     consumed_[*base] = true;
-    rows_[group].push_back({old_.entries[*base], base, lines_->number()});
+    imported_[group].push_back({old_.entries[*base], base, rows_.line()});
     ++keptForRefused_;
 }
 
 void RepeaterImporter::applyLine(std::string& line, const CsvLines& lines) {
-    lines_ = &lines;
-    if (const std::size_t at = lines.controlAt(); at != std::string::npos) {
-        const std::string_view raw = lines.raw();
-        diag::controlCharacter(err_, lines.number(), raw.substr(at, 1));
-        diag::refusalDetail(err_, lines.number(), cellHolding(raw, at, separator_),
-                            controlCharacterRule(separator_));
-        ++outcome_.refused;
-        return;
-    }
-    if (onlySeparators(line.c_str(), separator_)) return;
-    splitCells(line.data());
+    const RepeaterRows::Line kind = rows_.split(line, lines);
+    if (kind == RepeaterRows::Line::blank) return;
     uint32_t group = 0;
-    if (!readGroup(group)) {
+    if (kind == RepeaterRows::Line::refused || !rows_.readGroup(group)) {
         ++outcome_.refused;
         return;
     }
     named_[group] = true;
-    const std::string where = whereOf(map_, group, rows_[group].size());
+    const std::string where = whereOf(map_, group, imported_[group].size());
     const std::optional<std::size_t> base = baseOf(group);
     if (!readGroupName(group, where)) {
         keepNamed(group, base);
@@ -454,14 +235,15 @@ void RepeaterImporter::applyLine(std::string& line, const CsvLines& lines) {
     listed.group = group;
     listed.entry = base ? old_.entries[*base].entry : fresh_;
     listed.record = base ? old_.entries[*base].record : map_.record.fresh;
-    if (!applyCells(listed.entry, base.has_value(), where) || !storable(listed.entry, where)) {
+    if (!rows_.applyCells(listed.entry, base.has_value(), where) ||
+        !storable(listed.entry, where)) {
         keepNamed(group, base);
         return;
     }
     if (base) consumed_[*base] = true;
     if (!base || !(listed.entry == old_.entries[*base].entry))
         encodeRepeater(map_.record, listed.entry, listed.record);
-    rows_[group].push_back({listed, base, lines.number()});
+    imported_[group].push_back({listed, base, rows_.line()});
     ++outcome_.loaded;
 }
 
@@ -473,7 +255,7 @@ RepeaterList RepeaterImporter::result(std::size_t& emptied, std::size_t& kept) c
     emptied = kept = 0;
     for (uint32_t g = 0; g < groups_; ++g) {
         if (named_[g]) {
-            for (const ImportedRow& row : rows_[g]) now.entries.push_back(row.listed);
+            for (const ImportedRow& row : imported_[g]) now.entries.push_back(row.listed);
             if (givenNames_[g]) now.groupNames[g] = givenNames_[g]->first;
             continue;
         }
@@ -569,7 +351,7 @@ std::string RepeaterImporter::changes(const RepeaterList& now) const {
             text += group + "name: " + was.data() + " -> " + is.data() + "\n";
         }
         std::vector<std::size_t> order;
-        for (const ImportedRow& row : rows_[g]) {
+        for (const ImportedRow& row : imported_[g]) {
             const std::string label = group + labelOf(row.listed.entry);
             if (!row.old) {
                 text += label + ": added (line " + std::to_string(row.line) + ")\n";

@@ -527,6 +527,19 @@ void listHeaderIsOtherList(std::ostream& err, const char* list, const char* opti
     print(err, "  The header is that of a %s; import it with %s\n", list, option);
 }
 
+void repeatersDoNotFit(std::ostream& err, std::size_t rows, const char* model,
+                       std::string_view where, std::size_t room) {
+    print(err,
+          "*** The CSV's %zu repeaters need as many channels; the %s has %zu %.*s: nothing "
+          "imported ***\n",
+          rows, model, room, static_cast<int>(where.size()), where.data());
+}
+
+void repeatersInChannels(std::ostream& err, int stored, int rows, std::string_view channels) {
+    print(err, "--- Repeaters stored in channels: %d of %d rows, in %.*s ---\n", stored, rows,
+          static_cast<int>(channels.size()), channels.data());
+}
+
 // ---- The generic channel CSV (first header name `Location`) and --format.
 
 void genericModelUnknown(std::ostream& err) {

@@ -111,6 +111,11 @@ void listNotKept(std::ostream& err, const char* model, const char* list);
 void listUnknown(std::ostream& err, const char* model, const char* list, const char* reason);
 void listCount(std::ostream& err, const char* what, int count);
 void listHeaderIsOtherList(std::ostream& err, const char* list, const char* option);
+// A repeater list loaded into channels: `where` says which channels it may
+// take ("from channel 400", "in its free channels").
+void repeatersDoNotFit(std::ostream& err, std::size_t rows, const char* model,
+                       std::string_view where, std::size_t room);
+void repeatersInChannels(std::ostream& err, int stored, int rows, std::string_view channels);
 
 // ---- The generic channel CSV (first header name `Location`) and --format.
 

@@ -394,3 +394,50 @@ TEST(RepeaterList, AModelWithoutAListSaysSo) {
 }
 
 }  // namespace chanmill::test
+
+namespace chanmill::test {
+
+// A repeater list loaded into channels (any model, here one without a list)
+// fills them as the radio fills its routing in DR mode: RPT1 the repeater's
+// call sign, RPT2 its gateway, UR CQCQCQ on DV rows; FM rows take their tone.
+// The free channels in turn, or those from --at on; all rows find one, or
+// nothing is stored.
+TEST(RepeaterList, IntoChannelsFillsThemAsDrModeDoes) {
+    TempDir dir;
+    auto radio = builtModel("Icom IC-2820H");
+    radio->parseChannel(1, "x");  // channel 1 in use
+    const fs::path image = dir / "ic2820.icf";
+    writeFile(image, hexClone(std::string(radio->headerText()),
+                              {radio->image().begin(), radio->image().end()}));
+    const fs::path written = dir / "new.icf";
+    RunResult r = runProgram({"--list=channels", image.string(), written.string()}, kTwoGroups);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("--- Repeaters stored in channels: 4 of 4 rows, in 0, 2-4 ---"),
+              std::string::npos)
+        << r.err;
+    const auto rows = listLines(runProgram({written.string()}).out);
+    EXPECT_EQ(
+        rows[1],
+        "0,438.775000,DUP-,5.000000,5kHz,DV,\"Sydney  \",OFF,OFF,67.0Hz,67.0Hz,023,BOTH N,OFF,"
+        "00,\"CQCQCQ  \",\"VK2RBV B\",\"VK2RBV G\", ,00");
+    EXPECT_TRUE(rows[4].starts_with("3,147.025000,DUP+,0.600000,5kHz,FM,\"Paddo   \",OFF,TSQL,"))
+        << rows[4];
+    EXPECT_NE(rows[4].find(",91.5Hz,"), std::string::npos);
+
+    r = runProgram({"--list=channels", "--at=497", image.string(), written.string()}, kTwoGroups);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("*** The CSV's 4 repeaters need as many channels; the Icom IC-2820H has "
+                         "3 from channel 497: nothing imported ***"),
+              std::string::npos)
+        << r.err;
+    r = runProgram({"--list=channels", "--at=496", image.string(), written.string()}, kTwoGroups);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.err.find("in 496-499 ---"), std::string::npos);
+    r = runProgram({"--at=3", image.string(), written.string()}, "CH No,Name\n0,X\n");
+    EXPECT_EQ(r.code, 3);
+    EXPECT_NE(r.err.find("*** Parameter error;  --at applies to a repeater list loaded into "
+                         "channels"),
+              std::string::npos);
+}
+
+}  // namespace chanmill::test
