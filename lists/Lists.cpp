@@ -19,13 +19,9 @@ struct KindName {
     const char* words;   // in a message
 };
 
-constexpr std::array<KindName, 6> kKinds{{
+constexpr std::array<KindName, 2> kKinds{{
     {ListKind::channels, "channels", "channels"},
     {ListKind::repeaters, "repeaters", "repeater list"},
-    {ListKind::myCalls, "mycalls", "MY call-sign list"},
-    {ListKind::urCalls, "urcalls", "UR call-sign list"},
-    {ListKind::rptCalls, "rptcalls", "repeater call-sign list"},
-    {ListKind::banks, "banks", "bank names"},
 }};
 
 const KindName& kindName(ListKind kind) { return kKinds[static_cast<std::size_t>(kind)]; }

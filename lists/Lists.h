@@ -1,8 +1,7 @@
 #pragma once
-// The radio's lists beside its channels, as CSV tables of their own: the
-// repeater list that DR mode picks from, the MY and UR call signs, the older
-// radios' repeater call signs and the bank names. `--list=` names one; the
-// channels are the list the program works on when none is named.
+// The radio's lists beside its channels, as CSV tables of their own (the
+// repeater list that DR mode picks from). `--list=` names one; the channels
+// are the list the program works on when none is named.
 
 #include <cstdint>
 #include <iosfwd>
@@ -16,7 +15,7 @@ class CsvLines;
 class Radio;
 struct ImportOptions;
 
-enum class ListKind : uint8_t { channels, repeaters, myCalls, urCalls, rptCalls, banks };
+enum class ListKind : uint8_t { channels, repeaters };
 
 // "repeaters" -> ListKind::repeaters; nothing for a name of no list.
 std::optional<ListKind> listKindNamed(std::string_view name);
