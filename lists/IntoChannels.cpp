@@ -7,6 +7,7 @@
 #include "csv/GenericMap.h"
 #include "lists/RepeaterRows.h"
 #include "radio/Diagnostics.h"
+#include "radio/FormatText.h"
 #include "radio/ValueTexts.h"
 
 namespace chanmill::lists {
@@ -162,19 +163,6 @@ void ChannelFiller::store(const Row& row) {
     ++next_;
 }
 
-// "0-11, 40"
-std::string rangesOf(const std::vector<uint32_t>& numbers) {
-    std::string text;
-    for (std::size_t i = 0; i < numbers.size();) {
-        std::size_t j = i;
-        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
-        text += (text.empty() ? "" : ", ") + std::to_string(numbers[i]);
-        if (j > i) text += "-" + std::to_string(numbers[j]);
-        i = j + 1;
-    }
-    return text;
-}
-
 void ChannelFiller::summarise(std::size_t rows) const {
     for (std::size_t i = 0; i < changes_.counts.size(); ++i) {
         if (changes_.counts[i] != 0)
@@ -183,7 +171,7 @@ void ChannelFiller::summarise(std::size_t rows) const {
     std::vector<uint32_t> numbers;
     for (uint32_t ch : filled_) numbers.push_back(ch + radio_.firstChannelNumber());
     diag::repeatersInChannels(err_, static_cast<int>(filled_.size()), static_cast<int>(rows),
-                              numbers.empty() ? "none" : rangesOf(numbers));
+                              numbers.empty() ? "none" : rangesText(numbers));
     if (report_.outOfRange > 0) diag::channelsOutsideRanges(err_, report_.outOfRange);
 }
 

@@ -15,6 +15,7 @@
 #include "lists/RepeaterColumns.h"
 #include "lists/RepeaterRows.h"
 #include "radio/Diagnostics.h"
+#include "radio/FormatText.h"
 #include "radio/Radio.h"
 
 namespace chanmill::lists {
@@ -311,20 +312,6 @@ bool RepeaterImporter::finish() {
 
 // ---- --dry-run: what the import changes, group by group.
 
-// "1-2, 4, 6-9"
-std::string rangesOf(const std::vector<uint32_t>& numbers) {
-    std::string text;
-    for (std::size_t i = 0; i < numbers.size();) {
-        std::size_t j = i;
-        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
-        if (!text.empty()) text += ", ";
-        text += std::to_string(numbers[i]);
-        if (j > i) text += "-" + std::to_string(numbers[j]);
-        i = j + 1;
-    }
-    return text;
-}
-
 std::string RepeaterImporter::changes(const RepeaterList& now) const {
     std::string text;
     int added = 0, changed = 0, removed = 0, unchanged = 0;
@@ -387,7 +374,7 @@ std::string RepeaterImporter::changes(const RepeaterList& now) const {
             ", refused lines: " + std::to_string(outcome_.refused) + "\n";
     if (map_.groups != 0)
         text += "Groups kept (not in the CSV): " +
-                (keptGroups.empty() ? std::string("none") : rangesOf(keptGroups)) + "\n";
+                (keptGroups.empty() ? std::string("none") : rangesText(keptGroups)) + "\n";
     text += "Entries: " + std::to_string(now.entries.size()) + " of " +
             std::to_string(map_.capacity) + "\n";
     return text;

@@ -63,6 +63,14 @@ std::string concatenated(const std::vector<fs::path>& files) {
     return csv;
 }
 
+// The CSV files of groups 3, 14, 22, 23 and 24 that the author loaded with
+// the maker's program.
+std::vector<fs::path> authorsCsvs(const fs::path& drlist, const fs::path& csv) {
+    return {drlist / "vk2bv_20160407_icomg3.csv", csv / "g14_repeater_list.csv",
+            drlist / "vk2bv_20160407_icomg22.csv", drlist / "vk2bv_20160407_icomg23.csv",
+            drlist / "vk2bv_20160407_icomg24.csv"};
+}
+
 }  // namespace
 
 // Exporting a list and importing that export into the same image emptied of
@@ -113,10 +121,7 @@ TEST(RepeaterListRealFiles, TheAuthorsCsvsRebuildTheListsTheMakersProgramSaved) 
     REQUIRE_SHARED(icfMore, "icf-more");
     REQUIRE_SHARED(drlist, "drlist");
     REQUIRE_SHARED(csv, "csv");
-    const std::vector<fs::path> all = {
-        drlist / "vk2bv_20160407_icomg3.csv", csv / "g14_repeater_list.csv",
-        drlist / "vk2bv_20160407_icomg22.csv", drlist / "vk2bv_20160407_icomg23.csv",
-        drlist / "vk2bv_20160407_icomg24.csv"};
+    const std::vector<fs::path> all = authorsCsvs(drlist, csv);
     struct Case {
         const char* image;
         std::vector<fs::path> csvs;
@@ -239,10 +244,7 @@ TEST(RepeaterListRealFiles, ExportsEqualTheCsvsLoadedIntoTheImages) {
     REQUIRE_SHARED(icfMore, "icf-more");
     REQUIRE_SHARED(drlist, "drlist");
     REQUIRE_SHARED(csv, "csv");
-    const std::vector<fs::path> all = {
-        drlist / "vk2bv_20160407_icomg3.csv", csv / "g14_repeater_list.csv",
-        drlist / "vk2bv_20160407_icomg22.csv", drlist / "vk2bv_20160407_icomg23.csv",
-        drlist / "vk2bv_20160407_icomg24.csv"};
+    const std::vector<fs::path> all = authorsCsvs(drlist, csv);
     struct Case {
         const char* image;
         std::vector<fs::path> csvs;
