@@ -46,6 +46,7 @@ constexpr OptionEntry kOptions[] = {
      [](Options& o, std::string_view port) { return !(o.writePort = port).empty(); }, kPort},
     {"--ignore-revision", "", false,
      [](Options& o, std::string_view) { return o.ignoreRevision = true; }},
+    {"--verbose", "", false, [](Options& o, std::string_view) { return o.verbose = true; }},
     {"--list", "", true, setList, kListNames},
     {"--at", "", true, setAt, "a channel number"},
 };

@@ -13,7 +13,9 @@
 #include <sstream>
 
 #include "driver/Driver.h"
+#include "driver/ImageWriter.h"
 #include "driver/Loader.h"
+#include "radio/Diagnostics.h"
 
 namespace chanmill::test {
 
@@ -48,8 +50,8 @@ RunResult runProgramAs(unsigned id, const std::vector<std::string>& args,
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        const bool switched = geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(id) == 0 &&
-                                                 setuid(id) == 0);
+        const bool switched =
+            geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(id) == 0 && setuid(id) == 0);
         const RunResult r = switched ? runProgram(args, input) : RunResult{-1, "", "setuid"};
         std::string message(sizeof r.code, '\0');
         std::memcpy(message.data(), &r.code, sizeof r.code);
@@ -115,6 +117,7 @@ std::string hexClone(const std::string& header, const std::vector<unsigned char>
         }
         text += '\n';
     }
+    if (longForm) text += checkLine(header, image) + '\n';
     return text;
 }
 
@@ -133,9 +136,10 @@ std::string exportOf(Radio& radio, std::string* err) {
     return out.str();
 }
 
-bool importInto(Radio& radio, const std::string& csv, std::string* err) {
+bool importInto(Radio& radio, const std::string& csv, std::string* err, bool verbose) {
     std::istringstream in(csv);
     std::ostringstream diagnostics;
+    diag::setVerbose(diagnostics, verbose);
     const bool ok = radio.importCsv(in, diagnostics);
     if (err) *err = diagnostics.str();
     return ok;
