@@ -72,8 +72,13 @@ generic::Channel channelOf(const Repeater& r) {
 class ChannelFiller {
   public:
     ChannelFiller(Radio& radio, std::ostream& err, const ImportOptions& options,
-                  ImportReport& report)
-        : radio_(radio), err_(err), options_(options), report_(report) {
+                  ImportReport& report, RepeaterRows& rows)
+        : radio_(radio),
+          err_(err),
+          options_(options),
+          report_(report),
+          rows_(rows),
+          rangeNotes_(err) {
         report_.named.assign(radio.channelCount(), false);
     }
 
@@ -91,6 +96,8 @@ class ChannelFiller {
     std::ostream& err_;
     const ImportOptions& options_;
     ImportReport& report_;
+    RepeaterRows& rows_;  // whose refusals these are counted with
+    diag::Repeats rangeNotes_;
     std::vector<uint32_t> targets_;  // the channels in the order rows take them
     std::size_t next_ = 0;
     std::vector<uint32_t> filled_;
@@ -128,10 +135,13 @@ bool ChannelFiller::receivable(uint32_t ch, uint32_t line) {
     if (radio_.receives(ch, hertz)) return true;
     const std::string ranges = frequencyRangesText(radio_.receiveRanges(ch));
     if (options_.strict) {
-        diag::outsideReceiveRangesRefused(err_, numberOf(ch), generic::hertzText(hertz), ranges);
+        if (rows_.showRefusal())
+            diag::outsideReceiveRangesRefused(err_, numberOf(ch), generic::hertzText(hertz),
+                                              ranges);
         return false;
     }
-    diag::outsideReceiveRanges(err_, line, numberOf(ch), generic::hertzText(hertz), ranges);
+    if (rangeNotes_.show())
+        diag::outsideReceiveRanges(err_, line, numberOf(ch), generic::hertzText(hertz), ranges);
     ++report_.outOfRange;
     return true;
 }
@@ -143,11 +153,12 @@ void ChannelFiller::store(const Row& row) {
     radio_.openJournal();
     if (!generic::storeChannel(radio_, ch, channelOf(row.entry), problem, changes)) {
         radio_.rollbackJournal();
+        ++report_.refused;
+        if (!rows_.showRefusal()) return;
         diag::genericRowRefused(err_, row.line, std::to_string(numberOf(ch)), problem.column,
                                 problem.value, problem.reason);
         diag::refusalDetail(err_, row.line, problem.value,
                             generic::ruleOf(radio_, ch, problem.column));
-        ++report_.refused;
         return;
     }
     if (!receivable(ch, row.line)) {
@@ -164,6 +175,7 @@ void ChannelFiller::store(const Row& row) {
 }
 
 void ChannelFiller::summarise(std::size_t rows) const {
+    rangeNotes_.end("frequencies outside the receive ranges");
     for (std::size_t i = 0; i < changes_.counts.size(); ++i) {
         if (changes_.counts[i] != 0)
             diag::genericSummary(err_, generic::kChangeTexts[i], changes_.counts[i]);
@@ -207,9 +219,13 @@ bool importRepeatersIntoChannels(Radio& radio, std::string& line, CsvLines& line
         lines.reportFault(err);
         return false;
     }
-    ChannelFiller filler(radio, err, options, report);
-    if (!filler.fits(read.size(), at)) return false;
+    ChannelFiller filler(radio, err, options, report, rows);
+    if (!filler.fits(read.size(), at)) {
+        rows.endRefusals();
+        return false;
+    }
     for (const Row& row : read) filler.store(row);
+    rows.endRefusals();
     filler.summarise(read.size());
     return true;
 }

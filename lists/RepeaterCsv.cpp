@@ -284,10 +284,12 @@ bool RepeaterImporter::finish() {
     const RepeaterList now = result(emptied, kept);
     const char* model = modelNameOf(radio_);
     if (now.entries.size() > map_.capacity) {
+        rows_.endRefusals();
         diag::listTooLong(err_, now.entries.size(), model, map_.capacity);
         return false;
     }
     if (!sameList(now, old_)) writeRepeaterList(radio_, map_, now);
+    rows_.endRefusals();
     diag::linesLoaded(err_, outcome_.loaded);
     if (simplexCalls_ > 0)
         diag::listCount(err_,
@@ -392,12 +394,13 @@ void exportRepeaters(Radio& radio, const RepeaterListMap& map, std::ostream& out
     text += "\r\n";
     Text cell{};
     std::vector<std::size_t> places(std::max<uint32_t>(map.groups, 1), 0);
+    diag::Repeats unknown(err);
     for (const ListedRepeater& listed : list.entries) {
         const RepeaterRow row{listed.group, groupNameOf(list, listed.group), listed.entry};
         const std::size_t place = places[listed.group]++;
         for (std::size_t i = 0; i < columns.size(); ++i) {
             cell[0] = '\0';
-            if (!columns[i]->format(row, cell))
+            if (!columns[i]->format(row, cell) && unknown.show())
                 diag::listUnknownValue(err, whereOf(map, listed.group, place), columns[i]->name,
                                        cell.data());
             if (i > 0) text += ',';
@@ -407,6 +410,7 @@ void exportRepeaters(Radio& radio, const RepeaterListMap& map, std::ostream& out
     }
     out << text;
     out.flush();
+    unknown.end("unknown field values");
 }
 
 bool importRepeaters(Radio& radio, const RepeaterListMap& map, std::string& line, CsvLines& lines,

@@ -104,6 +104,7 @@ RepeaterRows::Line RepeaterRows::split(std::string& line, const CsvLines& lines)
     lines_ = &lines;
     if (const std::size_t at = lines.controlAt(); at != std::string::npos) {
         const std::string_view raw = lines.raw();
+        if (!refusals_.show()) return Line::refused;
         diag::controlCharacter(err_, lines.number(), raw.substr(at, 1));
         diag::refusalDetail(err_, lines.number(), cellHolding(raw, at, separator_),
                             controlCharacterRule(separator_));
@@ -131,6 +132,7 @@ RepeaterRows::Line RepeaterRows::split(std::string& line, const CsvLines& lines)
 
 void RepeaterRows::refuse(std::string_view where, const RepeaterColumn& column, const char* cell,
                           const ColumnRule& rule) {
+    if (!refusals_.show()) return;
     diag::listInvalidField(err_, where, column.name, cell);
     const auto index = headerIndex(column.field);
     const std::string_view raw =
@@ -149,6 +151,7 @@ bool RepeaterRows::readGroup(uint32_t& group) {
         return true;
     }
     const auto index = headerIndex(RepeaterField::groupNo);
+    if (!refusals_.show()) return false;
     diag::listInvalidNumber(err_, "Group", text);
     diag::refusalDetail(err_, lines_->number(),
                         index ? rawCellAt(lines_->raw(), *index, separator_) : std::string_view(),

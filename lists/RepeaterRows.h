@@ -14,6 +14,7 @@
 
 #include "csv/CsvText.h"
 #include "lists/RepeaterColumns.h"
+#include "radio/Diagnostics.h"
 
 namespace chanmill {
 class CsvLines;
@@ -31,7 +32,7 @@ class RepeaterRows {
     // `map` says which columns the list keeps and how wide its texts are;
     // `model` names the radio in a message.
     RepeaterRows(const RepeaterListMap& map, const char* model, std::ostream& err)
-        : map_(map), model_(model), err_(err) {}
+        : map_(map), model_(model), err_(err), refusals_(err) {}
 
     // Every header field names a column, each at most once; a column the
     // list does not keep is said once and its cells are not read. False,
@@ -55,6 +56,11 @@ class RepeaterRows {
     void refuse(std::string_view where, const RepeaterColumn& column, const char* cell,
                 const ColumnRule& rule);
     uint32_t line() const;
+    // Every refusal passes here, so that only the first hundred are written
+    // (all with --verbose); false: do not write this one.
+    bool showRefusal() { return refusals_.show(); }
+    // After the last row: how many refusals were not written.
+    void endRefusals() const { refusals_.end("refused lines"); }
 
   private:
     std::optional<std::size_t> headerIndex(RepeaterField field) const;
@@ -71,6 +77,7 @@ class RepeaterRows {
     std::vector<const RepeaterColumn*> header_;  // null: a column the list does not keep
     std::vector<Cell> cells_;
     const CsvLines* lines_ = nullptr;
+    diag::Repeats refusals_;
 };
 
 // How a row is shown in a report: call sign, else name, else frequency.

@@ -385,7 +385,7 @@ TEST(RepeaterListRealFiles, ADecimalCommaListLoadsAndEveryRefusalIsLocated) {
     auto id51 = load(real / "ID-51.ICF");
     std::string err;
     ListOutcome outcome;
-    ASSERT_TRUE(importRepeaters(*id51, list, &err, {}, &outcome));
+    ASSERT_TRUE(importRepeaters(*id51, list, &err, {}, &outcome, true));
     EXPECT_EQ(outcome.loaded, 40);
     EXPECT_EQ(outcome.refused, 546);
     const auto messages = listLines(err);

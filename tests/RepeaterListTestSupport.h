@@ -11,6 +11,7 @@
 #include "csv/CsvLines.h"
 #include "lists/Lists.h"
 #include "lists/ModelLists.h"
+#include "radio/Diagnostics.h"
 #include "tests/BuiltModels.h"
 
 namespace chanmill::test {
@@ -35,10 +36,13 @@ inline std::string exportRepeaters(Radio& radio, std::string* err = nullptr) {
     return out.str();
 }
 
+// `verbose`: every refusal written, not only the first hundred.
 inline bool importRepeaters(Radio& radio, const std::string& csv, std::string* err = nullptr,
-                            const ImportOptions& options = {}, ListOutcome* outcome = nullptr) {
+                            const ImportOptions& options = {}, ListOutcome* outcome = nullptr,
+                            bool verbose = false) {
     std::istringstream in(csv);
     std::ostringstream diagnostics;
+    diag::setVerbose(diagnostics, verbose);
     CsvLines lines(in);
     std::string header;
     ListOutcome ignored;
