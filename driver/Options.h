@@ -9,9 +9,13 @@
 // Adding an option: one field below, one entry in the table of Options.cpp,
 // one line in the help text (radio/Diagnostics.cpp).
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
+
+#include "lists/Lists.h"
 
 namespace chanmill {
 
@@ -30,6 +34,10 @@ struct Options {
     bool verbose = false;         // every repeated diagnostic, not only the first of a kind
     bool quiet = false;           // no banner and no progress lines; errors and warnings stay
     bool force = false;           // import: write the new image over a file that is no image
+    // The list the CSV is: none given, the channels, or the list its header names.
+    std::optional<ListKind> list;
+    // A repeater list loaded into channels: the first channel it fills.
+    std::optional<uint32_t> at;
     std::vector<std::string_view> files;  // old image, new image, comment: as given
 };
 
