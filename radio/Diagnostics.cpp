@@ -257,10 +257,11 @@ void help(std::ostream& out) {
           "                     Frequency, ...) that other programs read; an import\n"
           "                     recognises that layout by its first column, Location\n"
           "      --format=radio export in the radio's own columns (the default)\n"
-          "      --list=LIST    the table the CSV is: channels (the default) or repeaters\n"
+          "      --list=LIST    the table the CSV is: channels (the default), repeaters\n"
           "                     (the repeater list DR mode picks from, in the maker's\n"
-          "                     17 columns); an import knows a repeater list by its\n"
-          "                     header\n"
+          "                     17 columns), mycalls, urcalls, rptcalls or banks; an\n"
+          "                     import knows a repeater list and a UR list by their\n"
+          "                     headers\n"
           "      --at=N         a repeater list imported into channels (--list=channels):\n"
           "                     fill channels N, N+1, ... instead of the free ones\n"
           "      --read-radio=PORT  read the radio over its cable into the file\n"
@@ -756,8 +757,9 @@ void listNotKept(std::ostream& err, const char* model, const char* list) {
     print(err, "*** The %s keeps no %s ***\n", model, list);
 }
 
-void listUnknown(std::ostream& err, const char* model, const char* list, const char* reason) {
-    print(err, "*** The %s's %s cannot be read or written: %s ***\n", model, list, reason);
+void listUnknown(std::ostream& err, const char* model, const char* list, const char* how,
+                 const char* reason) {
+    print(err, "*** The %s's %s cannot be %s: %s ***\n", model, list, how, reason);
 }
 
 void listCount(std::ostream& err, const char* what, int count) {
@@ -766,6 +768,31 @@ void listCount(std::ostream& err, const char* what, int count) {
 
 void listHeaderIsOtherList(std::ostream& err, const char* list, const char* option) {
     print(err, "  The header is that of a %s; import it with %s\n", list, option);
+}
+
+void listSlotInUse(std::ostream& err, std::string_view slot, std::string_view channels) {
+    print(err, "*** %.*s: channels %.*s take their call sign from it; line skipped ***\n",
+          static_cast<int>(slot.size()), slot.data(), static_cast<int>(channels.size()),
+          channels.data());
+}
+
+void listSlotKept(std::ostream& err, std::string_view slot, std::string_view channels) {
+    print(err, "--- %.*s kept: channels %.*s take their call sign from it ---\n",
+          static_cast<int>(slot.size()), slot.data(), static_cast<int>(channels.size()),
+          channels.data());
+}
+
+void listSlotChannels(std::ostream& err, std::string_view slot, std::string_view channels,
+                      std::string_view call) {
+    print(err,
+          "--- %.*s changed: channels %.*s take their call sign from it; they now call '%s' ---\n",
+          static_cast<int>(slot.size()), slot.data(), static_cast<int>(channels.size()),
+          channels.data(), shown(call).c_str());
+}
+
+void listNamedAgain(std::ostream& err, std::string_view slot) {
+    print(err, "--- %.*s is on more than one line; the later line applies over it ---\n",
+          static_cast<int>(slot.size()), slot.data());
 }
 
 void repeatersDoNotFit(std::ostream& err, std::size_t rows, const char* model,

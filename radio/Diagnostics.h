@@ -192,9 +192,17 @@ void listLacksColumn(std::ostream& err, const char* column);
 void listColumnNotKept(std::ostream& err, const char* column, const char* model);
 void listTooLong(std::ostream& err, std::size_t entries, const char* model, uint32_t capacity);
 void listNotKept(std::ostream& err, const char* model, const char* list);
-void listUnknown(std::ostream& err, const char* model, const char* list, const char* reason);
+// `how`: "read or written", or "written".
+void listUnknown(std::ostream& err, const char* model, const char* list, const char* how,
+                 const char* reason);
 void listCount(std::ostream& err, const char* what, int count);
 void listHeaderIsOtherList(std::ostream& err, const char* list, const char* option);
+// A slot of a call-sign list that channels take their call signs from.
+void listSlotInUse(std::ostream& err, std::string_view slot, std::string_view channels);
+void listSlotKept(std::ostream& err, std::string_view slot, std::string_view channels);
+void listSlotChannels(std::ostream& err, std::string_view slot, std::string_view channels,
+                      std::string_view call);
+void listNamedAgain(std::ostream& err, std::string_view slot);
 // A repeater list loaded into channels: `where` says which channels it may
 // take ("from channel 400", "in its free channels").
 void repeatersDoNotFit(std::ostream& err, std::size_t rows, const char* model,
