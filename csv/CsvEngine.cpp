@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "csv/CsvColumn.h"
 #include "csv/CsvLines.h"
 #include "csv/CsvText.h"
 #include "csv/GenericCsv.h"
+#include "radio/Column.h"
 #include "radio/Diagnostics.h"
 #include "radio/FormatText.h"
 #include "radio/Radio.h"
@@ -27,12 +27,6 @@ constexpr std::size_t kMaxHeaderFields = 256;
 // The channel a diagnostic names when its number cell cannot be shown as a
 // number: the cell itself is shown.
 constexpr int32_t kShowCell = INT32_MIN;
-
-std::size_t columnCount(const CsvColumn* table) {
-    std::size_t count = 0;
-    while (table[count].name != nullptr) ++count;
-    return count;
-}
 
 // A blank or a tab: one look-up, as every cell's ends are tested.
 constexpr std::array<bool, 256> kBlanks = [] {
@@ -113,8 +107,8 @@ class Importer {
           err_(err),
           options_(options),
           report_(report),
-          table_(radio.columnTable()),
-          tableSize_(columnCount(table_)) {
+          table_(radio.columnTable().data()),
+          tableSize_(radio.columnTable().size()) {
         report_.named.assign(radio.channelCount(), false);
         repeated_.assign(radio.channelCount(), false);
     }
@@ -141,7 +135,7 @@ class Importer {
     bool readsBackCurrent(const CsvColumn& column, CsvField cell);
     bool differsAtOnce(CsvField cell) const;
     // In use as the export sees it: the channel column's format says so.
-    bool used(uint32_t ch) { return (radio_.*(table_[0].format))(ch, {}); }
+    bool used(uint32_t ch) { return table_[0].format(radio_, ch, {}); }
     std::string_view rawCell(std::size_t index) const;
     std::size_t cellIndexAt(std::size_t at) const;
     void explain(std::string_view cell, const std::string& rule);
@@ -201,8 +195,7 @@ bool Importer::readHeader(std::string& line) {
         return false;
     }
     for (std::size_t i = 0; i < tableSize_; ++i) {
-        if (table_[i].describe == static_cast<CsvColumn::Describe>(&Radio::describeFrequency))
-            frequencyColumn_ = &table_[i];
+        if (table_[i].field == Field::frequency) frequencyColumn_ = &table_[i];
     }
     return true;
 }
@@ -365,7 +358,7 @@ CsvField Importer::cellOf(CsvField field, const CsvColumn& column) {
 // The channel's current text in the column, as the export writes it.
 void Importer::formatCurrent(uint32_t ch, const CsvColumn& column) {
     current_[0] = '\0';
-    (radio_.*(column.format))(ch, current_);
+    column.format(radio_, ch, current_);
 }
 
 // True when the cell is the current text (as the CSV reader reads it back):
@@ -406,7 +399,7 @@ bool Importer::applyFields(uint32_t ch, int32_t number, char* cursor) {
         if (match == FieldMatch::same) continue;
         const char* cell = newCell(column, field, match == differs, cursor);
         if (cell == nullptr) continue;
-        if (!(radio_.*(column.parse))(ch, cell)) {
+        if (!column.parse(radio_, ch, cell)) {
             refuseField(ch, number, static_cast<std::size_t>(header - header_.data()), cell);
             return false;
         }
@@ -518,26 +511,26 @@ bool readHeaderLine(CsvLines& lines, std::string& line, std::ostream& err) {
 }  // namespace
 
 void Radio::exportCsv(std::ostream& out, std::ostream& err) {
-    const CsvColumn* table = columnTable();
+    const std::span<const CsvColumn> table = columnTable();
     std::string row;
-    for (const CsvColumn* column = table; column->name != nullptr; ++column) {
-        if (column != table) row += ',';
-        row += column->name;
+    for (const CsvColumn& column : table) {
+        if (&column != table.data()) row += ',';
+        row += column.name;
     }
     row += '\n';
     out << row;
 
     std::array<char, kFieldBuffer> text{};
     for (uint32_t ch = 0; ch < channelCount(); ++ch) {
-        if (!(this->*(table[0].format))(ch, {})) continue;
+        if (!table[0].format(*this, ch, {})) continue;
         const uint32_t number = ch + firstChannelNumber();
         std::array<char, 16> digits{};
         row.assign(digits.data(), std::to_chars(digits.begin(), digits.end(), number).ptr);
-        for (const CsvColumn* column = table + 1; column->name != nullptr; ++column) {
+        for (const CsvColumn& column : table.subspan(1)) {
             text[0] = '\0';
-            const bool known = (this->*(column->format))(ch, text);
+            const bool known = column.format(*this, ch, text);
             if (!known)
-                diag::unknownFieldValue(err, static_cast<int32_t>(number), column->name,
+                diag::unknownFieldValue(err, static_cast<int32_t>(number), column.name,
                                         text.data());
             row += ',';
             row += text.data();

@@ -195,7 +195,7 @@ void GenericImporter::apply(const FileRow& row) {
         return;
     }
     const bool wasUsed = radio_.isChannelUsed(ch);
-    const uint32_t before = radio_.getFrequency(ch);
+    const uint32_t before = radio_.value(Field::frequency, ch);
     generic::Tally<generic::Change> changes;
     radio_.openJournal();
     const Refusal where{row, cells, location, ch};
@@ -219,7 +219,7 @@ void GenericImporter::apply(const FileRow& row) {
 // The radio CSV's rule: a frequency the row set outside the receive ranges
 // is stored and reported, or with --strict refuses the row.
 bool GenericImporter::receivable(const Refusal& where, bool wasUsed, uint32_t before) {
-    const uint32_t hertz = radio_.getFrequency(where.ch);
+    const uint32_t hertz = radio_.value(Field::frequency, where.ch);
     if ((wasUsed && hertz == before) || radio_.receives(where.ch, hertz)) return true;
     const std::string ranges = frequencyRangesText(radio_.receiveRanges(where.ch));
     const std::string megahertz = generic::hertzText(hertz);

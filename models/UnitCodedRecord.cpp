@@ -73,7 +73,7 @@ namespace chanmill {
 using namespace unitrecord;
 
 uint32_t UnitCodedRadio::getFrequency(uint32_t ch) { return frequency(channel(ch)); }
-const char* UnitCodedRadio::frequencyGrid() { return "a multiple of 5, 6.25, 8.33 or 9 kHz"; }
+const char* UnitCodedRadio::frequencyGrid() const { return "a multiple of 5, 6.25, 8.33 or 9 kHz"; }
 
 bool UnitCodedRadio::setFrequency(uint32_t ch, uint32_t hertz) {
     return unitrecord::setFrequency(channel(ch), hertz);

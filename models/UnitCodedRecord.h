@@ -23,7 +23,7 @@ constexpr unsigned kOffsetCountBits = 16;
 
 constexpr BitField kRepeaterTone{5, 7, 6};
 // TSQL tone: bits 5-4 at the foot of byte 5, bits 3-0 at the top of byte 6.
-constexpr SplitField kTsqlTone{{5, 1, 2}, {6, 7, 4}};
+constexpr BitField kTsqlTone{5, 1, 6};
 constexpr BitField kMode{6, 2, 3};
 constexpr BitField kDtcsCode{7, 6, 7};
 constexpr BitField kStep{8, 7, 4};
@@ -98,7 +98,7 @@ class UnitCodedRadio : public Dstar {
     uint32_t getStep(uint32_t ch) override;
     bool setStep(uint32_t ch, uint32_t index) override;
     Values stepTable() override;
-    const char* frequencyGrid() override;
+    const char* frequencyGrid() const override;
     uint32_t getMode(uint32_t ch) override;
     bool setMode(uint32_t ch, uint32_t index) override;
     uint32_t getToneMode(uint32_t ch) override;

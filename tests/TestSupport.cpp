@@ -6,6 +6,7 @@
 #include <unistd.h>
 #endif
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -14,8 +15,23 @@
 
 #include "driver/Driver.h"
 #include "driver/Loader.h"
+#include "models/Registry.h"
 
 namespace chanmill::test {
+
+std::unique_ptr<Radio> makeModel(const char* displayName, std::string_view header,
+                                 const std::vector<unsigned char>& image) {
+    const ModelDescriptor* model = modelNamed(displayName);
+    if (model == nullptr) ADD_FAILURE() << "no model " << displayName;
+    return model != nullptr ? model->make(header, image) : nullptr;
+}
+
+std::string formatted(const Radio& radio, Field field, uint32_t ch, bool* known) {
+    std::array<char, 1024> text{};
+    const bool wrote = radio.format(field, ch, text);
+    if (known != nullptr) *known = wrote;
+    return text.data();
+}
 
 namespace {
 
@@ -48,8 +64,8 @@ RunResult runProgramAs(unsigned id, const std::vector<std::string>& args,
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        const bool switched = geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(id) == 0 &&
-                                                 setuid(id) == 0);
+        const bool switched =
+            geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(id) == 0 && setuid(id) == 0);
         const RunResult r = switched ? runProgram(args, input) : RunResult{-1, "", "setuid"};
         std::string message(sizeof r.code, '\0');
         std::memcpy(message.data(), &r.code, sizeof r.code);

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "clone/CloneJob.h"
-#include "csv/CsvColumn.h"
 #include "driver/Cable.h"
 #include "driver/Driver.h"
 #include "driver/Loader.h"
+#include "radio/Column.h"
 
 namespace {
 
@@ -61,11 +61,11 @@ val describeColumns(std::string name) {
     const auto radio = chanmill::loadImage(file, chanmill::imageFormOf(name), ignored);
     if (!radio) return val::null();
     val columns = val::array();
-    for (const chanmill::CsvColumn* c = radio->columnTable(); c->name != nullptr; ++c) {
-        const chanmill::ColumnRule rule = chanmill::ruleOf(*radio, *c, 0);
+    for (const chanmill::CsvColumn& c : radio->columnTable()) {
+        const chanmill::ColumnRule rule = c.rule(*radio, 0);
         val column = val::object();
-        column.set("name", std::string(c->name));
-        column.set("values", val::array(radio->columnValues(*c)));
+        column.set("name", std::string(c.name));
+        column.set("values", val::array(radio->columnValues(c)));
         column.set("width", static_cast<int>(rule.maxLength));
         column.set("accepts", rule.text);
         columns.call<void>("push", column);
