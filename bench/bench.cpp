@@ -74,7 +74,7 @@ const ModelDescriptor* modelOf(const std::string& file, ImageForm form) {
 // A blank image of the model with every channel marked in use, as the file
 // the writer makes of it.
 std::string builtFile(const ModelDescriptor& m, ImageForm form) {
-    std::unique_ptr<Radio> radio = m.make(blankHeader(m), blankImage(m));
+    std::unique_ptr<Radio> radio = m.make(blankHeader(m), recognisableImage(m));
     for (uint32_t ch = 0; ch < radio->channelCount(); ++ch) radio->parseChannel(ch, "1");
     MemorySink sink;
     radio->writeImage(sink, form, std::nullopt, nowhere);

@@ -30,12 +30,18 @@ class StringSink : public ImageSink {
 void reportFailure(std::ostream& err, const FailureDetail& f, Family family) {
     switch (f.failure) {
         case Failure::none:
-        case Failure::noImage:   // the recogniser has said why
-        case Failure::portLost:  // whoever drives the job has said why
-        case Failure::differs:   // reported with the comparison
+        case Failure::noImage:       // the recogniser has said why
+        case Failure::portLost:      // whoever drives the job has said why
+        case Failure::differs:       // reported with the comparison
+        case Failure::transmitting:  // CI-V: the channel jobs say these
+        case Failure::noReply:
+        case Failure::refused:
             break;
         case Failure::noAnswer:
             diag::cableNoAnswer(err, family == Family::kenwood);
+            break;
+        case Failure::queryRefused:
+            diag::cableQueryRefused(err);
             break;
         case Failure::unknownModel:
             diag::cableUnknownModel(err, f.received);
@@ -59,7 +65,8 @@ void reportFailure(std::ostream& err, const FailureDetail& f, Family family) {
             diag::cableOutsideMemory(err, f.address, f.model, f.size);
             break;
         case Failure::incomplete:
-            diag::cableIncomplete(err, f.count, f.model, f.size, f.address);
+            diag::cableIncomplete(err, f.count, f.model, f.size, f.address,
+                                  static_cast<unsigned>(f.noise));
             break;
         case Failure::streamStopped:
             diag::cableStopped(err, f.count, f.size, f.address);
@@ -138,8 +145,8 @@ Family familyOf(ImageForm form) {
 
 // ---- Reading.
 
-ReadJob::ReadJob(Family family, const Timing& timing, std::ostream& err)
-    : family_(family), err_(err) {
+ReadJob::ReadJob(Family family, const Timing& timing, std::ostream& err, std::string chosenBy)
+    : family_(family), err_(err), chosenBy_(std::move(chosenBy)) {
     diag::cableExperimental(err_);
     if (family == Family::icom) {
         session_ = IcomSession::reader(timing, nullptr, kFirstContactQueries);
@@ -167,6 +174,8 @@ Step ReadJob::next() {
         finished_ = true;
         failure_ = session_->failure();
         reportFailure(err_, failure_, family_);
+        if (failure_.failure == Failure::noAnswer && !chosenBy_.empty())
+            diag::cableFamilyChosenBy(err_, chosenBy_, family_ == Family::kenwood);
         diag::nothingSaved(err_);
     }
     return step;

@@ -38,7 +38,9 @@ class Job : public Session {
 
 class ReadJob : public Job {
   public:
-    ReadJob(Family family, const Timing& timing, std::ostream& err);
+    // `chosenBy`: the name of the file whose form chose `family`, said after
+    // no answer; empty where the user chose it.
+    ReadJob(Family family, const Timing& timing, std::ostream& err, std::string chosenBy = {});
     ~ReadJob() override;
 
     Step next() override;
@@ -56,6 +58,7 @@ class ReadJob : public Job {
 
     Family family_;
     std::ostream& err_;
+    std::string chosenBy_;
     std::unique_ptr<Session> session_;
     std::string file_;
     const char* modelName_ = "";

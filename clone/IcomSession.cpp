@@ -13,6 +13,13 @@ namespace {
 // up to this much (the echo of the request, an answer nobody documents).
 constexpr std::size_t kMostBeforeSwitch = 1024;
 
+// On an echoing cable a write sends the next frame while one earlier frame
+// still waits for its echo, or several as long as together they take no more
+// than this: a USB adapter holds an echo back for up to 16 ms, which is 61
+// bytes at 38400 baud, and a frame shorter than that (the ID-51++'s raw
+// frames are 44 bytes) would leave the line idle behind a single one.
+constexpr std::size_t kAheadBytes = 128;
+
 // A radio that sends more than this never ends: stop listening.
 std::size_t mostToReceive(const IcomModel* model) {
     return model == nullptr ? 65536 : 8 * std::size_t{model->imageLength} + 65536;
@@ -40,6 +47,7 @@ std::unique_ptr<IcomSession> IcomSession::writer(const Timing& timing, const Ico
     session->checkRevision_ = checkRevision;
     session->image_ = image;
     session->frames_ = icom::RangeFrames(model.writeRanges);
+    session->firstAddress_ = model.writeRanges.empty() ? 0 : model.writeRanges.front().start;
     return session;
 }
 
@@ -82,23 +90,28 @@ Step IcomSession::next() {
         case State::switchSpeed:
             state_ = State::sendClone;
             return Step::setSpeed(model_->transferBaud);
-        case State::sendClone:
-            // Counting starts here: what came before may still be on its way.
-            framesSent_ = 1;
-            echoes_ = 0;
-            return send(icom::cloneFrame(writing_ ? icom::kCloneIn : icom::kCloneOut, *model_),
-                        !writing_  ? State::receiveData
-                        : echoing_ ? State::awaitEcho
-                                   : State::sendData);
+        case State::sendClone: {
+            const Step step =
+                send(icom::cloneFrame(writing_ ? icom::kCloneIn : icom::kCloneOut, *model_),
+                     !writing_  ? State::receiveData
+                     : echoing_ ? State::awaitEcho
+                                : State::sendData);
+            noiseBefore_ = reader_.noise();
+            // Counting starts here: the echoes of what came before are left behind.
+            if (writing_ && echoing_) {
+                unechoed_.assign(1, {icom::kCloneIn, firstAddress_, out_.size()});
+                unechoedBytes_ = out_.size();
+            }
+            return step;
+        }
         case State::receiveData:
             return Step::wait(timing_.dataSilence);
         case State::sendData:
             return nextDataFrame();
         case State::awaitEcho:
-            if (echoes_ >= framesSent_) return nextDataFrame();
+            if (mayRunAhead()) return nextDataFrame();
             return Step::wait(timing_.echo);
         case State::sendEnd:
-            ++framesSent_;
             return send(icom::endFrame(*model_), State::awaitResult);
         case State::awaitResult:
             return Step::wait(timing_.verdict);
@@ -119,7 +132,10 @@ Step IcomSession::nextDataFrame() {
     }
     out_.clear();
     icom::appendDataFrame(out_, *model_, image_, address, length);
-    ++framesSent_;
+    if (echoing_) {
+        unechoed_.push_back({icom::kData, address, out_.size()});
+        unechoedBytes_ += out_.size();
+    }
     ++dataFrames_;
     lastAddress_ = address;
     progress_.done += length;
@@ -161,7 +177,7 @@ void IcomSession::timedOut() {
             break;
         }
         case State::awaitEcho:
-            fail(Failure::echoMissing, lastAddress_);
+            fail(Failure::echoMissing, unechoed_.front().address);
             break;
         case State::awaitResult:
             fail(Failure::noResult);
@@ -176,13 +192,16 @@ void IcomSession::abort(Failure why) { fail(why, lastAddress_); }
 void IcomSession::onFrame(const icom::Frame& frame) {
     if (finished()) return;
     if (frame.isEcho()) {
-        echoSeen_ = true;
-        ++echoes_;
+        takeEcho(frame);
         return;
     }
     switch (state_) {
         case State::awaitAnswer:
-            takeAnswer(frame);
+            if (frame.command == icom::kRefused) {
+                fail(Failure::queryRefused);
+            } else {
+                takeAnswer(frame);
+            }
             break;
         case State::receiveData:
             takeData(frame);
@@ -200,6 +219,19 @@ void IcomSession::onFrame(const icom::Frame& frame) {
         default:
             break;
     }
+}
+
+bool IcomSession::mayRunAhead() const {
+    return unechoed_.size() <= 1 || unechoedBytes_ <= kAheadBytes;
+}
+
+// Echoes come back in the order the frames went out; one that is not the
+// oldest frame's is a late echo of what came before the clone command.
+void IcomSession::takeEcho(const icom::Frame& frame) {
+    echoSeen_ = true;
+    if (unechoed_.empty() || frame.command != unechoed_.front().command) return;
+    unechoedBytes_ -= unechoed_.front().bytes;
+    unechoed_.pop_front();
 }
 
 // The answer's command byte is not checked: no source records it.
@@ -297,6 +329,7 @@ void IcomSession::takeData(const icom::Frame& frame) {
 void IcomSession::finishRead() {
     failure_.count = end_;
     failure_.size = model_->leastLength;
+    failure_.noise = reader_.noise() - noiseBefore_;
     if (end_ < model_->leastLength) {
         fail(Failure::incomplete, end_);
         return;
@@ -308,6 +341,7 @@ void IcomSession::finishRead() {
     }
     failure_.count = 0;
     failure_.size = 0;
+    failure_.noise = 0;
     memory_.resize(model_->imageLength, model_->fill);
     progress_.done = progress_.total;
     state_ = State::done;

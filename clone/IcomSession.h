@@ -6,9 +6,11 @@
 // the PC sends the data frames of the model's write ranges and an end frame,
 // and the radio answers with its verdict (clone in). On a single-wire cable
 // every byte sent comes straight back; the PC recognises its own frames, and
-// during a write waits for each frame's echo before sending the next, which
-// keeps older radios from being overrun.
+// during a write keeps only a frame or two ahead of their echo: the line
+// stays busy while the adapter holds an echo back, and the radio never has
+// more coming than that when it stops listening.
 
+#include <deque>
 #include <memory>
 #include <span>
 #include <vector>
@@ -81,6 +83,8 @@ class IcomSession : public Session {
     void finishRead();
     void takeResult(const icom::Frame& frame);
     Step nextDataFrame();
+    bool mayRunAhead() const;
+    void takeEcho(const icom::Frame& frame);
 
     Timing timing_;
     bool writing_;
@@ -98,14 +102,22 @@ class IcomSession : public Session {
     std::size_t pauseBytes_ = 0;
     bool echoSeen_ = false;
     bool echoing_ = false;
-    std::size_t framesSent_ = 0;  // since the clone command, which counts
-    std::size_t echoes_ = 0;
+    // Write: the frames sent since the clone command (which counts) whose
+    // echo has not come back yet.
+    struct Unechoed {
+        unsigned char command;
+        uint32_t address;  // of the data (the clone command: of the first frame's)
+        std::size_t bytes;
+    };
+    std::deque<Unechoed> unechoed_;
+    std::size_t unechoedBytes_ = 0;
 
     // Read.
     std::vector<unsigned char> memory_;
     std::vector<bool> covered_;
     std::size_t coveredCount_ = 0;
     uint32_t end_ = 0;
+    std::size_t noiseBefore_ = 0;  // noise before the data began
     std::vector<unsigned char> scratch_;
 
     // Write.
@@ -113,6 +125,7 @@ class IcomSession : public Session {
     icom::RangeFrames frames_{{}};
     std::size_t dataFrames_ = 0;
     uint32_t lastAddress_ = 0;
+    uint32_t firstAddress_ = 0;
 };
 
 }  // namespace chanmill::clone

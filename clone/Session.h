@@ -48,11 +48,13 @@ struct Timing {
     uint32_t echo = 1000;          // the echo of a frame on a single-wire cable
     uint32_t verdict = 5000;       // the radio's verdict on a block, or on a whole write
     uint32_t restartQueries = 20;  // queries sent to a radio that may be restarting
+    uint32_t reply = 1000;         // a CI-V radio's answer to a request
 };
 
 enum class Failure {
     none,
     noAnswer,          // nothing answered the model query
+    queryRefused,      // the model query was answered with NG
     unknownModel,      // the radio's model code is in no table
     unsupportedModel,  // a model chanmill knows, without a known clone protocol
     wrongModel,        // write, read-back: the radio is another model than the file's
@@ -72,6 +74,9 @@ enum class Failure {
     portLost,          // the port failed (whoever drives the session has said so)
     noImage,           // read: the memory makes no image chanmill recognises
     differs,           // write: the radio read back differs from the file
+    transmitting,      // CI-V: the radio is transmitting
+    noReply,           // CI-V: no answer to a request (`expected` says which)
+    refused,           // CI-V: the radio answered a request with NG (`expected` says which)
 };
 
 struct FailureDetail {
@@ -83,6 +88,7 @@ struct FailureDetail {
     std::string expected;       // what the protocol or the file wants
     std::string received;       // what came instead: a model code, an answer, hex bytes
     std::string receivedName;   // the model that `received` names, if known
+    std::size_t noise = 0;      // read: bytes on the line that belonged to no frame
     bool radioTouched = false;  // write: data had reached the radio
 };
 

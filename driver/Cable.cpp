@@ -204,7 +204,7 @@ bool openPort(platform::SerialPort& port, const std::string& name, std::ostream&
 int readRadio(const std::string& portName, const std::string& target, std::ostream& err,
               const clone::Timing& timing) {
     std::ostringstream relay;
-    clone::ReadJob job(clone::familyOf(imageFormOf(target)), timing, relay);
+    clone::ReadJob job(clone::familyOf(imageFormOf(target)), timing, relay, target);
     err << relay.str();
     relay.str("");
     // The target is made ready first: a read takes minutes, and a target that

@@ -38,6 +38,9 @@ std::unique_ptr<Radio> loadImage(std::istream& file, ImageForm form, std::ostrea
 std::unique_ptr<Radio> loadImage(std::istream& file, ImageForm form, std::ostream& err,
                                  LoadReport& report);
 
+// "=== <model> ('<comment>') found ===" for the model as it is now.
+void reportFound(Radio& model, std::ostream& err);
+
 // Offers an image to the models of `form`, in the registry's order: each
 // tests the exact length, the model code of a hex clone file and its own
 // further test. Reports the model found.

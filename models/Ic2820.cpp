@@ -2,6 +2,8 @@
 // and programmed-skip flags in bitmaps, a bank entry per channel, and two
 // lists of 60 call signs that every call sign a channel uses enters.
 
+#include <algorithm>
+
 #include "models/Model.h"
 #include "radio/Codecs.h"
 #include "radio/GenericMapping.h"
@@ -150,6 +152,12 @@ class Ic2820 final : public Radio {
     }
 };
 
+// A radio never programmed keeps a blank comment and blank call-sign lists.
+void unprogrammed(std::span<unsigned char> image) {
+    std::fill_n(image.begin() + kComment.byte, kComment.width, ' ');
+    std::fill_n(image.begin() + kYourCallList.base, 2 * kCallListEntries * 8, ' ');
+}
+
 // ---- Cable
 
 constexpr clone::WriteRange kCableRanges[] = {{0x0000, 0x6960, 32},
@@ -175,15 +183,16 @@ const clone::IcomModel kCable{kModelName,
 }  // namespace
 
 namespace models {
-extern const ModelDescriptor ic2820h{kModelName,
-                                     ImageForm::hexClone,
-                                     kModelCode,
-                                     44224,
-                                     nullptr,
-                                     &makeModel<Ic2820>,
-                                     nullptr,
-                                     {.icom = &kCable},
-                                     "docs/columns-IC-2820H.md"};
+extern const ModelDescriptor ic2820h{
+    .displayName = kModelName,
+    .form = ImageForm::hexClone,
+    .modelCode = kModelCode,
+    .imageLength = 44224,
+    .make = &makeModel<Ic2820>,
+    .unprogrammed = &unprogrammed,
+    .cable = {.icom = &kCable},
+    .columnReference = "docs/columns-IC-2820H.md",
+};
 }  // namespace models
 
 }  // namespace chanmill

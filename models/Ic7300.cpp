@@ -271,9 +271,15 @@ const clone::NoCloneModel kCable{
 
 namespace models {
 extern const ModelDescriptor ic7300{
-    kModelName,        ImageForm::binary,   nullptr,
-    kImageLength,      &Ic7300::recognises, &makeModel<Ic7300>,
-    &makeRecognisable, {.none = &kCable},   "docs/columns-IC-7300.md"};
+    .displayName = kModelName,
+    .form = ImageForm::binary,
+    .imageLength = kImageLength,
+    .recognises = &Ic7300::recognises,
+    .make = &makeModel<Ic7300>,
+    .makeRecognisable = &makeRecognisable,
+    .cable = {.none = &kCable},
+    .columnReference = "docs/columns-IC-7300.md",
+};
 }  // namespace models
 
 }  // namespace chanmill

@@ -287,24 +287,24 @@ const clone::NoCloneModel kIc92dCable{"Icom IC-92AD", "30660000",
 }  // namespace
 
 namespace models {
-extern const ModelDescriptor ic91ad{"Icom IC-91A/D",
-                                    ImageForm::hexClone,
-                                    "28880000",
-                                    44944,
-                                    nullptr,
-                                    &makeModel<Ic91d>,
-                                    nullptr,
-                                    {.none = &kIc91dCable},
-                                    "docs/columns-IC-91AD-IC-92AD.md"};
-extern const ModelDescriptor ic92ad{"Icom IC-92AD",
-                                    ImageForm::hexClone,
-                                    "30660000",
-                                    47600,
-                                    nullptr,
-                                    &makeModel<Ic92d>,
-                                    nullptr,
-                                    {.none = &kIc92dCable},
-                                    "docs/columns-IC-91AD-IC-92AD.md"};
+extern const ModelDescriptor ic91ad{
+    .displayName = "Icom IC-91A/D",
+    .form = ImageForm::hexClone,
+    .modelCode = "28880000",
+    .imageLength = 44944,
+    .make = &makeModel<Ic91d>,
+    .cable = {.none = &kIc91dCable},
+    .columnReference = "docs/columns-IC-91AD-IC-92AD.md",
+};
+extern const ModelDescriptor ic92ad{
+    .displayName = "Icom IC-92AD",
+    .form = ImageForm::hexClone,
+    .modelCode = "30660000",
+    .imageLength = 47600,
+    .make = &makeModel<Ic92d>,
+    .cable = {.none = &kIc92dCable},
+    .columnReference = "docs/columns-IC-91AD-IC-92AD.md",
+};
 }  // namespace models
 
 }  // namespace chanmill

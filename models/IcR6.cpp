@@ -580,15 +580,15 @@ const clone::IcomModel kCable{kModelName,
 }  // namespace
 
 namespace models {
-extern const ModelDescriptor icR6{kModelName,
-                                  ImageForm::hexClone,
-                                  kModelCode,
-                                  28256,
-                                  nullptr,
-                                  &makeModel<IcR6>,
-                                  nullptr,
-                                  {.icom = &kCable},
-                                  "docs/columns-IC-R6.md"};
+extern const ModelDescriptor icR6{
+    .displayName = kModelName,
+    .form = ImageForm::hexClone,
+    .modelCode = kModelCode,
+    .imageLength = 28256,
+    .make = &makeModel<IcR6>,
+    .cable = {.icom = &kCable},
+    .columnReference = "docs/columns-IC-R6.md",
+};
 }  // namespace models
 
 }  // namespace chanmill

@@ -182,8 +182,14 @@ const clone::NoCloneModel kCable{kModelName, kModelCode, "no source documents it
 
 namespace models {
 extern const ModelDescriptor id1{
-    kModelName,        ImageForm::hexClone,   kModelCode, 5039, nullptr, &makeModel<Id1>, nullptr,
-    {.none = &kCable}, "docs/columns-ID-1.md"};
+    .displayName = kModelName,
+    .form = ImageForm::hexClone,
+    .modelCode = kModelCode,
+    .imageLength = 5039,
+    .make = &makeModel<Id1>,
+    .cable = {.none = &kCable},
+    .columnReference = "docs/columns-ID-1.md",
+};
 }  // namespace models
 
 }  // namespace chanmill

@@ -406,15 +406,15 @@ const clone::IcomModel kCable{kModelName,
 }  // namespace
 
 namespace models {
-extern const ModelDescriptor id800{kModelName,
-                                   ImageForm::hexClone,
-                                   kModelCode,
-                                   16384,
-                                   nullptr,
-                                   &makeModel<Id800>,
-                                   nullptr,
-                                   {.icom = &kCable},
-                                   "docs/columns-ID-800H.md"};
+extern const ModelDescriptor id800{
+    .displayName = kModelName,
+    .form = ImageForm::hexClone,
+    .modelCode = kModelCode,
+    .imageLength = 16384,
+    .make = &makeModel<Id800>,
+    .cable = {.icom = &kCable},
+    .columnReference = "docs/columns-ID-800H.md",
+};
 }  // namespace models
 
 }  // namespace chanmill

@@ -185,24 +185,24 @@ const clone::IcomModel kId880Cable{"Icom ID-880H",
 }  // namespace
 
 namespace models {
-extern const ModelDescriptor ic80ad{"Icom IC-80AD",
-                                    ImageForm::hexClone,
-                                    "31550001",
-                                    kImageSize,
-                                    nullptr,
-                                    &makeModel<Ic80d>,
-                                    nullptr,
-                                    {.icom = &kIc80dCable},
-                                    "docs/columns-ID-880H.md"};
-extern const ModelDescriptor id880h{"Icom ID-880H",
-                                    ImageForm::hexClone,
-                                    "31670001",
-                                    kImageSize,
-                                    nullptr,
-                                    &makeModel<Id880>,
-                                    nullptr,
-                                    {.icom = &kId880Cable},
-                                    "docs/columns-ID-880H.md"};
+extern const ModelDescriptor ic80ad{
+    .displayName = "Icom IC-80AD",
+    .form = ImageForm::hexClone,
+    .modelCode = "31550001",
+    .imageLength = kImageSize,
+    .make = &makeModel<Ic80d>,
+    .cable = {.icom = &kIc80dCable},
+    .columnReference = "docs/columns-ID-880H.md",
+};
+extern const ModelDescriptor id880h{
+    .displayName = "Icom ID-880H",
+    .form = ImageForm::hexClone,
+    .modelCode = "31670001",
+    .imageLength = kImageSize,
+    .make = &makeModel<Id880>,
+    .cable = {.icom = &kId880Cable},
+    .columnReference = "docs/columns-ID-880H.md",
+};
 }  // namespace models
 
 }  // namespace chanmill

@@ -200,51 +200,51 @@ const clone::IcomModel kId5100Cable{"Icom ID-5100", clone::modelCodeBytes("34840
 }  // namespace
 
 namespace models {
-extern const ModelDescriptor id31{"Icom ID-31",
-                                  ImageForm::hexClone,
-                                  "33220001",
-                                  87296,
-                                  nullptr,
-                                  &makeModel<Id31>,
-                                  nullptr,
-                                  {.icom = &kId31Cable},
-                                  "docs/columns-ID-51.md"};
-extern const ModelDescriptor id51{"Icom ID-51",
-                                  ImageForm::hexClone,
-                                  "33900001",
-                                  129856,
-                                  nullptr,
-                                  &makeModel<Id51>,
-                                  nullptr,
-                                  {.icom = &kId51Cable},
-                                  "docs/columns-ID-51.md"};
-extern const ModelDescriptor id51Plus{"Icom ID-51+",
-                                      ImageForm::hexClone,
-                                      "33900002",
-                                      129856,
-                                      nullptr,
-                                      &makeModel<Id51p>,
-                                      nullptr,
-                                      {.icom = &kId51PlusCable},
-                                      "docs/columns-ID-51.md"};
-extern const ModelDescriptor id51PlusPlus{"Icom ID-51++",
-                                          ImageForm::hexClone,
-                                          "33900003",
-                                          129856,
-                                          nullptr,
-                                          &makeModel<Id51p2>,
-                                          nullptr,
-                                          {.icom = &kId51PlusPlusCable},
-                                          "docs/columns-ID-51.md"};
-extern const ModelDescriptor id5100{"Icom ID-5100",
-                                    ImageForm::hexClone,
-                                    "34840001",
-                                    172928,
-                                    nullptr,
-                                    &makeModel<Id5100>,
-                                    nullptr,
-                                    {.icom = &kId5100Cable},
-                                    "docs/columns-ID-51.md"};
+extern const ModelDescriptor id31{
+    .displayName = "Icom ID-31",
+    .form = ImageForm::hexClone,
+    .modelCode = "33220001",
+    .imageLength = 87296,
+    .make = &makeModel<Id31>,
+    .cable = {.icom = &kId31Cable},
+    .columnReference = "docs/columns-ID-51.md",
+};
+extern const ModelDescriptor id51{
+    .displayName = "Icom ID-51",
+    .form = ImageForm::hexClone,
+    .modelCode = "33900001",
+    .imageLength = 129856,
+    .make = &makeModel<Id51>,
+    .cable = {.icom = &kId51Cable},
+    .columnReference = "docs/columns-ID-51.md",
+};
+extern const ModelDescriptor id51Plus{
+    .displayName = "Icom ID-51+",
+    .form = ImageForm::hexClone,
+    .modelCode = "33900002",
+    .imageLength = 129856,
+    .make = &makeModel<Id51p>,
+    .cable = {.icom = &kId51PlusCable},
+    .columnReference = "docs/columns-ID-51.md",
+};
+extern const ModelDescriptor id51PlusPlus{
+    .displayName = "Icom ID-51++",
+    .form = ImageForm::hexClone,
+    .modelCode = "33900003",
+    .imageLength = 129856,
+    .make = &makeModel<Id51p2>,
+    .cable = {.icom = &kId51PlusPlusCable},
+    .columnReference = "docs/columns-ID-51.md",
+};
+extern const ModelDescriptor id5100{
+    .displayName = "Icom ID-5100",
+    .form = ImageForm::hexClone,
+    .modelCode = "34840001",
+    .imageLength = 172928,
+    .make = &makeModel<Id5100>,
+    .cable = {.icom = &kId5100Cable},
+    .columnReference = "docs/columns-ID-51.md",
+};
 }  // namespace models
 
 }  // namespace chanmill

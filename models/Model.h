@@ -25,18 +25,21 @@ struct CableAccess {
 };
 
 struct ModelDescriptor {
-    const char* displayName;  // "Icom IC-2820H"
-    ImageForm form;           // of the files the model is found in
-    const char* modelCode;    // hex clone files: the header's first eight characters
-    std::size_t imageLength;  // exact
+    const char* displayName = nullptr;     // "Icom IC-2820H"
+    ImageForm form = ImageForm::hexClone;  // of the files the model is found in
+    const char* modelCode = nullptr;       // hex clone files: the header's first eight characters
+    std::size_t imageLength = 0;           // exact
     // A further test of the image's bytes (a leading text, a check sum); null: none.
-    bool (*recognises)(std::span<const unsigned char> image);
-    std::unique_ptr<Radio> (*make)(std::string_view header, ImageBytes image);
+    bool (*recognises)(std::span<const unsigned char> image) = nullptr;
+    std::unique_ptr<Radio> (*make)(std::string_view header, ImageBytes image) = nullptr;
     // Makes any image of the model's length one that `recognises` accepts
     // (null: every one is).
-    void (*makeRecognisable)(std::span<unsigned char> image);
-    CableAccess cable;
-    const char* columnReference;  // docs/columns-IC-2820H.md
+    void (*makeRecognisable)(std::span<unsigned char> image) = nullptr;
+    // Makes an image of 0xFF bytes what the memory of a radio that was never
+    // programmed holds (blank call-sign lists, say); null: 0xFF is that.
+    void (*unprogrammed)(std::span<unsigned char> image) = nullptr;
+    CableAccess cable{};
+    const char* columnReference = nullptr;  // docs/columns-IC-2820H.md
 };
 
 template <class Model>
@@ -49,6 +52,9 @@ std::unique_ptr<Radio> makeModel(std::string_view header, ImageBytes image) {
 std::string blankHeader(const ModelDescriptor& model);
 // An image of the model's length filled with `fill`, that the model's
 // recogniser accepts.
-std::vector<unsigned char> blankImage(const ModelDescriptor& model, unsigned char fill = 0xFF);
+std::vector<unsigned char> recognisableImage(const ModelDescriptor& model,
+                                             unsigned char fill = 0xFF);
+// The memory of a radio that was never programmed: every channel empty.
+std::vector<unsigned char> blankImage(const ModelDescriptor& model);
 
 }  // namespace chanmill

@@ -514,24 +514,26 @@ const clone::KenwoodModel kCable{kModelName, "TH-D74",    1955, 1953,    kCableB
 }  // namespace
 
 namespace models {
-extern const ModelDescriptor thD74{kModelName,
-                                   ImageForm::binary,
-                                   nullptr,
-                                   500736,
-                                   &ThD74::recognises,
-                                   &makeModel<ThD74>,
-                                   &makeRecognisable,
-                                   {.kenwood = &kCable},
-                                   "docs/columns-TH-D74.md"};
-extern const ModelDescriptor thD74SdCard{kSdCardName,
-                                         ImageForm::binary,
-                                         nullptr,
-                                         327936,
-                                         &ThD74::recognises,
-                                         &makeModel<ThD74SdCard>,
-                                         &makeRecognisable,
-                                         {},
-                                         "docs/columns-TH-D74.md"};
+extern const ModelDescriptor thD74{
+    .displayName = kModelName,
+    .form = ImageForm::binary,
+    .imageLength = 500736,
+    .recognises = &ThD74::recognises,
+    .make = &makeModel<ThD74>,
+    .makeRecognisable = &makeRecognisable,
+    .cable = {.kenwood = &kCable},
+    .columnReference = "docs/columns-TH-D74.md",
+};
+extern const ModelDescriptor thD74SdCard{
+    .displayName = kSdCardName,
+    .form = ImageForm::binary,
+    .imageLength = 327936,
+    .recognises = &ThD74::recognises,
+    .make = &makeModel<ThD74SdCard>,
+    .makeRecognisable = &makeRecognisable,
+    .cable = {},
+    .columnReference = "docs/columns-TH-D74.md",
+};
 }  // namespace models
 
 }  // namespace chanmill

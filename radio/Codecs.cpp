@@ -171,13 +171,10 @@ void describeChannel(const CsvColumn&, const Radio& radio, uint32_t, ColumnRule&
 bool formatHertz(const CsvColumn& c, const Radio& radio, uint32_t index, TextOut out) {
     return forms::formatHertz(c.value(radio, index), out);
 }
-// The value is stored even when characters follow the number; the cell is
-// refused all the same.
+// A text that is no frequency stores nothing.
 bool parseHertz(const CsvColumn& c, Radio& radio, uint32_t index, const char* text) {
     uint32_t hertz = 0;
-    bool whole = false;
-    if (!forms::readHertz(text, hertz, whole)) return false;
-    return c.setValue(radio, index, hertz) && whole;
+    return forms::readHertz(text, hertz) && c.setValue(radio, index, hertz);
 }
 
 // ---- Tones, DTCS codes

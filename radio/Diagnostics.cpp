@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -64,6 +65,43 @@ std::size_t utf8Sequence(std::string_view text) {
     return length;
 }
 
+// Characters that are valid UTF-8 but change how a line reads on a terminal:
+// C1 controls (U+009B is CSI, which starts an escape sequence), bidi
+// embeddings, overrides and isolates that reorder what follows, and
+// invisible ones (zero width, separators, tags) that hide or join text.
+struct CodeRange {
+    uint32_t first, last;
+};
+constexpr CodeRange kHiddenCharacters[] = {
+    {0x0080, 0x009F},    // C1 controls
+    {0x00AD, 0x00AD},    // soft hyphen
+    {0x034F, 0x034F},    // combining grapheme joiner
+    {0x061C, 0x061C},    // Arabic letter mark
+    {0x180E, 0x180E},    // Mongolian vowel separator
+    {0x200B, 0x200F},    // zero width space, non-joiner, joiner; left-to-right, right-to-left marks
+    {0x2028, 0x202E},    // line and paragraph separators; embeddings, pop, overrides
+    {0x2060, 0x2064},    // word joiner, invisible operators
+    {0x2066, 0x206F},    // isolates, deprecated format characters
+    {0xFEFF, 0xFEFF},    // zero width no-break space (byte-order mark)
+    {0xFFF9, 0xFFFB},    // interlinear annotation
+    {0x1D173, 0x1D17A},  // musical formatting
+    {0xE0000, 0xE007F},  // tags
+};
+
+bool isHidden(uint32_t code) {
+    return std::any_of(std::begin(kHiddenCharacters), std::end(kHiddenCharacters),
+                       [code](CodeRange r) { return r.first <= code && code <= r.last; });
+}
+
+// The code point of a well-formed UTF-8 sequence of `length` bytes.
+uint32_t codePoint(std::string_view sequence, std::size_t length) {
+    constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    uint32_t code = static_cast<unsigned char>(sequence[0]) & kLeadBits[length];
+    for (std::size_t i = 1; i < length; ++i)
+        code = code << 6 | (static_cast<unsigned char>(sequence[i]) & 0x3F);
+    return code;
+}
+
 // File names come from the command line, not from a file, and are shown
 // whole (escaped all the same: a name may hold any byte but '/' and NUL).
 constexpr std::size_t kNameLimit = 4096;
@@ -94,7 +132,14 @@ std::string shown(std::string_view text, std::size_t limit) {
         if (c >= 0x20 && c < 0x7F) {
             out += static_cast<char>(c);
         } else if (c >= 0x80 && (length = utf8Sequence(text)) != 0) {
-            out.append(text.substr(0, length));
+            const uint32_t code = codePoint(text, length);
+            if (isHidden(code)) {
+                std::array<char, 16> escape{};
+                std::snprintf(escape.data(), escape.size(), "\\u{%X}", code);
+                out += escape.data();
+            } else {
+                out.append(text.substr(0, length));
+            }
         } else {
             length = 1;
             out.append("\\x").append(1, kDigits[c >> 4]).append(1, kDigits[c & 0x0F]);
@@ -103,6 +148,24 @@ std::string shown(std::string_view text, std::size_t limit) {
         ++characters;
     }
     return out;
+}
+
+namespace {
+
+int verboseSlot() {
+    static const int slot = std::ios_base::xalloc();
+    return slot;
+}
+
+}  // namespace
+
+void setVerbose(std::ostream& err, bool verbose) { err.iword(verboseSlot()) = verbose ? 1 : 0; }
+
+bool isVerbose(std::ostream& err) { return err.iword(verboseSlot()) != 0; }
+
+void Repeats::end(const char* what) const {
+    if (count_ <= shown_) return;
+    print(err_, "--- %d more %s not shown; --verbose shows them all ---\n", count_ - shown_, what);
 }
 
 void bannerFor(std::ostream& err, const char* date, const char* time) {
@@ -150,7 +213,9 @@ void help(std::ostream& out) {
           "      read the radio on the serial port PORT (/dev/ttyUSB0, COM3) into the file\n"
           "      (a name ending in .ICF reads an Icom radio, any other a TH-D74)\n"
           "  chanmill [--dry-run] --write-radio=PORT Radio-file\n"
-          "      write the file into the radio on PORT, then read it back to compare\n"
+          "      write the file into the radio on PORT, then read it back to compare;\n"
+          "      this takes twice the time the image takes on the line: about 1 minute\n"
+          "      for an IC-2820H, 3 for an ID-51 or a TH-D74\n"
           "      Both are experimental: tested against an emulator, not yet on real radios.\n"
           "\n"
           "A file name ending in .ICF (any letter case) is a hex clone file, any other\n"
@@ -175,6 +240,8 @@ void help(std::ostream& out) {
           "                     send, and send nothing\n"
           "      --ignore-revision  --write-radio: write although the radio states\n"
           "                     another memory revision than the file's\n"
+          "      --verbose      write every refusal and note; without it, after the\n"
+          "                     first 100 of a kind the rest are only counted\n"
           "\n"
           "Exit codes:\n"
           "  0  export finished, import and writing finished, a radio read and saved, or\n"
@@ -318,6 +385,12 @@ void checkLineMismatch(std::ostream& err) {
     print(err, "--- The check line does not match the data: the file may be damaged ---\n");
 }
 
+void noCheckLine(std::ostream& err) {
+    print(err,
+          "--- Note: the file has no check line (#CD=), which its form carries: whether its "
+          "data is as saved cannot be checked ---\n");
+}
+
 void damagedRefused(std::ostream& err) {
     print(err,
           "*** The file is damaged; refused (--strict) ***\n"
@@ -380,6 +453,10 @@ void invalidChannelText(std::ostream& err, std::string_view cell) {
     print(err, "*** Channel %s: Invalid number; line skipped ***\n", shown(cell).c_str());
 }
 
+void noChannelNumber(std::ostream& err) {
+    print(err, "*** The channel number is missing; line skipped ***\n");
+}
+
 void refusalDetail(std::ostream& err, uint32_t line, std::string_view cell, std::string_view rule) {
     print(err, "  Line %u, cell '%s': %.*s\n", line, shown(cell).c_str(),
           static_cast<int>(rule.size()), rule.data());
@@ -391,7 +468,10 @@ void controlCharacter(std::ostream& err, uint32_t line, std::string_view charact
 }
 
 void csvLineTooLong(std::ostream& err, uint32_t line) {
-    print(err, "*** Line %u is longer than 1 MiB: standard input is not a CSV table ***\n", line);
+    print(
+        err,
+        "*** Line %u is longer than 1 MiB (1048576 bytes): standard input is not a CSV table ***\n",
+        line);
 }
 
 void csvBinaryData(std::ostream& err, uint32_t first, uint32_t last) {
@@ -542,6 +622,26 @@ void cableNoAnswer(std::ostream& err, bool kenwood) {
                          "on and ready for cloning ***\n");
 }
 
+void cableQueryRefused(std::ostream& err) {
+    print(err,
+          "*** The radio answered the model query with NG: it is on, but not ready for "
+          "cloning; set it to clone mode and try again ***\n");
+}
+
+void cableFamilyChosenBy(std::ostream& err, std::string_view file, bool kenwood) {
+    if (kenwood) {
+        print(err,
+              "--- The file name '%s' chose the TH-D74's protocol: an Icom radio is read into a "
+              "file whose name ends in .ICF ---\n",
+              shown(file, kNameLimit).c_str());
+    } else {
+        print(err,
+              "--- The file name '%s' chose Icom clone mode: a Kenwood TH-D74 is read into a "
+              "file whose name does not end in .ICF, such as radio.d74 ---\n",
+              shown(file, kNameLimit).c_str());
+    }
+}
+
 void cableUnknownModel(std::ostream& err, std::string_view answer) {
     print(err, "*** The radio identifies itself as '%s', which is not a model chanmill knows ***\n",
           shown(answer).c_str());
@@ -620,11 +720,18 @@ void cableOutsideMemory(std::ostream& err, uint32_t address, std::string_view mo
 }
 
 void cableIncomplete(std::ostream& err, unsigned received, std::string_view model, unsigned size,
-                     uint32_t firstMissing) {
-    if (firstMissing < received) {
+                     uint32_t firstMissing, unsigned noise) {
+    if (noise > 0) {
+        print(err,
+              "*** Noise on the line garbled the radio's data from 0x%04X (%u bytes belonged to "
+              "no frame); try again ***\n",
+              firstMissing, noise);
+    } else if (firstMissing < received) {
         print(err, "*** The radio's data has a gap at 0x%04X ***\n", firstMissing);
     } else {
-        print(err, "*** The radio ended its data after %u bytes; the %s's memory has %u ***\n",
+        print(err,
+              "*** The radio ended its data after %u bytes; the %s's memory has %u (another "
+              "firmware's memory layout?) ***\n",
               received, shown(model).c_str(), size);
     }
 }
@@ -638,8 +745,8 @@ void cableTooMuch(std::ostream& err) { print(err, "*** The radio sends without e
 
 void cableEchoMissing(std::ostream& err, uint32_t address) {
     print(err,
-          "*** The cable stopped echoing after the frame at 0x%04X: the connection to the radio "
-          "was lost ***\n",
+          "*** The cable stopped echoing: the frame at 0x%04X did not come back; the connection "
+          "to the radio was lost ***\n",
           address);
 }
 

@@ -39,6 +39,15 @@ namespace {
 constexpr double kStepTolerance = 0.005;
 constexpr double kToneTolerance = 0.05;
 
+// After a frequency in megahertz, its unit as people write it ("146.52 MHz",
+// "146.52mhz"): what follows it, or `end` when no unit follows.
+const char* afterMegahertzUnit(const char* end) {
+    const char* p = end;
+    while (*p == ' ') ++p;
+    if ((p[0] | 0x20) != 'm' || (p[1] | 0x20) != 'h' || (p[2] | 0x20) != 'z') return end;
+    return p + 3;
+}
+
 // Copies `size` bytes (1 to 16) with two moves that may overlap.
 void copyShort(char* to, const char* from, std::size_t size) {
     if (size >= 8) {
@@ -182,12 +191,13 @@ bool formatHertz(uint32_t hertz, TextOut out) { return writeDecimalFraction(out,
 
 // x * 1e6 + 0.5 truncated, as strtod reads x. A value below 0 Hz or beyond
 // 32 bits of hertz is refused: it would wrap to another frequency.
-bool readHertz(const char* text, uint32_t& hertz, bool& whole) {
+bool readHertz(const char* text, uint32_t& hertz) {
     const char* end = nullptr;
     const double scaled = readDouble(text, &end) * 1000000.0 + 0.5;
     if (!(scaled >= 0 && scaled < 4294967296.0)) return false;
+    // A unit alone is no frequency.
+    if (*end != '\0' && (end == text || *afterMegahertzUnit(end) != '\0')) return false;
     hertz = static_cast<uint32_t>(scaled);
-    whole = *end == '\0';
     return true;
 }
 
@@ -252,10 +262,7 @@ namespace {
 template <class Setter>
 bool parseHertz(const char* text, Setter set) {
     uint32_t hertz = 0;
-    bool whole = false;
-    if (!readHertz(text, hertz, whole)) return false;
-    const bool stored = set(hertz);
-    return stored && whole;
+    return readHertz(text, hertz) && set(hertz);
 }
 
 template <class Setter>

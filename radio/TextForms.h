@@ -27,11 +27,10 @@ extern const char* const kDvSquelchNames[3];     // OFF, DSQL, CSQL
 
 // Megahertz with six decimals ("146.520000").
 bool formatHertz(uint32_t hertz, TextOut out);
-// Megahertz text to hertz, as strtod reads it, rounded to the nearest hertz.
-// False when the text holds no value of 0 to 4294.967295 MHz; `whole` says
-// whether the number used up the text (a frequency is stored all the same
-// when it does not, and the cell then refused).
-bool readHertz(const char* text, uint32_t& hertz, bool& whole);
+// Megahertz text to hertz, rounded to the nearest hertz: a decimal number,
+// perhaps followed by its unit ("146.52 MHz"). False when the text is no
+// frequency of 0 to 4294.967295 MHz.
+bool readHertz(const char* text, uint32_t& hertz);
 
 // The name of code `index`; the code as a number (false) when it has none.
 bool formatNamed(uint32_t index, Names names, TextOut out);

@@ -11,7 +11,7 @@
 namespace chanmill::test {
 
 inline std::unique_ptr<Radio> builtModel(const ModelDescriptor& m) {
-    auto radio = m.make(blankHeader(m), blankImage(m, ' '));
+    auto radio = m.make(blankHeader(m), recognisableImage(m, ' '));
     for (uint32_t ch = 0; ch < radio->channelCount(); ++ch) radio->setChannelUsed(ch, false);
     return radio;
 }

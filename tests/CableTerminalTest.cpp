@@ -245,7 +245,13 @@ TEST(CableTerminal, AFailedReadLeavesNoFileAndAnOldOneAsItWas) {
             std::ostringstream out, err;
             EXPECT_EQ(runCable(options, out, err, quick()), 2);
             line.stop();
-            EXPECT_EQ(err.str(), kExperimental + c.err + "--- Nothing saved ---\n");
+            // A radio that does not answer may speak another protocol than the name chose.
+            const std::string chosen =
+                c.silent ? "--- The file name '" + name +
+                               "' chose Icom clone mode: a Kenwood TH-D74 is read into a file "
+                               "whose name does not end in .ICF, such as radio.d74 ---\n"
+                         : "";
+            EXPECT_EQ(err.str(), kExperimental + c.err + chosen + "--- Nothing saved ---\n");
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}),
                       existing ? 1 : 0);
             if (existing) {

@@ -322,8 +322,8 @@ TEST(CableWrite, EverySafetyCheckRefusesAndEveryFailureSaysWhatTheRadioHolds) {
              s.echoLostAfter = 20000;
          },
          {},
-         "*** The cable stopped echoing after the frame at 0x1FE0: the connection to the radio "
-         "was lost ***\n" +
+         "*** The cable stopped echoing: the frame at 0x1FE0 did not come back; the connection "
+         "to the radio was lost ***\n" +
              kIncomplete,
          true},
     };
@@ -342,6 +342,77 @@ TEST(CableWrite, EverySafetyCheckRefusesAndEveryFailureSaysWhatTheRadioHolds) {
             EXPECT_EQ(radio.cloneIns, 0u) << c.name;
             EXPECT_TRUE(radio.memory() == before) << c.name;
         }
+    }
+}
+
+// On a single-wire cable a write runs a frame ahead of the echoes (short
+// frames up to 128 bytes), so that the line stays busy while a USB adapter
+// holds an echo back, and never further: when the echo stops, the radio has
+// been sent no more than that beyond the frame that did not come back, and
+// the report names that frame.
+TEST(CableWrite, AWriteRunsOnlyAFrameOrTwoAheadOfItsEcho) {
+    REQUIRE_SHARED(real, "real");
+    struct Case {
+        const char* file;
+        std::size_t framesAhead;
+    };
+    constexpr std::size_t kEchoed = 20000;  // bytes of the PC's that come back
+    // Hex frames of 78 bytes; raw ones of about 44.
+    for (const Case c : {Case{"IC-2820H.ICF", 1}, Case{"ID-51Plus2.ICF", 2}}) {
+        const RealImage image = realImage(real / c.file);
+        IcomRadioSetup setup = icomSetup(icomCase(c.file), scrambled(image.image));
+        setup.echo = true;
+        setup.echoLostAfter = kEchoed;
+        IcomRadio radio(setup);
+        auto loaded = loadBytes(image.file, ImageForm::hexClone);
+        std::ostringstream err;
+        auto job = clone::WriteJob::create(*loaded, ImageForm::hexClone, {}, {}, err);
+        std::size_t sent = 0;
+        std::vector<std::size_t> frameEnds;  // where each data frame's bytes end
+        const DriveResult drive = driveInProcess(*job, radio, 1, [&](const clone::Step& step) {
+            if (step.kind != clone::Step::Kind::send) return;
+            sent += step.bytes.size();
+            if (step.bytes.size() > 4 && step.bytes[4] == 0xE4) frameEnds.push_back(sent);
+        });
+        EXPECT_EQ(drive.end, clone::Step::Kind::failed) << c.file;
+        ASSERT_EQ(job->failure().failure, clone::Failure::echoMissing) << c.file << err.str();
+        const std::size_t named = job->failure().address / 32;
+        ASSERT_LT(named, frameEnds.size()) << c.file;
+        EXPECT_GE(frameEnds[named], kEchoed) << c.file;
+        EXPECT_LT(named == 0 ? 0 : frameEnds[named - 1], kEchoed) << c.file;
+        EXPECT_EQ(radio.dataFrames, named + 1 + c.framesAhead) << c.file;
+    }
+}
+
+// A read that meets silence may have spoken the wrong protocol: the file
+// name chose it.
+TEST(CableRead, NoAnswerSaysThatTheFileNameChoseTheProtocol) {
+    REQUIRE_SHARED(real, "real");
+    KenwoodRadio kenwood(kenwoodSetup(realImage(real / "TH-D74.d74").image));
+    IcomRadio icom(icomSetup(icomCase("ID-51.ICF"), realImage(real / "ID-51.ICF").image));
+    struct Case {
+        EmulatedRadio& radio;
+        clone::Family family;
+        const char* file;
+        std::string err;
+    };
+    const Case cases[] = {
+        {kenwood, clone::Family::icom, "radio.ICF",
+         "*** No answer from the radio: check the cable, and that the radio is on and ready for "
+         "cloning ***\n"
+         "--- The file name 'radio.ICF' chose Icom clone mode: a Kenwood TH-D74 is read into a "
+         "file whose name does not end in .ICF, such as radio.d74 ---\n"},
+        {icom, clone::Family::kenwood, "radio.d74",
+         "*** No answer from the radio at any of the TH-D74's speeds: check the cable and that "
+         "the radio is on ***\n"
+         "--- The file name 'radio.d74' chose the TH-D74's protocol: an Icom radio is read into "
+         "a file whose name ends in .ICF ---\n"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream err;
+        clone::ReadJob job(c.family, {}, err, c.file);
+        EXPECT_EQ(driveInProcess(job, c.radio).end, clone::Step::Kind::failed) << c.file;
+        EXPECT_EQ(afterExperimental(err.str()), c.err + kNothingSaved);
     }
 }
 
@@ -432,7 +503,16 @@ TEST(CableRead, EveryFailureSaysWhyAndSavesNothing) {
          "chanmill knows (another firmware's memory layout?) ***\n"},
         {"a smaller memory", "ID-5100.ICF", [](IcomRadioSetup& s) { s.sends = 148160; },
          "*** The radio ended its data after 148160 bytes; the Icom ID-5100's memory has 172928 "
-         "***\n"},
+         "(another firmware's memory layout?) ***\n"},
+        {"NG to the query", "ID-51.ICF", [](IcomRadioSetup& s) { s.refuseQuery = true; },
+         "*** The radio answered the model query with NG: it is on, but not ready for cloning; "
+         "set it to clone mode and try again ***\n"},
+        // Noise that cuts a frame is not taken for a radio that left data out.
+        {"noise in a frame", "IC-2820H.ICF", [](IcomRadioSetup& s) { s.noisyFrame = 40; },
+         "*** Noise on the line garbled the radio's data from 0x0500 (75 bytes belonged to no "
+         "frame); try again ***\n"},
+        {"a frame left out", "IC-2820H.ICF", [](IcomRadioSetup& s) { s.skippedFrame = 40; },
+         "*** The radio's data has a gap at 0x0500 ***\n"},
     };
     for (const Case& c : cases) {
         const IcomCase& model = icomCase(c.file);

@@ -17,9 +17,9 @@ using Texts = std::vector<std::string>;
 std::vector<std::unique_ptr<Radio>> blankModels() {
     std::vector<std::unique_ptr<Radio>> radios;
     for (const ModelDescriptor* m : registeredModels()) {
-        std::vector<unsigned char> image = blankImage(*m);
+        std::vector<unsigned char> image = recognisableImage(*m);
         if (std::string_view(m->displayName) == "Icom IC-7300") {
-            image = blankImage(*m, 0);
+            image = recognisableImage(*m, 0);
             std::fill_n(image.begin() + 4276, 13, 0xFF);
             m->makeRecognisable(image);
         }

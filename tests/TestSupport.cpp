@@ -14,8 +14,10 @@
 #include <sstream>
 
 #include "driver/Driver.h"
+#include "driver/ImageWriter.h"
 #include "driver/Loader.h"
 #include "models/Registry.h"
+#include "radio/Diagnostics.h"
 
 namespace chanmill::test {
 
@@ -131,6 +133,7 @@ std::string hexClone(const std::string& header, const std::vector<unsigned char>
         }
         text += '\n';
     }
+    if (longForm) text += checkLine(header, image) + '\n';
     return text;
 }
 
@@ -149,9 +152,10 @@ std::string exportOf(Radio& radio, std::string* err) {
     return out.str();
 }
 
-bool importInto(Radio& radio, const std::string& csv, std::string* err) {
+bool importInto(Radio& radio, const std::string& csv, std::string* err, bool verbose) {
     std::istringstream in(csv);
     std::ostringstream diagnostics;
+    diag::setVerbose(diagnostics, verbose);
     const bool ok = radio.importCsv(in, diagnostics);
     if (err) *err = diagnostics.str();
     return ok;

@@ -1,0 +1,146 @@
+// The radio over its cable (Web Serial): the core's own cable jobs, driven
+// by the port shim in serial.js. A read opens what it read as if that file
+// had been opened; a write sends the open image.
+'use strict';
+
+(function (chanmill) {
+  const {csv, core, view, diagnostics} = chanmill;
+  const {$, state} = view;
+
+  const cable = {
+    dialog: $('cable-dialog'),
+    start: $('cable-start'),
+    stop: $('cable-stop'),
+    cancel: $('cable-cancel'),
+    progress: $('cable-progress'),
+    progressLabel: $('cable-progress-label'),
+    writing: false,
+    control: null,  // the run in progress: {stop, wake}
+  };
+  const kPhases = {reading: 'Reading', writing: 'Writing', verifying: 'Checking'};
+
+  function showCableDialog(writing) {
+    cable.writing = writing;
+    $('cable-heading').textContent = writing ? 'Write to radio' : 'Read from radio';
+    $('cable-text').textContent = writing
+        ? `Writes ${state.name} (${state.model}) into the radio. The radio's model, memory size ` +
+          'and revision must match the file, or nothing is written; afterwards the radio is read ' +
+          'back and compared with the file.'
+        : 'Reads the radio\'s memory and opens it here as a file, as the radio\'s own software ' +
+          'saves it. Put the radio into clone mode (the TH-D74 needs nothing), then choose its port.';
+    $('cable-family-row').hidden = writing;
+    cable.start.textContent = writing ? 'Choose the port and write' : 'Choose the port and read';
+    showCableRunning(false);
+    cable.dialog.showModal();
+  }
+
+  function showCableRunning(running) {
+    cable.start.hidden = running;
+    cable.cancel.hidden = running;
+    cable.stop.hidden = !running;
+    $('cable-family').disabled = running;
+    $('cable-progress-row').hidden = !running;
+    cable.progress.value = 0;
+    cable.progressLabel.textContent = '';
+  }
+
+  function showCableProgress(job) {
+    const {phase, done, total} = job.progress();
+    if (!total) return;
+    const percent = Math.floor(done * 100 / total);
+    if (cable.progress.value !== percent) cable.progress.value = percent;
+    view.setText(cable.progressLabel, `${kPhases[phase]}: ${percent} %`);
+  }
+
+  // Resolves to {cancelled} when no port was chosen, else to the end of the
+  // run: {ok, lines (the job's diagnostics), notes, file, model}.
+  async function runCable(job) {
+    let port;
+    try {
+      port = await navigator.serial.requestPort();
+    } catch (error) {
+      job.delete();
+      return {cancelled: true};
+    }
+    const lines = [];
+    const take = () => lines.push(...csv.linesOf(csv.bytesToText(job.messages())));
+    cable.control = {stop: false};
+    showCableRunning(true);
+    document.body.dataset.cable = 'running';
+    const onStep = (j) => {
+      showCableProgress(j);
+      take();
+    };
+    const {ok, portError} = await self.chanmill.serial.drive(job, port, {onStep, control: cable.control});
+    take();
+    const notes = [];
+    if (portError) notes.unshift(`The port failed: ${portError.message || portError}`);
+    const result = {ok, lines, notes, file: ok ? job.file() : null, model: job.model()};
+    job.delete();
+    cable.control = null;
+    cable.dialog.close();
+    document.body.dataset.cable = ok ? 'done' : 'failed';
+    return result;
+  }
+
+  // "Icom ID-51 PLUS2" -> "ID-51-PLUS2.ICF", as the maker's software names its files.
+  function cableFileName(model, kenwood) {
+    const base = model.replace(/^(Icom|Kenwood) /, '').replace(/[^A-Za-z0-9+-]+/g, '-');
+    return `${base || 'radio'}${kenwood ? '.d74' : '.ICF'}`;
+  }
+
+  async function readRadio() {
+    const kenwood = $('cable-family').value === 'kenwood';
+    const job = core.cableReading(kenwood);
+    const result = await runCable(job);
+    if (result.cancelled) return;
+    if (!result.ok) {
+      diagnostics.addEntry('Read from radio', result.lines, result.notes);
+      return;
+    }
+    if (!(await chanmill.files.mayReplace('Open what was read from the radio'))) {
+      diagnostics.addEntry('Read from radio', result.lines, ['Not opened: the open file stays.']);
+      return;
+    }
+    const name = cableFileName(result.model, kenwood);
+    diagnostics.addEntry('Read from radio', result.lines);
+    chanmill.files.openBytes(name, result.file, performance.now());
+  }
+
+  async function writeRadio() {
+    const job = core.cableWriting();
+    if (!job.ready()) {
+      diagnostics.addEntry(`Write ${state.name} to radio`, csv.linesOf(csv.bytesToText(job.messages())));
+      job.delete();
+      cable.dialog.close();
+      return;
+    }
+    const result = await runCable(job);
+    if (!result.cancelled) diagnostics.addEntry(`Write ${state.name} to radio`, result.lines, result.notes);
+  }
+
+  $('read-radio').addEventListener('click', () => { if (core.ready()) showCableDialog(false); });
+  $('write-radio').addEventListener('click', () => { if (state.name) showCableDialog(true); });
+  cable.start.addEventListener('click', () => {
+    if (cable.control) return;
+    if (cable.writing) writeRadio(); else readRadio();
+  });
+  cable.cancel.addEventListener('click', () => cable.dialog.close());
+  cable.stop.addEventListener('click', () => {
+    if (!cable.control) return;
+    cable.control.stop = true;
+    if (cable.control.wake) cable.control.wake();
+  });
+  // Escape stops a run in order rather than leaving it without a dialog.
+  cable.dialog.addEventListener('cancel', (event) => {
+    if (!cable.control) return;
+    event.preventDefault();
+    cable.stop.click();
+  });
+
+
+  // Web Serial is there (Chrome or Edge on a computer), or not.
+  function offer() { $('radio-link').hidden = !('serial' in navigator); }
+
+  chanmill.cable = {offer};
+})(self.chanmill = self.chanmill || {});

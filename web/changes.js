@@ -1,0 +1,264 @@
+// Changes to the open image: each is an import of a CSV, as on the command
+// line, and one step of the history. A cell, an erase, an added channel, the
+// comment, a column set for many rows, a move; undo and redo.
+'use strict';
+
+(function (chanmill) {
+  const {csv, core, history: hist, view, diagnostics} = chanmill;
+  const {$, els, state, grid} = view;
+
+  // Runs `chanmill [options] NAME NAME [comment] < input`, records what it
+  // changed in the file as one step, and shows the result.
+  function change(label, input, {options = [], comment, title, ownLines = true} = {}) {
+    const started = performance.now();
+    const run = core.change(input, {options, comment});
+    const refused = diagnostics.markFrom(state.marks, run.lines, ownLines);
+    let recorded = null;
+    if (run.bytes) {
+      const ranges = hist.diff(state.bytes, run.bytes);
+      state.bytes = run.bytes;
+      if (ranges.length) {
+        recorded = {label, ranges};
+        state.history.record(recorded);
+      }
+    }
+    const shown = view.refresh();
+    diagnostics.addEntry(title || label, run.lines, shown.code === 0 ? [] : shown.lines);
+    view.showHistory();
+    if (recorded) chanmill.session.persist(recorded);
+    view.paintedAfter(started, 'changeMs');
+    return {run, refused, written: recorded !== null};
+  }
+
+  // A line of the CSV replaces the whole channel as named, so a changed cell
+  // goes in with the rest of its row exactly as the export wrote it.
+  function commitCell(ch, column, text) {
+    const row = state.byKey.get(ch);
+    if (!row) return 'The channel is gone.';
+    const name = state.header[column];
+    const line = row.cells
+        .map((cell, i) => (i === column ? csv.fieldFor(text, cell.quoted) : cell.raw))
+        .join(',');
+    const bytes = csv.textToBytes(state.header.join(',') + '\n' + line + '\n');
+    state.marks.delete(ch);
+    const {run, refused} = change(`Channel ${ch}, ${name}: "${text}"`, bytes);
+    if (refused.has(ch)) return state.marks.get(ch).message;
+    return run.bytes ? null : 'Not stored: see the diagnostics.';
+  }
+
+  function channelList(chs) {
+    return chs.length <= 6 ? chs.join(', ') : `${chs.slice(0, 5).join(', ')} and ${chs.length - 5} more`;
+  }
+
+  function eraseSelected() {
+    const rows = grid.selectedRows();
+    if (!rows.length || !state.name) return;
+    const chs = rows.map((row) => row.ch);
+    const bytes = csv.textToBytes(`${state.header[0]}\n${chs.join('\n')}\n`);
+    for (const ch of chs) state.marks.delete(ch);
+    change(`Erase channel${chs.length > 1 ? 's' : ''} ${channelList(chs)}`, bytes);
+    grid.focus();
+  }
+
+  function frequencyColumn() {
+    const index = state.header.findIndex((name, i) => i > 0 && /freq/i.test(name) &&
+                                                      !/(tx|offset|transmit)/i.test(name));
+    return index < 0 ? 1 : index;
+  }
+
+  function suggestChannel() {
+    const used = state.rows.map((row) => Number(row.ch)).filter((n) => Number.isInteger(n));
+    const taken = new Set(used);
+    let n = used.length ? Math.min(...used) : 0;
+    while (taken.has(n)) ++n;
+    return String(n);
+  }
+
+  function addChannel() {
+    if (!state.name) return;
+    const ch = $('add-channel').value.trim();
+    const frequency = $('add-frequency').value.trim();
+    if (state.byKey.has(ch)) {
+      diagnostics.addEntry(`Add channel ${ch}`, [],
+                           [`Channel ${ch} is in use: change its row, or erase it first.`]);
+      return;
+    }
+    const column = state.header[frequencyColumn()];
+    const bytes = csv.textToBytes(`${state.header[0]},${column}\n${csv.fieldFor(ch, false)},` +
+                                  `${csv.fieldFor(frequency, false)}\n`);
+    const {run, refused} = change(`Add channel ${ch}`, bytes);
+    if (run.bytes && !refused.has(ch) && state.byKey.has(ch)) {
+      $('add-channel').value = suggestChannel();
+      $('add-frequency').value = '';
+      grid.select([ch], ch);
+      grid.setActive(ch, 1);
+    }
+  }
+
+  function storeComment() {
+    if (!state.name) return;
+    const comment = els.commentInput.value;
+    change(`Store comment "${comment}"`, csv.textToBytes(state.header[0] + '\n'), {comment});
+  }
+
+  // Writes `bytes` as the open file and shows it: undo and redo.
+  function showBytes(bytes, title) {
+    state.bytes = bytes;
+    core.setBytes(bytes);
+    for (const [ch, mark] of state.marks) if (mark.kind === 'refused') state.marks.delete(ch);
+    const shown = view.refresh();
+    diagnostics.addEntry(title, shown.code === 0 ? [] : shown.lines);
+    view.showHistory();
+    chanmill.session.persist(null);
+  }
+
+  function undo() {
+    if (!state.name || !state.history.canUndo) return;
+    const label = state.history.undoLabel;
+    showBytes(state.history.undo(state.bytes), `Undo: ${label}`);
+  }
+
+  function redo() {
+    if (!state.name || !state.history.canRedo) return;
+    const label = state.history.redoLabel;
+    showBytes(state.history.redo(state.bytes), `Redo: ${label}`);
+  }
+
+  // ---- One column for many rows, and moving channels.
+
+  function setColumn(column, text, chs, verb = 'Set') {
+    if (!chs.length || column < 1) return;
+    const name = state.header[column];
+    const quoted = state.rows.some((row) => row.cells[column].quoted);
+    const field = csv.fieldFor(text, quoted);
+    const bytes = csv.textToBytes(`${state.header[0]},${csv.fieldFor(name, false)}\n` +
+                                  chs.map((ch) => `${ch},${field}`).join('\n') + '\n');
+    const info = state.columns[column];
+    if (info.width && csv.storedLength(text) > info.width) {
+      diagnostics.addEntry(`${verb} ${name}`, [],
+                           [`Not stored: ${name} holds at most ${info.width} characters; ` +
+                            `"${text}" has ${csv.storedLength(text)}.`]);
+      return;
+    }
+    for (const ch of chs) state.marks.delete(ch);
+    change(`${verb} ${name} to "${text}" on channel${chs.length > 1 ? 's' : ''} ${channelList(chs)}`,
+           bytes);
+  }
+
+  // A move is an erase and an add with every field, through the same import:
+  // `--strict`, so that either every channel moves or none does.
+  function moveChannels(chs, first) {
+    const start = Number(first);
+    if (!/^\d+$/.test(first.trim())) return `"${first}" is no channel number.`;
+    const targets = chs.map((_, i) => String(start + i));
+    const moving = new Set(chs);
+    const taken = targets.filter((t) => state.byKey.has(t) && !moving.has(t));
+    if (taken.length) {
+      return `Channel${taken.length > 1 ? 's' : ''} ${channelList(taken)} ` +
+             `${taken.length > 1 ? 'are' : 'is'} in use: erase ${taken.length > 1 ? 'them' : 'it'} ` +
+             'first, or move to other numbers.';
+    }
+    const lines = [state.header.join(',')];
+    for (const ch of chs) lines.push(ch);
+    chs.forEach((ch, i) => {
+      const cells = state.byKey.get(ch).cells;
+      lines.push([targets[i], ...cells.slice(1).map((cell) => cell.raw)].join(','));
+    });
+    for (const ch of chs) state.marks.delete(ch);
+    const label = chs.length === 1 ? `Move channel ${chs[0]} to ${targets[0]}`
+        : `Move channels ${channelList(chs)} to ${targets[0]}-${targets[targets.length - 1]}`;
+    const {run} = change(label, csv.textToBytes(lines.join('\n') + '\n'), {options: ['--strict']});
+    if (!run.bytes) return 'Nothing moved: see the diagnostics.';
+    grid.select(targets.filter((t) => state.byKey.has(t)), targets[0]);
+    if (state.byKey.has(targets[0])) grid.setActive(targets[0], grid.active ? grid.active.column : 1);
+    return null;
+  }
+
+  // ---- The controls.
+
+  $('add-form').addEventListener('submit', (event) => {
+    event.preventDefault();
+    addChannel();
+  });
+  $('comment-store').addEventListener('click', storeComment);
+  els.undo.addEventListener('click', undo);
+  els.redo.addEventListener('click', redo);
+
+  // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z, except where a text field has its own undo.
+  document.addEventListener('keydown', (event) => {
+    if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
+    const key = event.key.toLowerCase();
+    if (key !== 'z' && key !== 'y') return;
+    const target = event.target;
+    if (target.closest && target.closest('input, textarea, select, dialog[open]')) return;
+    event.preventDefault();
+    if (key === 'y' || event.shiftKey) redo(); else undo();
+  });
+
+  function valueInput(column) {
+    const info = state.columns[column];
+    let element;
+    if (info.values.length) {
+      element = document.createElement('select');
+      element.append(...info.values.map((v) => new Option(v === ' ' ? '(blank)' : v, v)));
+    } else {
+      element = document.createElement('input');
+      element.type = 'text';
+      element.autocomplete = 'off';
+      element.spellcheck = false;
+    }
+    element.id = 'bulk-value';
+    return element;
+  }
+
+  $('bulk-edit').addEventListener('click', () => {
+    const rows = grid.selectedRows();
+    if (!rows.length) return;
+    const select = $('bulk-column');
+    select.replaceChildren(...state.header.slice(1).map((name, i) => new Option(name, String(i + 1))));
+    select.value = String(grid.active ? grid.active.column : 1);
+    const showValue = () => {
+      const column = Number(select.value);
+      $('bulk-value-slot').replaceChildren(valueInput(column));
+      const info = state.columns[column];
+      $('bulk-note').textContent = `${rows.length} channel${rows.length > 1 ? 's' : ''}: ` +
+          `${channelList(rows.map((r) => r.ch))}.` + (info.width ? ` At most ${info.width} characters.` : '');
+    };
+    select.onchange = showValue;
+    showValue();
+    $('bulk-dialog').showModal();
+  });
+
+  $('bulk-form').addEventListener('submit', (event) => {
+    if (!event.submitter || event.submitter.value !== 'apply') return;
+    const column = Number($('bulk-column').value);
+    const text = $('bulk-value').value;
+    const chs = grid.selectedRows().map((row) => row.ch);
+    setTimeout(() => setColumn(column, text, chs));
+  });
+
+  $('move-rows').addEventListener('click', () => {
+    const rows = grid.selectedRows();
+    if (!rows.length) return;
+    $('move-note').textContent = `${rows.length} channel${rows.length > 1 ? 's' : ''} ` +
+        `(${channelList(rows.map((r) => r.ch))}) take consecutive numbers in this order.`;
+    $('move-to').value = '';
+    $('move-dialog').showModal();
+  });
+
+  $('move-form').addEventListener('submit', (event) => {
+    if (!event.submitter || event.submitter.value !== 'apply') return;
+    const chs = grid.selectedRows().map((row) => row.ch);
+    const problem = moveChannels(chs, $('move-to').value);
+    if (problem) {
+      event.preventDefault();
+      $('move-note').textContent = problem;
+    }
+  });
+
+  $('erase-rows').addEventListener('click', eraseSelected);
+  els.filter.addEventListener('input', () => grid.setFilter(els.filter.value));
+
+  chanmill.changes = {change, commitCell, eraseSelected, addChannel, suggestChannel, storeComment,
+                      undo, redo, setColumn, moveChannels, channelList};
+})(self.chanmill = self.chanmill || {});

@@ -1,0 +1,270 @@
+// The open image as the page shows it: its state, the grid made from the
+// core's export, the column help, and the bar above the grid. Nothing here
+// knows a radio's fields: the value lists and text widths come from the
+// model's own tables through the core.
+'use strict';
+
+(function (chanmill) {
+  const {csv, core, history: hist, Grid} = chanmill;
+
+  const $ = (id) => document.getElementById(id);
+  const els = {
+    facts: $('image-facts'),
+    fileName: $('file-name'),
+    modelName: $('model-name'),
+    saveState: $('save-state'),
+    start: $('start'),
+    editor: $('editor'),
+    commentInput: $('comment-input'),
+    filter: $('filter-input'),
+    channelCount: $('channel-count'),
+    selectionCount: $('selection-count'),
+    undo: $('undo'),
+    redo: $('redo'),
+    columnHelp: $('column-help'),
+    cellStatus: $('cell-status'),
+  };
+
+  const state = {
+    name: null,        // the open file's own name, for saving; null: none is open
+    model: '',
+    bytes: null,       // the open file's bytes, as the core last wrote them
+    header: [],
+    columns: [],       // per column: {name, values, width, accepts, help}
+    rows: [],          // the export's rows in channel order: {ch, line, cells}
+    exported: null,    // the export's bytes the rows were read from
+    byKey: new Map(),
+    marks: new Map(),  // ch -> {kind: 'refused' | 'unknown', column, message}
+    history: new hist.History(),
+  };
+
+  // The grid asks the changes module (loaded after this one) for its work.
+  const grid = new Grid({scroll: $('grid-scroll'), table: $('channels'), status: els.cellStatus}, {
+    commit: (ch, column, text) => chanmill.changes.commitCell(ch, column, text),
+    refusedEdit: (message) => chanmill.diagnostics.addEntry('Edit not stored', [], [message]),
+    erase: () => chanmill.changes.eraseSelected(),
+    changed: () => showSelection(),
+  });
+
+  function columnIndex(name) {
+    const index = name === undefined ? -1 : state.header.indexOf(name);
+    return index < 1 ? 1 : index;
+  }
+
+  chanmill.diagnostics.connect({
+    known: (ch) => state.byKey.has(ch),
+    goTo: (ch, column) => {
+      grid.setActive(ch, columnIndex(column));
+      grid.focus();
+    },
+  });
+
+  // Writes only a text that changed: a text written again is laid out again.
+  function setText(element, text) {
+    if (element.textContent !== text) element.textContent = text;
+  }
+
+  // Exports the open image and brings the grid up to date. Returns the run.
+  function refresh() {
+    const run = core.exportCsv();
+    if (run.code === 0) showExport(run);
+    return run;
+  }
+
+  function showExport(run) {
+    for (const [ch, mark] of state.marks) if (mark.kind === 'unknown') state.marks.delete(ch);
+    chanmill.diagnostics.markFrom(state.marks, run.lines);
+    const loaded = core.found(run.lines);
+    if (loaded) {
+      state.model = loaded.model;
+      setText(els.modelName, loaded.model);
+      // A comment being typed stays until it is stored.
+      const input = els.commentInput;
+      if (input.value === (input.dataset.stored || '')) input.value = loaded.comment;
+      input.dataset.stored = loaded.comment;
+    }
+    const {rows, changed, middle, sameKeys} = rowsAfter(run.out);
+    if (sameKeys) {
+      for (const row of middle) state.byKey.set(row.ch, row);
+    } else {
+      state.byKey = new Map(rows.map((row) => [row.ch, row]));
+    }
+    state.rows = rows;
+    grid.setMarks(state.marks);
+    grid.setRows(rows, changed, sameKeys ? middle : null);
+    showCount();
+  }
+
+  // The rows of a new export and the channels whose rows changed. Only the
+  // lines between the part the export shares with the last one at its
+  // beginning and at its end are read again; the other rows stay as they
+  // were, so that the work follows the change, not the channel count.
+  function rowsAfter(out) {
+    const old = state.exported;
+    state.exported = out;
+    const width = state.header.length;
+    const part = old && changedPart(old, out);
+    if (!part) {
+      const lines = csv.linesOf(csv.bytesToText(out));
+      const rows = lines.slice(1).map((line) => rowOf(line, width));
+      return {rows, changed: null};
+    }
+    const changed = new Set();
+    const oldMiddle = state.rows.slice(part.rowsBefore, part.rowsBefore + part.oldRows);
+    const middle = csv.linesOf(csv.bytesToText(out.subarray(part.start, part.newEnd)))
+                      .map((line) => rowOf(line, width));
+    for (const row of [...oldMiddle, ...middle]) changed.add(row.ch);
+    // The same channels changed (an edit): the rows are replaced where they are.
+    const sameKeys = middle.length === oldMiddle.length &&
+                     middle.every((row, i) => row.ch === oldMiddle[i].ch);
+    if (sameKeys) {
+      middle.forEach((row, i) => { state.rows[part.rowsBefore + i] = row; });
+      return {rows: state.rows, changed, middle, sameKeys};
+    }
+    const rows = state.rows.slice(0, part.rowsBefore)
+                     .concat(middle, state.rows.slice(part.rowsBefore + part.oldRows));
+    return {rows, changed, middle, sameKeys};
+  }
+
+  // A row of the export: the row already shown when its line is the same.
+  function rowOf(line, width) {
+    const ch = line.slice(0, line.indexOf(','));
+    const row = state.byKey.get(ch);
+    return row && row.line === line ? row : new csv.Row(ch, line, width);
+  }
+
+  // Where two exports differ, on whole lines: from `start` to `oldEnd` in
+  // the old one and to `newEnd` in the new one, `rowsBefore` rows before it
+  // and `oldRows` rows in it. Null when the header line differs.
+  function changedPart(old, now) {
+    const n = Math.min(old.length, now.length);
+    let p = 0;
+    const words = old.byteOffset % 4 === 0 && now.byteOffset % 4 === 0 ? n >> 2 : 0;
+    if (words) {
+      const a = new Uint32Array(old.buffer, old.byteOffset, words);
+      const b = new Uint32Array(now.buffer, now.byteOffset, words);
+      while (p < words && a[p] === b[p]) ++p;
+      p <<= 2;
+    }
+    while (p < n && old[p] === now[p]) ++p;
+    let q = 0;
+    while (q < n - p && old[old.length - 1 - q] === now[now.length - 1 - q]) ++q;
+    const headerEnd = now.indexOf(10) + 1;
+    if (headerEnd === 0 || p < headerEnd) return null;
+    const start = now.lastIndexOf(10, p - 1) + 1;
+    const m = now.length - q;
+    const newEnd = m >= now.length ? now.length : now.indexOf(10, m) + 1;
+    const oldEnd = old.length - (now.length - newEnd);
+    let rowsBefore = -1;  // the header line is no row
+    for (let at = now.indexOf(10); at >= 0 && at < start; at = now.indexOf(10, at + 1)) ++rowsBefore;
+    let oldRows = 0;
+    for (let at = old.indexOf(10, start); at >= 0 && at < oldEnd; at = old.indexOf(10, at + 1)) ++oldRows;
+    return {start, oldEnd, newEnd, rowsBefore, oldRows};
+  }
+
+  function showCount() {
+    const shown = grid.view.length;
+    setText(els.channelCount, shown === state.rows.length
+        ? `(${state.rows.length} in use)` : `(${state.rows.length} in use, ${shown} shown)`);
+  }
+
+  // What a column's header and the help line say: the column reference of
+  // the model, and the length of a text.
+  function helpOf(model, column) {
+    const help = self.chanmillColumnHelp;
+    const doc = help && help.docs[help.models[model]];
+    const entry = doc && doc[column.name];
+    const parts = [];
+    if (entry && entry.exported) parts.push(`Exported as ${entry.exported}.`);
+    if (entry && entry.accepted) parts.push(`Accepted on import: ${entry.accepted}.`);
+    if (column.accepts) parts.push(`This radio takes ${column.accepts}.`);
+    if (column.width) parts.push('A longer text is not stored.');
+    return parts.join(' ');
+  }
+
+  function loadColumns(header) {
+    const described = core.columns();
+    state.header = header;
+    state.columns = header.map((name) => {
+      const info = described.find((c) => c.name === name) || {values: [], width: 0, accepts: ''};
+      const column = {name, values: info.values, width: info.width, accepts: info.accepts};
+      column.help = helpOf(state.model, column);
+      return column;
+    });
+    grid.setColumns(state.columns);
+  }
+
+  function showHistory() {
+    const h = state.history;
+    els.undo.disabled = !h.canUndo;
+    els.redo.disabled = !h.canRedo;
+    els.undo.title = h.canUndo ? `Undo: ${h.undoLabel}` : 'Nothing to undo';
+    els.redo.title = h.canRedo ? `Redo: ${h.redoLabel}` : 'Nothing to redo';
+    const count = Math.abs(h.position - h.saved);
+    setText(els.saveState, !h.dirty ? 'No unsaved changes'
+        : h.saved < 0 ? 'Unsaved changes' : `Unsaved changes: ${count}`);
+    els.saveState.classList.toggle('dirty', h.dirty);
+  }
+
+  function showSelection() {
+    const selected = grid.selectedRows().length;
+    setText(els.selectionCount, selected === 1 ? '1 channel selected'
+                                               : `${selected} channels selected`);
+    for (const id of ['copy-rows', 'bulk-edit', 'move-rows', 'erase-rows']) {
+      $(id).disabled = selected === 0;
+    }
+    const active = grid.active;
+    const column = state.columns[grid.headActive ?? (active ? active.column : -1)];
+    setText(els.columnHelp, column ? `${column.name}: ${column.help || ''}` : '');
+    const mark = active && state.marks.get(active.ch);
+    if (!grid.editing) {
+      setText(els.cellStatus, mark ? mark.message : '');
+      els.cellStatus.classList.toggle('problem', !!mark);
+    }
+    showCount();
+  }
+
+  function showOpen(open) {
+    els.facts.hidden = !open;
+    els.editor.hidden = !open;
+    els.start.hidden = open;
+    document.body.classList.toggle('open', open);
+    for (const element of document.querySelectorAll('[data-needs-image]')) element.hidden = !open;
+  }
+
+  // Makes the file just loaded (`run`: its export) the open one.
+  function showOpened(name, bytes, run, history) {
+    state.name = name;
+    state.bytes = bytes;
+    state.marks.clear();
+    state.rows = [];
+    state.byKey = new Map();
+    state.exported = null;
+    state.history = history || new hist.History();
+    els.commentInput.value = '';
+    delete els.commentInput.dataset.stored;
+    els.filter.value = '';
+    els.fileName.textContent = name;
+    const loaded = core.found(run.lines);
+    state.model = loaded ? loaded.model : '';
+    const header = csv.splitLine(csv.linesOf(csv.bytesToText(run.out))[0] || '').map((f) => f.text);
+    showOpen(true);
+    loadColumns(header);
+    grid.filterText = '';
+    showExport(run);
+    showHistory();
+    grid.select(state.rows.length ? [state.rows[0].ch] : [], state.rows[0]?.ch);
+  }
+
+  // Measures from `started` to the next painted frame, for the benchmark.
+  function paintedAfter(started, key) {
+    requestAnimationFrame(() => setTimeout(() => {
+      const now = performance.now();
+      document.body.dataset[key] = (now - started).toFixed(1);
+      document.body.dataset[key + 'PaintedAt'] = now.toFixed(1);
+    }));
+  }
+
+  chanmill.view = {$, els, state, grid, setText, refresh, showHistory, showOpen, showOpened,
+                   paintedAfter, columnIndex};
+})(self.chanmill = self.chanmill || {});
