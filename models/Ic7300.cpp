@@ -171,7 +171,7 @@ bool Ic7300::setName(uint32_t ch, const char* text) { return channel(ch).setText
 
 uint32_t Ic7300::getFilter(uint32_t ch) { return channel(ch).get(kFilter) + 1; }
 bool Ic7300::setFilter(uint32_t ch, uint32_t filter) {
-    setBothHalves(ch, kFilter, filter - 1);
+    setBothHalves(ch, kFilter, (filter - 1) & kFilter.mask());
     return true;
 }
 

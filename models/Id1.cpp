@@ -131,7 +131,9 @@ bool Id1::setTsqlTone(uint32_t ch, uint32_t index) { return channel(ch).set(kTsq
 
 // One skip bit: "PSkip" is stored as its lowest bit, that is as no skip.
 uint32_t Id1::getSkip(uint32_t ch) { return channel(ch).get(kSkip); }
-bool Id1::setSkip(uint32_t ch, uint32_t setting) { return channel(ch).set(kSkip, setting); }
+bool Id1::setSkip(uint32_t ch, uint32_t setting) {
+    return channel(ch).set(kSkip, setting & kSkip.mask());
+}
 uint32_t Id1::getDvSquelch(uint32_t ch) { return channel(ch).get(kDvSquelch); }
 bool Id1::setDvSquelch(uint32_t ch, uint32_t index) { return channel(ch).set(kDvSquelch, index); }
 uint32_t Id1::getDvCsqlCode(uint32_t ch) { return channel(ch).get(kDvCsqlCode); }

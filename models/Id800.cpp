@@ -180,7 +180,7 @@ uint32_t Id800::getDuplex(uint32_t ch) {
     return code == 0 ? 0 : code - 1;
 }
 bool Id800::setDuplex(uint32_t ch, uint32_t index) {
-    return channel(ch).set(kDuplexCode, index == 0 ? 0 : index + 1);
+    return channel(ch).set(kDuplexCode, (index == 0 ? 0 : index + 1) & kDuplexCode.mask());
 }
 
 uint32_t Id800::getStep(uint32_t ch) { return channel(ch).get(kStep); }

@@ -149,7 +149,9 @@ bool IdDr::setRpt2Call(uint32_t ch, const char* text) {
 }
 
 uint32_t IdDr::getBankGroup(uint32_t ch) { return bank(ch).get(kBankGroup); }
-bool IdDr::setBankGroup(uint32_t ch, uint32_t index) { return bank(ch).set(kBankGroup, index); }
+bool IdDr::setBankGroup(uint32_t ch, uint32_t index) {
+    return bank(ch).set(kBankGroup, index & kBankGroup.mask());
+}
 uint32_t IdDr::getBankChannel(uint32_t ch) { return bank(ch).get(kBankChannel); }
 bool IdDr::setBankChannel(uint32_t ch, uint32_t number) {
     return bank(ch).set(kBankChannel, number);

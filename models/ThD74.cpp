@@ -254,7 +254,9 @@ bool ThD74::setTxFrequency(uint32_t, uint32_t) { return true; }
 
 // One line per accessor, as the memory map reads.
 uint32_t ThD74::getDuplex(uint32_t ch) { return channelRecord(ch).get(kShift); }
-bool ThD74::setDuplex(uint32_t ch, uint32_t index) { return channelRecord(ch).set(kShift, index); }
+bool ThD74::setDuplex(uint32_t ch, uint32_t index) {
+    return channelRecord(ch).set(kShift, index & kShift.mask());
+}
 Names ThD74::duplexNames() { return kShiftNames; }
 void ThD74::describeDuplex(uint32_t, ColumnRule& rule) {
     rule.values = {"", "+", "-", "S"};

@@ -15,8 +15,7 @@ namespace chanmill::unitrecord {
 // Byte 0 holds both unit indexes and the top of the frequency count.
 constexpr BitField kFrequencyUnit{0, 7, 3};
 constexpr BitField kOffsetUnit{0, 4, 3};
-constexpr BitField kFrequencyCountHigh{0, 1, 2};  // count bits 17-16
-constexpr BigEndian kFrequencyCountLow{1, 2};     // count bits 15-0
+constexpr BitField kFrequencyCount{0, 1, 18};  // byte 0 bits 1-0, bytes 1-2
 constexpr BigEndian kOffsetCount{3, 2};
 constexpr unsigned kFrequencyCountBits = 18;
 constexpr unsigned kOffsetCountBits = 16;
