@@ -9,6 +9,7 @@
 #include "radio/Encodings.h"
 #include "radio/FormatText.h"
 #include "radio/Radio.h"
+#include "radio/ValueTexts.h"
 
 namespace chanmill {
 
@@ -431,6 +432,13 @@ bool isRoutableCallSign(const char* text) {
     for (; *text != '\0'; ++text) {
         if (codec::kRoutable[static_cast<unsigned char>(*text)] == '\0') return false;
     }
+    return true;
+}
+
+bool readCallSign(const char* text, CallSign& call) {
+    codec::CallText stored;
+    if (std::strlen(text) > 8 || !codec::routableCallSign(text, stored)) return false;
+    call = CallSign(stored.data());
     return true;
 }
 

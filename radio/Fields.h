@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <span>
 
 #include "radio/Encodings.h"
 
@@ -133,6 +135,31 @@ constexpr bool tiles(uint32_t size, const Field&... fields) {
         }
     }
     return covered == bits;
+}
+
+// The same fields read and written in a buffer of their own (a record made
+// up before it goes into an image). Values are masked to the field.
+inline uint64_t getWideField(std::span<const unsigned char> bytes, BitField f) {
+    uint64_t word = 0;
+    for (uint32_t i = 0; i < f.bytes(); ++i) word = word << 8 | bytes[f.byte + i];
+    return word >> f.shift() & f.mask();
+}
+inline uint32_t getField(std::span<const unsigned char> bytes, BitField f) {
+    return static_cast<uint32_t>(getWideField(bytes, f));
+}
+inline void setField(std::span<unsigned char> bytes, BitField f, uint64_t value) {
+    uint64_t word = 0;
+    for (uint32_t i = 0; i < f.bytes(); ++i) word = word << 8 | bytes[f.byte + i];
+    const uint64_t mask = f.mask() << f.shift();
+    word = (word & ~mask) | (value << f.shift() & mask);
+    for (uint32_t i = f.bytes(); i-- > 0; word >>= 8)
+        bytes[f.byte + i] = static_cast<unsigned char>(word);
+}
+inline uint32_t getField(std::span<const unsigned char> bytes, BigEndian f) {
+    return getField(bytes, f.bits());
+}
+inline void setField(std::span<unsigned char> bytes, BigEndian f, uint32_t value) {
+    setField(bytes, f.bits(), value);
 }
 
 }  // namespace chanmill

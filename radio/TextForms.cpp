@@ -2,6 +2,7 @@
 // getters, setters and tables that each model provides.
 
 #include "radio/TextForms.h"
+#include "radio/ValueTexts.h"
 
 #include <algorithm>
 #include <array>
@@ -11,6 +12,7 @@
 #include "csv/CsvText.h"
 #include "radio/FormatText.h"
 #include "radio/Radio.h"
+#include "radio/ValueTexts.h"
 
 namespace chanmill {
 
@@ -256,6 +258,15 @@ bool allIn(const char* text, CharacterRange range) {
 }  // namespace forms
 
 using namespace forms;
+
+bool readMegahertz(const char* text, uint32_t& hertz) {
+    return *text != '\0' && readHertz(text, hertz);
+}
+bool writeMegahertz(TextOut out, uint32_t hertz) { return formatHertz(hertz, out); }
+Values commonTones() { return kTones; }
+int commonToneIndex(const char* text) { return toneIndex(text, kTones); }
+bool writeCommonTone(TextOut out, uint32_t index) { return formatTone(index, kTones, out); }
+Names defaultDuplexNames() { return kDuplexNames; }
 
 namespace {
 
