@@ -5,9 +5,10 @@
 # diagnostics (after the banner line, which carries the build time) and exit
 # code, and the image written by importing that export into a new file; then
 # the import of every CSV (and of a generated D-STAR CSV whose rows change
-# most fields) into every image, plain, as a dry run (its change report) and
-# with --strict and --erase-missing: written image, report, diagnostics and
-# exit code.
+# most fields) into every image, plain, as a dry run (its change report),
+# with --strict and --erase-missing, as a repeater list and as repeaters put
+# into channels: written image, report, diagnostics and exit code. Also each
+# image's repeater-list export.
 # Usage: bench/same-output.sh old-executable new-executable [testdata folder]
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -67,12 +68,13 @@ for file in "${images[@]}"; do
     for which in old new; do
         input=/dev/null run "$which" export "$file"
         input=/dev/null run "$which" generic --format=chirp "$file"
+        input=/dev/null run "$which" repeaters --list=repeaters "$file"
         rm -f "$work/$which/$target"
         input="$work/$which/export.out" run "$which" import "$file" "$target"
         [ -f "$work/$which/$target" ] || : >"$work/$which/$target"
     done
     tally "$name" export.out export.err export.code generic.out generic.err generic.code \
-        import.err import.code "$target"
+        repeaters.out repeaters.err repeaters.code import.err import.code "$target"
 done
 
 for file in "${images[@]}"; do
@@ -80,16 +82,19 @@ for file in "${images[@]}"; do
     target="new.${name##*.}"
     for input in "${csvs[@]}"; do
         for which in old new; do
-            rm -f "$work/$which/$target" "$work/$which/strict.$target"
+            rm -f "$work/$which/$target" "$work/$which/strict.$target" "$work/$which/into.$target"
             run "$which" import "$file" "$target" comment
             run "$which" dry --dry-run "$file" "$target"
             run "$which" strict --strict --erase-missing "$file" "strict.$target"
-            for written in "$target" "strict.$target"; do
+            run "$which" list --list=repeaters --dry-run "$file" "$target"
+            run "$which" into --list=channels --at=100 "$file" "into.$target"
+            for written in "$target" "strict.$target" "into.$target"; do
                 [ -f "$work/$which/$written" ] || : >"$work/$which/$written"
             done
         done
         tally "$name <$(basename "$input")" import.err import.code "$target" \
-            dry.out dry.err dry.code strict.err strict.code "strict.$target"
+            dry.out dry.err dry.code strict.err strict.code "strict.$target" \
+            list.out list.err list.code into.err into.code "into.$target"
     done
 done
 
