@@ -296,7 +296,9 @@ bool storeName(Radio& radio, uint32_t ch, const Channel& row, Problem& p, Tally<
     const std::string name = held.last < 'a' ? upperCase(row.name) : row.name;
     if (!radio.parse(Field::name, ch, name.c_str()))
         return fail(p, "Name", row.name, "the radio cannot show these characters in a name");
-    if (exportedName(radio, ch) != row.name) changes.add(Change::nameCut);
+    // A name cut to the radio's length is said by the import, row by row.
+    if (exportedName(radio, ch) != row.name && !nameCut(radio, ch, row))
+        changes.add(Change::nameCut);
     return true;
 }
 
@@ -423,6 +425,11 @@ bool storeChannel(Radio& radio, uint32_t ch, const Channel& given, Problem& p,
     storeSkip(radio, *map, ch, row, changes);
     if (!row.comment.empty()) changes.add(Change::commentDropped);
     return verify(radio, *map, ch, row, p);
+}
+
+bool nameCut(const Radio& radio, uint32_t ch, const Channel& row) {
+    if (row.keepName) return false;
+    return trimmedRight(row.name).size() > radio.column(Field::name)->rule(radio, ch).maxLength;
 }
 
 }  // namespace chanmill::generic

@@ -1,7 +1,8 @@
 #pragma once
-// The radio's lists beside its channels, as CSV tables of their own (the
-// repeater list that DR mode picks from). `--list=` names one; the channels
-// are the list the program works on when none is named.
+// The radio's lists beside its channels, as CSV tables of their own: the
+// repeater list that DR mode picks from, the MY and UR call signs, the older
+// radios' repeater call signs and the bank names. `--list=` names one; the
+// channels are the list the program works on when none is named.
 
 #include <cstdint>
 #include <iosfwd>
@@ -15,7 +16,7 @@ class CsvLines;
 class Radio;
 struct ImportOptions;
 
-enum class ListKind : uint8_t { channels, repeaters };
+enum class ListKind : uint8_t { channels, repeaters, myCalls, urCalls, rptCalls, banks };
 
 // "repeaters" -> ListKind::repeaters; nothing for a name of no list.
 std::optional<ListKind> listKindNamed(std::string_view name);
@@ -25,8 +26,9 @@ inline constexpr const char* kListNames =
     "channels, repeaters, mycalls, urcalls, rptcalls or banks";
 
 // The list a CSV header line is the header of by itself, without --list:
-// the repeater list's ("Group No" first, or a "Repeater Call Sign" column);
-// otherwise the channels.
+// the repeater list's ("Group No" first, or a "Repeater Call Sign" column),
+// the UR list's (`No,Name,Call Sign`, as the maker's UR-list CSV); otherwise
+// the channels.
 ListKind listOfHeader(std::string_view header);
 
 // What a list import did: the lines stored and refused, and for --dry-run

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "lists/RepeaterList.h"
+#include "lists/SlotList.h"
 
 namespace chanmill {
 class Radio;
@@ -12,11 +13,19 @@ class Radio;
 
 namespace chanmill::lists {
 
+// A list of slots of a model, or why a list the model is known to have
+// cannot be written (`unknown`; it is not exported either when `map` is null).
+struct Slots {
+    const SlotListMap* map = nullptr;
+    const char* unknown = nullptr;
+};
+
 struct ModelLists {
     const char* model;  // as the model names itself ("Icom ID-51")
-    const RepeaterListMap* repeaters;
+    const RepeaterListMap* repeaters = nullptr;
     // Why the list cannot be read or written, for a model known to have one.
     const char* repeatersUnknown = nullptr;
+    Slots myCalls{}, urCalls{}, rptCalls{}, banks{};
 };
 
 // The lists of the radio's model; null for a model that keeps none.

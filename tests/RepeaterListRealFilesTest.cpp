@@ -302,7 +302,8 @@ TEST(RepeaterListRealFiles, GroupFourteenExportsAsTheMakersOwnFile) {
     for (const fs::path& folder : {icf, icfMore}) {
         for (const fs::path& file : hexCloneFilesIn(folder)) {
             const auto radio = load(file);
-            if (!radio || lists::listsOf(*radio) == nullptr) continue;
+            if (!radio || lists::listsOf(*radio) == nullptr || !lists::listsOf(*radio)->repeaters)
+                continue;
             SCOPED_TRACE(file.filename().string());
             const auto lines = listLines(exportRepeaters(*radio));
             std::string group = lines[0] + "\r\n";

@@ -1,9 +1,15 @@
-// The repeater-list import on every model that keeps one: the first byte
-// chooses the model, whether its list starts empty (as the maker's program
-// leaves it) or as a blank memory of 0xFF bytes, and --erase-missing; the
-// rest is the CSV. Afterwards the written image loads back to the same list;
-// from an empty list, also the list's tables agree with its records, and its
-// export imported into the list emptied gives back the same image.
+// The import of the radio's lists beside the channels, on every model that
+// keeps them. The first byte chooses: bit 5 a list of slots (MY, UR,
+// repeater calls, banks: the second byte says which) or else the repeater
+// list, the model (bits 4-0), whether the list starts empty (as the maker's
+// program leaves it) or as a blank memory of 0xFF bytes (bit 7), and
+// --erase-missing (bit 6); the rest is the CSV. Afterwards the written image
+// loads back to the same list, and that list's export imports back without
+// a change; from an empty repeater list, also its tables agree with its
+// records, and its export imported into the list emptied gives back the
+// same image.
+
+#include "lists/Lists.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,7 +21,6 @@
 #include "driver/Loader.h"
 #include "fuzz/FuzzModels.h"
 #include "fuzz/FuzzSupport.h"
-#include "lists/Lists.h"
 #include "lists/ModelLists.h"
 #include "radio/Encodings.h"
 
@@ -28,33 +33,67 @@ struct ListModel {
     const lists::RepeaterListMap* map;
 };
 
-const std::vector<ListModel>& listModels() {
-    static const std::vector<ListModel> models = [] {
-        std::vector<ListModel> found;
+const std::vector<ListModel>& listModels(bool repeaters) {
+    static const auto found = [](bool withRepeaters) {
+        std::vector<ListModel> models;
         for (const ModelDescriptor* model : registeredModels()) {
             const lists::ModelLists* lists = lists::listsOfModel(model->displayName);
-            if (lists != nullptr && lists->repeaters != nullptr)
-                found.push_back({model, lists->repeaters});
+            if (lists != nullptr && (!withRepeaters || lists->repeaters != nullptr))
+                models.push_back({model, lists->repeaters});
         }
-        return found;
-    }();
-    return models;
+        return models;
+    };
+    static const std::vector<ListModel> withRepeaters = found(true), all = found(false);
+    return repeaters ? withRepeaters : all;
 }
 
-bool import(Radio& radio, const std::string& csv, const ImportOptions& options) {
+bool import(Radio& radio, ListKind kind, const std::string& csv, const ImportOptions& options) {
     std::istringstream in(csv);
     std::ostringstream err;
     CsvLines lines(in);
     std::string header;
     ListOutcome outcome;
     return readCsvHeader(lines, header, err) &&
-           importList(radio, ListKind::repeaters, header, lines, err, options, outcome);
+           importList(radio, kind, header, lines, err, options, outcome);
+}
+bool import(Radio& radio, const std::string& csv, const ImportOptions& options) {
+    return import(radio, ListKind::repeaters, csv, options);
 }
 
-std::string exported(Radio& radio) {
+std::string exported(Radio& radio, ListKind kind = ListKind::repeaters) {
     std::ostringstream out, err;
-    exportList(radio, ListKind::repeaters, out, err);
+    exportList(radio, kind, out, err);
     return out.str();
+}
+
+std::unique_ptr<Radio> writtenAndLoaded(Radio& radio, const ModelDescriptor& model) {
+    fuzz::StringSink sink;
+    std::ostringstream err;
+    fuzz::require(radio.writeImage(sink, model.form, std::nullopt, err), "write");
+    std::istringstream again(sink.data);
+    auto reloaded = loadImage(again, model.form, err);
+    fuzz::require(reloaded != nullptr, "written image loads");
+    return reloaded;
+}
+
+bool sameImage(const Radio& a, const Radio& b) {
+    return std::equal(a.image().begin(), a.image().end(), b.image().begin(), b.image().end());
+}
+
+// A list of slots: from a blank memory, or with every slot cleared first.
+void fuzzSlots(const ModelDescriptor& model, ListKind kind, bool blankMemory, bool eraseMissing,
+               const std::string& csv) {
+    auto radio = fuzz::buildModel(model, {});
+    const std::string empty = exported(*radio, kind);
+    if (empty.empty()) return;  // the model keeps no such list
+    if (!blankMemory)
+        import(*radio, kind, empty.substr(0, empty.find('\n') + 1), {.eraseMissing = true});
+    if (!import(*radio, kind, csv, {.eraseMissing = eraseMissing})) return;
+    const std::string list = exported(*radio, kind);
+    auto reloaded = writtenAndLoaded(*radio, model);
+    fuzz::require(exported(*reloaded, kind) == list, "written image holds the same list");
+    import(*reloaded, kind, list, {});
+    fuzz::require(sameImage(*reloaded, *radio), "an unchanged export changes nothing");
 }
 
 uint32_t u16(std::span<const unsigned char> image, std::size_t at) {
@@ -127,10 +166,19 @@ void requireConsistent(const Radio& radio, const lists::RepeaterListMap& map) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    const auto& models = listModels();
-    const ListModel& chosen = models[(data[0] & 0x3F) % models.size()];
     const bool blankMemory = (data[0] & 0x80) != 0;
     const bool eraseMissing = (data[0] & 0x40) != 0;
+    if ((data[0] & 0x20) != 0) {
+        if (size < 2) return 0;
+        const auto& models = listModels(false);
+        constexpr ListKind kKinds[] = {ListKind::myCalls, ListKind::urCalls, ListKind::rptCalls,
+                                       ListKind::banks};
+        fuzzSlots(*models[(data[0] & 0x1F) % models.size()].model, kKinds[data[1] % 4], blankMemory,
+                  eraseMissing, std::string(reinterpret_cast<const char*>(data + 2), size - 2));
+        return 0;
+    }
+    const auto& models = listModels(true);
+    const ListModel& chosen = models[(data[0] & 0x1F) % models.size()];
     auto radio = fuzz::buildModel(*chosen.model, {});
     if (!blankMemory) {
         lists::RepeaterList empty;
@@ -143,20 +191,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!blankMemory) requireConsistent(*radio, *chosen.map);
     const std::string list = exported(*radio);
 
-    fuzz::StringSink sink;
-    std::ostringstream err;
-    fuzz::require(radio->writeImage(sink, chosen.model->form, std::nullopt, err), "write");
-    std::istringstream again(sink.data);
-    auto reloaded = loadImage(again, chosen.model->form, err);
-    fuzz::require(reloaded != nullptr, "written image loads");
+    auto reloaded = writtenAndLoaded(*radio, *chosen.model);
     fuzz::require(exported(*reloaded) == list, "written image holds the same list");
     if (blankMemory) return 0;
 
     const std::string header = list.substr(0, list.find('\n') + 1);
     fuzz::require(import(*reloaded, header, {.eraseMissing = true}), "the list empties");
     fuzz::require(import(*reloaded, list, {}), "its export imports");
-    fuzz::require(std::equal(reloaded->image().begin(), reloaded->image().end(),
-                             radio->image().begin(), radio->image().end()),
-                  "the export gives back the image");
+    fuzz::require(sameImage(*reloaded, *radio), "the export gives back the image");
     return 0;
 }
