@@ -8,7 +8,8 @@
 # most fields) into every image, plain, as a dry run (its change report),
 # with --strict and --erase-missing, as a repeater list and as repeaters put
 # into channels: written image, report, diagnostics and exit code. Also each
-# image's repeater-list export.
+# image's exports of its other lists (repeaters, call signs, banks), and the
+# imports of the list CSVs as those lists.
 # Usage: bench/same-output.sh old-executable new-executable [testdata folder]
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -68,13 +69,17 @@ for file in "${images[@]}"; do
     for which in old new; do
         input=/dev/null run "$which" export "$file"
         input=/dev/null run "$which" generic --format=chirp "$file"
-        input=/dev/null run "$which" repeaters --list=repeaters "$file"
+        for list in repeaters mycalls urcalls rptcalls banks; do
+            input=/dev/null run "$which" "$list" --list=$list "$file"
+        done
         rm -f "$work/$which/$target"
         input="$work/$which/export.out" run "$which" import "$file" "$target"
         [ -f "$work/$which/$target" ] || : >"$work/$which/$target"
     done
     tally "$name" export.out export.err export.code generic.out generic.err generic.code \
-        repeaters.out repeaters.err repeaters.code import.err import.code "$target"
+        repeaters.out repeaters.err repeaters.code mycalls.out mycalls.err mycalls.code \
+        urcalls.out urcalls.err urcalls.code rptcalls.out rptcalls.err rptcalls.code \
+        banks.out banks.err banks.code import.err import.code "$target"
 done
 
 for file in "${images[@]}"; do
@@ -95,6 +100,23 @@ for file in "${images[@]}"; do
         tally "$name <$(basename "$input")" import.err import.code "$target" \
             dry.out dry.err dry.code strict.err strict.code "strict.$target" \
             list.out list.err list.code into.err into.code "into.$target"
+    done
+done
+
+# The radio's other lists imported from the list CSVs of the shared data.
+for file in "${images[@]}"; do
+    name=$(basename "$file")
+    target="new.${name##*.}"
+    for input in "$data"/drlist/*.csv; do
+        [ -f "$input" ] || continue
+        for list in mycalls urcalls rptcalls banks; do
+            for which in old new; do
+                rm -f "$work/$which/$target"
+                run "$which" "$list" --list=$list "$file" "$target"
+                [ -f "$work/$which/$target" ] || : >"$work/$which/$target"
+            done
+            tally "$name <$(basename "$input") --list=$list" "$list.err" "$list.code" "$target"
+        done
     done
 done
 
