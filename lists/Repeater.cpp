@@ -10,8 +10,8 @@ namespace chanmill::lists {
 
 namespace {
 
-using unitrecord::kFrequencyCountBits;
 using unitrecord::kFrequencyCount;
+using unitrecord::kFrequencyCountBits;
 using unitrecord::kOffsetCount;
 using unitrecord::kOffsetCountBits;
 
@@ -135,9 +135,7 @@ const RepeaterRecordMap kRecord21{
 
 namespace {
 
-uint32_t frequencyCount(std::span<const unsigned char> r) {
-    return getField(r, kFrequencyCount);
-}
+uint32_t frequencyCount(std::span<const unsigned char> r) { return getField(r, kFrequencyCount); }
 
 void setFrequencyCount(std::span<unsigned char> r, uint32_t count) {
     setField(r, kFrequencyCount, count);
