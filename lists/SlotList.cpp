@@ -157,8 +157,7 @@ std::span<const unsigned char> shownPart(const Text& text, uint32_t width) {
 // change of a slot changes.
 class ChannelCalls {
   public:
-    explicit ChannelCalls(Radio& radio)
-        : radio_(radio.has(Field::yourCall) ? &radio : nullptr) {
+    explicit ChannelCalls(Radio& radio) : radio_(radio.has(Field::yourCall) ? &radio : nullptr) {
         if (radio_ != nullptr) calls_ = now();
     }
 

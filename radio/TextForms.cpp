@@ -2,7 +2,6 @@
 // getters, setters and tables that each model provides.
 
 #include "radio/TextForms.h"
-#include "radio/ValueTexts.h"
 
 #include <algorithm>
 #include <array>
