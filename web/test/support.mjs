@@ -271,7 +271,7 @@ export function nativeExport(file) {
 
 // A cell of the grid (drawn: its row in view).
 export function cell(page, ch, column) {
-  return page.locator(`tr[data-ch="${ch}"] td[data-column="${column}"]`);
+  return page.locator(`#channels tr[data-ch="${ch}"] td[data-column="${column}"]`);
 }
 
 // Edits a cell by double click, typing or choosing `value`, and Enter.
