@@ -51,15 +51,20 @@
         resolve({ok: false, error});
         return;
       }
+      let thrown = null;  // what a request refused at once with
       t.oncomplete = () => resolve({ok: true, value});
-      t.onabort = () => resolve({ok: false, error: t.error || new Error('the storage gave up')});
-      const abort = () => { try { t.abort(); } catch (e) { /* over already */ } };
+      t.onabort = () => resolve({ok: false,
+                                 error: t.error || thrown || new Error('the storage gave up')});
+      const abort = (error) => {
+        thrown = error;
+        try { t.abort(); } catch (e) { /* over already */ }
+      };
       try {
         const stores = {sessions: t.objectStore('sessions'), bases: t.objectStore('bases'),
                         steps: t.objectStore('steps')};
         Promise.resolve(work(stores)).then((v) => { value = v; }, abort);
       } catch (error) {
-        abort();
+        abort(error);
       }
     });
   }

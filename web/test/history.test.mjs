@@ -188,22 +188,15 @@ describe('nothing lost', () => {
   test('storage that fills up: a banner that stays, and an offer that says what it lost',
        async () => {
          const context = await browser.newContext({acceptDownloads: true});
+         await context.addInitScript(refuseStorageWhenFull);
          const page = await context.newPage();
          page.on('dialog', (dialog) => dialog.accept());
          await page.goto(server.url);
          await page.waitForSelector('body[data-ready="true"]');
-         // A quota of 3 MB more than the page uses, taken up by another
-         // database after the first edit.
-         const origin = new URL(server.url).origin;
-         const cdp = await context.newCDPSession(page);
-         const {usage} = await page.evaluate(() => navigator.storage.estimate());
-         await cdp.send('Storage.overrideQuotaForOrigin', {origin, quotaSize: usage + 3e6});
-         await page.reload();
-         await page.waitForSelector('body[data-ready="true"]');
          await openFile(page, sample);
          await editCell(page, '0', 6, 'STORED');
          await page.waitForSelector('body[data-kept-version="1"]');
-         await page.evaluate(fillStorage);
+         await page.evaluate(() => { self.storageFull = true; });
          await editCell(page, '1', 6, 'LOST');
          await page.waitForSelector('#storage-note:not([hidden])');
          assert.match(await page.textContent('#storage-note-text'), new RegExp(
@@ -212,8 +205,6 @@ describe('nothing lost', () => {
          assert.equal(await page.isVisible('#storage-note'), true, 'the banner stays');
          assert.equal(await page.textContent('#storage-save'), 'Save now');
 
-         await page.evaluate(() => new Promise((done) => { indexedDB.deleteDatabase('filler').onsuccess = done; }));
-         await cdp.send('Storage.overrideQuotaForOrigin', {origin});
          await page.reload();
          await page.waitForSelector('body[data-ready="true"]');
          assert.match(await page.textContent('#restore-list li'), new RegExp(
@@ -228,6 +219,24 @@ describe('nothing lost', () => {
          assert.ok((await saved(page)).equals(nativeImportChain([`CH No,Name\n0,"STORED"\n`])));
          await context.close();
        });
+
+  test('storage too small for the file: said when it is opened', async () => {
+    const {page, context} = await openPage(browser, server.url);
+    const cdp = await context.newCDPSession(page);
+    const origin = new URL(server.url).origin;
+    const {usage} = await page.evaluate(() => navigator.storage.estimate());
+    await cdp.send('Storage.overrideQuotaForOrigin', {origin, quotaSize: Math.floor(usage / 2)});
+    try {
+      await openFile(page, sample);
+      await page.waitForSelector('#storage-note:not([hidden])');
+      assert.equal(await page.textContent('#storage-note-text'),
+                   'This browser keeps no copy of IC-2820H.ICF (its storage is full): save your ' +
+                   'changes before you leave.');
+    } finally {
+      await cdp.send('Storage.overrideQuotaForOrigin', {origin});
+      await context.close();
+    }
+  });
 
   test('storage blocked (cookies off): one calm note, and the page works', async () => {
     const profile = mkdtempSync(join(tmpdir(), 'chanmill-profile-'));
@@ -326,28 +335,16 @@ describe('nothing lost', () => {
        });
 });
 
-// Runs in the page: another database takes up what the quota leaves.
-async function fillStorage() {
-  const db = await new Promise((done) => {
-    const request = indexedDB.open('filler', 1);
-    request.onupgradeneeded = () => request.result.createObjectStore('blobs');
-    request.onsuccess = () => done(request.result);
-  });
-  // Large pieces, then ever smaller ones, each until the storage refuses
-  // one: random bytes, which it cannot compress.
-  let n = 0;
-  for (let size = 1 << 16; size >= 256; size >>= 2) {
-    for (;;) {
-      const stored = await new Promise((done) => {
-        const t = db.transaction('blobs', 'readwrite');
-        t.objectStore('blobs').put(crypto.getRandomValues(new Uint8Array(size)).slice(), n++);
-        t.oncomplete = () => done(true);
-        t.onabort = () => done(false);
-      });
-      if (!stored) break;
-    }
-  }
-  db.close();
+// Runs in the page before its scripts: while `self.storageFull` is set, the
+// browser's storage refuses what is put into it, as a full one does. (A
+// quota that runs out in the middle of a visit cannot be made on purpose:
+// Chromium takes a page's quota when it opens its database.)
+function refuseStorageWhenFull() {
+  const put = IDBObjectStore.prototype.put;
+  IDBObjectStore.prototype.put = function (...args) {
+    if (self.storageFull) throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    return put.apply(this, args);
+  };
 }
 
 // The bytes of the sample after the command line imported each CSV in turn.
