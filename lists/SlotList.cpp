@@ -296,7 +296,7 @@ bool SlotImporter::readHeader(std::string& line) {
             diag::unknownHeader(err_, name);
             std::string names;
             for (const SlotColumn& c : facts_.columns) {
-                if (kept(map_, c.field)) names += (names.empty() ? "" : ", ") + std::string(c.name);
+                if (kept(map_, c.field)) names.append(names.empty() ? "" : ", ").append(c.name);
             }
             diag::listColumns(err_, names);
             return false;
@@ -532,7 +532,7 @@ void exportSlots(Radio& radio, ListKind kind, const SlotListMap& map, std::ostre
     const SlotImage image(radio, map);
     std::string text;
     for (const SlotColumn& column : facts.columns) {
-        if (kept(map, column.field)) text += (text.empty() ? "" : ",") + std::string(column.name);
+        if (kept(map, column.field)) text.append(text.empty() ? "" : ",").append(column.name);
     }
     text += "\r\n";
     for (uint32_t i = 0; i < map.slots; ++i) {
