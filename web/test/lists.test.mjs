@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {chanmill, downloadOf, ensureBuilt, launchBrowser, nativeImport, openFile, openPage,
+import {cell, chanmill, downloadOf, editCell, ensureBuilt, launchBrowser, nativeImport, openFile, openPage,
         scratchCopy, serveSite, sharedTestData} from './support.mjs';
 
 const icf = sharedTestData('icf');
@@ -23,21 +23,9 @@ after(async () => {
   await server?.close();
 });
 
-// A cell of the list grid (drawn: its row in view).
-function listCell(page, key, column) {
-  return page.locator(`#list-grid tr[data-ch="${key}"] td[data-column="${column}"]`);
-}
-
-async function editListCell(page, key, column, value) {
-  await listCell(page, key, column).dblclick();
-  const tag = await page.evaluate(() => document.getElementById('list-cell-editor').tagName);
-  if (tag === 'SELECT') {
-    await page.selectOption('#list-cell-editor', value);
-  } else {
-    await page.fill('#list-cell-editor', value);
-  }
-  await page.press('#list-cell-editor', 'Enter');
-}
+const kListGrid = {table: '#list-grid', editor: 'list-cell-editor'};
+const listCell = (page, key, column) => cell(page, key, column, kListGrid);
+const editListCell = (page, key, column, value) => editCell(page, key, column, value, kListGrid);
 
 // The command line's export of a list: its lines without their CR LF.
 function nativeList(file, kind) {
