@@ -109,6 +109,9 @@
   // Per column of the open file: {name, values, width, accepts}.
   function columns() { return opened.file.columns(); }
 
+  // The channel numbers of the open file's model: {first, count}.
+  function channels() { return opened.file.channels(); }
+
   // The cable jobs of the core (serial.js drives them).
   function cableReading(kenwood) { return module.CableJob.reading(kenwood); }
 
@@ -139,6 +142,6 @@
     return null;
   }
 
-  chanmill.core = {start, ready, open, exportCsv, change, preview, setBytes, bytes, columns,
+  chanmill.core = {start, ready, open, exportCsv, change, preview, setBytes, bytes, columns, channels,
                    cableReading, cableWriting, messagesOf, found, written: kWritten};
 })(self.chanmill = self.chanmill || {});

@@ -47,8 +47,9 @@
       for (const row of rows) {
         const cells = row.cells;
         for (let i = 0; i < cells.length; ++i) {
-          if (cells[i].text.length > this.textWidths[i]) {
-            this.textWidths[i] = cells[i].text.length;
+          const length = chanmill.csv.shownText(cells[i].text).length;
+          if (length > this.textWidths[i]) {
+            this.textWidths[i] = length;
             grown = true;
           }
         }
@@ -204,7 +205,16 @@
         const td = cells[column];
         td.id = `cell-${ch}-${column}`;
         const text = texts[column] ? texts[column].text : '';
-        if (td.textContent !== text) td.textContent = text;
+        const shown = chanmill.csv.shownText(text);
+        if (td.textContent !== shown) td.textContent = shown;
+        // A run of one escape is shown short; the cell keeps the whole text.
+        if (shown !== text) {
+          td.dataset.text = text;
+          td.title = `${text.length / 4} bytes that no text shows (${text.slice(0, 4)} each)`;
+        } else if (td.dataset.text !== undefined) {
+          delete td.dataset.text;
+          td.removeAttribute('title');
+        }
         if (column === invalid) td.setAttribute('aria-invalid', 'true');
         else if (td.hasAttribute('aria-invalid')) td.removeAttribute('aria-invalid');
       }

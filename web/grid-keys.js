@@ -94,7 +94,8 @@
       editor.element.remove();
       this.closing = false;
       editor.cell.classList.remove('editing');
-      editor.cell.textContent = this.byKey.get(editor.ch)?.cells[editor.column].text ?? '';
+      editor.cell.textContent =
+          chanmill.csv.shownText(this.byKey.get(editor.ch)?.cells[editor.column].text ?? '');
       this.editor = null;
       this.status.textContent = message || '';
       this.status.classList.toggle('problem', !!message);
@@ -251,9 +252,15 @@
         case 'Escape':
           this.select([ch], ch);
           return;
+        // Delete empties the cell of each selected row, as in a sheet; the
+        // channels themselves go only with Ctrl+Delete.
         case 'Delete':
           event.preventDefault();
-          this.host.erase();
+          if (ctrl) this.host.erase(); else this.host.clear();
+          return;
+        case 'Backspace':
+          event.preventDefault();
+          this.startEditing('');
           return;
         case 'a':
         case 'A':

@@ -15,8 +15,9 @@
 
   class Grid {
     // host: {commit(ch, column, text) -> a message when nothing was stored,
-    //        refusedEdit(message), erase(), changed() (selection, active cell
-    //        or view)}
+    //        refusedEdit(message), clear() (the active column of the selected
+    //        rows), erase() (the selected channels), changed() (selection,
+    //        active cell or view)}
     constructor(elements, host) {
       this.scroll = elements.scroll;
       this.table = elements.table;
@@ -92,7 +93,13 @@
     // changed in place, so that an edit costs the same with any number of
     // channels.
     setRows(rows, changed, replaced = null) {
+      const shaped = this.view !== this.rows;  // sorted or filtered
       this.rows = rows;
+      if (replaced && shaped) {
+        for (const row of replaced) this.byKey.set(row.ch, row);
+        this.keepView(replaced);
+        return;
+      }
       if (replaced) {
         for (const row of replaced) this.byKey.set(row.ch, row);
       } else {
@@ -100,6 +107,20 @@
         for (const ch of [...this.selected]) if (!this.byKey.has(ch)) this.selected.delete(ch);
       }
       this.updateView(replaced !== null);
+      // Channels came or went: the active cell stays in view where it went.
+      if (!replaced && shaped && this.active) this.setActive(this.active.ch, this.active.column);
+    }
+
+    // After an edit, a sorted or filtered view keeps its order, as a sheet
+    // does: the edited rows stay where they are (and shown) until the view is
+    // sorted or filtered again.
+    keepView(replaced) {
+      for (const row of replaced) {
+        const index = this.viewIndex.get(row.ch);
+        if (index !== undefined) this.view[index] = row;
+      }
+      this.render();
+      this.host.changed();
     }
 
     // The marks of refused and unnamed values; drawn with the next rows.

@@ -109,6 +109,14 @@ class OpenFile {
 
     val columns() { return columnsOf(session_.model()); }
 
+    // {first, count}: the channel numbers the model has.
+    val channels() {
+        val range = val::object();
+        range.set("first", session_.model().firstChannelNumber());
+        range.set("count", session_.model().channelCount());
+        return range;
+    }
+
   private:
     chanmill::ImageSession session_;
 };
@@ -208,7 +216,8 @@ EMSCRIPTEN_BINDINGS(chanmill) {
         .function("open", &OpenFile::open)
         .function("run", &OpenFile::run)
         .function("reload", &OpenFile::reload)
-        .function("columns", &OpenFile::columns);
+        .function("columns", &OpenFile::columns)
+        .function("channels", &OpenFile::channels);
     emscripten::class_<CableJob>("CableJob")
         .class_function("reading", &CableJob::reading)
         .class_function("writing", &CableJob::writing)
