@@ -80,8 +80,11 @@
     return exportCsv();
   }
 
-  // The export of the open file; `options` such as --format=chirp.
-  function exportCsv(options = []) { return runOpen(['chanmill', ...options, opened.arg]); }
+  // The export of the open file; `options` such as --format=chirp. Every
+  // stored value without a name is said (--verbose), as each marks its cell.
+  function exportCsv(options = []) {
+    return runOpen(['chanmill', '--verbose', ...options, opened.arg]);
+  }
 
   // `chanmill [options] -- NAME NAME [comment] < input`: the run, and the
   // file's bytes when it wrote them.
@@ -108,6 +111,9 @@
 
   // Per column of the open file: {name, values, width, accepts}.
   function columns() { return opened.file.columns(); }
+
+  // The same for the columns of one of its lists (`--list=` names).
+  function listColumns(kind) { return opened.file.listColumns(kind); }
 
   // The channel numbers of the open file's model: {first, count}.
   function channels() { return opened.file.channels(); }
@@ -143,5 +149,6 @@
   }
 
   chanmill.core = {start, ready, open, exportCsv, change, preview, setBytes, bytes, columns, channels,
+                   listColumns,
                    cableReading, cableWriting, messagesOf, found, written: kWritten};
 })(self.chanmill = self.chanmill || {});

@@ -13,7 +13,7 @@
       this.columns.forEach((column, i) => {
         const th = document.createElement('th');
         th.scope = 'col';
-        th.id = `head-${i}`;
+        th.id = `${this.prefix}head-${i}`;
         const button = document.createElement('button');
         button.type = 'button';
         button.tabIndex = -1;
@@ -182,7 +182,7 @@
       tr.className = mark ? mark.kind : '';
       const cells = tr.cells;
       const th = cells[0];
-      th.id = `cell-${ch}-0`;
+      th.id = `${this.prefix}cell-${ch}-0`;
       th.firstChild.data = ch;
       while (th.childNodes.length > 1) th.lastChild.remove();
       if (mark) {
@@ -203,7 +203,7 @@
       const texts = row.cells;
       for (let column = 1; column < cells.length; ++column) {
         const td = cells[column];
-        td.id = `cell-${ch}-${column}`;
+        td.id = `${this.prefix}cell-${ch}-${column}`;
         const text = texts[column] ? texts[column].text : '';
         const shown = chanmill.csv.shownText(text);
         if (td.textContent !== shown) td.textContent = shown;

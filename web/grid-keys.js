@@ -34,9 +34,9 @@
         element.value = initial === undefined ? shown : initial;
         element.dataset.shown = shown;
       }
-      element.id = 'cell-editor';
+      element.id = `${this.prefix}cell-editor`;
       element.setAttribute('aria-label', label);
-      if (info.width) element.setAttribute('aria-describedby', 'cell-status');
+      if (info.width) element.setAttribute('aria-describedby', this.status.id);
       cell.textContent = '';
       cell.append(element);
       cell.classList.add('editing');

@@ -18,7 +18,10 @@
     //        refusedEdit(message), clear() (the active column of the selected
     //        rows), erase() (the selected channels), changed() (selection,
     //        active cell or view)}
+    // elements: {scroll, table, status, prefix}: `prefix` begins the ids of
+    // the grid's cells and editor, so that two grids can share the page.
     constructor(elements, host) {
+      this.prefix = elements.prefix || '';
       this.scroll = elements.scroll;
       this.table = elements.table;
       this.status = elements.status;
