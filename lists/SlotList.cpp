@@ -346,16 +346,17 @@ bool SlotImporter::readCell(SlotField field, const char* cell, const Slot* curre
 
 void SlotImporter::refuse(std::string_view where, std::size_t cell, const char* text,
                           const std::string& rule) {
-    ++outcome_.refused;
-    if (!refusals_.show()) return;
     const char* column = cell < header_.size() && header_[cell] != nullptr ? header_[cell]->name
                                                                            : facts_.columns[0].name;
+    const std::string_view raw = rawCellAt(lines_->raw(), cell, separator_);
+    refuseLine(outcome_.lines, lines_->number(), column, raw, rule);
+    if (!refusals_.show()) return;
     if (cell == 0) {
         diag::listInvalidNumber(err_, where, text);
     } else {
         diag::listInvalidField(err_, where, column, text);
     }
-    diag::refusalDetail(err_, lines_->number(), rawCellAt(lines_->raw(), cell, separator_), rule);
+    diag::refusalDetail(err_, lines_->number(), raw, rule);
 }
 
 // Writes the slot; a slot that channels take their call signs from is not
@@ -381,11 +382,11 @@ bool SlotImporter::store(uint32_t slot, const Slot& now, std::string& users) {
 void SlotImporter::applyLine(std::string& line, const CsvLines& lines) {
     lines_ = &lines;
     if (const std::size_t at = lines.controlAt(); at != std::string::npos) {
-        ++outcome_.refused;
+        const std::string_view cell = cellHolding(lines.raw(), at, separator_);
+        refuseLine(outcome_.lines, lines.number(), "", cell, controlCharacterRule(separator_));
         if (!refusals_.show()) return;
         diag::controlCharacter(err_, lines.number(), lines.raw().substr(at, 1));
-        diag::refusalDetail(err_, lines.number(), cellHolding(lines.raw(), at, separator_),
-                            controlCharacterRule(separator_));
+        diag::refusalDetail(err_, lines.number(), cell, controlCharacterRule(separator_));
         return;
     }
     if (onlySeparators(line.c_str(), separator_)) return;
@@ -426,14 +427,15 @@ void SlotImporter::applyLine(std::string& line, const CsvLines& lines) {
     }
     std::string users;
     if (store(slot, now, users)) {
-        ++outcome_.loaded;
+        storeLine(outcome_.lines, lines.number(), !(now == current));
         return;
     }
-    ++outcome_.refused;
+    constexpr const char* kRule = "a slot no channel takes its call sign from";
+    const std::string_view raw = rawCellAt(lines.raw(), 0, separator_);
+    refuseLine(outcome_.lines, lines.number(), facts_.columns[0].name, raw, kRule);
     if (!refusals_.show()) return;
     diag::listSlotInUse(err_, where(slot), users);
-    diag::refusalDetail(err_, lines.number(), rawCellAt(lines.raw(), 0, separator_),
-                        "a slot no channel takes its call sign from");
+    diag::refusalDetail(err_, lines.number(), raw, kRule);
 }
 
 void SlotImporter::clearMissing() {
@@ -452,6 +454,8 @@ void SlotImporter::clearMissing() {
 }
 
 void SlotImporter::finish() {
+    outcome_.loaded = outcome_.lines.loaded;
+    outcome_.refused = outcome_.lines.refused;
     refusals_.end("refused lines");
     diag::linesLoaded(err_, outcome_.loaded);
     if (options_.eraseMissing) clearMissing();

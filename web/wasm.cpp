@@ -110,6 +110,14 @@ class OpenFile {
 
     val columns() { return columnsOf(session_.model()); }
 
+    // {first, count}: the channel numbers the model has.
+    val channels() {
+        val range = val::object();
+        range.set("first", session_.model().firstChannelNumber());
+        range.set("count", session_.model().channelCount());
+        return range;
+    }
+
     // listColumns(kind) -> [{name, values, width, accepts}] of a `--list=` list.
     val listColumns(std::string kind) {
         val columns = val::array();
@@ -226,6 +234,7 @@ EMSCRIPTEN_BINDINGS(chanmill) {
         .function("run", &OpenFile::run)
         .function("reload", &OpenFile::reload)
         .function("columns", &OpenFile::columns)
+        .function("channels", &OpenFile::channels)
         .function("listColumns", &OpenFile::listColumns);
     emscripten::class_<CableJob>("CableJob")
         .class_function("reading", &CableJob::reading)
