@@ -233,7 +233,7 @@ inline constexpr TableEntry kIcomTable[] = {
 };
 
 template <std::size_t N>
-constexpr ColumnTable<N> icomTable(const CsvColumn (&cells)[N]) {
+constexpr ColumnTable<N> icomTable(const std::array<CsvColumn, N>& cells) {
     ColumnTable<N> table;
     for (const TableEntry& entry : kIcomTable) {
         for (const CsvColumn& cell : cells) {
@@ -244,11 +244,36 @@ constexpr ColumnTable<N> icomTable(const CsvColumn (&cells)[N]) {
     }
     return table;
 }
+template <std::size_t N>
+constexpr ColumnTable<N> icomTable(const CsvColumn (&cells)[N]) {
+    return icomTable(std::to_array(cells));
+}
 
 // True when every cell has a place in the Icom table, exactly once.
+template <class Cells>
+constexpr bool fitsIcomTable(const Cells& cells) {
+    return icomTable(cells).count == std::size(cells);
+}
+
+// The cells with the column of `field` read and written by `codec` (a
+// model's own rule over a shared codec).
 template <std::size_t N>
-constexpr bool fitsIcomTable(const CsvColumn (&cells)[N]) {
-    return icomTable(cells).count == N;
+constexpr std::array<CsvColumn, N> withCodec(std::array<CsvColumn, N> cells, Field field,
+                                             const Codec& codec) {
+    for (CsvColumn& cell : cells) {
+        if (cell.field == field) cell.codec = &codec;
+    }
+    return cells;
+}
+
+// The cells of `a` followed by those of `b`.
+template <std::size_t N, std::size_t M>
+constexpr std::array<CsvColumn, N + M> joined(const std::array<CsvColumn, N>& a,
+                                              const std::array<CsvColumn, M>& b) {
+    std::array<CsvColumn, N + M> all{};
+    for (std::size_t i = 0; i < N; ++i) all[i] = a[i];
+    for (std::size_t i = 0; i < M; ++i) all[N + i] = b[i];
+    return all;
 }
 
 }  // namespace chanmill
