@@ -99,6 +99,16 @@ bool CsvColumn::write(Radio& radio, uint32_t index, uint32_t value) const {
     return false;
 }
 
+uint64_t CsvColumn::wideValue(const Radio& radio, uint32_t index) const {
+    const Records* run = runOf(place, index);
+    return run == nullptr ? 0 : RecordView(radio, run->at(index)).wide(place.bits);
+}
+
+bool CsvColumn::writeWide(Radio& radio, uint32_t index, uint64_t value) const {
+    const Records* run = runOf(place, index);
+    return run == nullptr || Record(radio, run->at(index)).set(place.bits, value);
+}
+
 std::span<const unsigned char> CsvColumn::bytes(const Radio& radio, uint32_t index) const {
     const Records* run = runOf(place, index);
     if (run == nullptr) return {};
@@ -211,6 +221,50 @@ bool parseName(const CsvColumn& c, Radio& radio, uint32_t index, const char* tex
 }
 void describeName(const CsvColumn& c, const Radio&, uint32_t, ColumnRule& rule) {
     forms::nameRule(rule, c.place.text.width, c.characters);
+}
+
+// ---- Six-bit names: six codes of 6 bits (character - 32), the first on top.
+
+constexpr std::size_t kSixBitLength = 6;
+
+bool inSixBitSet(const CsvColumn& c, unsigned char character) {
+    if (c.note == nullptr) return character >= c.characters.first && character <= c.characters.last;
+    return character != '\0' && std::strchr(c.note, character) != nullptr;
+}
+
+}  // namespace
+
+// A code outside the radio's characters is shown as the character it would
+// be in ASCII, and reported.
+bool formatSixBitName(const CsvColumn& c, const Radio& radio, uint32_t index, TextOut out) {
+    const uint64_t bits = c.wideValue(radio, index);
+    std::array<unsigned char, kSixBitLength> text{};
+    bool known = true;
+    for (std::size_t i = 0; i < kSixBitLength; ++i) {
+        text[i] = static_cast<unsigned char>(' ' + (bits >> 6 * (kSixBitLength - 1 - i) & 0x3F));
+        known = known && inSixBitSet(c, text[i]);
+    }
+    return forms::formatQuoted(text, out) && known;
+}
+
+// Cut to six characters; a name with a character the radio cannot show is
+// refused.
+bool parseSixBitName(const CsvColumn& c, Radio& radio, uint32_t index, const char* text) {
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (!inSixBitSet(c, static_cast<unsigned char>(*p))) return false;
+    }
+    uint64_t bits = 0;
+    std::size_t i = 0;
+    for (; i < kSixBitLength && text[i] != '\0'; ++i)
+        bits = bits << 6 | ((static_cast<unsigned char>(text[i]) - 32u) & 0x3Fu);
+    bits <<= 6 * (kSixBitLength - i);  // blanks (code 0) after the text
+    return c.writeWide(radio, index, bits);
+}
+
+namespace {
+
+void describeSixBitName(const CsvColumn& c, const Radio&, uint32_t, ColumnRule& rule) {
+    forms::nameRule(rule, kSixBitLength, c.characters);
 }
 
 // ---- Call signs
@@ -418,6 +472,7 @@ const Codec kStep{formatStep, parseStep, describeStep};
 const Codec kTone{formatTone, parseTone, describeTone};
 const Codec kDtcs{formatDtcs, parseDtcs, describeDtcs};
 const Codec kName{formatName, parseName, describeName};
+const Codec kSixBitName{formatSixBitName, parseSixBitName, describeSixBitName};
 const Codec kCallSign{formatCall, parseCall, describeCall};
 const Codec kBankLetter{formatBankLetter, parseBankLetter, describeBankLetter, storeBankLetter};
 const Codec kBankChannel{formatBankNumber, parseBankNumber, describeTwoDigits};

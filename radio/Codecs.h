@@ -27,6 +27,8 @@ bool parseStep(const CsvColumn& c, Radio& radio, uint32_t index, const char* tex
 void describeStep(const CsvColumn& c, const Radio& radio, uint32_t index, ColumnRule& rule);
 bool formatName(const CsvColumn& c, const Radio& radio, uint32_t index, TextOut out);
 void describeHertz(const CsvColumn& c, const Radio& radio, uint32_t index, ColumnRule& rule);
+bool formatSixBitName(const CsvColumn& c, const Radio& radio, uint32_t index, TextOut out);
+bool parseSixBitName(const CsvColumn& c, Radio& radio, uint32_t index, const char* text);
 
 // A call sign as a setter takes it: at most eight characters and a zero byte.
 using CallText = std::array<char, 9>;
@@ -41,6 +43,7 @@ extern const Codec kStep;
 extern const Codec kTone;
 extern const Codec kDtcs;
 extern const Codec kName;
+extern const Codec kSixBitName;
 extern const Codec kCallSign;
 extern const Codec kBankLetter;
 extern const Codec kBankChannel;
@@ -123,6 +126,16 @@ constexpr CsvColumn dtcs(Place place, Codes codes = forms::kDtcsCodes) {
 constexpr CsvColumn text(Place place, CharacterRange characters = {' ', '~'}) {
     CsvColumn c = make(Field::name, codec::kName, place, EmptyCell::text);
     c.characters = characters;
+    return c;
+}
+
+// A name of six 6-bit codes (character - 32) in the low 36 bits of a
+// `bits` place, the first on top, of the characters in `characters` (or,
+// where a radio has gaps in them, of those in `set`).
+constexpr CsvColumn sixBitName(Place place, CharacterRange characters, const char* set = nullptr) {
+    CsvColumn c = make(Field::name, codec::kSixBitName, place, EmptyCell::text);
+    c.characters = characters;
+    c.note = set;
     return c;
 }
 

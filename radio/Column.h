@@ -219,6 +219,9 @@ struct CsvColumn {
     }
     // Writes a number into the place as it is (it must fit the field).
     bool write(Radio& radio, uint32_t index, uint32_t value) const;
+    // The same for a field of up to 64 bits (`bits` only).
+    uint64_t wideValue(const Radio& radio, uint32_t index) const;
+    bool writeWide(Radio& radio, uint32_t index, uint64_t value) const;
     // A call-sign column's call sign, and storing one (the text's first
     // eight characters as they are).
     CallSign callSign(const Radio& radio, uint32_t index) const;

@@ -290,6 +290,14 @@ class Radio {
     std::string_view headerText() const { return header_; }
     std::span<const unsigned char> image() const { return image_; }
 
+    // A view of the image from `offset`, and of record `index` of `records`.
+    Record record(std::size_t offset) { return Record(*this, offset); }
+    RecordView record(std::size_t offset) const { return RecordView(*this, offset); }
+    Record record(const Records& records, uint32_t index) { return record(records.at(index)); }
+    RecordView record(const Records& records, uint32_t index) const {
+        return record(records.at(index));
+    }
+
     // The journal keeps the old contents of every byte written while it is
     // open, so that a CSV line that cannot be applied can be undone exactly.
     void openJournal();
@@ -300,13 +308,6 @@ class Radio {
     bool journalChanged() const;
 
   protected:
-    Record record(std::size_t offset) { return Record(*this, offset); }
-    RecordView record(std::size_t offset) const { return RecordView(*this, offset); }
-    // Record `index` of `records`.
-    Record record(const Records& records, uint32_t index) { return record(records.at(index)); }
-    RecordView record(const Records& records, uint32_t index) const {
-        return record(records.at(index));
-    }
     // The comment kept in `area` of the image, for getModelName.
     void commentIn(FixedText area, CommentBuffer& comment) const;
     // Stores a given comment in `area`, padded with `fill` and cut to fit.

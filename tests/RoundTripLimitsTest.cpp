@@ -3,7 +3,6 @@
 // escapes.
 
 #include "models/Ic7300.h"
-#include "models/Id800.h"
 #include "tests/TestSupport.h"
 
 namespace chanmill::test {
@@ -77,7 +76,8 @@ TEST(RoundTripLimits, TheRawNumberOfAStoredValueWithoutTextIsKeptWhenItComesBack
 
 TEST(RoundTripLimits, Id800RefusesBanksItDoesNotHave) {
     std::vector<unsigned char> image(16384, 0xFF);
-    Id800 radio("27880200\n", image);
+    const auto radioModel = makeModel("Icom ID-800H", "27880200\n", image);
+    Radio& radio = *radioModel;
     radio.setChannelUsed(0, true);
     EXPECT_TRUE(radio.parse(Field::bankGroup, 0, "J"));
     EXPECT_FALSE(radio.parse(Field::bankGroup, 0, "L"));
