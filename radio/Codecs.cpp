@@ -316,6 +316,8 @@ void describeCall(const CsvColumn&, const Radio&, uint32_t, ColumnRule& rule) {
     rule.text = "at most 8 characters: letters, digits, blanks and '/' (stored upper-case)";
 }
 
+}  // namespace
+
 // ---- Banks
 
 constexpr uint32_t kReported = 0x100;
@@ -371,6 +373,8 @@ bool parseBankNumber(const CsvColumn& c, Radio& radio, uint32_t index, const cha
 void describeTwoDigits(const CsvColumn&, const Radio&, uint32_t, ColumnRule& rule) {
     rule.text = forms::numberRule("a number", 0, kMaxTwoDigits, 2);
 }
+
+namespace {
 
 // ---- Numbers, filters, skip
 

@@ -27,6 +27,10 @@ bool parseStep(const CsvColumn& c, Radio& radio, uint32_t index, const char* tex
 void describeStep(const CsvColumn& c, const Radio& radio, uint32_t index, ColumnRule& rule);
 bool formatName(const CsvColumn& c, const Radio& radio, uint32_t index, TextOut out);
 void describeHertz(const CsvColumn& c, const Radio& radio, uint32_t index, ColumnRule& rule);
+bool formatBankLetter(const CsvColumn& c, const Radio& radio, uint32_t index, TextOut out);
+bool parseBankLetter(const CsvColumn& c, Radio& radio, uint32_t index, const char* text);
+bool parseBankNumber(const CsvColumn& c, Radio& radio, uint32_t index, const char* text);
+void describeTwoDigits(const CsvColumn& c, const Radio& radio, uint32_t index, ColumnRule& rule);
 bool formatSixBitName(const CsvColumn& c, const Radio& radio, uint32_t index, TextOut out);
 bool parseSixBitName(const CsvColumn& c, Radio& radio, uint32_t index, const char* text);
 
@@ -268,8 +272,14 @@ constexpr bool fitsIcomTable(const Cells& cells) {
     return icomTable(cells).count == std::size(cells);
 }
 
-// The cells with the column of `field` read and written by `codec` (a
-// model's own rule over a shared codec).
+// The column read and written by `codec` (a model's own rule over a shared
+// codec).
+constexpr CsvColumn withCodec(const Codec& codec, CsvColumn column) {
+    column.codec = &codec;
+    return column;
+}
+
+// The cells with the column of `field` read and written by `codec`.
 template <std::size_t N>
 constexpr std::array<CsvColumn, N> withCodec(std::array<CsvColumn, N> cells, Field field,
                                              const Codec& codec) {
