@@ -2,7 +2,6 @@
 // comes back unchanged keeps them, and bytes no text can show travel as
 // escapes.
 
-#include "models/Ic7300.h"
 #include "tests/TestSupport.h"
 
 namespace chanmill::test {
@@ -57,7 +56,8 @@ TEST(RoundTripLimits, BytesATextCannotShowLeaveAsEscapesAndComeBack) {
 
 TEST(RoundTripLimits, TheRawNumberOfAStoredValueWithoutTextIsKeptWhenItComesBack) {
     std::vector<unsigned char> image(8224, 0xFF);
-    Ic7300 radio("", image);
+    const auto radioModel = makeModel("Icom IC-7300", "", image);
+    Radio& radio = *radioModel;
     radio.setChannelUsed(0, true);
     radio.setValue(Field::mode, 0, 0);
     radio.setValue(Field::filter, 0, 1);
