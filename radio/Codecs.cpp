@@ -210,6 +210,8 @@ void describeDtcs(const CsvColumn& c, const Radio&, uint32_t, ColumnRule& rule) 
     forms::dtcsRule(rule, c.codes);
 }
 
+}  // namespace
+
 // ---- Names
 
 // A name the radio cannot show as typed is refused, not stored mangled: a
@@ -222,6 +224,8 @@ bool parseName(const CsvColumn& c, Radio& radio, uint32_t index, const char* tex
 void describeName(const CsvColumn& c, const Radio&, uint32_t, ColumnRule& rule) {
     forms::nameRule(rule, c.place.text.width, c.characters);
 }
+
+namespace {
 
 // ---- Six-bit names: six codes of 6 bits (character - 32), the first on top.
 

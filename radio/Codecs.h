@@ -26,6 +26,8 @@ bool formatStep(const CsvColumn& c, const Radio& radio, uint32_t index, TextOut 
 bool parseStep(const CsvColumn& c, Radio& radio, uint32_t index, const char* text);
 void describeStep(const CsvColumn& c, const Radio& radio, uint32_t index, ColumnRule& rule);
 bool formatName(const CsvColumn& c, const Radio& radio, uint32_t index, TextOut out);
+bool parseName(const CsvColumn& c, Radio& radio, uint32_t index, const char* text);
+void describeName(const CsvColumn& c, const Radio& radio, uint32_t index, ColumnRule& rule);
 void describeHertz(const CsvColumn& c, const Radio& radio, uint32_t index, ColumnRule& rule);
 bool formatBankLetter(const CsvColumn& c, const Radio& radio, uint32_t index, TextOut out);
 bool parseBankLetter(const CsvColumn& c, Radio& radio, uint32_t index, const char* text);
