@@ -421,18 +421,6 @@ void describeSkip(const CsvColumn&, const Radio&, uint32_t, ColumnRule& rule) {
     forms::listRule(rule, forms::namesOf(forms::kSkipNames));
 }
 
-// ---- The model's virtual operations
-
-bool formatVirtual(const CsvColumn& c, const Radio& radio, uint32_t index, TextOut out) {
-    return (const_cast<Radio&>(radio).*c.operations.format)(index, out);
-}
-bool parseVirtual(const CsvColumn& c, Radio& radio, uint32_t index, const char* text) {
-    return (radio.*c.operations.parse)(index, text);
-}
-void describeVirtual(const CsvColumn& c, const Radio& radio, uint32_t index, ColumnRule& rule) {
-    (const_cast<Radio&>(radio).*c.operations.describe)(index, rule);
-}
-
 }  // namespace
 
 bool formatNamed(const CsvColumn& c, const Radio& radio, uint32_t index, TextOut out) {
@@ -516,8 +504,5 @@ bool formatCallSign(const CallSign& call, TextOut out) {
     out[10] = '\0';
     return true;
 }
-
-const Codec kVirtualOperationsCodec{codec::formatVirtual, codec::parseVirtual,
-                                    codec::describeVirtual};
 
 }  // namespace chanmill

@@ -666,7 +666,7 @@ TEST(GenericFiles, HeaderFormsCommentsAndRaggedRowsAreAccepted) {
     EXPECT_EQ(rows.at("2").at("Frequency"), "146.540000");
     EXPECT_EQ(rows.at("3").at("Name"), "Three");
     const auto nameOf = [&](uint32_t ch) {
-        const auto bytes = radio->getName(ch);
+        const auto bytes = radio->column(Field::name)->bytes(*radio, ch);
         return trimmed(std::string(bytes.begin(), bytes.end()));
     };
     EXPECT_FALSE(radio->isChannelUsed(4));

@@ -150,7 +150,7 @@ TEST(Id800, NamesArePackedIntoThirtySixBits) {
     image[rec(3) + 11] = 0xFF;
     const auto radioModel = makeModel("Icom ID-800H", kHeader, image);
     Radio& radio = *radioModel;
-    radio.setName(3, "CQ");
+    radio.parse(Field::name, 3, "CQ");
     EXPECT_EQ(radio.image()[rec(3) + 11], 0xF8);
 }
 
