@@ -3,16 +3,19 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "clone/CivJob.h"
 #include "clone/CloneJob.h"
 #include "driver/Driver.h"
 #include "driver/Loader.h"
 #include "driver/Options.h"
 #include "driver/OutputFile.h"
 #include "driver/Platform.h"
+#include "models/CivRadios.h"
 #include "radio/Diagnostics.h"
 
 namespace chanmill {
@@ -193,18 +196,26 @@ bool Pump::run() {
     }
 }
 
-bool openPort(platform::SerialPort& port, const std::string& name, std::ostream& err) {
-    if (port.open(name, clone::kStartBaud)) return true;
+bool openPort(platform::SerialPort& port, const std::string& name, std::ostream& err,
+              platform::SerialPort::Lines lines = platform::SerialPort::Lines::dtrAndRts) {
+    if (port.open(name, clone::kStartBaud, lines)) return true;
     const std::string reason = platform::lastErrorText();
     diag::portNotOpened(err, name);
     diag::systemReason(err, reason);
     return false;
 }
 
-int readRadio(const std::string& portName, const std::string& target, std::ostream& err,
-              const clone::Timing& timing) {
-    std::ostringstream relay;
-    clone::ReadJob job(clone::familyOf(imageFormOf(target)), timing, relay, target);
+// Some CI-V interfaces key the transmitter on RTS.
+constexpr auto kCivLines = platform::SerialPort::Lines::dtrOnly;
+
+clone::CivLine civLine(const Options& options) {
+    return {static_cast<unsigned char>(options.civAddress), options.baud, 0};
+}
+
+// Runs a read job and saves what it read into `target`.
+template <class ReadingJob>
+int readInto(ReadingJob& job, std::ostringstream& relay, const std::string& portName,
+             const std::string& target, platform::SerialPort::Lines lines, std::ostream& err) {
     err << relay.str();
     relay.str("");
     // The target is made ready first: a read takes minutes, and a target that
@@ -217,7 +228,7 @@ int readRadio(const std::string& portName, const std::string& target, std::ostre
         return kFailure;
     }
     platform::SerialPort port;
-    if (!openPort(port, portName, err)) return kFailure;
+    if (!openPort(port, portName, err, lines)) return kFailure;
     if (!Pump(job, port, portName, relay, err).run()) return kFailure;
     if (!file.write(job.file().data(), job.file().size()) || !file.finish()) {
         const std::string reason = platform::lastErrorText();
@@ -229,10 +240,61 @@ int readRadio(const std::string& portName, const std::string& target, std::ostre
     return kSuccess;
 }
 
+int readRadio(const Options& options, const std::string& target, std::ostream& err,
+              const clone::Timing& timing) {
+    const std::string portName(options.readPort);
+    std::ostringstream relay;
+    if (!options.radio.empty()) {
+        const civ::CivModel* model = civ::civModelNamed(options.radio);
+        if (model->runs.empty()) {
+            diag::civRefusedModel(err, model->displayName, model->refusal);
+            return kFailure;
+        }
+        clone::CivReadJob job(*model, civLine(options), timing, relay);
+        return readInto(job, relay, portName, target, kCivLines, err);
+    }
+    clone::ReadJob job(clone::familyOf(imageFormOf(target)), timing, relay, target);
+    return readInto(job, relay, portName, target, platform::SerialPort::Lines::dtrAndRts, err);
+}
+
+// A CI-V snapshot is written channel by channel; any other file by clone.
+int writeCiv(const Options& options, std::span<const unsigned char> snapshot, std::ostream& out,
+             std::ostream& err, const clone::Timing& timing) {
+    std::ostringstream relay;
+    std::unique_ptr<clone::CivWriteJob> job =
+        clone::CivWriteJob::create(snapshot, civLine(options), timing, relay);
+    err << relay.str();
+    relay.str("");
+    if (!job) return kFailure;
+    if (job->nothingToWrite()) return kSuccess;
+    if (options.dryRun) {
+        const bool listed = job->listFrames(out);
+        err << relay.str();
+        return listed ? kSuccess : kFailure;
+    }
+    platform::SerialPort port;
+    const std::string portName(options.writePort);
+    if (!openPort(port, portName, err, kCivLines)) return kFailure;
+    return Pump(*job, port, portName, relay, err).run() ? kSuccess : kFailure;
+}
+
 int writeRadio(const Options& options, const std::string& source, std::ostream& out,
                std::ostream& err, const clone::Timing& timing) {
     std::ifstream file;
     if (!openImageFile(file, source, err)) return kFailure;
+    if (imageFormOf(source) == ImageForm::binary) {
+        const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
+                                               std::istreambuf_iterator<char>());
+        if (civ::snapshot::modelOf(bytes) != nullptr)
+            return writeCiv(options, bytes, out, err, timing);
+        file.clear();
+        file.seekg(0);
+    }
+    if (options.civAddress != 0 || options.baud != 0) {
+        diag::cableParameters(err, options.baud != 0 ? "--baud" : "--civ-address",
+                              "applies to radios reached over CI-V");
+        return kParameters;
+    }
     std::ostringstream relay;
     std::unique_ptr<clone::WriteJob> job = cableWriteJob(
         file, imageFormOf(source), {.ignoreRevision = options.ignoreRevision}, timing, err, relay);
@@ -287,7 +349,28 @@ int runCable(const Options& options, std::ostream& out, std::ostream& err,
         return kParameters;
     }
     const std::string file(options.files.front());
-    if (reading) return readRadio(std::string(options.readPort), file, err, timing);
+    if (!options.radio.empty()) {
+        if (!reading) {
+            diag::cableParameters(err, "--radio",
+                                  "applies to --read-radio; a write takes the radio from the file");
+            return kParameters;
+        }
+        if (civ::civModelNamed(options.radio) == nullptr) {
+            diag::badOption(err, "--radio", options.radio, false,
+                            "IC-9700, IC-9700-SAT, IC-7100, IC-7300 or IC-705");
+            return kParameters;
+        }
+        if (imageFormOf(file) == ImageForm::hexClone) {
+            diag::cableParameters(err, "--radio",
+                                  "reads into a snapshot file, whose name does not end in .ICF");
+            return kParameters;
+        }
+    } else if (reading && (options.civAddress != 0 || options.baud != 0)) {
+        diag::cableParameters(err, options.baud != 0 ? "--baud" : "--civ-address",
+                              "applies to radios reached over CI-V: name one with --radio");
+        return kParameters;
+    }
+    if (reading) return readRadio(options, file, err, timing);
     return writeRadio(options, file, out, err, timing);
 }
 

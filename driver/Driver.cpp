@@ -156,6 +156,14 @@ int runWith(std::span<const std::string_view> argv, LoadedImage* kept, std::istr
         return kParameters;
     }
     if (!options.readPort.empty() || !options.writePort.empty()) return runCable(options, out, err);
+    if (!options.radio.empty() || options.civAddress != 0 || options.baud != 0) {
+        diag::cableParameters(err,
+                              !options.radio.empty() ? "--radio"
+                              : options.baud != 0    ? "--baud"
+                                                     : "--civ-address",
+                              "applies to --read-radio and --write-radio");
+        return kParameters;
+    }
     // The program's name and the file names: the argument list without options.
     std::vector<std::string_view> args;
     if (!argv.empty()) args.push_back(argv.front());

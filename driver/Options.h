@@ -28,6 +28,9 @@ struct Options {
     std::string_view writePort;                 // write the file into the radio on this port
     bool ignoreRevision = false;          // write although the radio states another memory revision
     bool verbose = false;                 // every repeated diagnostic, not only the first of a kind
+    std::string_view radio;               // read this radio over CI-V ("IC-9700")
+    unsigned civAddress = 0;              // its CI-V address; 0: the radio's own
+    uint32_t baud = 0;                    // its CI-V speed; 0: found
     std::vector<std::string_view> files;  // old image, new image, comment: as given
 };
 

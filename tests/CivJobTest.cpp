@@ -299,4 +299,84 @@ TEST(CivWrite, ADryRunListsTheFramesOfTheChangedChannels) {
     EXPECT_TRUE(radio.written.empty());
 }
 
+#ifndef _WIN32
+
+// The commands as a user types them, an echoing line, another speed.
+TEST(CivTerminal, ARadioIsReadAndWrittenThroughThePort) {
+    const Subject s = subjects()[0];
+    CivRadioSetup setup = setupOf(s);
+    setup.echo = true;
+    setup.baud = 19200;
+    CivTransceiver radio(setup);
+    TempDir dir;
+    const auto target = dir / "ic9700.civ";
+    {
+        PseudoTerminalRadio line(radio);
+        const RunResult r =
+            runProgram({"--read-radio=" + line.portName(), "--radio=ic-9700", target.string()});
+        line.stop();
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(withoutBanner(r.err), kExperimental +
+                                            "--- Read 297 channels from the Icom IC-9700: 2 in use "
+                                            "---\n--- Icom IC-9700 read into '" +
+                                            target.string() + "' ---\n");
+    }
+    std::string file = readFile(target);
+    file[civ::snapshot::nowAt(model("IC-9700"), s.slot) + 48] = 'r';
+    writeFile(target, file);
+    PseudoTerminalRadio line(radio);
+    const RunResult w = runProgram({"--write-radio", line.portName(), target.string()});
+    line.stop();
+    EXPECT_EQ(w.code, 0) << w.err;
+    EXPECT_EQ(radio.channels().at(s.channel)[48], 'r');
+    EXPECT_EQ(radio.written, std::vector<CivChannel>{s.channel});
+    EXPECT_TRUE(radio.problems.empty()) << radio.problems.front();
+}
+
+TEST(CivOptions, TheRadioItsAddressAndSpeedAreNamedWhereTheyApply) {
+    const std::string kRadios = "IC-9700, IC-9700-SAT, IC-7100, IC-7300 or IC-705";
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--read-radio=COM3", "--radio=IC-9000", "a.civ"},
+         3,
+         "*** Parameter error;  invalid value 'IC-9000' for option --radio ***\n  --radio takes " +
+             kRadios + "\n"},
+        {{"--read-radio=COM3", "--radio=IC-9700", "a.ICF"},
+         3,
+         "*** Parameter error;  --radio reads into a snapshot file, whose name does not end in "
+         ".ICF ***\n"},
+        {{"--read-radio=COM3", "--baud=19200", "a.ICF"},
+         3,
+         "*** Parameter error;  --baud applies to radios reached over CI-V: name one with --radio "
+         "***\n"},
+        {{"--civ-address=E0", "a.civ"},
+         3,
+         "*** Parameter error;  invalid value 'E0' for option --civ-address ***\n  --civ-address "
+         "takes a CI-V address in hexadecimal, 01 to DF\n"},
+        {{"--baud=1200", "a.civ"},
+         3,
+         "*** Parameter error;  invalid value '1200' for option --baud ***\n  --baud takes 4800, "
+         "9600, 19200, 38400, 57600 or 115200\n"},
+        {{"--radio=IC-9700", "a.civ"},
+         3,
+         "*** Parameter error;  --radio applies to --read-radio and --write-radio ***\n"},
+        {{"--read-radio=COM3", "--radio=IC-705", "a.civ"},
+         2,
+         "*** The Icom IC-705 cannot be read or written over CI-V: no source at hand says how "
+         "its memory groups and channels are numbered, nor where its split block and name lie "
+         "in a channel's record, and chanmill does not guess a memory layout ***\n"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = runProgram(c.args);
+        EXPECT_EQ(r.code, c.code) << c.err;
+        EXPECT_EQ(withoutBanner(r.err), c.err);
+    }
+}
+
+#endif
+
 }  // namespace chanmill::test
