@@ -201,7 +201,11 @@ bool openPort(platform::SerialPort& port, const std::string& name, std::ostream&
     if (port.open(name, clone::kStartBaud, lines)) return true;
     const std::string reason = platform::lastErrorText();
     diag::portNotOpened(err, name);
-    diag::systemReason(err, reason);
+    if (port.notSerial() != nullptr) {
+        diag::portNotSerial(err, port.notSerial());
+    } else {
+        diag::systemReason(err, reason);
+    }
     return false;
 }
 
@@ -212,30 +216,47 @@ clone::CivLine civLine(const Options& options) {
     return {static_cast<unsigned char>(options.civAddress), options.baud, 0};
 }
 
-// Runs a read job and saves what it read into `target`.
+// The largest file a read of a radio of `family` can make: the room reserved
+// for it before the read.
+std::size_t largestFile(clone::Family family) {
+    std::size_t largest = 0;
+    if (family == clone::Family::kenwood) {
+        for (const clone::KenwoodModel& m : clone::kenwoodModels())
+            largest = std::max(largest, m.fileHeader.size() + m.blocks * clone::kKenwoodBlock);
+        return largest;
+    }
+    // Two digits a byte, and each line's address, count and line end; the
+    // header and the check line are a few hundred bytes.
+    for (const clone::IcomModel& m : clone::icomModels())
+        largest = std::max<std::size_t>(largest, m.imageLength);
+    constexpr std::size_t kHeaderAndCheckLine = 4096;
+    return largest * 2 + (largest / 16 + 1) * 8 + kHeaderAndCheckLine;
+}
+
+// Runs a read job and saves what it read into `target`, which is given room
+// for `largest` bytes first.
 template <class ReadingJob>
 int readInto(ReadingJob& job, std::ostringstream& relay, const std::string& portName,
-             const std::string& target, platform::SerialPort::Lines lines, std::ostream& err) {
+             const std::string& target, std::size_t largest, platform::SerialPort::Lines lines,
+             std::ostream& err) {
     err << relay.str();
     relay.str("");
-    // The target is made ready first: a read takes minutes, and a target that
-    // cannot be written is better known before.
+    // The target is made ready first, with room for the largest file: a read
+    // takes minutes, and a target that cannot be written is better known before.
     OutputFile file;
-    if (!file.open(target)) {
-        const std::string reason = platform::lastErrorText();
-        diag::unableToWrite(err, target);
-        diag::systemReason(err, reason);
+    if (!file.open(target) || !file.reserve(largest)) {
+        reportSaveFailure(err, target, file);
         return kFailure;
     }
+    if (!file.reserveFailure().empty()) diag::roomNotReserved(err, file.reserveFailure());
     platform::SerialPort port;
     if (!openPort(port, portName, err, lines)) return kFailure;
     if (!Pump(job, port, portName, relay, err).run()) return kFailure;
     if (!file.write(job.file().data(), job.file().size()) || !file.finish()) {
-        const std::string reason = platform::lastErrorText();
-        diag::unableToWrite(err, target);
-        diag::systemReason(err, reason);
+        reportSaveFailure(err, target, file);
         return kFailure;
     }
+    reportSaveNotes(err, target, file);
     diag::savedFromRadio(err, job.modelName(), target);
     return kSuccess;
 }
@@ -251,10 +272,13 @@ int readRadio(const Options& options, const std::string& target, std::ostream& e
             return kFailure;
         }
         clone::CivReadJob job(*model, civLine(options), timing, relay);
-        return readInto(job, relay, portName, target, kCivLines, err);
+        return readInto(job, relay, portName, target, civ::snapshot::fileLength(*model), kCivLines,
+                        err);
     }
-    clone::ReadJob job(clone::familyOf(imageFormOf(target)), timing, relay, target);
-    return readInto(job, relay, portName, target, platform::SerialPort::Lines::dtrAndRts, err);
+    const clone::Family family = clone::familyOf(imageFormOf(target));
+    clone::ReadJob job(family, timing, relay, target);
+    return readInto(job, relay, portName, target, largestFile(family),
+                    platform::SerialPort::Lines::dtrAndRts, err);
 }
 
 // A CI-V snapshot is written channel by channel; any other file by clone.
@@ -280,7 +304,7 @@ int writeCiv(const Options& options, std::span<const unsigned char> snapshot, st
 
 int writeRadio(const Options& options, const std::string& source, std::ostream& out,
                std::ostream& err, const clone::Timing& timing) {
-    std::ifstream file;
+    platform::InputFile file;
     if (!openImageFile(file, source, err)) return kFailure;
     if (imageFormOf(source) == ImageForm::binary) {
         const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),

@@ -339,6 +339,14 @@ void inputIsFolder(std::ostream& err, std::string_view name) {
     print(err, "  It is a folder, not an image file\n");
 }
 
+void inputNotAFile(std::ostream& err, std::string_view kind) {
+    print(err, "  It is %s, not an image file\n", shown(kind).c_str());
+}
+
+void standardInputIsFolder(std::ostream& err) {
+    print(err, "*** Standard input is a folder, not a CSV table ***\n");
+}
+
 void unableToLoadStdin(std::ostream& err) { print(err, "*** Unable to load file 'stdin' ***\n"); }
 
 void unableToWrite(std::ostream& err, std::string_view name) {
@@ -351,6 +359,39 @@ void systemReason(std::ostream& err, std::string_view reason) {
 
 void folderReason(std::ostream& err, std::string_view folder, std::string_view reason) {
     print(err, "  No new file can be made in the folder '%s': %s\n", shownName(folder).c_str(),
+          shown(reason, kNameLimit).c_str());
+}
+
+void foreignLink(std::ostream& err, std::string_view link, std::string_view folder,
+                 unsigned owner) {
+    print(err,
+          "  '%s' is a symbolic link of another user (user ID %u) in the shared folder '%s' "
+          "(sticky, writable by everyone): such a link is not followed\n",
+          shownName(link).c_str(), owner, shownName(folder).c_str());
+}
+
+void targetNotAFile(std::ostream& err, std::string_view kind) {
+    print(err, "  It is %s, not a file: an image is saved only as a regular file\n",
+          shown(kind).c_str());
+}
+
+void nameTooLong(std::ostream& err, std::size_t length, std::string_view folder, std::size_t most) {
+    print(err, "  The name is %u bytes long; the folder '%s' takes names of at most %u bytes\n",
+          static_cast<unsigned>(length), shownName(folder).c_str(), static_cast<unsigned>(most));
+}
+
+void otherNamesKeepOldImage(std::ostream& err, std::string_view name, unsigned others) {
+    print(err,
+          "--- Note: '%s' had %u other name%s (hard link%s), which still hold%s the old image: "
+          "the new image is a new file under this name only ---\n",
+          shownName(name).c_str(), others, others == 1 ? "" : "s", others == 1 ? "" : "s",
+          others == 1 ? "s" : "");
+}
+
+void folderNotSynced(std::ostream& err, std::string_view reason) {
+    print(err,
+          "--- Note: the new image is saved, but its folder could not be synced (%s): after a "
+          "power loss the old image may be back ---\n",
           shown(reason, kNameLimit).c_str());
 }
 
@@ -626,7 +667,26 @@ void portFailed(std::ostream& err, std::string_view port) {
     print(err, "*** The port '%s' failed ***\n", shown(port, kNameLimit).c_str());
 }
 
-void cableNoAnswer(std::ostream& err, bool kenwood) {
+void portNotSerial(std::ostream& err, std::string_view kind) {
+    print(err, "  It is %s, not a serial port\n", shown(kind).c_str());
+}
+
+void roomNotReserved(std::ostream& err, std::string_view reason) {
+    print(err,
+          "--- Note: no room could be reserved for the file before the read (%s): the disk "
+          "may yet be found full at the end ---\n",
+          shown(reason, kNameLimit).c_str());
+}
+
+void cableNoAnswer(std::ostream& err, bool kenwood, std::size_t heard, std::string_view first) {
+    if (heard > 0) {
+        print(err,
+              "*** No answer from the radio at any of the %s speeds, but %u bytes that are none "
+              "(%s): check the cable, the radio's speed setting, and that nothing else sends "
+              "on the line ***\n",
+              kenwood ? "TH-D74's" : "radio's", static_cast<unsigned>(heard), shown(first).c_str());
+        return;
+    }
     print(err, kenwood ? "*** No answer from the radio at any of the TH-D74's speeds: check the "
                          "cable and that the radio is on ***\n"
                        : "*** No answer from the radio: check the cable, and that the radio is "

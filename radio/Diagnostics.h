@@ -60,6 +60,9 @@ void fileNotFound(std::ostream& err, std::string_view name);
 // system's reason follows on a line of its own (systemReason).
 void unableToRead(std::ostream& err, std::string_view name);
 void inputIsFolder(std::ostream& err, std::string_view name);
+// The second line after unableToRead of a FIFO, a device or a socket.
+void inputNotAFile(std::ostream& err, std::string_view kind);
+void standardInputIsFolder(std::ostream& err);
 void unableToLoadStdin(std::ostream& err);
 void nothingWritten(std::ostream& err);
 void commentNotStorable(std::ostream& err, std::string_view comment);
@@ -74,6 +77,13 @@ void unableToWrite(std::ostream& err, std::string_view name);
 void systemReason(std::ostream& err, std::string_view reason);
 // The reason a new file could not be made beside the target.
 void folderReason(std::ostream& err, std::string_view folder, std::string_view reason);
+// The second line after unableToWrite: why the save was refused.
+void foreignLink(std::ostream& err, std::string_view link, std::string_view folder, unsigned owner);
+void targetNotAFile(std::ostream& err, std::string_view kind);
+void nameTooLong(std::ostream& err, std::size_t length, std::string_view folder, std::size_t most);
+// A save replaced a file that had other names (hard links): they keep the old image.
+void otherNamesKeepOldImage(std::ostream& err, std::string_view name, unsigned others);
+void folderNotSynced(std::ostream& err, std::string_view reason);
 void nameDoesNotMatchForm(std::ostream& err, std::string_view name, bool hexClone);
 void readingCsvFromTerminal(std::ostream& err);
 
@@ -150,7 +160,14 @@ void cableExperimental(std::ostream& err);
 void cableParameters(std::ostream& err, std::string_view option, std::string_view problem);
 void portNotOpened(std::ostream& err, std::string_view port);
 void portFailed(std::ostream& err, std::string_view port);
-void cableNoAnswer(std::ostream& err, bool kenwood);
+// The second line after portNotOpened: the name is no serial port but `kind`.
+void portNotSerial(std::ostream& err, std::string_view kind);
+// The file a radio is read into could have no room reserved before the read.
+void roomNotReserved(std::ostream& err, std::string_view reason);
+// `heard` bytes came all the same (the first of them `first`, as hex), none
+// an answer.
+void cableNoAnswer(std::ostream& err, bool kenwood, std::size_t heard = 0,
+                   std::string_view first = {});
 void cableQueryRefused(std::ostream& err);
 // After no answer: the file name chose the protocol a read speaks.
 void cableFamilyChosenBy(std::ostream& err, std::string_view file, bool kenwood);
