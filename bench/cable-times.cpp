@@ -95,6 +95,7 @@ test::CivRadioSetup fullRadio(const civ::CivModel& model, test::CivModel emulate
     setup.model = emulated;
     for (uint32_t slot = 0; slot < civ::slotCount(model); ++slot) {
         const civ::Slot s = civ::slotAt(model, slot);
+        if (!s.exists()) continue;
         const std::vector<unsigned char> request = civ::slotRequest(s);
         const test::CivChannel channel(request.begin() + 1, request.end());
         const std::string name = "CH " + std::to_string(s.number);
@@ -165,8 +166,9 @@ void civTimes() {
                 test::driveInProcess(again, reader);
                 file = again.file();
                 for (uint32_t slot = 0; slot < civ::slotCount(model); ++slot)
-                    file[civ::snapshot::nowAt(model, slot) +
-                         civ::slotAt(model, slot).run->ownForm[0].first] = 'c';
+                    if (civ::slotAt(model, slot).exists())
+                        file[civ::snapshot::nowAt(model, slot) +
+                             civ::slotAt(model, slot).run->ownForm[0].first] = 'c';
                 test::CivTransceiver target(setup);
                 const Timed written = timeCiv(target, latency, [&](std::ostream& err) {
                     return clone::CivWriteJob::create(file, {.baud = baud}, {}, err);

@@ -60,6 +60,7 @@ class Listener {
     void sent(std::span<const unsigned char> body) {
         awaiting_ = -1;
         for (uint32_t slot = 0; slot < civ::slotCount(model_); ++slot) {
+            if (!civ::slotAt(model_, slot).exists()) continue;
             const Bytes read = civ::slotRequest(civ::slotAt(model_, slot));
             if (std::equal(read.begin(), read.end(), body.begin(), body.end())) {
                 awaiting_ = static_cast<int>(slot);
@@ -124,6 +125,7 @@ bool isQuestion(std::span<const unsigned char> body) {
 int slotOf(const civ::CivModel& model, std::span<const unsigned char> body,
            std::span<const unsigned char>& data) {
     for (uint32_t slot = 0; slot < civ::slotCount(model); ++slot) {
+        if (!civ::slotAt(model, slot).exists()) continue;
         const Bytes read = civ::slotRequest(civ::slotAt(model, slot));
         if (body.size() >= read.size() && std::equal(read.begin(), read.end(), body.begin())) {
             data = body.subspan(read.size());

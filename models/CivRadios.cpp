@@ -51,9 +51,12 @@ bool sameName(std::string_view a, std::string_view b) {
            });
 }
 
+// A run's slots: one for every number from its first to its last, so that a
+// number's slot is its distance from the first; the numbers between groups
+// (200 between 199 and 201) are slots no channel has.
 uint32_t runSlots(const ChannelRun& run) {
-    const uint32_t groups = run.grouped ? run.lastGroup - run.firstGroup + 1u : 1u;
-    return groups * (run.lastChannel - run.firstChannel + 1u);
+    if (!run.grouped) return run.lastChannel - run.firstChannel + 1u;
+    return run.lastGroup * run.groupStep + run.lastChannel - run.firstNumber + 1u;
 }
 
 void putBcd(std::vector<unsigned char>& out, unsigned value, unsigned bytes) {
@@ -100,15 +103,25 @@ Slot slotAt(const CivModel& model, uint32_t index) {
             index -= slots;
             continue;
         }
-        const uint32_t channels = run.lastChannel - run.firstChannel + 1u;
         Slot slot;
-        slot.run = &run;
-        slot.group = run.grouped ? run.firstGroup + index / channels : 0;
-        slot.channel = run.firstChannel + index % channels;
-        slot.number = run.firstNumber + (index / channels) * run.groupStep + index % channels;
+        slot.number = run.firstNumber + index;
+        slot.group = run.grouped ? slot.number / run.groupStep : 0;
+        slot.channel = run.grouped ? slot.number % run.groupStep : run.firstChannel + index;
+        if (slot.channel >= run.firstChannel && slot.channel <= run.lastChannel &&
+            (!run.grouped || (slot.group >= run.firstGroup && slot.group <= run.lastGroup)))
+            slot.run = &run;
         return slot;
     }
     return {};
+}
+
+uint32_t channelCount(const CivModel& model) {
+    uint32_t count = 0;
+    for (const ChannelRun& run : model.runs) {
+        const uint32_t groups = run.grouped ? run.lastGroup - run.firstGroup + 1u : 1u;
+        count += groups * (run.lastChannel - run.firstChannel + 1u);
+    }
+    return count;
 }
 
 std::vector<unsigned char> slotRequest(const Slot& slot) {

@@ -1012,6 +1012,11 @@ void civNothingToWrite(std::ostream& err) {
           "--- Nothing to write: the file's channels are as they were read from the radio ---\n");
 }
 
+void civNoSuchChannel(std::ostream& err, unsigned channel, std::string_view model) {
+    print(err, "*** The file holds a channel %u, which the %s does not have ***\n", channel,
+          shown(model).c_str());
+}
+
 void civDryRun(std::ostream& err, std::string_view model, unsigned written, unsigned erased) {
     print(err,
           "--- Dry run: nothing sent; if the %s still holds what the file was read from, a "

@@ -26,7 +26,7 @@ struct Subject {
     const char* name;
     CivModel emulated;
     std::map<CivChannel, Bytes> channels;
-    uint32_t slot;  // of the first channel, which the tests change
+    uint32_t slot;  // of the first channel, which the tests change: its number less the first
     CivChannel channel;
     std::size_t frequency;  // where its frequency begins in the record
 };
@@ -44,9 +44,9 @@ std::vector<Subject> subjects() {
     const CivBlock tx{.hertz = 433'500'000};
     const CivBlock hf{.hertz = 7'074'000, .mode = 0x01, .data = 1};
     std::vector<Subject> s = {
-        {"IC-9700", CivModel::ic9700, {}, 99, civChannel(CivModel::ic9700, 2, 1), 1},
+        {"IC-9700", CivModel::ic9700, {}, 201 - 101, civChannel(CivModel::ic9700, 2, 1), 1},
         {"IC-9700-SAT", CivModel::ic9700, {}, 6, civSatellite(7), 0},
-        {"IC-7100", CivModel::ic7100, {}, 4 * 99 + 98, civChannel(CivModel::ic7100, 5, 99), 1},
+        {"IC-7100", CivModel::ic7100, {}, 599 - 101, civChannel(CivModel::ic7100, 5, 99), 1},
         {"IC-7300", CivModel::ic7300, {}, 100, civChannel(CivModel::ic7300, 0, 101), 1},
     };
     s[0].channels = {{s[0].channel, civRecord9700(dv, "Relais", 2)},
@@ -110,6 +110,7 @@ TEST(CivRead, EachRadioReadsIntoASnapshotOfItsChannels) {
         EXPECT_EQ(civ::snapshot::addressOf(r.file), radio.address()) << s.name;
         std::size_t used = 0;
         for (uint32_t slot = 0; slot < civ::slotCount(m); ++slot) {
+            if (!civ::slotAt(m, slot).exists()) continue;
             const Bytes request = civ::slotRequest(civ::slotAt(m, slot));
             const CivChannel channel(request.begin() + 1, request.end());
             const auto found = s.channels.find(channel);
@@ -124,9 +125,10 @@ TEST(CivRead, EachRadioReadsIntoASnapshotOfItsChannels) {
                     << s.name << " slot " << slot;
         }
         EXPECT_EQ(used, s.channels.size()) << s.name;
-        EXPECT_EQ(r.err, "--- Read " + std::to_string(civ::slotCount(m)) + " channels from the " +
-                             m.displayName + ": " + std::to_string(used) + " in use ---\n");
-        EXPECT_EQ(radio.reads, civ::slotCount(m)) << s.name;
+        EXPECT_EQ(r.err, "--- Read " + std::to_string(civ::channelCount(m)) +
+                             " channels from the " + m.displayName + ": " + std::to_string(used) +
+                             " in use ---\n");
+        EXPECT_EQ(radio.reads, civ::channelCount(m)) << s.name;
         EXPECT_TRUE(radio.written.empty()) << s.name;
     }
 }
@@ -177,7 +179,7 @@ TEST(CivWrite, ErasesAndNewChannelsAreWrittenWhole) {
     Bytes file = read(radio, s.name).file;
     std::fill_n(now(file, m, s.slot).begin(), civ::slotBytes(m), 0xFF);
     const Bytes fresh = civRecord7100({.hertz = 145'000'000}, {.hertz = 145'000'000}, "New");
-    std::copy(fresh.begin(), fresh.end(), now(file, m, 7).begin());
+    std::copy(fresh.begin(), fresh.end(), now(file, m, 108 - 101).begin());
     const Outcome w = write(radio, file);
     EXPECT_EQ(w.end, clone::Step::Kind::done) << w.err;
     EXPECT_EQ(radio.channels().count(s.channel), 0u);
@@ -188,10 +190,13 @@ TEST(CivWrite, ErasesAndNewChannelsAreWrittenWhole) {
               "and verified ---\n");
 }
 
-TEST(CivWrite, AFileAsItWasReadSendsNothing) {
+// A file as it was read sends nothing; one that holds a number between two
+// bands (a channel no IC-9700 has) is refused before any contact.
+TEST(CivWrite, AFileAsItWasReadSendsNothingAndOneWithAChannelTheRadioLacksIsRefused) {
     const Subject s = subjects()[0];
+    const civ::CivModel& m = model(s.name);
     CivTransceiver radio(setupOf(s));
-    const Bytes file = read(radio, s.name).file;
+    Bytes file = read(radio, s.name).file;
     std::ostringstream err;
     auto job = clone::CivWriteJob::create(file, {}, {}, err);
     ASSERT_NE(job, nullptr);
@@ -199,6 +204,12 @@ TEST(CivWrite, AFileAsItWasReadSendsNothing) {
     EXPECT_EQ(afterExperimental(err.str()),
               "--- Nothing to write: the file's channels are as they were read from the radio "
               "---\n");
+
+    now(file, m, 200 - 101)[0] = 0x00;
+    std::ostringstream refused;
+    EXPECT_EQ(clone::CivWriteJob::create(file, {}, {}, refused), nullptr);
+    EXPECT_EQ(afterExperimental(refused.str()),
+              "*** The file holds a channel 200, which the Icom IC-9700 does not have ***\n");
 }
 
 // A radio that keeps names in capitals stores the name in its own form: shown
@@ -257,7 +268,7 @@ TEST(CivWrite, EveryOutcomeSaysWhatTheRadioNowHolds) {
         CivTransceiver reader(setupOf(s));
         Bytes file = read(reader, s.name).file;
         now(file, m, s.slot)[48] = 'r';  // "Relais" -> "relais"
-        now(file, m, 2 * 99 + 4)[2] ^= 0x01;
+        now(file, m, 305 - 101)[2] ^= 0x01;
         CivRadioSetup setup = setupOf(s);
         c.change(setup);
         CivTransceiver radio(setup);
