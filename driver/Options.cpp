@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "csv/CsvText.h"
+
 namespace chanmill {
 
 namespace {
@@ -44,6 +46,19 @@ bool setBaud(Options& o, std::string_view value) {
     return false;
 }
 
+bool setList(Options& o, std::string_view value) {
+    o.list = listKindNamed(value);
+    return o.list.has_value();
+}
+
+bool setAt(Options& o, std::string_view value) {
+    const std::string text(value);
+    uint32_t channel = 0;
+    if (text.empty() || !readNumberUpTo(text.c_str(), 0xFFFFFFFF, channel)) return false;
+    o.at = channel;
+    return true;
+}
+
 constexpr const char* kPort = "a serial port, such as /dev/ttyUSB0 or COM3";
 
 constexpr OptionEntry kOptions[] = {
@@ -66,6 +81,10 @@ constexpr OptionEntry kOptions[] = {
      "IC-9700, IC-9700-SAT, IC-7100, IC-7300 or IC-705"},
     {"--civ-address", "", true, setCivAddress, "a CI-V address in hexadecimal, 01 to DF"},
     {"--baud", "", true, setBaud, "4800, 9600, 19200, 38400, 57600 or 115200"},
+    {"--list", "", true, setList, kListNames},
+    {"--at", "", true, setAt, "a channel number"},
+    {"--quiet", "-q", false, [](Options& o, std::string_view) { return o.quiet = true; }},
+    {"--force", "", false, [](Options& o, std::string_view) { return o.force = true; }},
 };
 
 // The entry a word names, and the value written into it after '='.
