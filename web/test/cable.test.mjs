@@ -135,6 +135,7 @@ function installFakeSerial() {
       this.readable = null;
       this.writable = null;
       self.fakeSerialSpeeds = [];
+      self.fakeSerialSignals = [];
     }
 
     async open({baudRate}) {
@@ -155,6 +156,11 @@ function installFakeSerial() {
       this.writable = new WritableStream({
         write(chunk) { cableRadioSend(encode(chunk)); },
       });
+    }
+
+    async setSignals(signals) {
+      if (!this.readable) throw new DOMException('The port is not open.', 'InvalidStateError');
+      self.fakeSerialSignals.push(signals);
     }
 
     async close() {
