@@ -142,6 +142,8 @@ class Importer {
     bool applyFields(uint32_t ch, int32_t number, char* cursor);
     const char* newCell(const CsvColumn& column, CsvField field, bool differs, const char* cursor);
     void noteCut(const CsvColumn& column, CsvField cell);
+    const char* emptyCell(const CsvColumn& column, CsvField field, CsvField cell,
+                          const char* cursor);
     uint32_t widthOf(const CsvColumn& column) const {
         return textWidth_[static_cast<std::size_t>(&column - table_)];
     }
@@ -559,10 +561,7 @@ const char* Importer::newCell(const CsvColumn& column, CsvField field, bool diff
         return field.text;
     }
     const CsvField cell = cellOf(field, column);
-    if (cell.length == 0) {
-        if (!namesNone(column, field, cursor)) return nullptr;
-        return readsBackCurrent(column, cell) ? nullptr : cell.text;  // none already: kept
-    }
+    if (cell.length == 0) return emptyCell(column, field, cell, cursor);
     // A mismatch the split found holds for the texts as read too, unless
     // blanks or quotes make them differ in form only (no format writes '!').
     const char written = current_[0];
@@ -570,6 +569,14 @@ const char* Importer::newCell(const CsvColumn& column, CsvField field, bool diff
     if (!asRead && readsBackCurrent(column, cell)) return nullptr;
     if (written >= '.' && written <= '9' && sameNumber(current_.data(), cell.text)) return nullptr;
     return cell.text;
+}
+
+// An empty cell (after its blanks) of a number or a list: "none" where it
+// names none and the field holds another value, else nothing.
+[[gnu::noinline]] const char* Importer::emptyCell(const CsvColumn& column, CsvField field,
+                                                  CsvField cell, const char* cursor) {
+    if (!namesNone(column, field, cursor)) return nullptr;
+    return readsBackCurrent(column, cell) ? nullptr : cell.text;  // none already: kept
 }
 
 // A text longer than its field (blanks beyond it are its padding) is

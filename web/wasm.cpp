@@ -25,6 +25,7 @@
 #include "driver/Driver.h"
 #include "driver/ImageSession.h"
 #include "driver/Loader.h"
+#include "lists/Lists.h"
 #include "models/CivRadios.h"
 #include "radio/Diagnostics.h"
 
@@ -112,6 +113,22 @@ class OpenFile {
     bool reload() { return session_.reload(); }
 
     val columns() { return columnsOf(session_.model()); }
+
+    // listColumns(kind) -> [{name, values, width, accepts}] of a `--list=` list.
+    val listColumns(std::string kind) {
+        val columns = val::array();
+        const auto named = chanmill::listKindNamed(kind);
+        if (!named) return columns;
+        for (const chanmill::ListColumn& c : chanmill::listColumns(session_.model(), *named)) {
+            val column = val::object();
+            column.set("name", c.name);
+            column.set("values", val::array(c.rule.values));
+            column.set("width", static_cast<int>(c.rule.maxLength));
+            column.set("accepts", c.rule.text);
+            columns.call<void>("push", column);
+        }
+        return columns;
+    }
 
   private:
     chanmill::ImageSession session_;
@@ -247,7 +264,8 @@ EMSCRIPTEN_BINDINGS(chanmill) {
         .function("open", &OpenFile::open)
         .function("run", &OpenFile::run)
         .function("reload", &OpenFile::reload)
-        .function("columns", &OpenFile::columns);
+        .function("columns", &OpenFile::columns)
+        .function("listColumns", &OpenFile::listColumns);
     emscripten::class_<CableJob>("CableJob")
         .class_function("reading", &CableJob::reading)
         .class_function("writing", &CableJob::writing)
