@@ -69,17 +69,6 @@ grep -q "convert radio channel-memory images" <<<"$(MANPAGER=cat man chanmill)"
 [ -f /usr/share/doc/chanmill/columns-IC-2820H.md ]
 .ci/links.sh /usr/share/doc/chanmill/README.md  # every file it links is installed
 
-# Completion: options, the values of --format, then image files.
-if [ -f /usr/share/bash-completion/bash_completion ]; then
-    bash -c '
-        source /usr/share/bash-completion/bash_completion
-        source /usr/share/bash-completion/completions/chanmill
-        complete_words() { COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"
-                           COMP_POINT=${#COMP_LINE}; COMPREPLY=(); _chanmill; echo "${COMPREPLY[*]}"; }
-        [[ $(complete_words chanmill --ver) == --version ]]
-        [[ $(complete_words chanmill --format=c) == *chirp* ]]
-        [[ $(complete_words chanmill samples/IC-2820H.) == samples/IC-2820H.ICF ]]
-        [[ $(complete_words chanmill READ) == README.md ]]  # no image here: any file
-    '
-fi
+# The completion bash finds on demand is the one the tests ran.
+cmp /usr/share/bash-completion/completions/chanmill completion/chanmill
 echo "package: $deb and $(basename "$dbgsym") checked"
