@@ -98,9 +98,9 @@ echo "=== dpkg-buildpackage in $builds/debian"
 mkdir -p "$builds/debian"
 cp "$out/$source.tar.gz" "$builds/debian/chanmill_$version.orig.tar.gz"
 tar -C "$builds/debian" -xzf "$out/$source.tar.gz"
-options=${DEB_BUILD_OPTIONS:-}
-[ $tests = ON ] || options="$options nocheck"
-(cd "$builds/debian/$source" && DEB_BUILD_OPTIONS=$options dpkg-buildpackage -us -uc -J2) \
+options=${DEB_BUILD_OPTIONS:-} profile=()
+[ $tests = ON ] || { options="$options nocheck"; profile=(-Pnocheck); }
+(cd "$builds/debian/$source" && DEB_BUILD_OPTIONS=$options dpkg-buildpackage -us -uc -J2 "${profile[@]}") \
     >"$builds/debian.log" 2>&1 || { tail -60 "$builds/debian.log" >&2; exit 1; }
 grep -E "tests passed|tests failed" "$builds/debian.log" || true
 cp "$builds/debian"/chanmill*_"$version"-*.deb "$out/"
