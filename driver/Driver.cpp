@@ -33,19 +33,49 @@ enum ExitCode {
 
 }  // namespace
 
-bool openImageFile(std::ifstream& file, const std::string& name, std::ostream& err) {
-    const platform::OpenFailure failure = platform::openForReading(file, name);
+bool openImageFile(platform::InputFile& file, const std::string& name, std::ostream& err) {
+    const platform::OpenFailure failure = file.open(name);
     if (failure == platform::OpenFailure::none) return true;
     const std::string reason = platform::lastErrorText();
     if (failure == platform::OpenFailure::notFound) {
         diag::fileNotFound(err, name);
     } else if (failure == platform::OpenFailure::folder) {
         diag::inputIsFolder(err, name);
+    } else if (failure == platform::OpenFailure::notAFile) {
+        diag::unableToRead(err, name);
+        diag::inputNotAFile(err, file.kind());
     } else {
         diag::unableToRead(err, name);
         diag::systemReason(err, reason);
     }
     return false;
+}
+
+void reportSaveFailure(std::ostream& err, std::string_view target, const OutputFile& file) {
+    const SaveFailure& f = file.failure();
+    diag::unableToWrite(err, target);
+    switch (f.kind) {
+        case SaveFailure::Kind::system:
+            diag::systemReason(err, f.reason);
+            break;
+        case SaveFailure::Kind::noNewFile:
+            diag::folderReason(err, f.where, f.reason);
+            break;
+        case SaveFailure::Kind::foreignLink:
+            diag::foreignLink(err, f.where, f.folder, f.owner);
+            break;
+        case SaveFailure::Kind::notAFile:
+            diag::targetNotAFile(err, f.what);
+            break;
+        case SaveFailure::Kind::nameTooLong:
+            diag::nameTooLong(err, f.length, f.folder, f.most);
+            break;
+    }
+}
+
+void reportSaveNotes(std::ostream& err, std::string_view target, const OutputFile& file) {
+    if (file.otherNames() > 0) diag::otherNamesKeepOldImage(err, target, file.otherNames());
+    if (!file.folderSyncFailure().empty()) diag::folderNotSynced(err, file.folderSyncFailure());
 }
 
 ImageForm imageFormOf(std::string_view name) {
@@ -101,14 +131,10 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
     const std::string target(args[2]);
     OutputFile file;
     if (!file.open(target) || !model.writeImage(file, form, comment, err)) {
-        diag::unableToWrite(err, target);
-        if (file.refusingFolder().empty()) {
-            diag::systemReason(err, file.errorText());
-        } else {
-            diag::folderReason(err, file.refusingFolder(), file.errorText());
-        }
+        reportSaveFailure(err, target, file);
         return kFailure;
     }
+    reportSaveNotes(err, target, file);
     // The form follows the input; a name that says otherwise misleads the next reading.
     if (imageFormOf(target) != form)
         diag::nameDoesNotMatchForm(err, target, form == ImageForm::hexClone);
@@ -121,7 +147,7 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
 }
 
 bool load(const std::string& source, LoadedImage& image, std::ostream& err) {
-    std::ifstream file;
+    platform::InputFile file;
     if (!openImageFile(file, source, err)) return false;
     image.form = imageFormOf(source);
     image.model = loadImage(file, image.form, err, image.report);
@@ -145,6 +171,7 @@ int runWith(std::span<const std::string_view> argv, LoadedImage* kept, std::istr
         return out ? kSuccess : kFailure;
     }
     diag::banner(err);
+    diag::setVerbose(err, options.verbose);
     if (parsed.error == OptionError::unknown) {
         diag::unknownOption(err, parsed.option);
         return kParameters;
@@ -180,6 +207,10 @@ int runWith(std::span<const std::string_view> argv, LoadedImage* kept, std::istr
     }
 
     if (args.size() >= 3) {
+        if (&in == &std::cin && platform::standardInputIsFolder()) {
+            diag::standardInputIsFolder(err);
+            return kFailure;
+        }
         if (&in == &std::cin && platform::standardInputIsTerminal())
             diag::readingCsvFromTerminal(err);
         return importInto(*model, args, form, options, loaded, in, out, err);

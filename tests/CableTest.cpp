@@ -633,6 +633,12 @@ TEST(CableKenwood, FailuresEndProgrammingModeAndSayWhy) {
          "the radio is on ***\n" +
              kNothingSaved,
          0},
+        {"noise, no answer", false, [](KenwoodRadioSetup& s) { s.noisy = true; },
+         "*** No answer from the radio at any of the TH-D74's speeds, but 200 bytes that are "
+         "none (F5 F5 F5 F5 F5 F5 F5 F5 F5 F5 F5 F5 F5 F5 F5 F5): check the cable, the radio's "
+         "speed setting, and that nothing else sends on the line ***\n" +
+             kNothingSaved,
+         0},
         {"silence in the middle", false, [](KenwoodRadioSetup& s) { s.stopAfterBlocks = 10; },
          "*** The radio stopped sending after 2560 of 500480 bytes (at 0x0A00) ***\n" +
              kNothingSaved,

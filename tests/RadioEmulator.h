@@ -139,6 +139,7 @@ struct KenwoodRadioSetup {
     std::string id = "TH-D74";
     uint32_t startBaud = 9600;
     bool silent = false;
+    bool noisy = false;                    // the line brings noise for whatever is sent, no answer
     std::size_t stopAfterBlocks = kNever;  // read: falls silent at this block
     std::size_t refuseBlock = kNever;      // write: never acknowledges this block
 };

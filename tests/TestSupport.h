@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,10 @@ RunResult runProgram(const std::vector<std::string>& args, const std::string& in
 inline constexpr unsigned kNobody = 65534;
 RunResult runProgramAs(unsigned id, const std::vector<std::string>& args,
                        const std::string& input = "");
+// Runs the program in a child process after `prepare` (false: it failed);
+// a run that hangs is ended after a minute (code -1).
+RunResult runProgramInChild(const std::vector<std::string>& args, const std::string& input,
+                            const std::function<bool()>& prepare);
 #endif
 
 // The error output without the banner line.
@@ -39,7 +44,8 @@ std::string withoutBanner(const std::string& err);
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& bytes);
 
-// A hex clone file of `image` under `header` (as the writer writes it).
+// A hex clone file of `image` under `header` (as the writer writes it, with
+// the check line of the long form).
 std::string hexClone(const std::string& header, const std::vector<unsigned char>& image);
 
 // Loads an image from bytes as the driver would; null when nothing recognises it.
@@ -48,7 +54,9 @@ std::unique_ptr<Radio> loadBytes(const std::string& bytes, ImageForm form,
 
 // Export and import through the engine.
 std::string exportOf(Radio& radio, std::string* err = nullptr);
-bool importInto(Radio& radio, const std::string& csv, std::string* err = nullptr);
+// `verbose`: every diagnostic, as --verbose has them.
+bool importInto(Radio& radio, const std::string& csv, std::string* err = nullptr,
+                bool verbose = false);
 
 // The image written by writeImage, as a string of bytes.
 std::string writtenImage(Radio& radio, ImageForm form, Comment comment = std::nullopt);

@@ -35,10 +35,10 @@ while IFS='|' read -r line expected; do
         failed=1
     fi
 done <<'CASES'
-chanmill --ver|--version
+chanmill --vers|--version
 chanmill --format=c|chirp
 chanmill --format c|chirp
-chanmill -|--dry-run --erase-missing --format= --help --ignore-revision --read-radio= --strict --version --write-radio= -h
+chanmill -|--dry-run --erase-missing --format= --help --ignore-revision --read-radio= --strict --verbose --version --write-radio= -h
 chanmill r|radio.ICF
 chanmill |other.d74 plain radio.ICF
 chanmill radio.ICF --dr|--dry-run
