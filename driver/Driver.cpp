@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "csv/CsvEngine.h"
+#include "csv/CsvLines.h"
 #include "csv/GenericCsv.h"
 #include "driver/Cable.h"
 #include "driver/ChangeReport.h"
@@ -16,6 +18,8 @@
 #include "driver/Options.h"
 #include "driver/OutputFile.h"
 #include "driver/Platform.h"
+#include "lists/IntoChannels.h"
+#include "lists/Lists.h"
 #include "radio/Diagnostics.h"
 
 namespace chanmill {
@@ -91,15 +95,139 @@ ImageForm imageFormOf(std::string_view name) {
 
 namespace {
 
+// Printable text in UTF-8, lines and tabs, as far as `start` goes (it may
+// end inside a character).
+bool isText(std::string_view start) {
+    for (std::size_t i = 0; i < start.size();) {
+        const auto c = static_cast<unsigned char>(start[i]);
+        if (c < 0x80) {
+            if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F) return false;
+            ++i;
+            continue;
+        }
+        const std::size_t more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+        if (c < 0xC2 || c >= 0xF5) return false;
+        for (std::size_t k = 1; k <= more && i + k < start.size(); ++k) {
+            if ((static_cast<unsigned char>(start[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += more + 1;
+    }
+    return !start.empty();
+}
+
+// What a file that is no image chanmill reads looks like, from its first
+// bytes: a CSV table, a text, a document; null for anything else.
+const char* textKindOf(std::string_view start) {
+    if (const char* kind = documentKind(start)) return kind;
+    if (!isText(start)) return nullptr;
+    const std::string_view first = start.substr(0, start.find_first_of("\r\n"));
+    const bool modelCode = first.size() == 8 && std::all_of(first.begin(), first.end(), [](char c) {
+                               return c >= '0' && c <= '9';
+                           });
+    if (modelCode) return nullptr;  // a hex clone file: the loader said what is wrong with it
+    return first.find_first_of(",;\t") != std::string_view::npos ? diag::kCsvTable : "a text file";
+}
+
+// The first bytes of the file `name`; false when it does not open.
+bool startOf(const std::string& name, std::string& start) {
+    platform::InputFile file;
+    if (file.open(name) != platform::OpenFailure::none) return false;
+    start.assign(4096, '\0');
+    file.read(start.data(), static_cast<std::streamsize>(start.size()));
+    start.resize(static_cast<std::size_t>(file.gcount()));
+    return true;
+}
+
+bool loadsAs(const std::string& name, ImageForm form) {
+    platform::InputFile file;
+    std::ostringstream ignored;
+    return file.open(name) == platform::OpenFailure::none && loadImage(file, form, ignored);
+}
+
+// What the file the new image would replace looks like, when it is no image
+// chanmill reads (in either form): the new image is not written over it.
+// Null when there is nothing to lose (no file, an empty one) or the save
+// says why it cannot replace it (a device, a folder).
+const char* replacedKind(const std::string& target) {
+    std::string start;
+    if (!startOf(target, start) || start.empty()) return nullptr;
+    if (loadsAs(target, ImageForm::hexClone) || loadsAs(target, ImageForm::binary)) return nullptr;
+    const char* kind = textKindOf(start);
+    return kind != nullptr ? kind : "a file that chanmill does not read as a radio image";
+}
+
 std::string exportText(Radio& model) {
     std::ostringstream csv, ignored;
     model.exportCsv(csv, ignored);
     return csv.str();
 }
 
+// What an import did, whatever the table: whether the CSV could be applied,
+// the lines refused, and for --dry-run what it changes.
+struct Applied {
+    bool usable = false;
+    bool misused = false;  // an option that does not fit the CSV (exit code 3)
+    int refused = 0;
+    std::string changes;
+};
+
+// A channel CSV, or a repeater list loaded into channels (`repeaters`).
+Applied importChannels(Radio& model, std::string& header, CsvLines& lines, const Options& options,
+                       bool repeaters, std::ostream& err, ImportReport& report) {
+    const std::string before = options.dryRun ? exportText(model) : std::string();
+    Applied applied;
+    const ImportOptions importOptions{.eraseMissing = options.eraseMissing,
+                                      .strict = options.strict};
+    applied.usable = repeaters ? lists::importRepeatersIntoChannels(
+                                     model, header, lines, err, importOptions, options.at, report)
+                               : importChannelCsv(model, header, lines, err, importOptions, report);
+    applied.refused = report.refused;
+    if (applied.usable && options.dryRun) {
+        std::ostringstream changes;
+        reportChanges(changes, before, exportText(model), report, model.firstChannelNumber());
+        applied.changes = changes.str();
+    }
+    return applied;
+}
+
+Applied importOtherList(Radio& model, ListKind kind, std::string& header, CsvLines& lines,
+                        const Options& options, std::ostream& err) {
+    ListOutcome outcome;
+    Applied applied;
+    applied.usable =
+        importList(model, kind, header, lines, err,
+                   {.eraseMissing = options.eraseMissing, .strict = options.strict}, outcome);
+    applied.refused = outcome.refused;
+    applied.changes = std::move(outcome.changes);
+    return applied;
+}
+
+// The table the CSV is: the list --list names, else the one its header is
+// the header of, else the channels.
+Applied applyCsv(Radio& model, const Options& options, std::istream& in, std::ostream& err,
+                 ImportReport& report) {
+    CsvLines lines(in);
+    std::string header;
+    if (!readCsvHeader(lines, header, err)) return {};
+    const ListKind named = listOfHeader(header);
+    const ListKind kind = options.list.value_or(named);
+    const bool repeatersIntoChannels = kind == ListKind::channels && named == ListKind::repeaters;
+    if (options.at && !repeatersIntoChannels) {
+        diag::optionsConflict(err, "--at",
+                              "applies to a repeater list loaded into channels "
+                              "(--list=channels and a repeater-list CSV)");
+        Applied misused;
+        misused.misused = true;
+        return misused;
+    }
+    if (kind == ListKind::channels)
+        return importChannels(model, header, lines, options, repeatersIntoChannels, err, report);
+    return importOtherList(model, kind, header, lines, options, err);
+}
+
 int importInto(Radio& model, std::span<const std::string_view> args, ImageForm form,
                const Options& options, const LoadReport& loaded, std::istream& in,
-               std::ostream& out, std::ostream& err) {
+               std::ostream& out, std::ostream& err, ImportReport& report) {
     const Comment comment = args.size() == 4 ? Comment(args[3]) : std::nullopt;
     if (comment && !std::all_of(comment->begin(), comment->end(),
                                 [](char c) { return c >= ' ' && c <= '~'; })) {
@@ -111,30 +239,43 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
         diag::commentNotKept(err, *comment, model.getModelName(stored));
         return kFailure;
     }
-    const std::string before = options.dryRun ? exportText(model) : std::string();
-    ImportReport report;
-    if (!model.importCsv(in, err, {.eraseMissing = options.eraseMissing, .strict = options.strict},
-                         report)) {
+    const std::string target(args[2]);
+    // A CSV named as the new image is the user's file, not one to replace.
+    if (!options.dryRun && !options.force) {
+        if (const char* kind = replacedKind(target)) {
+            diag::notAnImage(err, target, kind, args[1]);
+            return kFailure;
+        }
+    }
+    const std::vector<unsigned char> oldImage(model.image().begin(), model.image().end());
+    const std::string oldHeader(model.headerText());
+    const Applied applied = applyCsv(model, options, in, err, report);
+    if (applied.misused) return kParameters;
+    if (!applied.usable) {
         diag::unableToLoadStdin(err);
         return kFailure;
     }
     if (options.dryRun) {
-        reportChanges(out, before, exportText(model), report, model.firstChannelNumber());
+        out << applied.changes;
+        out.flush();
         diag::nothingWritten(err);
     }
-    if (options.strict && report.refused > 0) {
-        diag::refusedStrictly(err, report.refused);
+    if (options.strict && applied.refused > 0) {
+        diag::refusedStrictly(err, applied.refused);
         return kRefused;
     }
-    const int applied = report.refused > 0 ? kPartlyApplied : kSuccess;
-    if (options.dryRun) return out ? applied : kFailure;
-    const std::string target(args[2]);
+    const int result = applied.refused > 0 ? kPartlyApplied : kSuccess;
+    if (options.dryRun) return out ? result : kFailure;
     OutputFile file;
     if (!file.open(target) || !model.writeImage(file, form, comment, err)) {
         reportSaveFailure(err, target, file);
         return kFailure;
     }
     reportSaveNotes(err, target, file);
+    const bool same =
+        std::equal(oldImage.begin(), oldImage.end(), model.image().begin(), model.image().end()) &&
+        oldHeader == model.headerText();
+    if (same) diag::nothingChanged(err);
     // The form follows the input; a name that says otherwise misleads the next reading.
     if (imageFormOf(target) != form)
         diag::nameDoesNotMatchForm(err, target, form == ImageForm::hexClone);
@@ -142,8 +283,26 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
     if (loaded.checkLineMismatch && form == ImageForm::hexClone &&
         writesCheckLine(model.image().size()))
         diag::checkLineRenewed(err);
-    if (report.refused > 0) diag::linesRefused(err, report.refused);
-    return applied;
+    if (applied.refused > 0) diag::linesRefused(err, applied.refused);
+    return result;
+}
+
+int exportTable(Radio& model, const Options& options, std::ostream& out, std::ostream& err) {
+    const ListKind kind = options.list.value_or(ListKind::channels);
+    if (kind != ListKind::channels) {
+        if (!exportList(model, kind, out, err)) return kFailure;
+    }
+    int left = 0;
+    if (kind == ListKind::channels && options.format == ExportFormat::generic) {
+        left = exportGenericCsv(model, out, err);
+    } else if (kind == ListKind::channels) {
+        model.exportCsv(out, err);
+    }
+    if (!out) {
+        diag::unableToWrite(err, "stdout");
+        return kFailure;
+    }
+    return left > 0 ? kPartlyApplied : kSuccess;
 }
 
 bool load(const std::string& source, LoadedImage& image, std::ostream& err) {
@@ -155,9 +314,10 @@ bool load(const std::string& source, LoadedImage& image, std::ostream& err) {
 }
 
 // The whole program; `kept`, when not null, is the image the first file
-// names, already loaded.
+// names, already loaded; `imported`, when not null, receives what an import
+// did line by line.
 int runWith(std::span<const std::string_view> argv, LoadedImage* kept, std::istream& in,
-            std::ostream& out, std::ostream& err) {
+            std::ostream& out, std::ostream& err, ImportReport* imported) {
     const ParsedOptions parsed = argv.empty() ? ParsedOptions{} : parseOptions(argv.subspan(1));
     const Options& options = parsed.options;
     // Help and version answer on standard output, without the banner on standard error.
@@ -170,6 +330,7 @@ int runWith(std::span<const std::string_view> argv, LoadedImage* kept, std::istr
         diag::version(out);
         return out ? kSuccess : kFailure;
     }
+    diag::setQuiet(err, options.quiet);
     diag::banner(err);
     diag::setVerbose(err, options.verbose);
     if (parsed.error == OptionError::unknown) {
@@ -182,6 +343,11 @@ int runWith(std::span<const std::string_view> argv, LoadedImage* kept, std::istr
         return kParameters;
     }
     if (!options.readPort.empty() || !options.writePort.empty()) return runCable(options, out, err);
+    if (options.format == ExportFormat::generic && options.list &&
+        *options.list != ListKind::channels) {
+        diag::optionsConflict(err, "--format=chirp", "is a layout of the channels, not of --list");
+        return kParameters;
+    }
     // The program's name and the file names: the argument list without options.
     std::vector<std::string_view> args;
     if (!argv.empty()) args.push_back(argv.front());
@@ -195,7 +361,10 @@ int runWith(std::span<const std::string_view> argv, LoadedImage* kept, std::istr
         return kUsage;
     }
     LoadedImage opened;
-    if (kept == nullptr && !load(std::string(args[1]), opened, err)) return kFailure;
+    if (kept == nullptr && !load(std::string(args[1]), opened, err)) {
+        if (opened.report.unrecognised) sayWhatFileIs(std::string(args[1]), err);
+        return kFailure;
+    }
     if (kept != nullptr) err << kept->said;
     LoadedImage& image = kept != nullptr ? *kept : opened;
     Radio* const model = image.model.get();
@@ -213,30 +382,29 @@ int runWith(std::span<const std::string_view> argv, LoadedImage* kept, std::istr
         }
         if (&in == &std::cin && platform::standardInputIsTerminal())
             diag::readingCsvFromTerminal(err);
-        return importInto(*model, args, form, options, loaded, in, out, err);
+        ImportReport report;
+        return importInto(*model, args, form, options, loaded, in, out, err,
+                          imported != nullptr ? *imported : report);
     }
-    if (options.format == ExportFormat::generic) {
-        exportGenericCsv(*model, out, err);
-    } else {
-        model->exportCsv(out, err);
-    }
-    if (!out) {
-        diag::unableToWrite(err, "stdout");
-        return kFailure;
-    }
-    return kSuccess;
+    return exportTable(*model, options, out, err);
 }
 
 }  // namespace
 
+void sayWhatFileIs(const std::string& name, std::ostream& err) {
+    std::string start;
+    if (!startOf(name, start)) return;
+    if (const char* kind = textKindOf(start)) diag::imageLooksLike(err, name, kind);
+}
+
 int run(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
-        std::ostream& err) {
-    return runWith(args, nullptr, in, out, err);
+        std::ostream& err, ImportReport* imported) {
+    return runWith(args, nullptr, in, out, err, imported);
 }
 
 int runLoaded(std::span<const std::string_view> args, LoadedImage& image, std::istream& in,
-              std::ostream& out, std::ostream& err) {
-    return runWith(args, &image, in, out, err);
+              std::ostream& out, std::ostream& err, ImportReport* imported) {
+    return runWith(args, &image, in, out, err, imported);
 }
 
 }  // namespace chanmill

@@ -38,7 +38,7 @@ done <<'CASES'
 chanmill --vers|--version
 chanmill --format=c|chirp
 chanmill --format c|chirp
-chanmill -|--dry-run --erase-missing --format= --help --ignore-revision --read-radio= --strict --verbose --version --write-radio= -h
+chanmill -|--at= --dry-run --erase-missing --force --format= --help --ignore-revision --list= --quiet --read-radio= --strict --verbose --version --write-radio= -h -q
 chanmill r|radio.ICF
 chanmill |other.d74 plain radio.ICF
 chanmill radio.ICF --dr|--dry-run
@@ -47,6 +47,8 @@ chanmill --strict radio.ICF |other.d74 plain radio.ICF
 chanmill radio.ICF --dry-run |other.d74 plain radio.ICF
 chanmill radio.ICF new.ICF |
 chanmill --format chirp radio.ICF |other.d74 plain radio.ICF
+chanmill --list=r|repeaters rptcalls
+chanmill --list repeaters radio.ICF |other.d74 plain radio.ICF
 chanmill --read-radio=/dev/null |other.d74 plain radio.ICF
 chanmill --read-radio=/dev/null radio.ICF |
 chanmill -- --|
