@@ -9,12 +9,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "radio/Radio.h"
 
 namespace chanmill {
 
 class CsvLines;
-class Radio;
-struct ImportOptions;
 
 enum class ListKind : uint8_t { channels, repeaters, myCalls, urCalls, rptCalls, banks };
 
@@ -38,6 +39,15 @@ struct ListOutcome {
     int refused = 0;
     std::string changes;
 };
+
+// A column of a list: its name and what it takes (for the page's cells).
+struct ListColumn {
+    std::string name;
+    ColumnRule rule;
+};
+// The columns of the model's list in the order its export writes them;
+// none when the model keeps no such list.
+std::vector<ListColumn> listColumns(Radio& radio, ListKind kind);
 
 // Writes the list as CSV (CR LF line ends, as the maker's program writes
 // it); false, with the reason, when the model keeps no such list.

@@ -44,8 +44,9 @@ const GroupName& groupNameOf(const RepeaterList& list, uint32_t group) {
 // The identity of an entry from one import to the next: its repeater call
 // sign, or its name where it has none (simplex entries).
 std::string keyOf(const Repeater& entry) {
-    if (entry.call != kBlankCall) return "C" + std::string(entry.call.view());
-    return "N" + std::string(entry.name.begin(), entry.name.end());
+    std::string key(1, entry.call != kBlankCall ? 'C' : 'N');
+    if (entry.call != kBlankCall) return key.append(entry.call.view());
+    return key.append(entry.name.begin(), entry.name.end());
 }
 
 // A row of the import: the entry it stores (or, for a refused row, the entry
@@ -292,13 +293,14 @@ bool RepeaterImporter::finish() {
     rows_.endRefusals();
     diag::linesLoaded(err_, outcome_.loaded);
     if (simplexCalls_ > 0)
-        diag::listCount(err_,
-                        "Repeater call signs of FM simplex rows not stored, as the "
-                        "maker's program does not store them",
-                        simplexCalls_);
+        diag::listConverted(err_,
+                            "Repeater call signs of FM simplex rows not stored, as the "
+                            "maker's program does not store them",
+                            simplexCalls_);
     if (droppedTones_ > 0)
-        diag::listCount(err_, "Tone settings of DV rows not kept (this list has no tone fields)",
-                        droppedTones_);
+        diag::listConverted(err_,
+                            "Tone settings of DV rows not kept (this list has no tone fields)",
+                            droppedTones_);
     if (keptForRefused_ > 0)
         diag::listCount(err_, "Entries kept as they were for refused lines", keptForRefused_);
     if (kept > 0)
@@ -390,7 +392,7 @@ void exportRepeaters(Radio& radio, const RepeaterListMap& map, std::ostream& out
     const auto columns = keptColumns(map);
     std::string text;
     for (const RepeaterColumn* column : columns)
-        text += (text.empty() ? "" : ",") + std::string(column->name);
+        text.append(text.empty() ? "" : ",").append(column->name);
     text += "\r\n";
     Text cell{};
     std::vector<std::size_t> places(std::max<uint32_t>(map.groups, 1), 0);

@@ -44,7 +44,7 @@ std::vector<const RepeaterColumn*> keptColumns(const RepeaterListMap& map) {
 void RepeaterRows::listColumns() const {
     std::string names;
     for (const RepeaterColumn* column : keptColumns(map_))
-        names += (names.empty() ? "" : ", ") + std::string(column->name);
+        names.append(names.empty() ? "" : ", ").append(column->name);
     diag::listColumns(err_, names);
 }
 

@@ -190,6 +190,23 @@ class ChannelCalls {
     std::vector<Calls> calls_;
 };
 
+// What a column of the list takes, in words.
+ColumnRule ruleOf(const SlotListMap& map, const KindFacts& facts, SlotField field) {
+    if (field == SlotField::number) {
+        ColumnRule rule;
+        rule.text = facts.lettered ? "a bank letter from A to " +
+                                         std::string(1, static_cast<char>('A' + map.slots - 1))
+                                   : "a number from 1 to " + std::to_string(map.slots);
+        return rule;
+    }
+    if (field != SlotField::call) return textRule(textOf(map, field).width);
+    ColumnRule rule;
+    rule.maxLength = 8;
+    rule.text = "at most 8 characters: letters, digits, blanks and '/' (stored upper-case)";
+    if (map.unusedIsCallsign) rule.text += "; not CALLSIGN, which marks an unused slot";
+    return rule;
+}
+
 std::string numberText(bool lettered, uint32_t slot) {
     if (lettered) return std::string(1, static_cast<char>('A' + slot));
     std::array<char, 16> text{};
@@ -234,7 +251,7 @@ class SlotImporter {
     bool readNumber(const CsvField& cell, uint32_t& slot) const;
     // `current`: the slot's texts when it is used, else null.
     bool readCell(SlotField field, const char* cell, const Slot* current, Slot& slot) const;
-    ColumnRule ruleOf(SlotField field) const;
+    ColumnRule ruleOf(SlotField field) const { return lists::ruleOf(map_, facts_, field); }
     void refuse(std::string_view where, std::size_t cell, const char* text,
                 const std::string& rule);
     bool store(uint32_t slot, const Slot& now, std::string& users);
@@ -279,7 +296,7 @@ bool SlotImporter::readHeader(std::string& line) {
             diag::unknownHeader(err_, name);
             std::string names;
             for (const SlotColumn& c : facts_.columns) {
-                if (kept(map_, c.field)) names += (names.empty() ? "" : ", ") + std::string(c.name);
+                if (kept(map_, c.field)) names.append(names.empty() ? "" : ", ").append(c.name);
             }
             diag::listColumns(err_, names);
             return false;
@@ -306,22 +323,6 @@ bool SlotImporter::readNumber(const CsvField& cell, uint32_t& slot) const {
     if (!readNumberUpTo(cell.text, map_.slots, number) || number == 0) return false;
     slot = number - 1;
     return true;
-}
-
-ColumnRule SlotImporter::ruleOf(SlotField field) const {
-    if (field == SlotField::number) {
-        ColumnRule rule;
-        rule.text = facts_.lettered ? "a bank letter from A to " +
-                                          std::string(1, static_cast<char>('A' + map_.slots - 1))
-                                    : "a number from 1 to " + std::to_string(map_.slots);
-        return rule;
-    }
-    if (field != SlotField::call) return textRule(textOf(map_, field).width);
-    ColumnRule rule;
-    rule.maxLength = 8;
-    rule.text = "at most 8 characters: letters, digits, blanks and '/' (stored upper-case)";
-    if (map_.unusedIsCallsign) rule.text += "; not CALLSIGN, which marks an unused slot";
-    return rule;
 }
 
 // A cell onto the slot: a text (empty: a blank one), as stored when it is
@@ -501,6 +502,16 @@ std::string SlotImporter::changes() const {
 
 }  // namespace
 
+std::vector<ListColumn> slotColumns(ListKind kind, const SlotListMap& map) {
+    const KindFacts facts = factsOf(kind);
+    std::vector<ListColumn> columns;
+    for (const SlotColumn& column : facts.columns) {
+        if (kept(map, column.field))
+            columns.push_back({column.name, ruleOf(map, facts, column.field)});
+    }
+    return columns;
+}
+
 bool isUrListHeader(std::string_view line) {
     std::string copy(line);
     char* cursor = copy.data();
@@ -521,7 +532,7 @@ void exportSlots(Radio& radio, ListKind kind, const SlotListMap& map, std::ostre
     const SlotImage image(radio, map);
     std::string text;
     for (const SlotColumn& column : facts.columns) {
-        if (kept(map, column.field)) text += (text.empty() ? "" : ",") + std::string(column.name);
+        if (kept(map, column.field)) text.append(text.empty() ? "" : ",").append(column.name);
     }
     text += "\r\n";
     for (uint32_t i = 0; i < map.slots; ++i) {

@@ -23,6 +23,7 @@
       }
     }
     const shown = view.refresh();
+    chanmill.lists.changed();
     diagnostics.addEntry(title || label, run.lines, shown.code === 0 ? [] : shown.lines);
     view.showHistory();
     if (recorded) chanmill.session.persist(recorded);
@@ -107,6 +108,7 @@
     core.setBytes(bytes);
     for (const [ch, mark] of state.marks) if (mark.kind === 'refused') state.marks.delete(ch);
     const shown = view.refresh();
+    chanmill.lists.changed();
     diagnostics.addEntry(title, shown.code === 0 ? [] : shown.lines);
     view.showHistory();
     chanmill.session.persist(null);

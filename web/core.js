@@ -112,6 +112,9 @@
   // Per column of the open file: {name, values, width, accepts}.
   function columns() { return opened.file.columns(); }
 
+  // The same for the columns of one of its lists (`--list=` names).
+  function listColumns(kind) { return opened.file.listColumns(kind); }
+
   // The cable jobs of the core (serial.js drives them).
   function cableReading(kenwood) { return module.CableJob.reading(kenwood); }
 
@@ -143,5 +146,6 @@
   }
 
   chanmill.core = {start, ready, open, exportCsv, change, preview, setBytes, bytes, columns,
+                   listColumns,
                    cableReading, cableWriting, messagesOf, found, written: kWritten};
 })(self.chanmill = self.chanmill || {});

@@ -19,7 +19,10 @@
     // host: {commit(ch, column, text) -> a message when nothing was stored,
     //        refusedEdit(message), erase(), changed() (selection, active cell
     //        or view)}
+    // elements: {scroll, table, status, prefix}: `prefix` begins the ids of
+    // the grid's cells and editor, so that two grids can share the page.
     constructor(elements, host) {
+      this.prefix = elements.prefix || '';
       this.scroll = elements.scroll;
       this.table = elements.table;
       this.status = elements.status;
@@ -232,7 +235,7 @@
       this.columns.forEach((column, i) => {
         const th = document.createElement('th');
         th.scope = 'col';
-        th.id = `head-${i}`;
+        th.id = `${this.prefix}head-${i}`;
         const button = document.createElement('button');
         button.type = 'button';
         button.tabIndex = -1;
@@ -400,7 +403,7 @@
       tr.className = mark ? mark.kind : '';
       const cells = tr.cells;
       const th = cells[0];
-      th.id = `cell-${ch}-0`;
+      th.id = `${this.prefix}cell-${ch}-0`;
       th.firstChild.data = ch;
       while (th.childNodes.length > 1) th.lastChild.remove();
       if (mark) {
@@ -421,7 +424,7 @@
       const texts = row.cells;
       for (let column = 1; column < cells.length; ++column) {
         const td = cells[column];
-        td.id = `cell-${ch}-${column}`;
+        td.id = `${this.prefix}cell-${ch}-${column}`;
         const text = texts[column] ? texts[column].text : '';
         if (td.textContent !== text) td.textContent = text;
         if (column === invalid) td.setAttribute('aria-invalid', 'true');
@@ -491,9 +494,9 @@
         element.value = initial === undefined ? shown : initial;
         element.dataset.shown = shown;
       }
-      element.id = 'cell-editor';
+      element.id = `${this.prefix}cell-editor`;
       element.setAttribute('aria-label', label);
-      if (info.width) element.setAttribute('aria-describedby', 'cell-status');
+      if (info.width) element.setAttribute('aria-describedby', this.status.id);
       cell.textContent = '';
       cell.append(element);
       cell.classList.add('editing');

@@ -268,6 +268,7 @@
     showExport(run);
     showHistory();
     grid.select(state.rows.length ? [state.rows[0].ch] : [], state.rows[0]?.ch);
+    if (chanmill.lists) chanmill.lists.opened();
   }
 
   // Measures from `started` to the next painted frame, for the benchmark.

@@ -23,6 +23,7 @@
 #include "driver/Driver.h"
 #include "driver/ImageSession.h"
 #include "driver/Loader.h"
+#include "lists/Lists.h"
 
 namespace {
 
@@ -108,6 +109,22 @@ class OpenFile {
     bool reload() { return session_.reload(); }
 
     val columns() { return columnsOf(session_.model()); }
+
+    // listColumns(kind) -> [{name, values, width, accepts}] of a `--list=` list.
+    val listColumns(std::string kind) {
+        val columns = val::array();
+        const auto named = chanmill::listKindNamed(kind);
+        if (!named) return columns;
+        for (const chanmill::ListColumn& c : chanmill::listColumns(session_.model(), *named)) {
+            val column = val::object();
+            column.set("name", c.name);
+            column.set("values", val::array(c.rule.values));
+            column.set("width", static_cast<int>(c.rule.maxLength));
+            column.set("accepts", c.rule.text);
+            columns.call<void>("push", column);
+        }
+        return columns;
+    }
 
   private:
     chanmill::ImageSession session_;
@@ -208,7 +225,8 @@ EMSCRIPTEN_BINDINGS(chanmill) {
         .function("open", &OpenFile::open)
         .function("run", &OpenFile::run)
         .function("reload", &OpenFile::reload)
-        .function("columns", &OpenFile::columns);
+        .function("columns", &OpenFile::columns)
+        .function("listColumns", &OpenFile::listColumns);
     emscripten::class_<CableJob>("CableJob")
         .class_function("reading", &CableJob::reading)
         .class_function("writing", &CableJob::writing)
