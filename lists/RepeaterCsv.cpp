@@ -66,7 +66,7 @@ class RepeaterImporter {
           err_(err),
           options_(options),
           outcome_(outcome),
-          rows_(map, modelNameOf(radio), err),
+          rows_(map, modelNameOf(radio), err, outcome.lines),
           old_(readRepeaterList(radio.image(), map)),
           groups_(std::max<uint32_t>(map.groups, 1)),
           oldByGroup_(groups_),
@@ -211,7 +211,6 @@ bool RepeaterImporter::storable(Repeater& entry, std::string_view where) {
 
 // A refused row leaves the entry it names as it was.
 void RepeaterImporter::keepNamed(uint32_t group, std::optional<std::size_t> base) {
-    ++outcome_.refused;
     if (!base) return;
     consumed_[*base] = true;
     imported_[group].push_back({old_.entries[*base], base, rows_.line()});
@@ -222,10 +221,7 @@ void RepeaterImporter::applyLine(std::string& line, const CsvLines& lines) {
     const RepeaterRows::Line kind = rows_.split(line, lines);
     if (kind == RepeaterRows::Line::blank) return;
     uint32_t group = 0;
-    if (kind == RepeaterRows::Line::refused || !rows_.readGroup(group)) {
-        ++outcome_.refused;
-        return;
-    }
+    if (kind == RepeaterRows::Line::refused || !rows_.readGroup(group)) return;
     named_[group] = true;
     const std::string where = whereOf(map_, group, imported_[group].size());
     const std::optional<std::size_t> base = baseOf(group);
@@ -243,10 +239,10 @@ void RepeaterImporter::applyLine(std::string& line, const CsvLines& lines) {
         return;
     }
     if (base) consumed_[*base] = true;
-    if (!base || !(listed.entry == old_.entries[*base].entry))
-        encodeRepeater(map_.record, listed.entry, listed.record);
+    const bool changed = !base || !(listed.entry == old_.entries[*base].entry);
+    if (changed) encodeRepeater(map_.record, listed.entry, listed.record);
     imported_[group].push_back({listed, base, rows_.line()});
-    ++outcome_.loaded;
+    storeLine(outcome_.lines, rows_.line(), changed);
 }
 
 // The list after the import: the named groups as the CSV gives them, the
@@ -281,6 +277,8 @@ bool sameList(const RepeaterList& a, const RepeaterList& b) {
 }
 
 bool RepeaterImporter::finish() {
+    outcome_.loaded = outcome_.lines.loaded;
+    outcome_.refused = outcome_.lines.refused;
     std::size_t emptied = 0, kept = 0;
     const RepeaterList now = result(emptied, kept);
     const char* model = modelNameOf(radio_);

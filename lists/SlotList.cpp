@@ -157,18 +157,18 @@ std::span<const unsigned char> shownPart(const Text& text, uint32_t width) {
 // change of a slot changes.
 class ChannelCalls {
   public:
-    explicit ChannelCalls(Radio& radio) : dstar_(dynamic_cast<Dstar*>(&radio)) {
-        if (dstar_ != nullptr) calls_ = now();
+    explicit ChannelCalls(Radio& radio) : radio_(radio.has(Field::yourCall) ? &radio : nullptr) {
+        if (radio_ != nullptr) calls_ = now();
     }
 
     // The channels whose call signs the last change altered (numbered as
     // the CSV numbers them); takes the change as the new state when `keep`.
     std::vector<uint32_t> changed(bool keep) {
         std::vector<uint32_t> channels;
-        if (dstar_ == nullptr) return channels;
+        if (radio_ == nullptr) return channels;
         auto after = now();
         for (uint32_t ch = 0; ch < after.size(); ++ch) {
-            if (after[ch] != calls_[ch]) channels.push_back(ch + dstar_->firstChannelNumber());
+            if (after[ch] != calls_[ch]) channels.push_back(ch + radio_->firstChannelNumber());
         }
         if (keep) calls_ = std::move(after);
         return channels;
@@ -177,16 +177,17 @@ class ChannelCalls {
   private:
     using Calls = std::optional<std::array<CallSign, 3>>;
     std::vector<Calls> now() const {
-        std::vector<Calls> calls(dstar_->channelCount());
+        std::vector<Calls> calls(radio_->channelCount());
         for (uint32_t ch = 0; ch < calls.size(); ++ch) {
-            if (dstar_->isChannelUsed(ch))
-                calls[ch] = {dstar_->getYourCall(ch), dstar_->getRpt1Call(ch),
-                             dstar_->getRpt2Call(ch)};
+            if (radio_->isChannelUsed(ch))
+                calls[ch] = {radio_->callSign(Field::yourCall, ch),
+                             radio_->callSign(Field::rpt1Call, ch),
+                             radio_->callSign(Field::rpt2Call, ch)};
         }
         return calls;
     }
 
-    Dstar* dstar_;
+    Radio* radio_;
     std::vector<Calls> calls_;
 };
 
@@ -345,16 +346,17 @@ bool SlotImporter::readCell(SlotField field, const char* cell, const Slot* curre
 
 void SlotImporter::refuse(std::string_view where, std::size_t cell, const char* text,
                           const std::string& rule) {
-    ++outcome_.refused;
-    if (!refusals_.show()) return;
     const char* column = cell < header_.size() && header_[cell] != nullptr ? header_[cell]->name
                                                                            : facts_.columns[0].name;
+    const std::string_view raw = rawCellAt(lines_->raw(), cell, separator_);
+    refuseLine(outcome_.lines, lines_->number(), column, raw, rule);
+    if (!refusals_.show()) return;
     if (cell == 0) {
         diag::listInvalidNumber(err_, where, text);
     } else {
         diag::listInvalidField(err_, where, column, text);
     }
-    diag::refusalDetail(err_, lines_->number(), rawCellAt(lines_->raw(), cell, separator_), rule);
+    diag::refusalDetail(err_, lines_->number(), raw, rule);
 }
 
 // Writes the slot; a slot that channels take their call signs from is not
@@ -380,11 +382,11 @@ bool SlotImporter::store(uint32_t slot, const Slot& now, std::string& users) {
 void SlotImporter::applyLine(std::string& line, const CsvLines& lines) {
     lines_ = &lines;
     if (const std::size_t at = lines.controlAt(); at != std::string::npos) {
-        ++outcome_.refused;
+        const std::string_view cell = cellHolding(lines.raw(), at, separator_);
+        refuseLine(outcome_.lines, lines.number(), "", cell, controlCharacterRule(separator_));
         if (!refusals_.show()) return;
         diag::controlCharacter(err_, lines.number(), lines.raw().substr(at, 1));
-        diag::refusalDetail(err_, lines.number(), cellHolding(lines.raw(), at, separator_),
-                            controlCharacterRule(separator_));
+        diag::refusalDetail(err_, lines.number(), cell, controlCharacterRule(separator_));
         return;
     }
     if (onlySeparators(line.c_str(), separator_)) return;
@@ -425,14 +427,15 @@ void SlotImporter::applyLine(std::string& line, const CsvLines& lines) {
     }
     std::string users;
     if (store(slot, now, users)) {
-        ++outcome_.loaded;
+        storeLine(outcome_.lines, lines.number(), !(now == current));
         return;
     }
-    ++outcome_.refused;
+    constexpr const char* kRule = "a slot no channel takes its call sign from";
+    const std::string_view raw = rawCellAt(lines.raw(), 0, separator_);
+    refuseLine(outcome_.lines, lines.number(), facts_.columns[0].name, raw, kRule);
     if (!refusals_.show()) return;
     diag::listSlotInUse(err_, where(slot), users);
-    diag::refusalDetail(err_, lines.number(), rawCellAt(lines.raw(), 0, separator_),
-                        "a slot no channel takes its call sign from");
+    diag::refusalDetail(err_, lines.number(), raw, kRule);
 }
 
 void SlotImporter::clearMissing() {
@@ -451,6 +454,8 @@ void SlotImporter::clearMissing() {
 }
 
 void SlotImporter::finish() {
+    outcome_.loaded = outcome_.lines.loaded;
+    outcome_.refused = outcome_.lines.refused;
     refusals_.end("refused lines");
     diag::linesLoaded(err_, outcome_.loaded);
     if (options_.eraseMissing) clearMissing();

@@ -115,6 +115,9 @@
   // The same for the columns of one of its lists (`--list=` names).
   function listColumns(kind) { return opened.file.listColumns(kind); }
 
+  // The channel numbers of the open file's model: {first, count}.
+  function channels() { return opened.file.channels(); }
+
   // The cable jobs of the core (serial.js drives them).
   // radio: "icom", "kenwood", or a CI-V radio's name ("IC-9700").
   function cableReading(radio) { return module.CableJob.reading(radio); }
@@ -146,7 +149,7 @@
     return null;
   }
 
-  chanmill.core = {start, ready, open, exportCsv, change, preview, setBytes, bytes, columns,
+  chanmill.core = {start, ready, open, exportCsv, change, preview, setBytes, bytes, columns, channels,
                    listColumns,
                    cableReading, cableWriting, messagesOf, found, written: kWritten};
 })(self.chanmill = self.chanmill || {});

@@ -150,7 +150,8 @@ export function readTable(page) {
     for (;;) {
       for (const tr of document.querySelectorAll('#channels tbody tr[data-ch]')) {
         rows.set(tr.dataset.ch, [tr.dataset.ch,
-                                 ...[...tr.querySelectorAll('td[data-column]')].map((td) => td.textContent)]);
+                                 ...[...tr.querySelectorAll('td[data-column]')]
+                                     .map((td) => td.dataset.text ?? td.textContent)]);
       }
       if (scroll.scrollTop + scroll.clientHeight >= scroll.scrollHeight - 1) break;
       scroll.scrollTop += Math.max(1, scroll.clientHeight - 40);
