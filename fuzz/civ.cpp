@@ -188,8 +188,8 @@ void writeRadio(const civ::CivModel& model, fuzz::RadioSide& side) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     std::vector<const civ::CivModel*> models;
-    for (const civ::CivModel& m : civ::civModels())
-        if (!m.runs.empty()) models.push_back(&m);
+    for (const civ::CivModel* m : civ::civModels())
+        if (!m->runs.empty()) models.push_back(m);
     const civ::CivModel& model = *models[(data[0] >> 1) % models.size()];
     fuzz::RadioSide side(data + 1, size - 1);
     if ((data[0] & 1) == 0) {

@@ -63,7 +63,8 @@ struct CivModel {
     const char* refusal;
 };
 
-std::span<const CivModel> civModels();
+extern const CivModel kIc9700, kIc9700Satellite, kIc7100, kIc7300, kIc705;
+std::span<const CivModel* const> civModels();
 // By the name --radio gives (any letter case) or the display name.
 const CivModel* civModelNamed(std::string_view name);
 
