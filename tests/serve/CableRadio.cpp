@@ -9,9 +9,9 @@
 //
 // --civ serves a radio read over CI-V (IC-9700, IC-9700-SAT, IC-7100,
 // IC-7300) with the channels of the snapshot FILE, or with a few of its own
-// where FILE is "-"; OUTDIR then receives "memory", a snapshot of its
-// channels at the end, and "written", the numbers of the channels written,
-// one a line.
+// where FILE is "-"; OUTDIR then receives "image" and "memory", snapshots
+// of its channels at the start and at the end, and "written", the numbers of
+// the channels written, one a line.
 //
 // --code answers as another model, --scramble starts with every byte of the
 // memory changed. --pty serves the radio on a pseudo-terminal instead, for
@@ -164,6 +164,27 @@ std::map<CivChannel, Bytes> ownChannels(CivModel model, bool satellite) {
     return {};
 }
 
+CivChannel keyOf(const civ::Slot& slot) {
+    const Bytes request = civ::slotRequest(slot);
+    return CivChannel(request.begin() + 1, request.end());
+}
+
+// What the radio holds, as a snapshot read from it.
+Bytes snapshotOf(const civ::CivModel& model, const CivTransceiver& radio) {
+    Bytes file = civ::snapshot::blank(model, radio.address(), radio.baud());
+    for (uint32_t i = 0; i < civ::slotCount(model); ++i) {
+        const civ::Slot slot = civ::slotAt(model, i);
+        if (!slot.exists()) continue;
+        const auto found = radio.channels().find(keyOf(slot));
+        if (found == radio.channels().end()) continue;
+        for (const std::size_t at :
+             {civ::snapshot::nowAt(model, i), civ::snapshot::readAt(model, i)})
+            std::copy(found->second.begin(), found->second.end(),
+                      file.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    return file;
+}
+
 int serveCiv(const Arguments& a) {
     const civ::CivModel* model = civ::civModelNamed(a.civ);
     if (model == nullptr || model->runs.empty()) {
@@ -175,10 +196,6 @@ int serveCiv(const Arguments& a) {
                   : a.civ == "IC-7100"         ? CivModel::ic7100
                                                : CivModel::ic7300;
     setup.echo = a.echo;
-    const auto keyOf = [](const civ::Slot& slot) {
-        const Bytes request = civ::slotRequest(slot);
-        return CivChannel(request.begin() + 1, request.end());
-    };
     if (a.file == "-") {
         setup.channels = ownChannels(setup.model, a.civ == "IC-9700-SAT");
     } else {
@@ -197,24 +214,16 @@ int serveCiv(const Arguments& a) {
         }
     }
     CivTransceiver radio(setup);
+    if (!save(a.out / "image", snapshotOf(*model, radio))) return 2;
     run(radio, a.pty);
-    Bytes memory = civ::snapshot::blank(*model, radio.address(), setup.baud);
     std::string written;
     for (uint32_t i = 0; i < civ::slotCount(*model); ++i) {
         const civ::Slot slot = civ::slotAt(*model, i);
-        if (!slot.exists()) continue;
-        const auto found = radio.channels().find(keyOf(slot));
-        if (found != radio.channels().end()) {
-            for (const std::size_t at :
-                 {civ::snapshot::nowAt(*model, i), civ::snapshot::readAt(*model, i)})
-                std::copy(found->second.begin(), found->second.end(),
-                          memory.begin() + static_cast<std::ptrdiff_t>(at));
-        }
-        if (std::find(radio.written.begin(), radio.written.end(), keyOf(slot)) !=
-            radio.written.end())
+        if (slot.exists() && std::find(radio.written.begin(), radio.written.end(), keyOf(slot)) !=
+                                 radio.written.end())
             written += std::to_string(slot.number) + "\n";
     }
-    return save(a.out / "memory", memory) &&
+    return save(a.out / "memory", snapshotOf(*model, radio)) &&
                    save(a.out / "written", Bytes(written.begin(), written.end()))
                ? 0
                : 2;
