@@ -148,7 +148,7 @@ void help(std::ostream& out) {
           "      channels the CSV does not name keep their contents\n"
           "  chanmill --read-radio=PORT Radio-file\n"
           "      read the radio on the serial port PORT (/dev/ttyUSB0, COM3) into the file\n"
-          "      (a name ending in .ICF reads an Icom radio, any other a TH-D74)\n"
+          "      (a name ending in .ICF reads an Icom radio, any other a TH-D74 or TH-D75)\n"
           "  chanmill [--dry-run] --write-radio=PORT Radio-file\n"
           "      write the file into the radio on PORT, then read it back to compare;\n"
           "      this takes twice the time the image takes on the line: about 1 minute\n"
@@ -538,10 +538,11 @@ void portFailed(std::ostream& err, std::string_view port) {
 }
 
 void cableNoAnswer(std::ostream& err, bool kenwood) {
-    print(err, kenwood ? "*** No answer from the radio at any of the TH-D74's speeds: check the "
-                         "cable and that the radio is on ***\n"
-                       : "*** No answer from the radio: check the cable, and that the radio is "
-                         "on and ready for cloning ***\n");
+    print(err, kenwood
+                   ? "*** No answer from the radio at any of the speeds of the TH-D74 and TH-D75: "
+                     "check the cable and that the radio is on ***\n"
+                   : "*** No answer from the radio: check the cable, and that the radio is "
+                     "on and ready for cloning ***\n");
 }
 
 void cableQueryRefused(std::ostream& err) {
@@ -552,15 +553,17 @@ void cableQueryRefused(std::ostream& err) {
 
 void cableFamilyChosenBy(std::ostream& err, std::string_view file, bool kenwood) {
     if (kenwood) {
-        print(err,
-              "--- The file name '%s' chose the TH-D74's protocol: an Icom radio is read into a "
-              "file whose name ends in .ICF ---\n",
-              shown(file, kNameLimit).c_str());
+        print(
+            err,
+            "--- The file name '%s' chose the protocol of the TH-D74 and TH-D75: an Icom radio is "
+            "read into a file whose name ends in .ICF ---\n",
+            shown(file, kNameLimit).c_str());
     } else {
-        print(err,
-              "--- The file name '%s' chose Icom clone mode: a Kenwood TH-D74 is read into a "
-              "file whose name does not end in .ICF, such as radio.d74 ---\n",
-              shown(file, kNameLimit).c_str());
+        print(
+            err,
+            "--- The file name '%s' chose Icom clone mode: a Kenwood TH-D74 or TH-D75 is read into "
+            "a file whose name does not end in .ICF, such as radio.d74 or radio.d75 ---\n",
+            shown(file, kNameLimit).c_str());
     }
 }
 

@@ -47,9 +47,10 @@ TEST(RealFiles, ComeBackByteForByteFromTheirOwnExport) {
     REQUIRE_SHARED(icfMore, "icf-more");
     REQUIRE_SHARED(icr6, "icr6");
     REQUIRE_SHARED(sdcard, "sdcard");
+    REQUIRE_SHARED(newModels, "new-models");
     TempDir dir;
     std::size_t files = 0;
-    for (const fs::path& folder : {real, icf, icfMore, icr6, sdcard}) {
+    for (const fs::path& folder : {real, icf, icfMore, icr6, sdcard, newModels}) {
         for (const fs::path& file : imagesIn(folder)) {
             SCOPED_TRACE(file.filename().string());
             const RunResult exported = runProgram({file.string()});
@@ -71,7 +72,7 @@ TEST(RealFiles, ComeBackByteForByteFromTheirOwnExport) {
             ++files;
         }
     }
-    EXPECT_EQ(files, 40u);
+    EXPECT_EQ(files, 42u);
 }
 
 // The everyday loop through a spreadsheet: Calc opens the export with its
@@ -81,11 +82,12 @@ TEST(RealFiles, ComeBackUnchangedThroughASpreadsheet) {
     REQUIRE_SHARED(real, "real");
     REQUIRE_SHARED(icf, "icf");
     REQUIRE_SHARED(icfMore, "icf-more");
+    REQUIRE_SHARED(newModels, "new-models");
     if (!haveCalc()) GTEST_SKIP() << "LibreOffice (soffice) is not installed; skipped";
     TempDir dir;
     std::vector<fs::path> files;
     std::vector<std::string> names;
-    for (const fs::path& folder : {real, icf, icfMore}) {
+    for (const fs::path& folder : {real, icf, icfMore, newModels}) {
         for (const fs::path& file : imagesIn(folder)) {
             names.push_back(std::to_string(files.size()) + ".csv");
             files.push_back(file);
@@ -137,6 +139,7 @@ TEST(RealFiles, APartialCsvChangesOnlyItsCells) {
     REQUIRE_SHARED(real, "real");
     REQUIRE_SHARED(icr6, "icr6");
     REQUIRE_SHARED(sdcard, "sdcard");
+    REQUIRE_SHARED(newModels, "new-models");
     struct Case {
         std::string header;
         std::vector<std::string> values;
@@ -166,6 +169,7 @@ TEST(RealFiles, APartialCsvChangesOnlyItsCells) {
         {real / "ID-51.ICF", ImageForm::hexClone, dstar},
         {icr6 / "chirp_fork_IC-R6_converted.icf", ImageForm::hexClone, icR6},
         {sdcard / "kitchen_09292018_213745.d74", ImageForm::binary, thd74},
+        {newModels / "TH-D75.d75", ImageForm::binary, thd74},
     };
     for (const auto& [file, form, cases] : files) {
         const std::string image = readFile(file);

@@ -48,8 +48,8 @@ RunResult runProgramAs(unsigned id, const std::vector<std::string>& args,
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        const bool switched = geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(id) == 0 &&
-                                                 setuid(id) == 0);
+        const bool switched =
+            geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(id) == 0 && setuid(id) == 0);
         const RunResult r = switched ? runProgram(args, input) : RunResult{-1, "", "setuid"};
         std::string message(sizeof r.code, '\0');
         std::memcpy(message.data(), &r.code, sizeof r.code);
@@ -124,6 +124,25 @@ std::unique_ptr<Radio> loadBytes(const std::string& bytes, ImageForm form, std::
     auto radio = loadImage(in, form, diagnostics);
     if (err) *err = diagnostics.str();
     return radio;
+}
+
+std::vector<std::string> csvCells(std::string_view line) {
+    std::vector<std::string> cells(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+            cells.back() += '"';
+            ++i;
+        } else if (c == '"' && (quoted || cells.back().empty())) {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            cells.emplace_back();
+        } else if (c != '\r' && c != '\n') {
+            cells.back() += c;
+        }
+    }
+    return cells;
 }
 
 std::string exportOf(Radio& radio, std::string* err) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "radio/Radio.h"
@@ -45,6 +46,9 @@ std::string hexClone(const std::string& header, const std::vector<unsigned char>
 // Loads an image from bytes as the driver would; null when nothing recognises it.
 std::unique_ptr<Radio> loadBytes(const std::string& bytes, ImageForm form,
                                  std::string* err = nullptr);
+
+// The cells of one CSV line, quotes removed ("" inside quotes is one quote).
+std::vector<std::string> csvCells(std::string_view line);
 
 // Export and import through the engine.
 std::string exportOf(Radio& radio, std::string* err = nullptr);

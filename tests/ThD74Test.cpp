@@ -418,24 +418,38 @@ TEST(ThD74SdCard, AnImportChangesOnlyItsChannelsAtTheFilesLength) {
 
 // The radio keeps no comment in the file: a comment argument is refused, and
 // nothing is written, rather than the comment being dropped without a word.
+// The TH-D75's settings file holds the whole memory, so it has its length.
 TEST(ThD74SdCard, ACommentIsRefused) {
-    TempDir dir;
-    std::string image(kSdCardLength, '\xFF');
-    image.replace(0, 6, "TH-D74");
-    writeFile(dir / "settings.d74", image);
-    const std::string csv = "Channel Number,Receive Frequency\n3,145.5\n";
-    const RunResult run =
-        runProgram({(dir / "settings.d74").string(), (dir / "new.d74").string(), "Field day"}, csv);
-    EXPECT_EQ(run.code, 2);
-    EXPECT_EQ(withoutBanner(run.err),
-              "=== Kenwood TH-D74 (SD card settings file) found ===\n"
-              "*** Comment 'Field day': the Kenwood TH-D74 (SD card settings file) keeps no "
-              "comment; leave the comment out ***\n");
-    EXPECT_FALSE(std::filesystem::exists(dir / "new.d74"));
-    const RunResult without =
-        runProgram({(dir / "settings.d74").string(), (dir / "new.d74").string()}, csv);
-    EXPECT_EQ(without.code, 0) << without.err;
-    EXPECT_EQ(readFile(dir / "new.d74").size(), kSdCardLength);
+    const struct {
+        std::string model;
+        std::size_t length;
+        std::string start;
+    } cases[] = {
+        {"Kenwood TH-D74", kSdCardLength, "TH-D74"},
+        {"Kenwood TH-D75", kLength, "Data For TH-D75A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        TempDir dir;
+        std::string image(c.length, '\xFF');
+        image.replace(0, c.start.size(), c.start);
+        writeFile(dir / "settings.d74", image);
+        const std::string csv = "Channel Number,Receive Frequency\n3,145.5\n";
+        const std::string file = c.model + " (SD card settings file)";
+        const RunResult run = runProgram(
+            {(dir / "settings.d74").string(), (dir / "new.d74").string(), "Field day"}, csv);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(withoutBanner(run.err), "=== " + file +
+                                              " found ===\n*** Comment 'Field day': the " + file +
+                                              " keeps no comment; leave the comment out ***\n");
+        EXPECT_FALSE(std::filesystem::exists(dir / "new.d74"));
+        const RunResult without =
+            runProgram({(dir / "settings.d74").string(), (dir / "new.d74").string()}, csv);
+        EXPECT_EQ(without.code, 0) << without.err;
+        const std::string written = readFile(dir / "new.d74");
+        EXPECT_EQ(written.size(), c.length);
+        EXPECT_EQ(written.substr(0, c.start.size()), c.start);
+    }
 }
 
 }  // namespace chanmill::test
