@@ -1,16 +1,17 @@
 // An emulated radio on standard input and output, for the page's cable test:
 // the browser's fake serial port passes the page's bytes in and the radio's
-// out. Loaded with the image of FILE (the radio its real file's name says); on end of input it
-// leaves its memory in OUTDIR.
+// out. Loaded with the image of FILE (the radio its real file's name says); on
+// end of input it leaves its memory in OUTDIR.
 //
-//   chanmill_cable_radio [--echo] [--frame-size=N] [--code=HEX8] [--id=WORD] [--scramble]
-//                        [--pty] FILE OUTDIR
+//   chanmill_cable_radio [--echo] [--frame-size=N] [--code=HEX8] [--id=WORD]
+//                        [--scramble] [--pty] FILE OUTDIR
 //
-// --code (Icom) and --id (Kenwood) answer as another model, --scramble starts with every byte of
-// the memory changed. --pty serves the radio on a pseudo-terminal instead, for the command line:
-// its name is the first line of the output, and the radio stays until the input ends. OUTDIR
-// receives "image" (the memory FILE holds) at once, "memory" (what the radio holds at the end) and
-// "written" (a byte per memory byte: 1 where a write reached it) at the end.
+// --code (Icom) and --id (Kenwood) answer as another model, --scramble starts
+// with every byte of the memory changed. --pty serves the radio on a
+// pseudo-terminal instead, for the command line: its name is the first line of
+// the output, and the radio stays until the input ends. OUTDIR receives "image"
+// (the memory FILE holds) at once, "memory" (what the radio holds at the end)
+// and "written" (a byte per memory byte: 1 where a write reached it) at the end.
 
 #include <poll.h>
 #include <unistd.h>
