@@ -152,7 +152,7 @@ void help(std::ostream& out) {
           "  chanmill [--dry-run] --write-radio=PORT Radio-file\n"
           "      write the file into the radio on PORT, then read it back to compare;\n"
           "      this takes twice the time the image takes on the line: about 1 minute\n"
-          "      for an IC-2820H, 3 for an ID-51 or a TH-D74\n"
+          "      for an IC-2820H, 3 for an ID-51 or a TH-D74, 18 for a TH-D75\n"
           "      Both are experimental: tested against an emulator, not yet on real radios.\n"
           "\n"
           "A file name ending in .ICF (any letter case) is a hex clone file, any other\n"

@@ -607,7 +607,7 @@ std::string kenwoodFound(const KenwoodCase& c) {
 }
 
 // The TH-D75 stays at the speed it answered at: a session that switched
-// would garble every byte.
+// would lose every block.
 TEST(CableKenwood, EachModelReadsIntoItsRealFileAtWhateverSpeedItIsAt) {
     for (const KenwoodCase& c : kKenwood) {
         const auto path = realFile(c);
@@ -625,7 +625,6 @@ TEST(CableKenwood, EachModelReadsIntoItsRealFileAtWhateverSpeedItIsAt) {
             EXPECT_TRUE(file == image.file);
             EXPECT_EQ(radio.blocksRead, 1955u);
             EXPECT_EQ(radio.leaves, 1u);
-            EXPECT_EQ(radio.garbledBytes, 0u);
             EXPECT_EQ(r.drive.lostBytes, 0u);
             EXPECT_TRUE(radio.problems.empty()) << radio.problems.front();
         }

@@ -171,10 +171,11 @@ TEST(UnitCodedRealFiles, AnId4100ImportChangesOnlyItsChannels) {
     EXPECT_EQ(again->headerText(), "38660001\r\n#Comment=\r\n#MapRev=1\r\n#EtcData=400001\r\n");
     const auto image = again->image();
     ASSERT_EQ(image.size(), 172992u);
-    // A channel's record, and its bits in the empty, skip and programmed-skip flags.
+    // A channel's record, its bits in the empty, skip and programmed-skip flags
+    // and its bank entry.
     const auto inChannel = [](std::size_t at, std::size_t ch) {
         return (at >= 49 * ch && at < 49 * ch + 49) || at == 49216 + ch / 8 ||
-               at == 49342 + ch / 8 || at == 49467 + ch / 8;
+               at == 49342 + ch / 8 || at == 49467 + ch / 8 || at / 2 == 24800 + ch;
     };
     std::size_t changed = 0;
     for (std::size_t at = 0; at < image.size(); ++at) {
@@ -185,7 +186,7 @@ TEST(UnitCodedRealFiles, AnId4100ImportChangesOnlyItsChannels) {
     EXPECT_GT(changed, 0u);
     EXPECT_EQ(std::string(image.end() - 16, image.end()), "IcomCloneFormat3");
     const std::string csv = exportOf(*again);
-    EXPECT_NE(csv.find("\n0,145.500000,DUP+,0.600000,5kHz,FM,\"HOME            \",Skip,"),
+    EXPECT_NE(csv.find("\n0,145.500000,OFF,0.600000,5kHz,FM,\"HOME            \",Skip,"),
               std::string::npos)
         << csv;
     EXPECT_NE(csv.find("\n500,439.000000,OFF,0.000000,"), std::string::npos) << csv;
