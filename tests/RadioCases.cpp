@@ -38,22 +38,29 @@ constexpr KenwoodCase kKenwoodCases[] = {
     {"TH-D75.d75", "new-models", "TH-D75", 0, true},
 };
 
+template <class Case>
+const Case* caseOf(std::span<const Case> cases, std::string_view file) {
+    for (const Case& c : cases)
+        if (file == c.file) return &c;
+    return nullptr;
+}
+
+template <class Case>
+const Case& existingCase(std::span<const Case> cases, const std::string& file) {
+    const Case* found = caseOf(cases, file);
+    if (found == nullptr) throw std::logic_error(file);
+    return *found;
+}
+
 }  // namespace
 
 const std::span<const IcomCase> kIcom(kCases);
 const std::span<const KenwoodCase> kKenwood(kKenwoodCases);
 
-const IcomCase* findIcomCase(std::string_view file) {
-    for (const IcomCase& c : kIcom)
-        if (file == c.file) return &c;
-    return nullptr;
-}
-
-const IcomCase& icomCase(const std::string& file) {
-    const IcomCase* found = findIcomCase(file);
-    if (found == nullptr) throw std::logic_error(file);
-    return *found;
-}
+const IcomCase* findIcomCase(std::string_view file) { return caseOf(kIcom, file); }
+const IcomCase& icomCase(const std::string& file) { return existingCase(kIcom, file); }
+const KenwoodCase* findKenwoodCase(std::string_view file) { return caseOf(kKenwood, file); }
+const KenwoodCase& kenwoodCase(const std::string& file) { return existingCase(kKenwood, file); }
 
 std::vector<unsigned char> answer49(const std::array<unsigned char, 4>& code, int revision) {
     std::vector<unsigned char> answer(code.begin(), code.end());
@@ -75,18 +82,6 @@ IcomRadioSetup icomSetup(const IcomCase& c, std::vector<unsigned char> memory) {
     setup.endText = c.endText;
     if (c.revision != 0) setup.answer = answer49(c.code, c.revision);
     return setup;
-}
-
-const KenwoodCase* findKenwoodCase(std::string_view file) {
-    for (const KenwoodCase& c : kKenwood)
-        if (file == c.file) return &c;
-    return nullptr;
-}
-
-const KenwoodCase& kenwoodCase(const std::string& file) {
-    const KenwoodCase* found = findKenwoodCase(file);
-    if (found == nullptr) throw std::logic_error(file);
-    return *found;
 }
 
 KenwoodRadioSetup kenwoodSetup(const KenwoodCase& c, const std::vector<unsigned char>& image) {

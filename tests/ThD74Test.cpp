@@ -352,14 +352,29 @@ TEST(ThD74Driver, ImportSavesTheImageWithItsComment) {
 // ---- Recognition and the radio's own SD-card settings file
 
 // A binary image of a TH-D74 length is one only when it begins as the
-// maker's program ("MCP-D74") or the radio ("TH-D74") writes it.
+// maker's program ("MCP-D74") or the radio ("TH-D74") writes it. The TH-D75's
+// files have the TH-D74's length: the texts its sources give tell them apart
+// (the maker's program's header has not been seen; the radio's own SD-card
+// file, "Data For TH-D75", is described by one source).
 TEST(ThD74Recognition, TheLengthAndTheLeadingTextDecide) {
     const char* const kNoMatch = "*** File does not match any known radio ***\n";
+    const char* const kThD75 = "=== Kenwood TH-D75 found ===\n";
+    const char* const kThD75SdCard = "=== Kenwood TH-D75 (SD card settings file) found ===\n";
     const struct {
         std::size_t length;
         std::string start;
         const char* found;
     } cases[] = {
+        {kLength, "MCP-D75", kThD75},
+        {kLength, "TH-D75", kThD75},
+        {kLength, "Data For TH-D75A", kThD75SdCard},
+        {kLength, "Data For TH-D75E", kThD75SdCard},
+        {kLength, std::string("Data For TH-D75\0", 16), kThD75SdCard},
+        {kLength, "Data For TH-D74", kNoMatch},
+        {kLength, "Data for TH-D75A", kNoMatch},
+        {kLength - 1, "MCP-D75", kNoMatch},
+        {kSdCardLength, "TH-D75", kNoMatch},
+        {kSdCardLength, "Data For TH-D75A", kNoMatch},
         {kLength, "MCP-D74", "=== Kenwood TH-D74 found ===\n"},
         {kLength, "TH-D74", "=== Kenwood TH-D74 found ===\n"},
         {kLength, "", kNoMatch},

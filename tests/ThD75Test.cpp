@@ -1,6 +1,6 @@
 // The Kenwood TH-D75: the TH-D74's memory map behind its own file header, its
 // real image decoded against an independent check of its bytes, the band byte
-// an import writes, and the file forms it is recognised by.
+// an import writes, and its comment (its file forms: ThD74Test).
 
 #include <map>
 #include <sstream>
@@ -15,8 +15,6 @@ constexpr std::size_t kLength = 500736;
 constexpr std::size_t kFlags = 8448;  // 4 bytes a channel; byte 0 the band-table row
 constexpr std::size_t kComment = 321792;
 constexpr std::size_t kFileComment = 64;
-
-const char* const kNoMatch = "*** File does not match any known radio ***\n";
 
 struct Exported {
     std::vector<std::string> header;
@@ -152,41 +150,6 @@ TEST(ThD75RealImage, ACommentIsStoredInBothPlaces) {
     EXPECT_EQ(written.substr(kComment, 32), stored);
     EXPECT_EQ(written.substr(kFileComment, 32), stored);
     EXPECT_EQ(written.substr(0, 7), "MCP-D75");
-}
-
-// The maker's program's header is not known from any file: the TH-D75 is taken
-// by the texts its sources give at the start of a file of the TH-D74's length,
-// the radio's own SD-card file among them, which keeps no comment.
-TEST(ThD75Recognition, ItsFileFormsAreTakenAndNoOthers) {
-    const std::string kProgram = "=== Kenwood TH-D75 found ===\n";
-    const std::string kSdCard = "=== Kenwood TH-D75 (SD card settings file) found ===\n";
-    const struct {
-        std::size_t length;
-        std::string start;
-        std::string found;
-    } cases[] = {
-        {kLength, "MCP-D75", kProgram},
-        {kLength, "TH-D75", kProgram},
-        {kLength, "Data For TH-D75A", kSdCard},
-        {kLength, "Data For TH-D75E", kSdCard},
-        {kLength, std::string("Data For TH-D75\0", 16), kSdCard},
-        {kLength, "MCP-D74", "=== Kenwood TH-D74 found ===\n"},
-        {kLength, "Data For TH-D74", kNoMatch},
-        {kLength, "Data for TH-D75A", kNoMatch},
-        {kLength, "MCP-D7", kNoMatch},
-        {kLength - 1, "MCP-D75", kNoMatch},
-        {327936, "TH-D75", kNoMatch},
-        {327936, "Data For TH-D75A", kNoMatch},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.length) + " bytes from '" + c.start + "'");
-        std::string image(c.length, '\xFF');
-        image.replace(0, c.start.size(), c.start);
-        std::string err;
-        const auto radio = loadBytes(image, ImageForm::binary, &err);
-        EXPECT_EQ(err, c.found);
-        EXPECT_EQ(radio != nullptr, c.found != kNoMatch);
-    }
 }
 
 }  // namespace chanmill::test
