@@ -1,6 +1,6 @@
 // The page's speed in headless Chromium, against its goals: opening a
-// 1,000-channel image to the painted grid (150 ms at most) and one cell edit
-// to the next painted frame (16 ms at most), the median of five, on an
+// 1,000-channel image to the painted grid (50 ms at most) and one cell edit
+// to the next painted frame (16 ms at most), in each of ten runs, on an
 // ID-5100 and a TH-D74 whose 1,000 channels are all in use. The images are
 // made by the command line from the real ones in ../shared/testdata/real. A
 // first open and edit, the first run of their code, are not counted. Not a
@@ -21,9 +21,9 @@ process.env.CHANMILL_NATIVE = resolve(process.argv[3] || join(source, 'build', '
 const {launchBrowser, openPage, serveSite, ensureBuilt, sharedTestData} =
     await import(join(source, 'web', 'test', 'support.mjs'));
 
-const kRuns = 5;
+const kRuns = 10;
 const kCoreRuns = 9;
-const kOpenGoal = 150;
+const kOpenGoal = 50;
 const kEditGoal = 16;
 
 const real = sharedTestData('real');
@@ -125,22 +125,25 @@ function mainThreadCpu(events) {
   return tasks.reduce((sum, e) => sum + (e.tdur ?? e.dur), 0) / 1000;
 }
 
-// The command line's code alone in the page, apart from the page's own work:
-// an export, and an import of one changed name, written back.
+// The command line's code alone in the page, apart from the page's own work,
+// on the open file as the page keeps it loaded: an export, and an import of
+// one changed name, written back.
 async function coreTimes(browser, url, image, column) {
   const {page} = await openPage(browser, url);
   const name = basename(image);
   const times = await page.evaluate(async ({bytes, name, column, runs}) => {
     const core = await createChanmill();
     core.FS.writeFile(name, Uint8Array.from(atob(bytes), (c) => c.charCodeAt(0)));
-    const header = new TextDecoder().decode(core.run(['chanmill', name], new Uint8Array(0)).out)
+    const file = new core.OpenFile();
+    file.open(name);
+    const header = new TextDecoder().decode(file.run(['chanmill', name], new Uint8Array(0)).out)
                        .split('\n')[0].split(',');
     const csv = new TextEncoder().encode(`${header[0]},${header[column]}\n1,"CORE"\n`);
     const time = (args, input) => {
       const all = [];
       for (let i = 0; i <= runs; ++i) {
         const started = performance.now();
-        core.run(args, input);
+        file.run(args, input);
         if (i > 0) all.push(performance.now() - started);
       }
       return all.sort((a, b) => a - b)[Math.floor(all.length / 2)];
@@ -162,16 +165,21 @@ try {
   console.log(`load average ${loadavg().map((l) => l.toFixed(2)).join(' ')}, ${cpus().length} cores`);
   for (const [name, image] of images) {
     const r = await measure(browser, server.url, image);
-    const mark = (value, goal) => (value <= goal ? 'within' : 'OVER') + ` the goal of ${goal} ms`;
-    console.log(`${name}, 1,000 channels: open to painted grid ${r.open.toFixed(1)} ms ` +
-                `(${mark(r.open, kOpenGoal)}; runs ${format(r.opens)})`);
-    console.log(`${name}, 1,000 channels: cell edit to painted frame ${r.edit.toFixed(1)} ms ` +
-                `(${mark(r.edit, kEditGoal)}; runs ${format(r.edits)})`);
+    const mark = (values, goal) => {
+      const over = values.filter((v) => v > goal).length;
+      return over ? `OVER the goal of ${goal} ms in ${over} of ${values.length} runs`
+                  : `within the goal of ${goal} ms in each of ${values.length} runs`;
+    };
+    console.log(`${name}, 1,000 channels: open to painted grid, median ${r.open.toFixed(1)} ms ` +
+                `(${mark(r.opens, kOpenGoal)}: ${format(r.opens)})`);
+    console.log(`${name}, 1,000 channels: cell edit to painted frame, median ${r.edit.toFixed(1)} ms ` +
+                `(${mark(r.edits, kEditGoal)}: ${format(r.edits)})`);
     console.log(`${name}, the page's main thread from Enter to the painted frame: ` +
                 `${r.cpu.toFixed(1)} ms of CPU time`);
     console.log(`${name}, the core's share: import ${r.core.import.toFixed(1)} ms, ` +
                 `export ${r.core.export.toFixed(1)} ms (median of ${kCoreRuns} runs of each)`);
   }
+  console.log(`load average at the end ${loadavg().map((l) => l.toFixed(2)).join(' ')}`);
 } finally {
   await browser.close();
   await server.close();

@@ -30,9 +30,12 @@ class StringSink : public ImageSink {
 void reportFailure(std::ostream& err, const FailureDetail& f, Family family) {
     switch (f.failure) {
         case Failure::none:
-        case Failure::noImage:   // the recogniser has said why
-        case Failure::portLost:  // whoever drives the job has said why
-        case Failure::differs:   // reported with the comparison
+        case Failure::noImage:       // the recogniser has said why
+        case Failure::portLost:      // whoever drives the job has said why
+        case Failure::differs:       // reported with the comparison
+        case Failure::transmitting:  // CI-V: the channel jobs say these
+        case Failure::noReply:
+        case Failure::refused:
             break;
         case Failure::noAnswer:
             diag::cableNoAnswer(err, family == Family::kenwood);

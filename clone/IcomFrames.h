@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "clone/CloneModels.h"
+#include "clone/FrameReader.h"
 
 namespace chanmill::clone::icom {
 
-inline constexpr unsigned char kPreamble = 0xFE;
-inline constexpr unsigned char kFrameEnd = 0xFD;
+using clone::kFrameEnd;
+using clone::kPreamble;
+
 inline constexpr unsigned char kPc = 0xEE;
 inline constexpr unsigned char kRadio = 0xEF;
 
@@ -67,25 +69,20 @@ struct Frame {
     bool isEcho() const { return source == kPc && destination == kRadio; }
 };
 
-// Cuts frames out of a byte stream that may arrive in any pieces. Extra FE
-// bytes before a frame, a lone FD and anything else between frames are
-// skipped; an FE inside a frame starts a new one (the old was cut off), and a
-// frame longer than any legal one is dropped.
+// The frames of a byte stream (FrameReader.h) with their addresses and
+// command; one too short to hold them is skipped.
 class FrameReader {
   public:
     template <class OnFrame>
-    void feed(std::span<const unsigned char> bytes, OnFrame&& onFrame);
-    // Bytes skipped so far that belonged to no whole frame: noise, frames
-    // cut off or too long (extra FE and a lone FD are not counted).
-    std::size_t noise() const { return noise_; }
+    void feed(std::span<const unsigned char> bytes, OnFrame&& onFrame) {
+        reader_.feed(bytes, [&](std::span<const unsigned char> f) {
+            if (f.size() >= 3) onFrame(Frame{f[0], f[1], f[2], f.subspan(3)});
+        });
+    }
+    std::size_t noise() const { return reader_.noise(); }
 
   private:
-    enum class State { between, onePreamble, preamble, body };
-    static constexpr std::size_t kLongest = 1100;
-
-    State state_ = State::between;
-    std::vector<unsigned char> frame_;
-    std::size_t noise_ = 0;
+    clone::FrameReader reader_;
 };
 
 struct DataBody {
@@ -98,54 +95,5 @@ enum class BodyFault { none, badEncoding, badLength, badChecksum };
 // Decodes a data frame's payload into `scratch`; `body` points into it.
 BodyFault decodeData(const IcomModel& model, std::span<const unsigned char> payload,
                      std::vector<unsigned char>& scratch, DataBody& body);
-
-template <class OnFrame>
-void FrameReader::feed(std::span<const unsigned char> bytes, OnFrame&& onFrame) {
-    for (const unsigned char b : bytes) {
-        switch (state_) {
-            case State::between:
-                if (b == kPreamble) {
-                    state_ = State::onePreamble;
-                } else if (b != kFrameEnd) {
-                    ++noise_;
-                }
-                break;
-            case State::onePreamble:
-                if (b == kPreamble) {
-                    state_ = State::preamble;
-                } else {
-                    noise_ += 2;
-                    state_ = State::between;
-                }
-                break;
-            case State::preamble:
-                if (b == kPreamble) break;
-                if (b == kFrameEnd) {
-                    state_ = State::between;
-                    break;
-                }
-                frame_.clear();
-                frame_.push_back(b);
-                state_ = State::body;
-                break;
-            case State::body:
-                if (b == kFrameEnd) {
-                    state_ = State::between;
-                    if (frame_.size() >= 3)
-                        onFrame(Frame{frame_[0], frame_[1], frame_[2],
-                                      std::span<const unsigned char>(frame_).subspan(3)});
-                } else if (b == kPreamble) {
-                    noise_ += frame_.size();
-                    state_ = State::onePreamble;
-                } else if (frame_.size() == kLongest) {
-                    noise_ += frame_.size() + 1;
-                    state_ = State::between;
-                } else {
-                    frame_.push_back(b);
-                }
-                break;
-        }
-    }
-}
 
 }  // namespace chanmill::clone::icom

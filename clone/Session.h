@@ -48,6 +48,7 @@ struct Timing {
     uint32_t echo = 1000;          // the echo of a frame on a single-wire cable
     uint32_t verdict = 5000;       // the radio's verdict on a block, or on a whole write
     uint32_t restartQueries = 20;  // queries sent to a radio that may be restarting
+    uint32_t reply = 1000;         // a CI-V radio's answer to a request
 };
 
 enum class Failure {
@@ -73,6 +74,9 @@ enum class Failure {
     portLost,          // the port failed (whoever drives the session has said so)
     noImage,           // read: the memory makes no image chanmill recognises
     differs,           // write: the radio read back differs from the file
+    transmitting,      // CI-V: the radio is transmitting
+    noReply,           // CI-V: no answer to a request (`expected` says which)
+    refused,           // CI-V: the radio answered a request with NG (`expected` says which)
 };
 
 struct FailureDetail {

@@ -120,10 +120,18 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
     return applied;
 }
 
-}  // namespace
+bool load(const std::string& source, LoadedImage& image, std::ostream& err) {
+    std::ifstream file;
+    if (!openImageFile(file, source, err)) return false;
+    image.form = imageFormOf(source);
+    image.model = loadImage(file, image.form, err, image.report);
+    return image.model != nullptr;
+}
 
-int run(std::span<const std::string_view> argv, std::istream& in, std::ostream& out,
-        std::ostream& err) {
+// The whole program; `kept`, when not null, is the image the first file
+// names, already loaded.
+int runWith(std::span<const std::string_view> argv, LoadedImage* kept, std::istream& in,
+            std::ostream& out, std::ostream& err) {
     const ParsedOptions parsed = argv.empty() ? ParsedOptions{} : parseOptions(argv.subspan(1));
     const Options& options = parsed.options;
     // Help and version answer on standard output, without the banner on standard error.
@@ -159,14 +167,13 @@ int run(std::span<const std::string_view> argv, std::istream& in, std::ostream& 
         diag::usage(err);
         return kUsage;
     }
-    const std::string source(args[1]);
-    std::ifstream file;
-    if (!openImageFile(file, source, err)) return kFailure;
-    const ImageForm form = imageFormOf(source);
-    LoadReport loaded;
-    std::unique_ptr<Radio> model = loadImage(file, form, err, loaded);
-    file.close();
-    if (!model) return kFailure;
+    LoadedImage opened;
+    if (kept == nullptr && !load(std::string(args[1]), opened, err)) return kFailure;
+    if (kept != nullptr) err << kept->said;
+    LoadedImage& image = kept != nullptr ? *kept : opened;
+    Radio* const model = image.model.get();
+    const ImageForm form = image.form;
+    const LoadReport& loaded = image.report;
     if (options.strict && loaded.damaged()) {
         diag::damagedRefused(err);
         return kFailure;
@@ -187,6 +194,18 @@ int run(std::span<const std::string_view> argv, std::istream& in, std::ostream& 
         return kFailure;
     }
     return kSuccess;
+}
+
+}  // namespace
+
+int run(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
+        std::ostream& err) {
+    return runWith(args, nullptr, in, out, err);
+}
+
+int runLoaded(std::span<const std::string_view> args, LoadedImage& image, std::istream& in,
+              std::ostream& out, std::ostream& err) {
+    return runWith(args, &image, in, out, err);
 }
 
 }  // namespace chanmill

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "driver/Loader.h"
 
 namespace chanmill {
 
@@ -21,5 +24,22 @@ bool openImageFile(std::ifstream& file, const std::string& name, std::ostream& e
 // standard input, output and error. Returns the exit code.
 int run(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
         std::ostream& err);
+
+// An image as `run` loads it: for a caller that runs the program many times
+// on one image (the page), so that it is not read again each time.
+struct LoadedImage {
+    std::unique_ptr<Radio> model;
+    ImageForm form;
+    LoadReport report;
+    std::string said;  // what loading the file says, the model found last
+};
+
+// `run`, with the image file that `args` names first already loaded as
+// `image`: the file is not read, the rest is as `run` does it, loading's
+// diagnostics being `image.said`. An import changes `image.model` also where
+// it writes nothing (a dry run, a refusal under --strict): the caller loads
+// the file again then.
+int runLoaded(std::span<const std::string_view> args, LoadedImage& image, std::istream& in,
+              std::ostream& out, std::ostream& err);
 
 }  // namespace chanmill

@@ -361,16 +361,20 @@ bool accepts(const Recogniser& r, std::string_view header, std::span<const unsig
 
 }  // namespace
 
+void reportFound(Radio& model, std::ostream& err) {
+    CommentBuffer comment{};
+    const char* name = model.getModelName(comment);
+    comment.back() = '\0';
+    diag::found(err, name, trimBlanks(comment.data()));
+}
+
 std::unique_ptr<Radio> recognise(std::string_view header, ImageBytes image, ImageForm form,
                                  std::ostream& err) {
     const auto list = form == ImageForm::binary ? binaryRecognisers() : hexCloneRecognisers();
     for (const Recogniser& r : list) {
         if (!accepts(r, header, image.view(), form)) continue;
         std::unique_ptr<Radio> model = r.make(header, std::move(image));
-        CommentBuffer comment{};
-        const char* name = model->getModelName(comment);
-        comment.back() = '\0';
-        diag::found(err, name, trimBlanks(comment.data()));
+        reportFound(*model, err);
         return model;
     }
     diag::noMatch(err);

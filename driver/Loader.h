@@ -57,6 +57,9 @@ std::unique_ptr<Radio> loadImage(std::istream& file, ImageForm form, std::ostrea
 std::unique_ptr<Radio> loadImage(std::istream& file, ImageForm form, std::ostream& err,
                                  LoadReport& report);
 
+// "=== <model> ('<comment>') found ===" for the model as it is now.
+void reportFound(Radio& model, std::ostream& err);
+
 // Offers an image to the recognisers of `form`; reports the model found.
 std::unique_ptr<Radio> recognise(std::string_view header, ImageBytes image, ImageForm form,
                                  std::ostream& err);

@@ -16,58 +16,13 @@
 #include "clone/IcomFrames.h"
 #include "driver/Loader.h"
 #include "fuzz/FuzzModels.h"
+#include "fuzz/FuzzSupport.h"
 
 using namespace chanmill;
+using chanmill::fuzz::RadioSide;
+using chanmill::fuzz::run;
 
 namespace {
-
-class RadioSide {
-  public:
-    RadioSide(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-
-    // The next answer; empty: the wait times out.
-    std::span<const unsigned char> next() {
-        if (at_ >= size_) return {};
-        const std::size_t length = std::min<std::size_t>(data_[at_], size_ - at_ - 1);
-        const std::span<const unsigned char> piece(data_ + at_ + 1, length);
-        at_ += 1 + length;
-        return piece;
-    }
-
-  private:
-    const uint8_t* data_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-};
-
-// Runs a job to its end; `sent` sees every byte it sends.
-template <class Sent>
-clone::Step::Kind run(clone::Job& job, RadioSide& radio, Sent&& sent) {
-    for (std::size_t steps = 0; steps < 20'000'000; ++steps) {
-        const clone::Step step = job.next();
-        switch (step.kind) {
-            case clone::Step::Kind::send:
-                sent(job, step.bytes);
-                break;
-            case clone::Step::Kind::setSpeed:
-                break;
-            case clone::Step::Kind::wait: {
-                const auto answer = radio.next();
-                if (answer.empty()) {
-                    job.timedOut();
-                } else {
-                    job.received(answer);
-                }
-                break;
-            }
-            case clone::Step::Kind::done:
-            case clone::Step::Kind::failed:
-                return step.kind;
-        }
-    }
-    fuzz::require(false, "the job ends");
-    return clone::Step::Kind::failed;
-}
 
 std::vector<unsigned char> patterned(std::size_t length) {
     std::vector<unsigned char> image(length);

@@ -183,6 +183,8 @@ TEST(CableFrames, TheReaderFindsFramesInNoiseAndPieces) {
         const std::vector<Bytes> expected = {parseHex("EF EE E1 33 90 00 01"),
                                              parseHex("EF EE E6 00"), parseHex("EF EE E5 41")};
         EXPECT_EQ(frames, expected) << "pieces of " << piece;
+        // 00 13, the cut frame's 4 bytes, FE 01, the 1200 bytes between frames.
+        EXPECT_EQ(reader.noise(), 2u + 4u + 2u + 1200u) << "pieces of " << piece;
     }
 }
 

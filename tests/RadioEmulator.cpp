@@ -50,6 +50,45 @@ bool EmulatedRadio::understood(uint32_t baud) {
     return false;
 }
 
+// ---- Any Icom radio.
+
+bool FrameParser::take(unsigned char b) {
+    fault_ = nullptr;
+    switch (state_) {
+        case State::between:
+            if (b == kFE) {
+                preambles_ = 1;
+                state_ = State::preamble;
+            }
+            break;
+        case State::preamble:
+            if (b == kFE) {
+                ++preambles_;
+            } else if (preambles_ < 2) {
+                fault_ = "a single FE before a frame";
+                state_ = State::between;
+            } else {
+                frame_.assign(1, b);
+                state_ = State::frame;
+            }
+            break;
+        case State::frame:
+            if (b == kFD) {
+                state_ = State::between;
+                return true;
+            }
+            if (b == kFE) {
+                fault_ = "a frame cut short";
+                preambles_ = 1;
+                state_ = State::preamble;
+            } else {
+                frame_.push_back(b);
+            }
+            break;
+    }
+    return false;
+}
+
 // ---- Icom clone mode.
 
 IcomRadio::IcomRadio(IcomRadioSetup setup) : setup_(std::move(setup)) {
@@ -71,37 +110,9 @@ void IcomRadio::receive(std::span<const unsigned char> bytes, uint32_t baud) {
             emit(std::span(&b, 1), baud);
         }
         if (deaf_ > 0 || !understood(baud)) continue;
-        switch (parse_) {
-            case Parse::between:
-                if (b == kFE) {
-                    preambles_ = 1;
-                    parse_ = Parse::preamble;
-                }
-                break;
-            case Parse::preamble:
-                if (b == kFE) {
-                    ++preambles_;
-                } else if (preambles_ < 2) {
-                    problems.push_back("a single FE before a frame");
-                    parse_ = Parse::between;
-                } else {
-                    frame_.assign(1, b);
-                    parse_ = Parse::frame;
-                }
-                break;
-            case Parse::frame:
-                if (b == kFD) {
-                    parse_ = Parse::between;
-                    onFrame(frame_);
-                } else if (b == kFE) {
-                    problems.push_back("a frame cut short");
-                    preambles_ = 1;
-                    parse_ = Parse::preamble;
-                } else {
-                    frame_.push_back(b);
-                }
-                break;
-        }
+        const bool ended = parser_.take(b);
+        if (parser_.fault() != nullptr) problems.push_back(parser_.fault());
+        if (ended) onFrame(parser_.frame());
     }
     // The radio changes speed after the request; the rest of the request
     // (its second FD) still arrives at the old speed.

@@ -59,6 +59,24 @@ class EmulatedRadio {
 
 constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
 
+// How an Icom radio takes frames off the line: FE FE (more FE allowed), then
+// everything up to the first FD; a lone FD or noise between frames is
+// skipped, a single FE or an FE inside a frame is a fault of the sender.
+class FrameParser {
+  public:
+    // True when `b` ends a frame: `frame()` holds it, without preamble and FD.
+    bool take(unsigned char b);
+    const std::vector<unsigned char>& frame() const { return frame_; }
+    // The fault `take` last met, or null; cleared by the next byte.
+    const char* fault() const { return fault_; }
+
+  private:
+    enum class State { between, preamble, frame } state_ = State::between;
+    std::size_t preambles_ = 0;
+    std::vector<unsigned char> frame_;
+    const char* fault_ = nullptr;
+};
+
 struct IcomRadioSetup {
     std::array<unsigned char, 4> code{};
     std::vector<unsigned char> memory;  // as the model's files hold it
@@ -108,9 +126,7 @@ class IcomRadio : public EmulatedRadio {
     std::vector<unsigned char> dataFrame(std::size_t address, std::size_t length, bool corrupt);
 
     IcomRadioSetup setup_;
-    enum class Parse { between, preamble, frame } parse_ = Parse::between;
-    std::size_t preambles_ = 0;
-    std::vector<unsigned char> frame_;
+    FrameParser parser_;
     bool cloneIn_ = false;
     bool cloneInFaulty_ = false;
     bool switchAfterChunk_ = false;

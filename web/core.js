@@ -1,21 +1,23 @@
-// The chanmill core in the page: the command line's own `run`, its files in
+// The chanmill core in the page: the command line's own runs, its files in
 // the core's in-memory file system. The open file lies there under its own
 // name, so an export is `chanmill NAME`, a change `chanmill NAME NAME < CSV`,
 // an import preview `chanmill --dry-run NAME NAME < CSV`: every byte saved is
-// one the command line writes, and every diagnostic is its text.
+// one the command line writes, and every diagnostic is its text. The core
+// keeps the open file loaded between runs, as if it read it anew each time.
 'use strict';
 
 (function (chanmill) {
   const {csv} = chanmill;
-  const kOpenDir = '/radio/open';  // the open image
-  const kTryDir = '/radio/try';    // a file being opened, until it loads
   const kEmpty = new Uint8Array(0);
   // Exit codes of a change that wrote the image: written, and written with
   // some lines refused.
   const kWritten = new Set([0, 5]);
 
   let module = null;
-  let arg = null;  // the open file's name as the core is given it
+  // The open file: its folder, its name as the core is given it, and the
+  // core's session on it, which keeps it loaded between runs.
+  let opened = null;
+  let folders = 0;
   let onBanner = () => {};
 
   // Starts the core; resolves when it runs. `banner(text)` is told the
@@ -23,16 +25,15 @@
   async function start(banner) {
     onBanner = banner;
     module = await createChanmill();
-    for (const dir of ['/radio', kOpenDir, kTryDir]) module.FS.mkdir(dir);
-    run(kOpenDir, ['chanmill']);  // the banner, for the footer
+    module.FS.mkdir('/radio');
+    run(() => module.run(['chanmill'], kEmpty));  // the banner, for the footer
   }
 
   function ready() { return module !== null; }
 
-  // {code, out (bytes), lines (standard error, without the banner)}
-  function run(dir, args, input) {
-    module.FS.chdir(dir);
-    const result = module.run(args, input || kEmpty);
+  // {code, out (bytes), lines (standard error, without the banner)} of a run.
+  function run(call) {
+    const result = call();
     const lines = csv.linesOf(csv.bytesToText(result.err));
     // Every run starts with the banner; the footer shows it once.
     if (lines.length && /^Chanmill-x\d+ /.test(lines[0])) {
@@ -43,67 +44,77 @@
     return {code: result.code, out: result.out, lines};
   }
 
-  function pathOf(dir, name) { return `${dir}/${name}`; }
-
-  function removeFile(path) {
-    try { module.FS.unlink(path); } catch (e) { /* not there */ }
+  function runOpen(args, input) {
+    module.FS.chdir(opened.dir);
+    return run(() => opened.file.run(args, input || kEmpty));
   }
 
-  // A name the core takes as a file's, not as an option.
-  function argOf(name) { return name.startsWith('-') ? './' + name : name; }
+  function path() { return `${opened.dir}/${opened.arg}`; }
 
-  // Loads `bytes` as `name` beside the open file; only when it loads does it
-  // replace the open one. The run of its export.
+  function close(file) {
+    file.file.delete();
+    try {
+      module.FS.unlink(`${file.dir}/${file.arg}`);
+      module.FS.rmdir(file.dir);
+    } catch (e) { /* not there */ }
+  }
+
+  // Loads `bytes` as `name`, in a folder of its own; only when it loads does
+  // it replace the open file. The run of its export.
   function open(name, bytes) {
-    const tried = argOf(name);
-    module.FS.writeFile(pathOf(kTryDir, tried), bytes);
-    const result = run(kTryDir, ['chanmill', tried]);
-    if (result.code !== 0) {
-      removeFile(pathOf(kTryDir, tried));
-      return result;
+    const dir = `/radio/${++folders}`;
+    // A name the core takes as a file's, not as an option.
+    const arg = name.startsWith('-') ? './' + name : name;
+    module.FS.mkdir(dir);
+    module.FS.writeFile(`${dir}/${arg}`, bytes);
+    module.FS.chdir(dir);
+    const tried = {dir, arg, file: new module.OpenFile()};
+    const loading = tried.file.open(arg);
+    if (!loading.ok) {
+      const failed = run(() => ({code: 2, out: kEmpty, err: loading.err}));
+      close(tried);
+      return failed;
     }
-    if (arg) removeFile(pathOf(kOpenDir, arg));
-    module.FS.rename(pathOf(kTryDir, tried), pathOf(kOpenDir, tried));
-    arg = tried;
-    return result;
+    if (opened) close(opened);
+    opened = tried;
+    return exportCsv();
   }
 
   // The export of the open file; `options` such as --format=chirp.
-  function exportCsv(options = []) { return run(kOpenDir, ['chanmill', ...options, arg]); }
+  function exportCsv(options = []) { return runOpen(['chanmill', ...options, opened.arg]); }
 
   // `chanmill [options] -- NAME NAME [comment] < input`: the run, and the
   // file's bytes when it wrote them.
   function change(input, {options = [], comment} = {}) {
     // After "--" nothing reads as an option, a comment such as "-5 dB" neither.
-    const args = ['chanmill', ...options, '--', arg, arg];
+    const args = ['chanmill', ...options, '--', opened.arg, opened.arg];
     if (comment !== undefined) args.push(comment);
-    const result = run(kOpenDir, args, input);
-    const bytes = kWritten.has(result.code) ? module.FS.readFile(pathOf(kOpenDir, arg)) : null;
-    return {...result, bytes};
+    const result = runOpen(args, input);
+    return {...result, bytes: kWritten.has(result.code) ? module.FS.readFile(path()) : null};
   }
 
   // What an import would do, written nowhere.
   function preview(input, options = []) {
-    return run(kOpenDir, ['chanmill', '--dry-run', ...options, arg, arg], input);
+    return runOpen(['chanmill', '--dry-run', ...options, '--', opened.arg, opened.arg], input);
   }
 
   // Makes `bytes` the open file's (undo and redo).
-  function setBytes(bytes) { module.FS.writeFile(pathOf(kOpenDir, arg), bytes); }
+  function setBytes(bytes) {
+    module.FS.writeFile(path(), bytes);
+    opened.file.reload();
+  }
 
-  function bytes() { return module.FS.readFile(pathOf(kOpenDir, arg)); }
+  function bytes() { return module.FS.readFile(path()); }
 
   // Per column of the open file: {name, values, width, accepts}.
-  function columns() {
-    module.FS.chdir(kOpenDir);
-    return module.columns(arg) || [];
-  }
+  function columns() { return opened.file.columns(); }
 
   // The cable jobs of the core (serial.js drives them).
   function cableReading(kenwood) { return module.CableJob.reading(kenwood); }
 
   function cableWriting() {
-    module.FS.chdir(kOpenDir);
-    return module.CableJob.writing(arg);
+    module.FS.chdir(opened.dir);
+    return module.CableJob.writing(opened.arg);
   }
 
   // A diagnostic and the lines indented under it, which say more about it.

@@ -1,10 +1,11 @@
 // The page's way into chanmill: the command line's own `run`, given its
 // arguments, standard input as bytes, and standard output and error caught as
-// bytes. The files it names live in the in-memory file system, where the page
-// puts the opened image and takes the written one from. Beside it, what the
-// page offers in a cell: each column's value list and text width, from the
-// model's own tables. And the cable: the command line's own read and write
-// jobs, which the page's port shim drives over Web Serial.
+// bytes; and the same on the open file kept loaded between runs (OpenFile).
+// The files it names live in the in-memory file system, where the page puts
+// the opened image and takes the written one from. Beside it, what the page
+// offers in a cell: each column's value list and text width, from the model's
+// own tables. And the cable: the command line's own read and write jobs,
+// which the page's port shim drives over Web Serial.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -20,6 +21,7 @@
 #include "csv/CsvColumn.h"
 #include "driver/Cable.h"
 #include "driver/Driver.h"
+#include "driver/ImageSession.h"
 #include "driver/Loader.h"
 
 namespace {
@@ -33,18 +35,16 @@ val bytesOf(const std::string& text) {
     return val::global("Uint8Array").new_(val(view));
 }
 
-// run(["chanmill", ...], Uint8Array) -> {code, out, err}
-val runChanmill(val args, val input) {
-    const std::vector<std::string> texts = emscripten::vecFromJSArray<std::string>(args);
-    const std::vector<std::string_view> views(texts.begin(), texts.end());
-    // One copy of the whole input, not one call per byte.
-    std::string bytes(input["length"].as<std::size_t>(), '\0');
-    val(emscripten::typed_memory_view(bytes.size(), reinterpret_cast<unsigned char*>(bytes.data())))
-        .call<void>("set", input);
-    std::istringstream in(std::move(bytes));
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = chanmill::run(views, in, out, err);
+// A copy of a Uint8Array in the WebAssembly's memory, in one call.
+std::string stringOf(val bytes) {
+    std::string copy(bytes["length"].as<std::size_t>(), '\0');
+    val(emscripten::typed_memory_view(copy.size(), reinterpret_cast<unsigned char*>(copy.data())))
+        .call<void>("set", bytes);
+    return copy;
+}
+
+// {code, out, err}
+val runResult(int code, const std::ostringstream& out, const std::ostringstream& err) {
     val result = val::object();
     result.set("code", code);
     result.set("out", bytesOf(out.str()));
@@ -52,26 +52,66 @@ val runChanmill(val args, val input) {
     return result;
 }
 
-// columns(name) -> [{name, values: [...], width, accepts}], or null when the
-// image does not load: per column its value list (empty but for a list), the
-// characters a text column holds (0 for the others) and what it accepts.
-val describeColumns(std::string name) {
-    std::ifstream file(name, std::ios::binary);
-    std::ostringstream ignored;
-    const auto radio = chanmill::loadImage(file, chanmill::imageFormOf(name), ignored);
-    if (!radio) return val::null();
+// run(["chanmill", ...], Uint8Array) -> {code, out, err}
+val runChanmill(val args, val input) {
+    const std::vector<std::string> texts = emscripten::vecFromJSArray<std::string>(args);
+    const std::vector<std::string_view> views(texts.begin(), texts.end());
+    std::istringstream in(stringOf(input));
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = chanmill::run(views, in, out, err);
+    return runResult(code, out, err);
+}
+
+// Per column of `radio`: {name, values: [...], width, accepts}: its value
+// list (empty but for a list), the characters a text column holds (0 for the
+// others) and what it accepts.
+val columnsOf(chanmill::Radio& radio) {
     val columns = val::array();
-    for (const chanmill::CsvColumn* c = radio->columnTable(); c->name != nullptr; ++c) {
-        const chanmill::ColumnRule rule = chanmill::ruleOf(*radio, *c, 0);
+    for (const chanmill::CsvColumn* c = radio.columnTable(); c->name != nullptr; ++c) {
+        const chanmill::ColumnRule rule = chanmill::ruleOf(radio, *c, 0);
         val column = val::object();
         column.set("name", std::string(c->name));
-        column.set("values", val::array(radio->columnValues(*c)));
+        column.set("values", val::array(radio.columnValues(*c)));
         column.set("width", static_cast<int>(rule.maxLength));
         column.set("accepts", rule.text);
         columns.call<void>("push", column);
     }
     return columns;
 }
+
+// The page's open file, kept loaded between the runs on it: each run is the
+// command line's on that file (chanmill::ImageSession).
+class OpenFile {
+  public:
+    // open(name) -> {ok, err}: the file `name` of the current folder, loaded.
+    val open(std::string name) {
+        std::ostringstream err;
+        val result = val::object();
+        result.set("ok", session_.open(name, err));
+        result.set("err", bytesOf(err.str()));
+        return result;
+    }
+
+    // run(["chanmill", ...], Uint8Array) -> {code, out, err}
+    val run(val args, val input) {
+        const std::vector<std::string> texts = emscripten::vecFromJSArray<std::string>(args);
+        const std::vector<std::string_view> views(texts.begin(), texts.end());
+        std::istringstream in(stringOf(input));
+        std::ostringstream out;
+        std::ostringstream err;
+        const int code = session_.run(views, in, out, err);
+        return runResult(code, out, err);
+    }
+
+    // After the file was written from the page (undo, redo).
+    bool reload() { return session_.reload(); }
+
+    val columns() { return columnsOf(session_.model()); }
+
+  private:
+    chanmill::ImageSession session_;
+};
 
 // A read or a write of a radio, stepped by the page's port shim exactly as
 // driver/Cable.cpp steps it over a system port: next() says what to do with
@@ -163,7 +203,12 @@ class CableJob {
 
 EMSCRIPTEN_BINDINGS(chanmill) {
     emscripten::function("run", &runChanmill);
-    emscripten::function("columns", &describeColumns);
+    emscripten::class_<OpenFile>("OpenFile")
+        .constructor<>()
+        .function("open", &OpenFile::open)
+        .function("run", &OpenFile::run)
+        .function("reload", &OpenFile::reload)
+        .function("columns", &OpenFile::columns);
     emscripten::class_<CableJob>("CableJob")
         .class_function("reading", &CableJob::reading)
         .class_function("writing", &CableJob::writing)
