@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace chanmill::clone::civ {
+namespace chanmill::clone::civbus {
 
 std::vector<unsigned char> request(unsigned char radio, std::span<const unsigned char> body) {
     std::vector<unsigned char> frame(body.size() + 5);
@@ -15,4 +15,4 @@ std::vector<unsigned char> request(unsigned char radio, std::span<const unsigned
     return frame;
 }
 
-}  // namespace chanmill::clone::civ
+}  // namespace chanmill::clone::civbus

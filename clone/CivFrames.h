@@ -14,7 +14,7 @@
 
 #include "clone/FrameReader.h"
 
-namespace chanmill::clone::civ {
+namespace chanmill::clone::civbus {
 
 inline constexpr unsigned char kController = 0xE0;
 inline constexpr unsigned char kBroadcast = 0x00;
@@ -54,4 +54,4 @@ class FrameReader {
     clone::FrameReader reader_;
 };
 
-}  // namespace chanmill::clone::civ
+}  // namespace chanmill::clone::civbus

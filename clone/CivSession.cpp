@@ -28,13 +28,15 @@ CivSession::CivSession(const Timing& timing, const CivRadio& radio, const CivLin
     if (line.baud != 0) {
         bauds_.assign(1, line.baud);
     } else {
-        bauds_.assign(radio.bauds.begin(), radio.bauds.end());
+        if (line.tryFirst != 0) bauds_.push_back(line.tryFirst);
+        for (const uint32_t baud : radio.bauds)
+            if (baud != line.tryFirst) bauds_.push_back(baud);
     }
     failure_.model = radio.displayName;
 }
 
 Step CivSession::send(std::span<const unsigned char> body, State then) {
-    out_ = civ::request(address_, body);
+    out_ = civbus::request(address_, body);
     state_ = then;
     return Step::send(out_);
 }
@@ -56,19 +58,19 @@ Step CivSession::next() {
             state_ = State::identify;
             return Step::setSpeed(bauds_[baud_]);
         case State::identify:
-            return send(civ::kReadAddress, State::awaitIdentity);
+            return send(civbus::kReadAddress, State::awaitIdentity);
         case State::awaitIdentity:
             return Step::wait(timing_.answer);
         case State::askTransmit:
             ++attempts_;
-            return send(civ::kTransmitting, State::awaitTransmit);
+            return send(civbus::kTransmitting, State::awaitTransmit);
         case State::awaitTransmit:
         case State::awaitAnswer:
             return Step::wait(timing_.reply);
         case State::request:
             if (!pending_) {
                 request_ = {};
-                if (!plan_.next(request_)) {
+                if (!plan_.nextRequest(request_)) {
                     state_ = State::done;
                     return Step::done();
                 }
@@ -93,7 +95,7 @@ void CivSession::received(std::span<const unsigned char> bytes) {
         fail(Failure::tooMuchData);
         return;
     }
-    reader_.feed(bytes, [this](const civ::Frame& frame) { onFrame(frame); });
+    reader_.feed(bytes, [this](const civbus::Frame& frame) { onFrame(frame); });
 }
 
 void CivSession::timedOut() {
@@ -129,18 +131,18 @@ void CivSession::abort(Failure why) { fail(why); }
 
 // Only a frame from the radio to the PC answers; the PC's own frames (an
 // echo), broadcasts and frames of other devices on the bus are passed over.
-void CivSession::onFrame(const civ::Frame& frame) {
+void CivSession::onFrame(const civbus::Frame& frame) {
     if (finished()) return;
-    if (frame.from == civ::kController) {
+    if (frame.from == civbus::kController) {
         if (frame.to == address_) echoSeen_ = true;
         return;
     }
     if (frame.from != address_) return;
-    if (frame.to == civ::kBroadcast) {
+    if (frame.to == civbus::kBroadcast) {
         ++broadcasts_;
         return;
     }
-    if (frame.to != civ::kController) return;
+    if (frame.to != civbus::kController) return;
     switch (state_) {
         case State::awaitIdentity:
             // Whatever it answers, the radio is there, at this speed.
@@ -160,9 +162,9 @@ void CivSession::onFrame(const civ::Frame& frame) {
 }
 
 void CivSession::takeTransmitState(std::span<const unsigned char> body) {
-    if (is(body, civ::kNg)) {
+    if (is(body, civbus::kNg)) {
         transmitUnknown_ = true;
-    } else if (startsWith(body, civ::kTransmitting) && body.size() == 3) {
+    } else if (startsWith(body, civbus::kTransmitting) && body.size() == 3) {
         if (body[2] != 0x00) {
             fail(Failure::transmitting);
             return;
@@ -176,10 +178,10 @@ void CivSession::takeTransmitState(std::span<const unsigned char> body) {
 
 void CivSession::takeAnswer(std::span<const unsigned char> body) {
     CivAnswer answer;
-    if (is(body, civ::kNg)) {
+    if (is(body, civbus::kNg)) {
         answer.kind = CivAnswer::Kind::ng;
     } else if (request_.echoed == 0) {
-        if (!is(body, civ::kOk)) return;
+        if (!is(body, civbus::kOk)) return;
         answer.kind = CivAnswer::Kind::ok;
     } else {
         // The data of another request (a late answer) begins otherwise.

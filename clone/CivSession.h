@@ -30,6 +30,7 @@ struct CivRadio {
 struct CivLine {
     unsigned char address = 0;  // 0: the radio's own
     uint32_t baud = 0;          // 0: each of the radio's speeds in turn
+    uint32_t tryFirst = 0;      // without `baud`: the speed tried before the others
 };
 
 struct CivRequest {
@@ -50,7 +51,7 @@ class CivPlan {
   public:
     virtual ~CivPlan() = default;
     // The next request; false when there is none, and the session is done.
-    virtual bool next(CivRequest& request) = 0;
+    virtual bool nextRequest(CivRequest& request) = 0;
     // The radio's answer to `request`; false ends the session, failed, with
     // `failure` filled.
     virtual bool answered(const CivRequest& request, const CivAnswer& answer,
@@ -90,7 +91,7 @@ class CivSession : public Session {
     Step send(std::span<const unsigned char> body, State then);
     void fail(Failure failure, std::string what = {});
     bool finished() const { return state_ == State::done || state_ == State::failed; }
-    void onFrame(const civ::Frame& frame);
+    void onFrame(const civbus::Frame& frame);
     void takeTransmitState(std::span<const unsigned char> body);
     void takeAnswer(std::span<const unsigned char> body);
 
@@ -100,7 +101,7 @@ class CivSession : public Session {
     std::vector<uint32_t> bauds_;
     std::size_t baud_ = 0;
     State state_ = State::openPort;
-    civ::FrameReader reader_;
+    civbus::FrameReader reader_;
     std::vector<unsigned char> out_;
     CivRequest request_;
     bool pending_ = false;  // request_ is given and not yet answered

@@ -114,7 +114,10 @@ class Importer {
           options_(options),
           report_(report),
           table_(radio.columnTable()),
-          tableSize_(columnCount(table_)) {
+          tableSize_(columnCount(table_)),
+          refusals_(err),
+          rangeNotes_(err),
+          repeatNotes_(err) {
         report_.named.assign(radio.channelCount(), false);
         repeated_.assign(radio.channelCount(), false);
     }
@@ -125,6 +128,8 @@ class Importer {
     void eraseMissing();
     int kept();
     int repeated() const { return repeatedCount_; }
+    // The count lines of the diagnostics held back.
+    void endRepeats() const;
 
   private:
     bool channelIndex(CsvField cell, uint32_t& ch, int32_t& shown) const;
@@ -163,6 +168,9 @@ class Importer {
     // The column that sets the receive frequency, and whether the line set it.
     const CsvColumn* frequencyColumn_ = nullptr;
     bool frequencyChanged_ = false;
+    diag::Repeats refusals_;     // a refused line: its reason and detail
+    diag::Repeats rangeNotes_;   // a frequency stored outside the receive ranges
+    diag::Repeats repeatNotes_;  // a channel on a second line
 };
 
 // Every header field names a column, each column at most once: a column
@@ -238,9 +246,9 @@ void Importer::explain(std::string_view cell, const std::string& rule) {
 
 // A channel number is digits, with blanks around them and a plus sign
 // allowed. `shown` is the number the diagnostic gives: the cell's number, with
-// its sign, when the cell is that number and it fits without wrapping (0 when
-// the cell holds no digit); otherwise (7x, 1e9, 4294967296) the diagnostic
-// shows the cell as written.
+// its sign, when the cell is that number and it fits without wrapping;
+// otherwise (7x, 1e9, 4294967296, an empty cell) the diagnostic shows the
+// cell as written.
 bool Importer::channelIndex(CsvField cell, uint32_t& ch, int32_t& shown) const {
     constexpr uint64_t kTooLarge = uint64_t{1} << 32;
     const char* p = cell.text;
@@ -252,10 +260,9 @@ bool Importer::channelIndex(CsvField cell, uint32_t& ch, int32_t& shown) const {
         value = std::min(value * 10 + static_cast<uint64_t>(*p - '0'), kTooLarge);
     const bool wraps = value > (negative ? uint64_t{0x80000000} : uint64_t{0x7FFFFFFF});
     const bool number = p != digits && *p == '\0';
-    shown = wraps || (p != digits && !number)
-                ? kShowCell
-                : static_cast<int32_t>(negative ? -static_cast<int64_t>(value)
-                                                : static_cast<int64_t>(value));
+    shown = wraps || !number ? kShowCell
+                             : static_cast<int32_t>(negative ? -static_cast<int64_t>(value)
+                                                             : static_cast<int64_t>(value));
     const bool plain = number && !(negative && value != 0);
     const uint64_t first = radio_.firstChannelNumber();
     if (!plain || value < first || value - first >= radio_.channelCount()) return false;
@@ -264,21 +271,25 @@ bool Importer::channelIndex(CsvField cell, uint32_t& ch, int32_t& shown) const {
 }
 
 void Importer::refuseChannel(CsvField cell, int32_t shown) {
-    if (shown == kShowCell) {
+    ++report_.refused;
+    if (!refusals_.show()) return;
+    if (cell.length == 0) {
+        diag::noChannelNumber(err_);
+    } else if (shown == kShowCell) {
         diag::invalidChannelText(err_, cell.text);
     } else {
         diag::invalidChannel(err_, shown);
     }
     explain(rawCell(0), ruleOf(radio_, table_[0], 0).text);
-    ++report_.refused;
 }
 
 void Importer::refuseControl() {
+    ++report_.refused;
+    if (!refusals_.show()) return;
     const std::string_view raw = lines_->raw();
     const std::size_t at = lines_->controlAt();
     diag::controlCharacter(err_, lines_->number(), raw.substr(at, 1));
     explain(rawCell(cellIndexAt(at)), controlCharacterRule(separator_));
-    ++report_.refused;
 }
 
 // The number of the cell of the line that holds position `at`.
@@ -325,7 +336,7 @@ void Importer::applyLine(std::string& line, const CsvLines& lines) {
         return;
     }
     if (report_.named[ch] && !repeated_[ch]) {
-        diag::namedAgain(err_, number);  // once a channel is enough
+        if (repeatNotes_.show()) diag::namedAgain(err_, number);  // once a channel is enough
         repeated_[ch] = true;
         ++repeatedCount_;
     }
@@ -444,6 +455,7 @@ const char* Importer::newCell(const CsvColumn& column, CsvField field, bool diff
 
 void Importer::refuseField(uint32_t ch, int32_t number, std::size_t index, const char* cell) {
     const CsvColumn& column = *header_[index];
+    if (!refusals_.show()) return;
     diag::invalidField(err_, number, column.name, cell);
     explain(rawCell(index), ruleOf(radio_, column, ch).text);
 }
@@ -453,6 +465,7 @@ void Importer::refuseField(uint32_t ch, int32_t number, std::size_t index, const
 bool Importer::unique(uint32_t ch, int32_t number) {
     const auto held = radio_.heldElsewhere(ch);
     if (!held) return true;
+    if (!refusals_.show()) return false;
     diag::heldElsewhere(err_, number, held->what,
                         static_cast<int32_t>(held->holder + radio_.firstChannelNumber()));
     return false;
@@ -468,12 +481,19 @@ bool Importer::receivable(uint32_t ch, int32_t number) {
     writeDecimalFraction(text, hertz, 6);
     const std::string ranges = frequencyRangesText(radio_.receiveRanges(ch));
     if (options_.strict) {
-        diag::outsideReceiveRangesRefused(err_, number, text.data(), ranges);
+        if (refusals_.show()) diag::outsideReceiveRangesRefused(err_, number, text.data(), ranges);
         return false;
     }
-    diag::outsideReceiveRanges(err_, lines_->number(), number, text.data(), ranges);
+    if (rangeNotes_.show())
+        diag::outsideReceiveRanges(err_, lines_->number(), number, text.data(), ranges);
     ++report_.outOfRange;
     return true;
+}
+
+void Importer::endRepeats() const {
+    refusals_.end("refused lines");
+    rangeNotes_.end("frequencies outside the receive ranges");
+    repeatNotes_.end("channels on more than one line");
 }
 
 void Importer::eraseMissing() {
@@ -566,6 +586,7 @@ bool Radio::importCsv(std::istream& in, std::ostream& err, const ImportOptions& 
         if (!importer.readHeader(line)) return false;
         lines.allowTabs(importer.separator() == '\t');
         while (lines.next(line)) importer.applyLine(line, lines);
+        importer.endRepeats();
         if (lines.fault() != CsvLines::Fault::none) {
             lines.reportFault(err);
             return false;

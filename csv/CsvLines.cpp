@@ -266,14 +266,14 @@ bool CsvLines::takeLineSlowly() {
             if ((*p != '\t' || !tabAllowed_) && controlAt_ == std::string::npos)
                 controlAt_ = pending_.size() + static_cast<std::size_t>(p - start);
         }
+        if (pending_.size() + static_cast<std::size_t>(p - start) > kMaxCsvLine) {
+            fault_ = Fault::lineTooLong;
+            return false;
+        }
         if (p == stop) {
             pending_.append(start, p);
             begin_ = end_;
             spans = true;
-            if (pending_.size() > kMaxCsvLine) {
-                fault_ = Fault::lineTooLong;
-                return false;
-            }
             continue;
         }
         skipFeed_ = *p == '\r';

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 namespace chanmill {
 
@@ -438,11 +439,13 @@ bool readNumberUpTo(const char* text, uint32_t max, uint32_t& value) {
     return true;
 }
 
-// Plain decimal text (blanks, a sign, digits with at most one point, nothing
-// after them that strtod would read on) is read here: when its digits form an
-// integer below 2^53 and at most 22 of them follow the point, the integer and
-// the power of ten are both exact doubles, so one division rounds correctly,
-// exactly as strtod does. Everything else goes to strtod.
+// Decimal text only: blanks, a sign, digits with at most one point. An
+// exponent, a hexadecimal number, "inf" and "nan" are no number here (a cell
+// of 0x92 or 1e3 is not a frequency): NaN, and `end` at the text, as for a
+// text without digits. When the digits form an integer below 2^53 and at
+// most 22 of them follow the point, the integer and the power of ten are both
+// exact doubles, so one division rounds correctly, as strtod does; longer
+// digit strings go to strtod, which reads them to the same end.
 double readDouble(const char* text, const char** end) {
     static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -465,18 +468,15 @@ double readDouble(const char* text, const char** end) {
         decimals = p - fraction;
         digits += decimals;
     }
-    // An exponent or a hexadecimal number reads on; either case of the letter.
+    // An exponent or a hexadecimal number would read on; either case of the letter.
     const char next = static_cast<char>(*p | 0x20);
-    const bool plain = digits > 0 && digits <= kMaxDigits && mantissa < (uint64_t{1} << 53) &&
-                       next != 'e' && next != 'x';
-    if (!plain) {
-        char* stop = nullptr;
-        const double value = std::strtod(text, &stop);
-        if (end) *end = stop;
-        return value;
+    if (digits == 0 || next == 'e' || next == 'x') {
+        if (end) *end = text;
+        return std::numeric_limits<double>::quiet_NaN();
     }
-    const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[decimals];
     if (end) *end = p;
+    if (digits > kMaxDigits || mantissa >= (uint64_t{1} << 53)) return std::strtod(text, nullptr);
+    const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[decimals];
     return negative ? -magnitude : magnitude;
 }
 

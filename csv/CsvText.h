@@ -83,8 +83,10 @@ void copyFixed(unsigned char* destination, std::size_t width, const char* text, 
 // never narrowed or wrapped into range. Number cells are read with this.
 bool readNumberUpTo(const char* text, uint32_t max, uint32_t& value);
 
-// Reads a decimal number exactly as strtod does; `end` receives the first
-// unread character (the text itself when there is no digit).
+// Reads a decimal number (blanks, a sign, digits with at most one point) to
+// the same value as strtod; `end` receives the first unread character. Any
+// other form strtod reads (an exponent, a hexadecimal number, inf, nan) is no
+// number: NaN, and `end` is the text itself, as when there is no digit.
 double readDouble(const char* text, const char** end);
 
 }  // namespace chanmill

@@ -69,7 +69,14 @@ class GenericImporter {
   public:
     GenericImporter(Radio& radio, std::ostream& err, const ImportOptions& options,
                     ImportReport& report)
-        : radio_(radio), err_(err), options_(options), report_(report) {
+        : radio_(radio),
+          err_(err),
+          options_(options),
+          report_(report),
+          unreadColumns_(err),
+          refusals_(err),
+          rangeNotes_(err),
+          repeatNotes_(err) {
         places_.fill(generic::kNotRead);
         report_.named.assign(radio.channelCount(), false);
         repeated_.assign(radio.channelCount(), false);
@@ -105,6 +112,10 @@ class GenericImporter {
     int repeatedCount_ = 0;
     int storedCount_ = 0;
     std::optional<uint32_t> lowestLocation_;
+    diag::Repeats unreadColumns_;
+    diag::Repeats refusals_;
+    diag::Repeats rangeNotes_;
+    diag::Repeats repeatNotes_;
 };
 
 bool GenericImporter::readHeader(const std::string& line) {
@@ -114,10 +125,11 @@ bool GenericImporter::readHeader(const std::string& line) {
         const int column = generic::columnNamed(names[i]);
         if (column >= 0 && places_[static_cast<std::size_t>(column)] == generic::kNotRead) {
             places_[static_cast<std::size_t>(column)] = static_cast<int>(i);
-        } else {
+        } else if (unreadColumns_.show()) {
             diag::genericUnknownColumn(err_, names[i]);
         }
     }
+    unreadColumns_.end("columns not read");
     for (Column required : {generic::kLocation, generic::kFrequency}) {
         if (places_[required] == generic::kNotRead) {
             diag::genericMissingColumn(err_, generic::kColumnNames[required]);
@@ -128,6 +140,8 @@ bool GenericImporter::readHeader(const std::string& line) {
 }
 
 void GenericImporter::refuse(const Refusal& where, const Problem& p) {
+    ++report_.refused;
+    if (!refusals_.show()) return;
     const uint32_t line = where.row.line;
     diag::genericRowRefused(err_, line, where.location, p.column, p.value, p.reason);
     const int column = generic::columnNamed(p.column);
@@ -141,7 +155,6 @@ void GenericImporter::refuse(const Refusal& where, const Problem& p) {
     // cell refused, is what to mend.
     if (where.cells.size() != headerCells_)
         diag::genericRaggedRow(err_, line, where.cells.size(), headerCells_);
-    ++report_.refused;
 }
 
 // The channel the row's Location names, or false after refusing the row.
@@ -168,7 +181,8 @@ bool GenericImporter::channelOf(const FileRow& row, const std::vector<std::strin
 // A channel on more than one row: the later row applies over it, said once.
 void GenericImporter::noteRepeat(uint32_t ch) {
     if (report_.named[ch] && !repeated_[ch]) {
-        diag::namedAgain(err_, static_cast<int32_t>(ch + radio_.firstChannelNumber()));
+        if (repeatNotes_.show())
+            diag::namedAgain(err_, static_cast<int32_t>(ch + radio_.firstChannelNumber()));
         repeated_[ch] = true;
         ++repeatedCount_;
     }
@@ -177,9 +191,10 @@ void GenericImporter::noteRepeat(uint32_t ch) {
 
 void GenericImporter::apply(const FileRow& row) {
     if (row.control) {
+        ++report_.refused;
+        if (!refusals_.show()) return;
         diag::controlCharacter(err_, row.control->line, row.control->character);
         diag::refusalDetail(err_, row.control->line, row.control->cell, controlCharacterRule(','));
-        ++report_.refused;
         return;
     }
     const std::vector<std::string> cells = generic::splitFields(row.text);
@@ -225,6 +240,7 @@ bool GenericImporter::receivable(const Refusal& where, bool wasUsed, uint32_t be
     const std::string megahertz = generic::hertzText(hertz);
     const auto channel = static_cast<int32_t>(where.ch + radio_.firstChannelNumber());
     if (options_.strict) {
+        if (!refusals_.show()) return false;
         diag::outsideReceiveRangesRefused(err_, channel, megahertz, ranges);
         const auto raw = generic::rawCells(where.row.text);
         const auto at = static_cast<std::size_t>(places_[generic::kFrequency]);
@@ -232,12 +248,16 @@ bool GenericImporter::receivable(const Refusal& where, bool wasUsed, uint32_t be
                             generic::ruleOf(radio_, where.ch, "Frequency"));
         return false;
     }
-    diag::outsideReceiveRanges(err_, where.row.line, channel, megahertz, ranges);
+    if (rangeNotes_.show())
+        diag::outsideReceiveRanges(err_, where.row.line, channel, megahertz, ranges);
     ++report_.outOfRange;
     return true;
 }
 
 void GenericImporter::summarise() const {
+    refusals_.end("refused rows");
+    rangeNotes_.end("frequencies outside the receive ranges");
+    repeatNotes_.end("channels on more than one row");
     for (std::size_t i = 0; i < changes_.counts.size(); ++i) {
         if (changes_.counts[i] != 0)
             diag::genericSummary(err_, generic::kChangeTexts[i], changes_.counts[i]);
@@ -312,6 +332,7 @@ void exportGenericCsv(Radio& radio, std::ostream& out, std::ostream& err) {
     }
     generic::Losses losses;
     losses.declared.assign(map->leftOut.size(), 0);
+    diag::Repeats notExported(err);
     for (uint32_t ch = 0; ch < radio.channelCount(); ++ch) {
         if (!radio.isChannelUsed(ch)) continue;
         const uint32_t number = ch + radio.firstChannelNumber();
@@ -319,7 +340,9 @@ void exportGenericCsv(Radio& radio, std::ostream& out, std::ostream& err) {
         Problem problem;
         generic::Losses own;
         if (!generic::readChannel(radio, ch, channel, problem, &own)) {
-            diag::genericNotExported(err, number, problem.column, problem.value, problem.reason);
+            if (notExported.show())
+                diag::genericNotExported(err, number, problem.column, problem.value,
+                                         problem.reason);
             continue;
         }
         losses.kinds.merge(own.kinds);
@@ -327,6 +350,7 @@ void exportGenericCsv(Radio& radio, std::ostream& out, std::ostream& err) {
         out << generic::rowOf(number, channel);
     }
     out.flush();
+    notExported.end("channels not exported");
     for (std::size_t i = 0; i < losses.kinds.counts.size(); ++i) {
         if (losses.kinds.counts[i] != 0)
             diag::genericSummary(err, generic::kLossTexts[i], losses.kinds.counts[i]);

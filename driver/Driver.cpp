@@ -145,6 +145,7 @@ int runWith(std::span<const std::string_view> argv, LoadedImage* kept, std::istr
         return out ? kSuccess : kFailure;
     }
     diag::banner(err);
+    diag::setVerbose(err, options.verbose);
     if (parsed.error == OptionError::unknown) {
         diag::unknownOption(err, parsed.option);
         return kParameters;

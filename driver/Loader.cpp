@@ -214,7 +214,7 @@ struct DataLine {
 class HexCloneReader {
   public:
     HexCloneReader(std::istream& in, std::ostream& err, LoadReport& report)
-        : in_(in), err_(err), report_(report) {}
+        : in_(in), err_(err), report_(report), damageNotes_(err) {}
 
     bool read();
     std::string& header() { return header_; }
@@ -231,6 +231,7 @@ class HexCloneReader {
     LineReader in_;
     std::ostream& err_;
     LoadReport& report_;
+    diag::Repeats damageNotes_;
     std::string header_;
     std::vector<unsigned char> image_;
     std::string checkText_;
@@ -249,6 +250,7 @@ bool HexCloneReader::next(std::string_view& line) {
 // as 01); the file is damaged all the same, and says so.
 void HexCloneReader::noteNonHex(std::string_view text, std::size_t at, std::size_t dataStart) {
     ++report_.damagedLines;
+    if (!damageNotes_.show()) return;
     // A view of the whole literal: a copy of it into a string is built from
     // pieces that lintian's spelling check reads as misspelt words.
     std::string_view readAs = "the digits before it";
@@ -324,6 +326,7 @@ bool HexCloneReader::read() {
     do {
         if (!appendDataLine(line)) return false;
     } while (next(line));
+    damageNotes_.end("lines with a character that is no hexadecimal digit");
     return true;
 }
 
@@ -402,6 +405,8 @@ bool readHexClone(std::istream& file, std::string& header, std::vector<unsigned 
             !std::equal(given.begin(), given.end(), expected.begin(),
                         [](char a, char b) { return (a | 0x20) == (b | 0x20); });
         if (report.checkLineMismatch) diag::checkLineMismatch(err);
+    } else if (writesCheckLine(image.size())) {
+        diag::noCheckLine(err);
     }
     return true;
 }

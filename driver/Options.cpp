@@ -31,6 +31,7 @@ constexpr OptionEntry kOptions[] = {
      [](Options& o, std::string_view port) { return !(o.writePort = port).empty(); }, kPort},
     {"--ignore-revision", "", false,
      [](Options& o, std::string_view) { return o.ignoreRevision = true; }},
+    {"--verbose", "", false, [](Options& o, std::string_view) { return o.verbose = true; }},
 };
 
 // The entry a word names, and the value written into it after '='.

@@ -27,6 +27,7 @@ struct Options {
     std::string_view readPort;                  // read the radio on this port into the file
     std::string_view writePort;                 // write the file into the radio on this port
     bool ignoreRevision = false;          // write although the radio states another memory revision
+    bool verbose = false;                 // every repeated diagnostic, not only the first of a kind
     std::vector<std::string_view> files;  // old image, new image, comment: as given
 };
 

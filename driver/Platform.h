@@ -73,7 +73,10 @@ class SerialPort {
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
 
-    bool open(const std::string& name, uint32_t baud);
+    // Which of the modem lines are raised: clone cables draw power from DTR
+    // and RTS; some CI-V interfaces key the transmitter on RTS.
+    enum class Lines { dtrAndRts, dtrOnly };
+    bool open(const std::string& name, uint32_t baud, Lines lines = Lines::dtrAndRts);
     // Lets every byte written leave the port, then continues at `baud`.
     bool setSpeed(uint32_t baud);
     bool write(std::span<const unsigned char> bytes);
@@ -83,8 +86,9 @@ class SerialPort {
     long read(std::span<unsigned char> buffer, uint32_t milliseconds);
 
   private:
-    std::intptr_t handle_ = -1;                  // a file descriptor, or a Windows HANDLE
-    [[maybe_unused]] uint32_t readTimeout_ = 0;  // Windows: the timeout the port is set to
+    std::intptr_t handle_ = -1;                        // a file descriptor, or a Windows HANDLE
+    [[maybe_unused]] uint32_t readTimeout_ = 0;        // Windows: the timeout the port is set to
+    [[maybe_unused]] Lines lines_ = Lines::dtrAndRts;  // Windows: set again with each speed
 };
 
 // While one lives, an interrupt from the keyboard (Ctrl-C) does not end the

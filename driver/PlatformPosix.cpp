@@ -72,6 +72,9 @@ int portFd(std::intptr_t handle) { return static_cast<int>(handle); }
 
 bool speedOf(uint32_t baud, speed_t& speed) {
     switch (baud) {
+        case 4800:
+            speed = B4800;
+            return true;
         case 9600:
             speed = B9600;
             return true;
@@ -83,6 +86,9 @@ bool speedOf(uint32_t baud, speed_t& speed) {
             return true;
         case 57600:
             speed = B57600;
+            return true;
+        case 115200:
+            speed = B115200;
             return true;
         default:
             errno = EINVAL;
@@ -130,15 +136,19 @@ SerialPort::~SerialPort() {
     if (handle_ >= 0) ::close(portFd(handle_));
 }
 
-bool SerialPort::open(const std::string& name, uint32_t baud) {
+bool SerialPort::open(const std::string& name, uint32_t baud, Lines lines) {
     const int fd = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     handle_ = fd;
     ::ioctl(fd, TIOCEXCL);  // no second program on the same cable
     if (!setTerminal(fd, baud, TCSANOW)) return false;
-    // DTR and RTS power some cables; a pseudo-terminal has neither line.
-    int lines = TIOCM_DTR | TIOCM_RTS;
-    ::ioctl(fd, TIOCMBIS, &lines);
+    // A pseudo-terminal has neither line. The system raises both on opening.
+    int raised = lines == Lines::dtrAndRts ? TIOCM_DTR | TIOCM_RTS : TIOCM_DTR;
+    ::ioctl(fd, TIOCMBIS, &raised);
+    if (lines == Lines::dtrOnly) {
+        int rts = TIOCM_RTS;
+        ::ioctl(fd, TIOCMBIC, &rts);
+    }
     ::tcflush(fd, TCIOFLUSH);
     return true;
 }

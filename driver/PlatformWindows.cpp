@@ -175,7 +175,7 @@ namespace {
 
 HANDLE portHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
-bool setPort(HANDLE port, uint32_t baud) {
+bool setPort(HANDLE port, uint32_t baud, SerialPort::Lines lines) {
     DCB dcb{};
     dcb.DCBlength = sizeof dcb;
     if (!::GetCommState(port, &dcb)) return false;
@@ -193,9 +193,9 @@ bool setPort(HANDLE port, uint32_t baud) {
     dcb.fErrorChar = FALSE;
     dcb.fNull = FALSE;
     dcb.fAbortOnError = FALSE;
-    // DTR and RTS power some cables.
     dcb.fDtrControl = DTR_CONTROL_ENABLE;
-    dcb.fRtsControl = RTS_CONTROL_ENABLE;
+    dcb.fRtsControl =
+        lines == SerialPort::Lines::dtrAndRts ? RTS_CONTROL_ENABLE : RTS_CONTROL_DISABLE;
     return ::SetCommState(port, &dcb) != 0;
 }
 
@@ -226,14 +226,15 @@ SerialPort::~SerialPort() {
 
 // "COM10" and above are reached only as "\\.\COM10"; the prefix serves every
 // port, and a name that has it already is taken as it is.
-bool SerialPort::open(const std::string& name, uint32_t baud) {
+bool SerialPort::open(const std::string& name, uint32_t baud, Lines lines) {
     std::wstring path = wide(name);
     if (path.rfind(L"\\\\", 0) != 0) path = L"\\\\.\\" + path;
     HANDLE port = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (port == INVALID_HANDLE_VALUE) return false;
     handle_ = reinterpret_cast<std::intptr_t>(port);
-    if (!setPort(port, baud) || !setReadTimeout(port, 100)) return false;
+    lines_ = lines;
+    if (!setPort(port, baud, lines_) || !setReadTimeout(port, 100)) return false;
     readTimeout_ = 100;
     ::PurgeComm(port, PURGE_RXCLEAR | PURGE_TXCLEAR);
     return true;
@@ -241,7 +242,7 @@ bool SerialPort::open(const std::string& name, uint32_t baud) {
 
 bool SerialPort::setSpeed(uint32_t baud) {
     HANDLE port = portHandle(handle_);
-    return ::FlushFileBuffers(port) && setPort(port, baud);
+    return ::FlushFileBuffers(port) && setPort(port, baud, lines_);
 }
 
 bool SerialPort::write(std::span<const unsigned char> bytes) {

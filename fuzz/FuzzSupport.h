@@ -60,9 +60,10 @@ class RadioSide {
 };
 
 // Runs a session (or a job) against `radio` to its end; `sent(session,
-// bytes)` sees every byte it sends.
-template <class Pump, class Sent>
-clone::Step::Kind run(Pump& session, RadioSide& radio, Sent&& sent) {
+// bytes)` sees every byte it sends, `heard(bytes)` every byte it receives
+// before it does.
+template <class Pump, class Sent, class Heard>
+clone::Step::Kind run(Pump& session, RadioSide& radio, Sent&& sent, Heard&& heard) {
     for (std::size_t steps = 0; steps < 20'000'000; ++steps) {
         const clone::Step step = session.next();
         switch (step.kind) {
@@ -76,6 +77,7 @@ clone::Step::Kind run(Pump& session, RadioSide& radio, Sent&& sent) {
                 if (answer.empty()) {
                     session.timedOut();
                 } else {
+                    heard(answer);
                     session.received(answer);
                 }
                 break;
@@ -87,6 +89,11 @@ clone::Step::Kind run(Pump& session, RadioSide& radio, Sent&& sent) {
     }
     require(false, "the session ends");
     return clone::Step::Kind::failed;
+}
+
+template <class Pump, class Sent>
+clone::Step::Kind run(Pump& session, RadioSide& radio, Sent&& sent) {
+    return run(session, radio, sent, [](std::span<const unsigned char>) {});
 }
 
 }  // namespace chanmill::fuzz

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -64,6 +65,43 @@ std::size_t utf8Sequence(std::string_view text) {
     return length;
 }
 
+// Characters that are valid UTF-8 but change how a line reads on a terminal:
+// C1 controls (U+009B is CSI, which starts an escape sequence), bidi
+// embeddings, overrides and isolates that reorder what follows, and
+// invisible ones (zero width, separators, tags) that hide or join text.
+struct CodeRange {
+    uint32_t first, last;
+};
+constexpr CodeRange kHiddenCharacters[] = {
+    {0x0080, 0x009F},    // C1 controls
+    {0x00AD, 0x00AD},    // soft hyphen
+    {0x034F, 0x034F},    // combining grapheme joiner
+    {0x061C, 0x061C},    // Arabic letter mark
+    {0x180E, 0x180E},    // Mongolian vowel separator
+    {0x200B, 0x200F},    // zero width space, non-joiner, joiner; left-to-right, right-to-left marks
+    {0x2028, 0x202E},    // line and paragraph separators; embeddings, pop, overrides
+    {0x2060, 0x2064},    // word joiner, invisible operators
+    {0x2066, 0x206F},    // isolates, deprecated format characters
+    {0xFEFF, 0xFEFF},    // zero width no-break space (byte-order mark)
+    {0xFFF9, 0xFFFB},    // interlinear annotation
+    {0x1D173, 0x1D17A},  // musical formatting
+    {0xE0000, 0xE007F},  // tags
+};
+
+bool isHidden(uint32_t code) {
+    return std::any_of(std::begin(kHiddenCharacters), std::end(kHiddenCharacters),
+                       [code](CodeRange r) { return r.first <= code && code <= r.last; });
+}
+
+// The code point of a well-formed UTF-8 sequence of `length` bytes.
+uint32_t codePoint(std::string_view sequence, std::size_t length) {
+    constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    uint32_t code = static_cast<unsigned char>(sequence[0]) & kLeadBits[length];
+    for (std::size_t i = 1; i < length; ++i)
+        code = code << 6 | (static_cast<unsigned char>(sequence[i]) & 0x3F);
+    return code;
+}
+
 // File names come from the command line, not from a file, and are shown
 // whole (escaped all the same: a name may hold any byte but '/' and NUL).
 constexpr std::size_t kNameLimit = 4096;
@@ -94,7 +132,14 @@ std::string shown(std::string_view text, std::size_t limit) {
         if (c >= 0x20 && c < 0x7F) {
             out += static_cast<char>(c);
         } else if (c >= 0x80 && (length = utf8Sequence(text)) != 0) {
-            out.append(text.substr(0, length));
+            const uint32_t code = codePoint(text, length);
+            if (isHidden(code)) {
+                std::array<char, 16> escape{};
+                std::snprintf(escape.data(), escape.size(), "\\u{%X}", code);
+                out += escape.data();
+            } else {
+                out.append(text.substr(0, length));
+            }
         } else {
             length = 1;
             out.append("\\x").append(1, kDigits[c >> 4]).append(1, kDigits[c & 0x0F]);
@@ -103,6 +148,24 @@ std::string shown(std::string_view text, std::size_t limit) {
         ++characters;
     }
     return out;
+}
+
+namespace {
+
+int verboseSlot() {
+    static const int slot = std::ios_base::xalloc();
+    return slot;
+}
+
+}  // namespace
+
+void setVerbose(std::ostream& err, bool verbose) { err.iword(verboseSlot()) = verbose ? 1 : 0; }
+
+bool isVerbose(std::ostream& err) { return err.iword(verboseSlot()) != 0; }
+
+void Repeats::end(const char* what) const {
+    if (count_ <= shown_) return;
+    print(err_, "--- %d more %s not shown; --verbose shows them all ---\n", count_ - shown_, what);
 }
 
 void bannerFor(std::ostream& err, const char* date, const char* time) {
@@ -177,6 +240,8 @@ void help(std::ostream& out) {
           "                     send, and send nothing\n"
           "      --ignore-revision  --write-radio: write although the radio states\n"
           "                     another memory revision than the file's\n"
+          "      --verbose      write every refusal and note; without it, after the\n"
+          "                     first 100 of a kind the rest are only counted\n"
           "\n"
           "Exit codes:\n"
           "  0  export finished, import and writing finished, a radio read and saved, or\n"
@@ -320,6 +385,12 @@ void checkLineMismatch(std::ostream& err) {
     print(err, "--- The check line does not match the data: the file may be damaged ---\n");
 }
 
+void noCheckLine(std::ostream& err) {
+    print(err,
+          "--- Note: the file has no check line (#CD=), which its form carries: whether its "
+          "data is as saved cannot be checked ---\n");
+}
+
 void damagedRefused(std::ostream& err) {
     print(err,
           "*** The file is damaged; refused (--strict) ***\n"
@@ -382,6 +453,10 @@ void invalidChannelText(std::ostream& err, std::string_view cell) {
     print(err, "*** Channel %s: Invalid number; line skipped ***\n", shown(cell).c_str());
 }
 
+void noChannelNumber(std::ostream& err) {
+    print(err, "*** The channel number is missing; line skipped ***\n");
+}
+
 void refusalDetail(std::ostream& err, uint32_t line, std::string_view cell, std::string_view rule) {
     print(err, "  Line %u, cell '%s': %.*s\n", line, shown(cell).c_str(),
           static_cast<int>(rule.size()), rule.data());
@@ -393,7 +468,10 @@ void controlCharacter(std::ostream& err, uint32_t line, std::string_view charact
 }
 
 void csvLineTooLong(std::ostream& err, uint32_t line) {
-    print(err, "*** Line %u is longer than 1 MiB: standard input is not a CSV table ***\n", line);
+    print(
+        err,
+        "*** Line %u is longer than 1 MiB (1048576 bytes): standard input is not a CSV table ***\n",
+        line);
 }
 
 void csvBinaryData(std::ostream& err, uint32_t first, uint32_t last) {
@@ -757,6 +835,120 @@ void cableDryRun(std::ostream& err, std::string_view model, unsigned frames, uns
           "--- Dry run: nothing sent; a write would send the %s %u bytes in %u frames, then "
           "read it back to compare ---\n",
           shown(model).c_str(), bytes, frames);
+}
+
+void civRefusedModel(std::ostream& err, std::string_view model, std::string_view reason) {
+    print(err, "*** The %s cannot be read or written over CI-V: %s ***\n", shown(model).c_str(),
+          shown(reason, kNameLimit).c_str());
+}
+
+void civNoAnswer(std::ostream& err, std::string_view model, unsigned address,
+                 std::string_view speeds) {
+    print(err,
+          "*** No answer from the %s at CI-V address %02X (asked at %s baud): check the cable, "
+          "that the radio is on, and its CI-V address and speed; --civ-address and --baud "
+          "name them ***\n",
+          shown(model).c_str(), address, shown(speeds).c_str());
+}
+
+void civTransmitting(std::ostream& err, std::string_view model) {
+    print(err,
+          "*** The %s is transmitting: its channels are read and written only while it "
+          "receives ***\n",
+          shown(model).c_str());
+}
+
+void civTransmitUnknown(std::ostream& err) {
+    print(err, "--- The radio did not say whether it transmits (it answered NG) ---\n");
+}
+
+void civNoReply(std::ostream& err, std::string_view what) {
+    print(err, "*** No answer from the radio to %s, asked twice: the connection was lost ***\n",
+          shown(what).c_str());
+}
+
+void civRefused(std::ostream& err, std::string_view what, bool writing) {
+    print(err, "*** The radio refused %s (NG)%s ***\n", shown(what).c_str(),
+          writing ? ": it does not take a value of that channel, which is as it was" : "");
+}
+
+void civBadRecord(std::ostream& err, std::string_view what, unsigned bytes, std::string_view model,
+                  unsigned recordBytes) {
+    print(err,
+          "*** The radio answered %s with %u bytes, where a channel of the %s has %u: is it "
+          "another model? ***\n",
+          shown(what).c_str(), bytes, shown(model).c_str(), recordBytes);
+}
+
+void civReadDone(std::ostream& err, std::string_view model, unsigned channels, unsigned used) {
+    print(err, "--- Read %u channels from the %s: %u in use ---\n", channels, shown(model).c_str(),
+          used);
+}
+
+void civChangedSince(std::ostream& err, unsigned channel) {
+    print(err,
+          "--- Channel %u changed on the radio since the file was read: the file's changes are "
+          "applied to what it holds now ---\n",
+          channel);
+}
+
+void civOwnForm(std::ostream& err, unsigned channel, std::string_view written,
+                std::string_view stored) {
+    print(err, "--- Channel %u: the radio stored '%s' as '%s' ---\n", channel,
+          shown(written).c_str(), shown(stored).c_str());
+}
+
+void civOwnFormCount(std::ostream& err, unsigned fields) {
+    print(err, "--- Fields the radio stored in a form of its own: %u (listed above) ---\n", fields);
+}
+
+void civReadBackDiffers(std::ostream& err, unsigned channel, unsigned byte, int written,
+                        int stored) {
+    if (stored < 0) {
+        print(err, "*** Channel %u read back empty: the radio did not keep what was written ***\n",
+              channel);
+    } else if (written < 0) {
+        print(err, "*** Channel %u read back in use: the radio did not erase it ***\n", channel);
+    } else {
+        print(err,
+              "*** Channel %u read back differs from what was written: its byte %u is %02X, not "
+              "%02X ***\n",
+              channel, byte, stored, written);
+    }
+}
+
+void civWritten(std::ostream& err, std::string_view model, unsigned written, unsigned erased,
+                unsigned already) {
+    print(err,
+          "--- Written to the %s: %u channels written and %u erased, each read back and "
+          "verified",
+          shown(model).c_str(), written, erased);
+    if (already > 0) print(err, "; %u already held what the file wants", already);
+    print(err, " ---\n");
+}
+
+void civWriteStopped(std::ostream& err, unsigned verified) {
+    print(err,
+          "--- Before that, %u channels were written and verified; the ones after it are as "
+          "they were ---\n",
+          verified);
+}
+
+void civWriteUnknown(std::ostream& err, unsigned channel) {
+    print(err, "*** Whether channel %u took the write is not known: read the radio to see ***\n",
+          channel);
+}
+
+void civNothingToWrite(std::ostream& err) {
+    print(err,
+          "--- Nothing to write: the file's channels are as they were read from the radio ---\n");
+}
+
+void civDryRun(std::ostream& err, std::string_view model, unsigned written, unsigned erased) {
+    print(err,
+          "--- Dry run: nothing sent; if the %s still holds what the file was read from, a "
+          "write changes %u channels and erases %u, each read first and read back after ---\n",
+          shown(model).c_str(), written, erased);
 }
 
 void cableProgress(std::ostream& err, std::string_view what, unsigned done, unsigned total,

@@ -9,11 +9,41 @@
 
 namespace chanmill::diag {
 
-// Text from the input as a diagnostic quotes it: a byte that is no printable
-// character (a control code, or no part of a UTF-8 character) as \xHH, so
-// that no file can drive the terminal, and at most `limit` characters, then
-// an ellipsis.
+// Text from the input as a diagnostic quotes it, so that no file can drive
+// the terminal or change how the line reads: a byte that is no printable
+// character (a C0 control code, DEL, or no part of a UTF-8 character) as
+// \xHH; a UTF-8 character that is a C1 control, a bidi control or an
+// invisible one (zero width, separators, tags) as \u{XXXX}; and at most
+// `limit` characters, then an ellipsis.
 std::string shown(std::string_view text, std::size_t limit = 80);
+
+// ---- Diagnostics of one kind said many times over (refused lines, notes).
+// The first kRepeatsShown of a kind are written, the rest only counted, so
+// that a file of a million bad lines gives a screenful, not megabytes; with
+// --verbose all are written. The setting goes with the error stream, so that
+// every layer that writes to it sees it.
+
+inline constexpr int kRepeatsShown = 100;
+void setVerbose(std::ostream& err, bool verbose);
+bool isVerbose(std::ostream& err);
+
+// Counts one kind of diagnostic: show() before each says whether to write it
+// (it counts it either way); end() then says how many were not written.
+class Repeats {
+  public:
+    explicit Repeats(std::ostream& err, int shown = kRepeatsShown)
+        : err_(err), shown_(isVerbose(err) ? INT32_MAX : shown) {}
+    bool show() { return ++count_ <= shown_; }
+    int count() const { return count_; }
+    // "--- 900 more refused lines not shown; --verbose shows them all ---"
+    // (`what` in the plural), when any were held back.
+    void end(const char* what) const;
+
+  private:
+    std::ostream& err_;
+    int shown_;
+    int count_ = 0;
+};
 
 void banner(std::ostream& err);
 // --version: "chanmill <major.minor.patch>", the form tools read, then the banner.
@@ -55,6 +85,8 @@ void noMatch(std::ostream& err);
 void notHexDigit(std::ostream& err, uint32_t line, std::string_view character,
                  std::string_view readAs);
 void checkLineMismatch(std::ostream& err);
+// A long-form file without the "#CD=" check line its makers' software writes.
+void noCheckLine(std::ostream& err);
 void damagedRefused(std::ostream& err);
 // After an import of a file whose check line did not match its data.
 void checkLineRenewed(std::ostream& err);
@@ -71,6 +103,7 @@ void firstHeaderNotChannel(std::ostream& err, const char* column);
 void invalidChannel(std::ostream& err, int32_t channel);
 // A channel cell that no number shows truly (it wraps, or is no number): as written.
 void invalidChannelText(std::ostream& err, std::string_view cell);
+void noChannelNumber(std::ostream& err);
 // The second line of every refusal: where, the cell as the file holds it,
 // and what the column accepts.
 void refusalDetail(std::ostream& err, uint32_t line, std::string_view cell, std::string_view rule);
@@ -160,6 +193,31 @@ void verifyDiffers(std::ostream& err, unsigned differing, unsigned compared, uns
 void writeUnverified(std::ostream& err);
 void cableDryRun(std::ostream& err, std::string_view model, unsigned frames, unsigned bytes);
 // The progress bar (on a terminal only): redrawn in place; `last` ends its line.
+// ---- Memory channels over CI-V. `what` is a request in words: "the read of
+// channel 101".
+void civRefusedModel(std::ostream& err, std::string_view model, std::string_view reason);
+void civNoAnswer(std::ostream& err, std::string_view model, unsigned address,
+                 std::string_view speeds);
+void civTransmitting(std::ostream& err, std::string_view model);
+void civTransmitUnknown(std::ostream& err);
+void civNoReply(std::ostream& err, std::string_view what);
+void civRefused(std::ostream& err, std::string_view what, bool writing);
+void civBadRecord(std::ostream& err, std::string_view what, unsigned bytes, std::string_view model,
+                  unsigned recordBytes);
+void civReadDone(std::ostream& err, std::string_view model, unsigned channels, unsigned used);
+void civChangedSince(std::ostream& err, unsigned channel);
+void civOwnForm(std::ostream& err, unsigned channel, std::string_view written,
+                std::string_view stored);
+void civOwnFormCount(std::ostream& err, unsigned fields);
+void civReadBackDiffers(std::ostream& err, unsigned channel, unsigned byte, int written,
+                        int stored);
+void civWritten(std::ostream& err, std::string_view model, unsigned written, unsigned erased,
+                unsigned already);
+void civWriteStopped(std::ostream& err, unsigned verified);
+void civWriteUnknown(std::ostream& err, unsigned channel);
+void civNothingToWrite(std::ostream& err);
+void civDryRun(std::ostream& err, std::string_view model, unsigned written, unsigned erased);
+
 void cableProgress(std::ostream& err, std::string_view what, unsigned done, unsigned total,
                    bool last);
 

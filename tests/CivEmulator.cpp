@@ -303,7 +303,7 @@ void CivTransceiver::memory(std::span<const unsigned char> body) {
         for (auto c = stored.end() - name; c != stored.end(); ++c)
             if (*c >= 'a' && *c <= 'z') *c = static_cast<unsigned char>(*c - 'a' + 'A');
     }
-    setup_.channels[channel] = stored;
+    if (setup_.keepsOld.count(channel) == 0) setup_.channels[channel] = stored;
     written.push_back(channel);
     answer(ok);
 }

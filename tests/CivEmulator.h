@@ -74,10 +74,11 @@ struct CivRadioSetup {
     std::size_t silentAfter = kNever;  // requests answered before it falls silent
     std::size_t answerLost = kNever;   // the answer to this request (counted from 0) is lost
     bool transmitting = false;
-    bool transceive = false;       // broadcasts a frequency before every answer
-    std::size_t noiseEvery = 0;    // noise before every n-th answer
-    std::set<CivChannel> refused;  // NG to every request for these
-    bool capitalNames = false;     // stores a name in capitals
+    bool transceive = false;        // broadcasts a frequency before every answer
+    std::size_t noiseEvery = 0;     // noise before every n-th answer
+    std::set<CivChannel> refused;   // NG to every request for these
+    std::set<CivChannel> keepsOld;  // OK to a write, and the old record kept
+    bool capitalNames = false;      // stores a name in capitals
 };
 
 class CivTransceiver : public EmulatedRadio {

@@ -28,7 +28,7 @@ class RecordPlan : public clone::CivPlan {
     };
     explicit RecordPlan(std::vector<Step> steps) : steps_(std::move(steps)) {}
 
-    bool next(clone::CivRequest& request) override {
+    bool nextRequest(clone::CivRequest& request) override {
         if (at_ == steps_.size()) return false;
         const Step& step = steps_[at_];
         request.body = {0x1A};

@@ -106,7 +106,7 @@ TEST_F(CsvEngine, LinesThatNameNoValidChannelAreSkipped) {
     const std::string err =
         load(kHeader + "\n,145\n7x,145\n-1,145\n10,145\n4294967296,145\n\"\",145\n");
     EXPECT_EQ(err,
-              "*** Channel 0: Invalid number; line skipped ***\n"
+              "*** The channel number is missing; line skipped ***\n"
               "  Line 3, cell '': a channel number from 0 to 9\n"
               "*** Channel 7x: Invalid number; line skipped ***\n"
               "  Line 4, cell '7x': a channel number from 0 to 9\n"
@@ -116,7 +116,7 @@ TEST_F(CsvEngine, LinesThatNameNoValidChannelAreSkipped) {
               "  Line 6, cell '10': a channel number from 0 to 9\n"
               "*** Channel 4294967296: Invalid number; line skipped ***\n"
               "  Line 7, cell '4294967296': a channel number from 0 to 9\n"
-              "*** Channel 0: Invalid number; line skipped ***\n"
+              "*** The channel number is missing; line skipped ***\n"
               "  Line 8, cell '\"\"': a channel number from 0 to 9\n"
               "--- Lines loaded: 0 ---\n"
               "--- Channels kept as they were (used, not in the CSV): 1 ---\n");

@@ -162,7 +162,7 @@ TEST_P(RealLists, EveryRowIsStoredOrRefusedWithAReason) {
     ASSERT_TRUE(radio);
     const std::string csv = readFile(generic / c.file);
     std::string err;
-    ASSERT_TRUE(importInto(*radio, csv, &err)) << err;
+    ASSERT_TRUE(importInto(*radio, csv, &err, true)) << err;
     const std::vector<int> refused = refusedLines(err);
     EXPECT_EQ(static_cast<int>(refused.size()), c.refused) << err;
     EXPECT_NE(err.find("--- Generic channels stored: " + std::to_string(c.stored) +

@@ -17,6 +17,7 @@
 
 #include "driver/Loader.h"
 #include "driver/OutputFile.h"
+#include "radio/Diagnostics.h"
 #include "tests/TestSupport.h"
 
 namespace chanmill::test {
@@ -145,9 +146,10 @@ TEST(HostileCsv, EveryInputEndsInADiagnosticOrACorrectResult) {
 }
 
 // Every number cell of every model, and the generic layout's: a value that
-// would wrap into range, or be cut to the field's width, is refused and shown
-// as written; the image is left as it was.
-TEST(HostileNumbers, CellsThatWouldWrapAreRefusedAsWritten) {
+// would wrap into range, or be cut to the field's width, or a number that is
+// not written in decimal (an exponent, hexadecimal, inf, nan), is refused and
+// shown as written; the image is left as it was.
+TEST(HostileNumbers, CellsThatWouldWrapOrAreNotDecimalAreRefusedAsWritten) {
     TempDir dir;
     struct NumberColumn {
         std::vector<std::string> names;  // as the models call it
@@ -155,9 +157,14 @@ TEST(HostileNumbers, CellsThatWouldWrapAreRefusedAsWritten) {
     };
     const NumberColumn columns[] = {
         // 2^32 Hz + 146.52 MHz, and its negative twin, each wrap to 146.52 MHz.
-        {{"Frequency", "Receive Frequency", "Rx Freq"}, {"4441.487296", "-4148.447296", "1e400"}},
-        {{"Offset", "Offset Frequency"}, {"4295.567296", "-4294.367296"}},
-        {{"Tx Freq"}, {"4441.487296"}},
+        {{"Frequency", "Receive Frequency", "Rx Freq"},
+         {"4441.487296", "-4148.447296", "1e400", "0x92", "1e3", "inf", "nan"}},
+        {{"Offset", "Offset Frequency"}, {"4295.567296", "-4294.367296", "6e-1", "0x1"}},
+        {{"Tx Freq", "Transmit Frequency"}, {"4441.487296", "0x92"}},
+        // 88.5 Hz and 5 kHz in forms a reader of C numbers would take.
+        {{"Tone", "Repeater Tone", "Tone Encode", "CTCSS", "TSQL Decode", "TSQL Frequency"},
+         {"8.85e1", "0x58.8p0"}},
+        {{"TS", "Receive Step", "Transmit Step"}, {"5e0", "0x5"}},
         // 65536 + 23 is code 023 in its low 16 bits; -4294967273 wraps to 23.
         {{"DTCS Code", "DCS"}, {"65559", "-4294967273"}},
         {{"DV CSQL Code", "Digital Code"}, {"-4294967295", "256"}},
@@ -221,51 +228,82 @@ TEST(HostileNumbers, CellsThatWouldWrapAreRefusedAsWritten) {
           "Location,Frequency\n1,4441.487296\n",
           "Location,Frequency,Duplex,Offset\n1,146.52,+,4295.567296\n",
           "Location,Frequency,Tone,rToneFreq\n1,146.52,Tone,-4294967207.5\n",
-          "Location,Frequency,Tone,DtcsCode\n1,146.52,DTCS,65559\n"}) {
+          "Location,Frequency,Tone,DtcsCode\n1,146.52,DTCS,65559\n", "Location,Frequency\n1,0x92\n",
+          "Location,Frequency,Tone,rToneFreq\n1,146.52,Tone,8.85e1\n",
+          "Location,Frequency,TStep\n1,146.52,5e0\n",
+          "Location,Frequency,Power\n1,146.52,1e1W\n"}) {
         const RunResult run = runProgram({kSample.string(), target.string()}, csv);
         EXPECT_EQ(run.code, 5) << csv << run.err;
         EXPECT_EQ(runProgram({target.string()}).out, before) << csv;
     }
 }
 
-// Escape sequences from a file or the command line reach the terminal
-// escaped (\x1B), in every diagnostic that quotes them.
-TEST(HostileText, ControlCharactersInQuotedTextAreShownEscaped) {
-    TempDir dir;
-    const std::string esc = "\x1B]0;owned\x07\x1B[2J";
-    // An image whose stored comment holds the escape.
-    auto radio = loadBytes(readFile(kSample), ImageForm::hexClone);
-    ASSERT_TRUE(radio);
-    radio->setComment(std::string_view(esc));
-    writeFile(dir / "comment.ICF", writtenImage(*radio, ImageForm::hexClone));
-    writeFile(dir / "line.ICF", "29700001\n0000" + esc + "\n");
-    const std::string sample = kSample.string();
-    const std::string target = (dir / "new.ICF").string();
-    struct Case {
-        std::vector<std::string> args;
-        std::string csv;
-        bool quoted = true;  // a diagnostic quotes the text (else only its count is given)
+// Escape sequences, C1 controls, bidi controls and invisible characters from
+// a file or the command line reach the terminal escaped (\x1B, \u{202E}), in
+// every diagnostic that quotes them.
+TEST(HostileText, ControlAndBidiCharactersInQuotedTextAreShownEscaped) {
+    struct Hostile {
+        std::string text;
+        std::vector<std::string> raw;  // never on standard error
+        std::string escaped;           // what stands there instead
     };
-    const Case cases[] = {
-        {{(dir / ("missing" + esc + ".ICF")).string()}, ""},  // a file name
-        {{sample, (dir / ("new" + esc + ".bin")).string()}, "CH No\n"},
-        {{sample, target, "comment" + esc}, "CH No\n"},  // the comment argument
-        {{"--" + esc, sample}, ""},                      // option words
-        {{"--format=" + esc, sample}, ""},
-        {{(dir / "comment.ICF").string()}, ""},                    // the image's stored comment
-        {{(dir / "line.ICF").string()}, ""},                       // a line of a hex clone file
-        {{sample, target}, "CH No,Frequency,Name," + esc + "\n"},  // a header field
-        {{sample, target}, "CH No,Name\n1,\"" + esc + "\"\n"},     // a cell
-        {{sample, target}, "Location,Frequency,Name\n1" + esc + ",146.52,X\n"},  // generic
-        // The generic layout stores the name changed to fit, and counts it.
-        {{sample, target}, "Location,Frequency,Name\n1,146.52,\"" + esc + "\"\n", false},
+    const Hostile hostiles[] = {
+        {"\x1B]0;owned\x07\x1B[2J", {"\x1B", "\x07"}, "\\x1B"},
+        {"\xC2\x9B"
+         "2J",
+         {"\xC2\x9B"},
+         "\\u{9B}"},  // CSI as a C1 control
+        {"abc\xE2\x80\xAE"
+         "fdp.exe",
+         {"\xE2\x80\xAE"},
+         "\\u{202E}"},  // right-to-left override
+        {"\xE2\x81\xA6"
+         "x"
+         "\xE2\x81\xA9",
+         {"\xE2\x81\xA6", "\xE2\x81\xA9"},
+         "\\u{2066}"},
+        {"ad\xE2\x80\x8Bmin", {"\xE2\x80\x8B"}, "\\u{200B}"},  // zero width space
     };
-    for (const Case& c : cases) {
-        const RunResult run = runProgram(c.args, c.csv);
-        EXPECT_EQ(run.err.find('\x1B'), std::string::npos) << c.args[0] << " " << c.csv;
-        EXPECT_EQ(run.err.find('\x07'), std::string::npos) << c.args[0] << " " << c.csv;
-        if (c.quoted) {
-            EXPECT_NE(run.err.find("\\x1B"), std::string::npos) << run.err;
+    for (const Hostile& h : hostiles) {
+        SCOPED_TRACE(h.escaped);
+        TempDir dir;
+        const std::string& esc = h.text;
+        // An image whose stored comment holds the text.
+        auto radio = loadBytes(readFile(kSample), ImageForm::hexClone);
+        ASSERT_TRUE(radio);
+        radio->setComment(std::string_view(esc));
+        writeFile(dir / "comment.ICF", writtenImage(*radio, ImageForm::hexClone));
+        writeFile(dir / "line.ICF", "29700001\n0000" + esc + "\n");
+        const std::string sample = kSample.string();
+        const std::string target = (dir / "new.ICF").string();
+        struct Case {
+            std::vector<std::string> args;
+            std::string csv;
+            bool quoted = true;  // a diagnostic quotes the text (else only its count is given)
+        };
+        const Case cases[] = {
+            {{(dir / ("missing" + esc + ".ICF")).string()}, ""},  // a file name
+            {{sample, (dir / ("new" + esc + ".bin")).string()}, "CH No\n"},
+            {{sample, target, "comment" + esc}, "CH No\n"},  // the comment argument
+            {{"--" + esc, sample}, ""},                      // option words
+            {{"--format=" + esc, sample}, ""},
+            {{(dir / "comment.ICF").string()}, ""},                    // the image's stored comment
+            {{(dir / "line.ICF").string()}, ""},                       // a line of a hex clone file
+            {{sample, target}, "CH No,Frequency,Name," + esc + "\n"},  // a header field
+            {{sample, target}, "CH No,Name\n1,\"" + esc + "\"\n"},     // a cell
+            {{sample, target}, "CH No,Name\n" + esc + ",X\n"},         // a channel number
+            {{sample, target}, "Location,Frequency,Name\n1" + esc + ",146.52,X\n"},  // generic
+            {{sample, target}, "Location,Frequency,Name,Mystery" + esc + "\n"},      // its header
+            // The generic layout stores the name changed to fit, and counts it.
+            {{sample, target}, "Location,Frequency,Name\n1,146.52,\"" + esc + "\"\n", false},
+        };
+        for (const Case& c : cases) {
+            const RunResult run = runProgram(c.args, c.csv);
+            for (const std::string& raw : h.raw)
+                EXPECT_EQ(run.err.find(raw), std::string::npos) << c.args[0] << " " << c.csv;
+            if (c.quoted) {
+                EXPECT_NE(run.err.find(h.escaped), std::string::npos) << run.err;
+            }
         }
     }
 }
@@ -294,7 +332,47 @@ TEST(HostileMessages, SayWhatIsTrue) {
         std::string said;
     };
     const std::string comment40 = "0123456789ABCDEFGHIJ0123456789abcdefghij";
+    const std::string target = (dir / "new.ICF").string();
+    // A line of exactly 1 MiB is read; one byte more is not.
+    const std::string mebibyteLine = "0,\"" + std::string((1 << 20) - 4, 'N') + "\"";
+    // A long-form file without the check line its makers' software writes.
+    const Recogniser* id31 = nullptr;
+    for (const Recogniser& r : hexCloneRecognisers())
+        if (std::string_view(r.displayName) == "Icom ID-31") id31 = &r;
+    ASSERT_NE(id31, nullptr);
+    std::string unchecked = readFile(blankImage(*id31, dir.path(), false));
+    unchecked.erase(unchecked.rfind("#CD="));
+    const std::string noCheckLine = (dir / "no-check-line.ICF").string();
+    writeFile(noCheckLine, unchecked);
     const Case cases[] = {
+        {{sample, target},
+         "CH No,Name\n,X\n",
+         false,
+         5,
+         "*** The channel number is missing; line skipped ***\n"
+         "  Line 2, cell '': a channel number from 0 to 499\n"},
+        {{sample, target},
+         "CH No,Name\n\xC3\xA9,X\n",
+         false,
+         5,
+         "*** Channel \xC3\xA9: Invalid number; line skipped ***\n"},
+        {{sample, target},
+         "CH No,Name\n" + mebibyteLine + "\n",
+         false,
+         0,
+         "--- Lines loaded: 1 ---\n"},
+        {{sample, target},
+         "CH No,Name\n" + mebibyteLine + " \n",
+         false,
+         2,
+         "*** Line 2 is longer than 1 MiB (1048576 bytes): standard input is not a CSV table "
+         "***\n"},
+        {{noCheckLine},
+         "",
+         false,
+         0,
+         "--- Note: the file has no check line (#CD=), which its form carries: whether its data "
+         "is as saved cannot be checked ---\n"},
         {{folder},
          "",
          false,
@@ -344,6 +422,66 @@ TEST(HostileMessages, SayWhatIsTrue) {
     EXPECT_NE(cr.find("\n0,146.940000,DUP-,0.600000,10kHz,FM,\"CR      \","), std::string::npos);
     EXPECT_NE(cr.find("\n1,146.520000,OFF,0.000000,10kHz,FM,\"ONLY    \","), std::string::npos);
     EXPECT_EQ(readFile(dir / "comment.ICF").find(comment40), std::string::npos);
+}
+
+// A diagnostic said over and over (a file of bad lines) is written for the
+// first 100 times, then counted in one line; --verbose writes them all.
+TEST(HostileMessages, RepeatedDiagnosticsAreCappedUnlessVerbose) {
+    TempDir dir;
+    constexpr int kTimes = 1000;
+    std::string refusedLines = "CH No,Name\n", refusedRows = "Location,Frequency\n",
+                manyColumns = "Location,Frequency", damagedImage = "29700001\n";
+    for (int i = 0; i < kTimes; ++i) {
+        refusedLines += "9999,X\n";
+        refusedRows += "9999,146.52\n";
+        manyColumns += ",Mystery" + std::to_string(i);
+    }
+    manyColumns += "\n1,146.52\n";
+    // An IC-2820H image whose first kTimes lines each hold a 'Z'.
+    const std::vector<unsigned char> blank(44224, 0xFF);
+    const std::string blankText = hexClone("29700001\n", blank);
+    std::istringstream lines(blankText);
+    std::string line;
+    std::getline(lines, line);
+    for (int i = 0; std::getline(lines, line); ++i) {
+        if (i < kTimes) line[10] = 'Z';
+        damagedImage += line + "\n";
+    }
+    writeFile(dir / "damaged.ICF", damagedImage);
+    struct Case {
+        std::string image;
+        std::string csv;
+        std::string each;   // in every diagnostic of the kind
+        std::string count;  // the count line
+    };
+    const Case cases[] = {
+        {kSample.string(), refusedLines, "Invalid number; line skipped",
+         "--- 900 more refused lines not shown; --verbose shows them all ---\n"},
+        {kSample.string(), refusedRows, "row skipped",
+         "--- 900 more refused rows not shown; --verbose shows them all ---\n"},
+        {kSample.string(), manyColumns, "is not read; ignored",
+         "--- 900 more columns not read not shown; --verbose shows them all ---\n"},
+        {(dir / "damaged.ICF").string(), "CH No\n", "is not a hexadecimal digit",
+         "--- 900 more lines with a character that is no hexadecimal digit not shown; --verbose "
+         "shows them all ---\n"},
+    };
+    auto times = [](const std::string& text, const std::string& what) {
+        int n = 0;
+        for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.each);
+        const std::string target = (dir / "new.ICF").string();
+        const RunResult capped = runProgram({c.image, target}, c.csv);
+        EXPECT_EQ(times(capped.err, c.each), diag::kRepeatsShown);
+        EXPECT_EQ(times(capped.err, c.count), 1) << capped.err.substr(capped.err.size() - 2000);
+        EXPECT_LT(capped.err.size(), 40000u);
+        const RunResult all = runProgram({"--verbose", c.image, target}, c.csv);
+        EXPECT_EQ(all.code, capped.code);
+        EXPECT_EQ(times(all.err, c.each), kTimes);
+        EXPECT_EQ(all.err.find("not shown"), std::string::npos);
+    }
 }
 
 // A model without a comment area keeps the comment only in a "#Comment="
@@ -416,9 +554,11 @@ TEST(HostileStreams, EndlessInputStopsEarlyWithAClearError) {
     };
     const Case cases[] = {
         {"NUL bytes", "", 0,
-         "*** Line 1 is longer than 1 MiB: standard input is not a CSV table ***\n"},
+         "*** Line 1 is longer than 1 MiB (1048576 bytes): standard input is not a CSV table "
+         "***\n"},
         {"a header, then NUL bytes", "CH No,Name\n", 0,
-         "*** Line 2 is longer than 1 MiB: standard input is not a CSV table ***\n"},
+         "*** Line 2 is longer than 1 MiB (1048576 bytes): standard input is not a CSV table "
+         "***\n"},
         {"a header, then random bytes", "CH No,Name\n", -1,
          "hold binary data (NUL bytes, control codes): standard input is not a CSV table ***\n"},
         {"a generic header, then random bytes", "Location,Frequency\n", -1,

@@ -125,7 +125,7 @@ TEST(NoEditLost, RefusedLinesAreLocatedExplainedAndCounted) {
     };
     const Case cases[] = {
         {"CH No,Name\nfoo,X\n",
-         "*** Channel 0: Invalid number; line skipped ***\n"
+         "*** Channel foo: Invalid number; line skipped ***\n"
          "  Line 2, cell 'foo': a channel number from 0 to 499\n"},
         {"CH No,Name\n600,X\n",
          "*** Channel 600: Invalid number; line skipped ***\n"

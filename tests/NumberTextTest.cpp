@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "csv/CsvText.h"
 #include "radio/FormatText.h"
@@ -133,13 +134,26 @@ TEST(NumberText, GeneralAndOneDecimalMatchPrintf) {
 }
 
 // The reader's value and end equal strtod's, bit for bit, for every text
-// that strtod reads, plain or not.
-TEST(NumberText, ReadDoubleMatchesStrtod) {
+// that strtod reads as a decimal number; every other form it reads (an
+// exponent, hexadecimal, inf, nan), and a text without a number, is NaN with
+// nothing read.
+TEST(NumberText, ReadDoubleMatchesStrtodOnDecimalsOnly) {
     auto check = [](const std::string& text) {
         char* strtodEnd = nullptr;
         const double expected = std::strtod(text.c_str(), &strtodEnd);
         const char* end = nullptr;
         const double value = readDouble(text.c_str(), &end);
+        const std::string_view read(text.c_str(),
+                                    static_cast<std::size_t>(strtodEnd - text.c_str()));
+        const char next = static_cast<char>(*strtodEnd | 0x20);
+        const bool decimal =
+            !read.empty() && next != 'e' && next != 'x' &&
+            read.find_first_not_of(" \t\n\v\f\r+-.0123456789") == std::string_view::npos;
+        if (!decimal) {
+            ASSERT_TRUE(std::isnan(value)) << "'" << text << "' " << value;
+            ASSERT_EQ(end, text.c_str()) << "'" << text << "'";
+            return;
+        }
         ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0 /* bits, so -0 counts */)
             << "'" << text << "' " << value << " vs " << expected;
         ASSERT_EQ(end, strtodEnd) << "'" << text << "'";
@@ -203,10 +217,11 @@ TEST(NumberText, ReadDoubleMatchesStrtod) {
         check(text);
     }
     // Random texts over the characters that matter.
-    const char alphabet[] = "0123456789.-+ e";
+    const char alphabet[] = "0123456789.-+ exXpinfa";
     for (int i = 0; i < 200000; ++i) {
         std::string s;
-        for (int n = static_cast<int>(random() % 24); n > 0; --n) s += alphabet[random() % 15];
+        for (int n = static_cast<int>(random() % 24); n > 0; --n)
+            s += alphabet[random() % (sizeof alphabet - 1)];
         check(s);
     }
 }

@@ -13,7 +13,9 @@
 #include <sstream>
 
 #include "driver/Driver.h"
+#include "driver/ImageWriter.h"
 #include "driver/Loader.h"
+#include "radio/Diagnostics.h"
 
 namespace chanmill::test {
 
@@ -115,6 +117,7 @@ std::string hexClone(const std::string& header, const std::vector<unsigned char>
         }
         text += '\n';
     }
+    if (longForm) text += checkLine(header, image) + '\n';
     return text;
 }
 
@@ -152,9 +155,10 @@ std::string exportOf(Radio& radio, std::string* err) {
     return out.str();
 }
 
-bool importInto(Radio& radio, const std::string& csv, std::string* err) {
+bool importInto(Radio& radio, const std::string& csv, std::string* err, bool verbose) {
     std::istringstream in(csv);
     std::ostringstream diagnostics;
+    diag::setVerbose(diagnostics, verbose);
     const bool ok = radio.importCsv(in, diagnostics);
     if (err) *err = diagnostics.str();
     return ok;

@@ -40,7 +40,8 @@ std::string withoutBanner(const std::string& err);
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& bytes);
 
-// A hex clone file of `image` under `header` (as the writer writes it).
+// A hex clone file of `image` under `header` (as the writer writes it, with
+// the check line of the long form).
 std::string hexClone(const std::string& header, const std::vector<unsigned char>& image);
 
 // Loads an image from bytes as the driver would; null when nothing recognises it.
@@ -52,7 +53,9 @@ std::vector<std::string> csvCells(std::string_view line);
 
 // Export and import through the engine.
 std::string exportOf(Radio& radio, std::string* err = nullptr);
-bool importInto(Radio& radio, const std::string& csv, std::string* err = nullptr);
+// `verbose`: every diagnostic, as --verbose has them.
+bool importInto(Radio& radio, const std::string& csv, std::string* err = nullptr,
+                bool verbose = false);
 
 // The image written by writeImage, as a string of bytes.
 std::string writtenImage(Radio& radio, ImageForm form, Comment comment = std::nullopt);

@@ -31,7 +31,6 @@ TEST_F(TextForms, FrequencyTexts) {
         {"146.52", true, 146520000},
         {"0.0000005", true, 1},
         {" 146.52", true, 146520000},
-        {"", true, 0},
         // The unit as people write it after the number; anything else after it is refused.
         {"146.52MHz", true, 146520000},
         {"146.52 MHz", true, 146520000},
@@ -39,6 +38,12 @@ TEST_F(TextForms, FrequencyTexts) {
         {"146.52 kHz", false, 7},
         {"146.52 MHz MHz", false, 7},
         {"MHz", false, 7},
+        // Decimal only: no number, an exponent or a hexadecimal number stores nothing.
+        {"", false, 7},
+        {"1e3", false, 7},
+        {"1e3MHz", false, 7},
+        {"0x92", false, 7},
+        {"0x1.25p7", false, 7},
         {"4294.967295", true, 4294967295u},
         // Beyond 32 bits of hertz, or below 0: refused, never wrapped.
         {"-5", false, 7},
