@@ -8,6 +8,9 @@
 #   import    a generated 100,000-line D-STAR CSV (every line a full row,
 #             channels 0-999 in turn) imported into real/ID-5100.ICF and
 #             written to a new file
+#   repeaters the 1,500-entry repeater list of bench/repeater-list.py
+#             imported into real/ID-5100.ICF (the whole list rebuilt), then
+#             exported from the image that import wrote
 #   engine    the same CSV imported by chanmill_engine_alone (beside the
 #             executable, when it is there): the import engine with columns
 #             that do nothing, so its cost apart from any model's
@@ -44,6 +47,9 @@ count start-up
 count ID-5100 "$real/ID-5100.ICF"
 count TH-D74 "$real/TH-D74.d74"
 input="$work/import.csv" count import "$real/ID-5100.ICF" "$work/new.ICF"
+"$here/bench/repeater-list.py" --write "$work/repeaters.csv"
+input="$work/repeaters.csv" count rpt-import "$real/ID-5100.ICF" "$work/repeaters.ICF"
+count rpt-export --list=repeaters "$work/repeaters.ICF"
 alone=$(dirname "$exe")/chanmill_engine_alone
 if [ -x "$alone" ]; then
     exe=$alone input="$work/import.csv" count engine

@@ -38,7 +38,7 @@ void reportFailure(std::ostream& err, const FailureDetail& f, Family family) {
         case Failure::refused:
             break;
         case Failure::noAnswer:
-            diag::cableNoAnswer(err, family == Family::kenwood);
+            diag::cableNoAnswer(err, family == Family::kenwood, f.count, f.received);
             break;
         case Failure::queryRefused:
             diag::cableQueryRefused(err);

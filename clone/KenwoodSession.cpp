@@ -136,6 +136,11 @@ void KenwoodSession::received(std::span<const unsigned char> bytes) {
         return;
     }
     in_.insert(in_.end(), bytes.begin(), bytes.end());
+    constexpr std::size_t kBytesShown = 16;
+    if (model_ == nullptr && firstHeard_.size() < kBytesShown)
+        firstHeard_.insert(firstHeard_.end(), bytes.begin(),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                               bytes.size(), kBytesShown - firstHeard_.size())));
     std::string line;
     switch (state_) {
         case State::wakePause:
@@ -259,6 +264,9 @@ void KenwoodSession::nextSpeed() {
     if (++baud_ == bauds_.size()) {
         baud_ = 0;
         if (++attempt_ == attempts_) {
+            // Bytes that came, but no answer: the line is noisy, not silent.
+            failure_.count = receivedBytes_;
+            failure_.received = hexBytes(firstHeard_);
             fail(Failure::noAnswer);
             return;
         }

@@ -85,6 +85,7 @@ class KenwoodSession : public Session {
     std::vector<unsigned char> out_;
     std::vector<unsigned char> in_;
     std::size_t receivedBytes_ = 0;
+    std::vector<unsigned char> firstHeard_;  // the first bytes before the radio named itself
     uint32_t block_ = 0;
 
     std::vector<unsigned char> memory_;

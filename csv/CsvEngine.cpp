@@ -1,6 +1,8 @@
 // The CSV engine, written once for all models: it knows no field itself and
 // reaches every field through the model's column table.
 
+#include "csv/CsvEngine.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -12,6 +14,7 @@
 
 #include "csv/CsvColumn.h"
 #include "csv/CsvLines.h"
+#include "csv/CsvRow.h"
 #include "csv/CsvText.h"
 #include "csv/GenericCsv.h"
 #include "radio/Diagnostics.h"
@@ -32,42 +35,6 @@ std::size_t columnCount(const CsvColumn* table) {
     std::size_t count = 0;
     while (table[count].name != nullptr) ++count;
     return count;
-}
-
-// A blank or a tab: one look-up, as every cell's ends are tested.
-constexpr std::array<bool, 256> kBlanks = [] {
-    std::array<bool, 256> blanks{};
-    blanks[' '] = blanks['\t'] = true;
-    return blanks;
-}();
-bool isBlank(char c) { return kBlanks[static_cast<unsigned char>(c)]; }
-
-// The field without the blanks around it, in place.
-inline CsvField trimmed(CsvField field) {
-    if (field.length == 0 || (!isBlank(field.text[0]) && !isBlank(field.text[field.length - 1])))
-        return field;
-    char* begin = field.text;
-    char* end = begin + field.length;
-    while (isBlank(*begin)) ++begin;
-    while (end > begin && isBlank(end[-1])) --end;
-    *end = '\0';
-    return {begin, static_cast<std::size_t>(end - begin)};
-}
-
-bool onlySeparators(const char* text, char separator) {
-    for (; *text != '\0'; ++text) {
-        if (*text != separator && *text != '\r' && *text != '\n' && !isBlank(*text)) return false;
-    }
-    return true;
-}
-
-// The header decides the separator: spreadsheets in many locales write ";"
-// (with a decimal comma), some a tab.
-char separatorOf(const std::string& header) {
-    if (header.find(',') != std::string::npos) return ',';
-    if (header.find(';') != std::string::npos) return ';';
-    if (header.find('\t') != std::string::npos) return '\t';
-    return ',';
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -100,7 +67,7 @@ bool sameNumber(const char* written, const char* cell) {
     w = skipZeros(w);
     c = skipZeros(c);
     if (isDigit(*w) || isDigit(*c)) return false;
-    while (isBlank(*c)) ++c;  // "88.5 Hz"
+    while (isCsvBlank(*c)) ++c;  // "88.5 Hz"
     while (*w != '\0' && (*w | 0x20) == (*c | 0x20) && (*w | 0x20) >= 'a' && (*w | 0x20) <= 'z')
         ++w, ++c;
     return *w == '\0' && *c == '\0';
@@ -148,7 +115,6 @@ class Importer {
     // In use as the export sees it: the channel column's format says so.
     bool used(uint32_t ch) { return (radio_.*(table_[0].format))(ch, {}); }
     std::string_view rawCell(std::size_t index) const;
-    std::size_t cellIndexAt(std::size_t at) const;
     void explain(std::string_view cell, const std::string& rule);
     void listColumns();
 
@@ -224,20 +190,8 @@ void Importer::listColumns() {
     diag::columnsOfModel(err_, names);
 }
 
-// The line's cell number `index` (0 for the first) as the file holds it:
-// separators inside quotes do not count.
 std::string_view Importer::rawCell(std::size_t index) const {
-    const std::string_view raw = lines_->raw();
-    std::size_t begin = 0;
-    bool quoted = false;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '"') quoted = !quoted;
-        if (raw[i] != separator_ || quoted) continue;
-        if (index == 0) return raw.substr(begin, i - begin);
-        --index;
-        begin = i + 1;
-    }
-    return index == 0 ? raw.substr(begin) : std::string_view();
+    return rawCellAt(lines_->raw(), index, separator_);
 }
 
 void Importer::explain(std::string_view cell, const std::string& rule) {
@@ -289,19 +243,7 @@ void Importer::refuseControl() {
     const std::string_view raw = lines_->raw();
     const std::size_t at = lines_->controlAt();
     diag::controlCharacter(err_, lines_->number(), raw.substr(at, 1));
-    explain(rawCell(cellIndexAt(at)), controlCharacterRule(separator_));
-}
-
-// The number of the cell of the line that holds position `at`.
-std::size_t Importer::cellIndexAt(std::size_t at) const {
-    const std::string_view raw = lines_->raw();
-    std::size_t index = 0;
-    bool quoted = false;
-    for (std::size_t i = 0; i < at; ++i) {
-        if (raw[i] == '"') quoted = !quoted;
-        if (raw[i] == separator_ && !quoted) ++index;
-    }
-    return index;
+    explain(rawCell(cellIndexAt(raw, at, separator_)), controlCharacterRule(separator_));
 }
 
 // A row whose cells after the number are all empty erases its channel. A
@@ -369,7 +311,7 @@ void Importer::applyLine(std::string& line, const CsvLines& lines) {
 CsvField Importer::cellOf(CsvField field, const CsvColumn& column) {
     if (column.empty == EmptyCell::text) return field;
     const CsvField cell = trimmed(field);
-    if (separator_ == ';') std::replace(cell.text, cell.text + cell.length, ',', '.');
+    pointForDecimalComma(cell, separator_);
     return cell;
 }
 
@@ -514,8 +456,9 @@ int Importer::kept() {
     return count;
 }
 
-// The header line, or a diagnostic that says why there is none to read.
-bool readHeaderLine(CsvLines& lines, std::string& line, std::ostream& err) {
+}  // namespace
+
+bool readCsvHeader(CsvLines& lines, std::string& line, std::ostream& err) {
     if (!lines.next(line)) {
         if (lines.fault() != CsvLines::Fault::none) {
             lines.reportFault(err);
@@ -534,8 +477,6 @@ bool readHeaderLine(CsvLines& lines, std::string& line, std::ostream& err) {
     }
     return true;
 }
-
-}  // namespace
 
 void Radio::exportCsv(std::ostream& out, std::ostream& err) {
     const CsvColumn* table = columnTable();
@@ -577,11 +518,16 @@ bool Radio::importCsv(std::istream& in, std::ostream& err, const ImportOptions& 
                       ImportReport& report) {
     CsvLines lines(in);
     std::string line;
-    if (!readHeaderLine(lines, line, err)) return false;
-    Importer importer(*this, err, options, report);
+    if (!readCsvHeader(lines, line, err)) return false;
+    return importChannelCsv(*this, line, lines, err, options, report);
+}
+
+bool importChannelCsv(Radio& radio, std::string& line, CsvLines& lines, std::ostream& err,
+                      const ImportOptions& options, ImportReport& report) {
+    Importer importer(radio, err, options, report);
     // Channel lists shared between programs use the generic layout.
     if (isGenericHeader(line)) {
-        if (!importGenericCsv(*this, line, lines, err, options, report)) return false;
+        if (!importGenericCsv(radio, line, lines, err, options, report)) return false;
     } else {
         if (!importer.readHeader(line)) return false;
         lines.allowTabs(importer.separator() == '\t');

@@ -197,8 +197,29 @@ bool openPort(platform::SerialPort& port, const std::string& name, std::ostream&
     if (port.open(name, clone::kStartBaud)) return true;
     const std::string reason = platform::lastErrorText();
     diag::portNotOpened(err, name);
-    diag::systemReason(err, reason);
+    if (port.notSerial() != nullptr) {
+        diag::portNotSerial(err, port.notSerial());
+    } else {
+        diag::systemReason(err, reason);
+    }
     return false;
+}
+
+// The largest file a read of a radio of `family` can make: the room reserved
+// for it before the read.
+std::size_t largestFile(clone::Family family) {
+    std::size_t largest = 0;
+    if (family == clone::Family::kenwood) {
+        for (const clone::KenwoodModel& m : clone::kenwoodModels())
+            largest = std::max(largest, m.fileHeader.size() + m.blocks * clone::kKenwoodBlock);
+        return largest;
+    }
+    // Two digits a byte, and each line's address, count and line end; the
+    // header and the check line are a few hundred bytes.
+    for (const clone::IcomModel& m : clone::icomModels())
+        largest = std::max<std::size_t>(largest, m.imageLength);
+    constexpr std::size_t kHeaderAndCheckLine = 4096;
+    return largest * 2 + (largest / 16 + 1) * 8 + kHeaderAndCheckLine;
 }
 
 int readRadio(const std::string& portName, const std::string& target, std::ostream& err,
@@ -207,31 +228,29 @@ int readRadio(const std::string& portName, const std::string& target, std::ostre
     clone::ReadJob job(clone::familyOf(imageFormOf(target)), timing, relay, target);
     err << relay.str();
     relay.str("");
-    // The target is made ready first: a read takes minutes, and a target that
-    // cannot be written is better known before.
+    // The target is made ready first, with room for the largest file: a read
+    // takes minutes, and a target that cannot be written is better known before.
     OutputFile file;
-    if (!file.open(target)) {
-        const std::string reason = platform::lastErrorText();
-        diag::unableToWrite(err, target);
-        diag::systemReason(err, reason);
+    if (!file.open(target) || !file.reserve(largestFile(clone::familyOf(imageFormOf(target))))) {
+        reportSaveFailure(err, target, file);
         return kFailure;
     }
+    if (!file.reserveFailure().empty()) diag::roomNotReserved(err, file.reserveFailure());
     platform::SerialPort port;
     if (!openPort(port, portName, err)) return kFailure;
     if (!Pump(job, port, portName, relay, err).run()) return kFailure;
     if (!file.write(job.file().data(), job.file().size()) || !file.finish()) {
-        const std::string reason = platform::lastErrorText();
-        diag::unableToWrite(err, target);
-        diag::systemReason(err, reason);
+        reportSaveFailure(err, target, file);
         return kFailure;
     }
+    reportSaveNotes(err, target, file);
     diag::savedFromRadio(err, job.modelName(), target);
     return kSuccess;
 }
 
 int writeRadio(const Options& options, const std::string& source, std::ostream& out,
                std::ostream& err, const clone::Timing& timing) {
-    std::ifstream file;
+    platform::InputFile file;
     if (!openImageFile(file, source, err)) return kFailure;
     std::ostringstream relay;
     std::unique_ptr<clone::WriteJob> job = cableWriteJob(

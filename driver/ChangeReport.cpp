@@ -4,6 +4,8 @@
 #include <ostream>
 #include <vector>
 
+#include "radio/FormatText.h"
+
 namespace chanmill {
 
 namespace {
@@ -43,20 +45,6 @@ std::map<long, std::string> rowsOf(const std::string& csv, std::string& header) 
     return rows;
 }
 
-// "0-4, 7, 9-10"
-std::string rangesOf(const std::vector<long>& numbers) {
-    std::string text;
-    for (std::size_t i = 0; i < numbers.size();) {
-        std::size_t j = i;
-        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
-        if (!text.empty()) text += ", ";
-        text += std::to_string(numbers[i]);
-        if (j > i) text.append(1, '-').append(std::to_string(numbers[j]));
-        i = j + 1;
-    }
-    return text;
-}
-
 }  // namespace
 
 void reportChanges(std::ostream& out, const std::string& before, const std::string& after,
@@ -66,12 +54,12 @@ void reportChanges(std::ostream& out, const std::string& before, const std::stri
     const auto now = rowsOf(after, header);
     const Cells columns = cellsOf(header);
     int changed = 0, added = 0, erased = 0, unchanged = 0;
-    std::vector<long> kept;
+    std::vector<uint32_t> kept;
     for (std::size_t ch = 0; ch < report.named.size(); ++ch) {
         const long number = static_cast<long>(ch + firstChannelNumber);
         const auto was = old.find(number), is = now.find(number);
         const bool wasUsed = was != old.end(), isUsed = is != now.end();
-        if (!report.named[ch] && wasUsed && isUsed) kept.push_back(number);
+        if (!report.named[ch] && wasUsed && isUsed) kept.push_back(static_cast<uint32_t>(number));
         if (!wasUsed && isUsed) {
             out << "Channel " << number << ": added\n";
             ++added;
@@ -92,7 +80,7 @@ void reportChanges(std::ostream& out, const std::string& before, const std::stri
     }
     out << "Changed: " << changed << ", added: " << added << ", erased: " << erased
         << ", unchanged: " << unchanged << ", refused lines: " << report.refused << "\n";
-    out << "Kept (used, not in the CSV): " << (kept.empty() ? "none" : rangesOf(kept)) << "\n";
+    out << "Kept (used, not in the CSV): " << (kept.empty() ? "none" : rangesText(kept)) << "\n";
     out.flush();
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "csv/CsvEngine.h"
+#include "csv/CsvLines.h"
 #include "csv/GenericCsv.h"
 #include "driver/Cable.h"
 #include "driver/ChangeReport.h"
@@ -16,6 +18,8 @@
 #include "driver/Options.h"
 #include "driver/OutputFile.h"
 #include "driver/Platform.h"
+#include "lists/IntoChannels.h"
+#include "lists/Lists.h"
 #include "radio/Diagnostics.h"
 
 namespace chanmill {
@@ -33,19 +37,49 @@ enum ExitCode {
 
 }  // namespace
 
-bool openImageFile(std::ifstream& file, const std::string& name, std::ostream& err) {
-    const platform::OpenFailure failure = platform::openForReading(file, name);
+bool openImageFile(platform::InputFile& file, const std::string& name, std::ostream& err) {
+    const platform::OpenFailure failure = file.open(name);
     if (failure == platform::OpenFailure::none) return true;
     const std::string reason = platform::lastErrorText();
     if (failure == platform::OpenFailure::notFound) {
         diag::fileNotFound(err, name);
     } else if (failure == platform::OpenFailure::folder) {
         diag::inputIsFolder(err, name);
+    } else if (failure == platform::OpenFailure::notAFile) {
+        diag::unableToRead(err, name);
+        diag::inputNotAFile(err, file.kind());
     } else {
         diag::unableToRead(err, name);
         diag::systemReason(err, reason);
     }
     return false;
+}
+
+void reportSaveFailure(std::ostream& err, std::string_view target, const OutputFile& file) {
+    const SaveFailure& f = file.failure();
+    diag::unableToWrite(err, target);
+    switch (f.kind) {
+        case SaveFailure::Kind::system:
+            diag::systemReason(err, f.reason);
+            break;
+        case SaveFailure::Kind::noNewFile:
+            diag::folderReason(err, f.where, f.reason);
+            break;
+        case SaveFailure::Kind::foreignLink:
+            diag::foreignLink(err, f.where, f.folder, f.owner);
+            break;
+        case SaveFailure::Kind::notAFile:
+            diag::targetNotAFile(err, f.what);
+            break;
+        case SaveFailure::Kind::nameTooLong:
+            diag::nameTooLong(err, f.length, f.folder, f.most);
+            break;
+    }
+}
+
+void reportSaveNotes(std::ostream& err, std::string_view target, const OutputFile& file) {
+    if (file.otherNames() > 0) diag::otherNamesKeepOldImage(err, target, file.otherNames());
+    if (!file.folderSyncFailure().empty()) diag::folderNotSynced(err, file.folderSyncFailure());
 }
 
 ImageForm imageFormOf(std::string_view name) {
@@ -67,6 +101,69 @@ std::string exportText(Radio& model) {
     return csv.str();
 }
 
+// What an import did, whatever the table: whether the CSV could be applied,
+// the lines refused, and for --dry-run what it changes.
+struct Applied {
+    bool usable = false;
+    bool misused = false;  // an option that does not fit the CSV (exit code 3)
+    int refused = 0;
+    std::string changes;
+};
+
+// A channel CSV, or a repeater list loaded into channels (`repeaters`).
+Applied importChannels(Radio& model, std::string& header, CsvLines& lines, const Options& options,
+                       bool repeaters, std::ostream& err) {
+    const std::string before = options.dryRun ? exportText(model) : std::string();
+    ImportReport report;
+    Applied applied;
+    const ImportOptions importOptions{.eraseMissing = options.eraseMissing,
+                                      .strict = options.strict};
+    applied.usable = repeaters ? lists::importRepeatersIntoChannels(
+                                     model, header, lines, err, importOptions, options.at, report)
+                               : importChannelCsv(model, header, lines, err, importOptions, report);
+    applied.refused = report.refused;
+    if (applied.usable && options.dryRun) {
+        std::ostringstream changes;
+        reportChanges(changes, before, exportText(model), report, model.firstChannelNumber());
+        applied.changes = changes.str();
+    }
+    return applied;
+}
+
+Applied importOtherList(Radio& model, ListKind kind, std::string& header, CsvLines& lines,
+                        const Options& options, std::ostream& err) {
+    ListOutcome outcome;
+    Applied applied;
+    applied.usable =
+        importList(model, kind, header, lines, err,
+                   {.eraseMissing = options.eraseMissing, .strict = options.strict}, outcome);
+    applied.refused = outcome.refused;
+    applied.changes = std::move(outcome.changes);
+    return applied;
+}
+
+// The table the CSV is: the list --list names, else the one its header is
+// the header of, else the channels.
+Applied applyCsv(Radio& model, const Options& options, std::istream& in, std::ostream& err) {
+    CsvLines lines(in);
+    std::string header;
+    if (!readCsvHeader(lines, header, err)) return {};
+    const ListKind named = listOfHeader(header);
+    const ListKind kind = options.list.value_or(named);
+    const bool repeatersIntoChannels = kind == ListKind::channels && named == ListKind::repeaters;
+    if (options.at && !repeatersIntoChannels) {
+        diag::optionsConflict(err, "--at",
+                              "applies to a repeater list loaded into channels "
+                              "(--list=channels and a repeater-list CSV)");
+        Applied misused;
+        misused.misused = true;
+        return misused;
+    }
+    if (kind == ListKind::channels)
+        return importChannels(model, header, lines, options, repeatersIntoChannels, err);
+    return importOtherList(model, kind, header, lines, options, err);
+}
+
 int importInto(Radio& model, std::span<const std::string_view> args, ImageForm form,
                const Options& options, const LoadReport& loaded, std::istream& in,
                std::ostream& out, std::ostream& err) {
@@ -81,34 +178,30 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
         diag::commentNotKept(err, *comment, model.getModelName(stored));
         return kFailure;
     }
-    const std::string before = options.dryRun ? exportText(model) : std::string();
-    ImportReport report;
-    if (!model.importCsv(in, err, {.eraseMissing = options.eraseMissing, .strict = options.strict},
-                         report)) {
+    const Applied applied = applyCsv(model, options, in, err);
+    if (applied.misused) return kParameters;
+    if (!applied.usable) {
         diag::unableToLoadStdin(err);
         return kFailure;
     }
     if (options.dryRun) {
-        reportChanges(out, before, exportText(model), report, model.firstChannelNumber());
+        out << applied.changes;
+        out.flush();
         diag::nothingWritten(err);
     }
-    if (options.strict && report.refused > 0) {
-        diag::refusedStrictly(err, report.refused);
+    if (options.strict && applied.refused > 0) {
+        diag::refusedStrictly(err, applied.refused);
         return kRefused;
     }
-    const int applied = report.refused > 0 ? kPartlyApplied : kSuccess;
-    if (options.dryRun) return out ? applied : kFailure;
+    const int result = applied.refused > 0 ? kPartlyApplied : kSuccess;
+    if (options.dryRun) return out ? result : kFailure;
     const std::string target(args[2]);
     OutputFile file;
     if (!file.open(target) || !model.writeImage(file, form, comment, err)) {
-        diag::unableToWrite(err, target);
-        if (file.refusingFolder().empty()) {
-            diag::systemReason(err, file.errorText());
-        } else {
-            diag::folderReason(err, file.refusingFolder(), file.errorText());
-        }
+        reportSaveFailure(err, target, file);
         return kFailure;
     }
+    reportSaveNotes(err, target, file);
     // The form follows the input; a name that says otherwise misleads the next reading.
     if (imageFormOf(target) != form)
         diag::nameDoesNotMatchForm(err, target, form == ImageForm::hexClone);
@@ -116,12 +209,28 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
     if (loaded.checkLineMismatch && form == ImageForm::hexClone &&
         writesCheckLine(model.image().size()))
         diag::checkLineRenewed(err);
-    if (report.refused > 0) diag::linesRefused(err, report.refused);
-    return applied;
+    if (applied.refused > 0) diag::linesRefused(err, applied.refused);
+    return result;
+}
+
+int exportTable(Radio& model, const Options& options, std::ostream& out, std::ostream& err) {
+    const ListKind kind = options.list.value_or(ListKind::channels);
+    if (kind != ListKind::channels) {
+        if (!exportList(model, kind, out, err)) return kFailure;
+    } else if (options.format == ExportFormat::generic) {
+        exportGenericCsv(model, out, err);
+    } else {
+        model.exportCsv(out, err);
+    }
+    if (!out) {
+        diag::unableToWrite(err, "stdout");
+        return kFailure;
+    }
+    return kSuccess;
 }
 
 bool load(const std::string& source, LoadedImage& image, std::ostream& err) {
-    std::ifstream file;
+    platform::InputFile file;
     if (!openImageFile(file, source, err)) return false;
     image.form = imageFormOf(source);
     image.model = loadImage(file, image.form, err, image.report);
@@ -156,6 +265,11 @@ int runWith(std::span<const std::string_view> argv, LoadedImage* kept, std::istr
         return kParameters;
     }
     if (!options.readPort.empty() || !options.writePort.empty()) return runCable(options, out, err);
+    if (options.format == ExportFormat::generic && options.list &&
+        *options.list != ListKind::channels) {
+        diag::optionsConflict(err, "--format=chirp", "is a layout of the channels, not of --list");
+        return kParameters;
+    }
     // The program's name and the file names: the argument list without options.
     std::vector<std::string_view> args;
     if (!argv.empty()) args.push_back(argv.front());
@@ -181,20 +295,15 @@ int runWith(std::span<const std::string_view> argv, LoadedImage* kept, std::istr
     }
 
     if (args.size() >= 3) {
+        if (&in == &std::cin && platform::standardInputIsFolder()) {
+            diag::standardInputIsFolder(err);
+            return kFailure;
+        }
         if (&in == &std::cin && platform::standardInputIsTerminal())
             diag::readingCsvFromTerminal(err);
         return importInto(*model, args, form, options, loaded, in, out, err);
     }
-    if (options.format == ExportFormat::generic) {
-        exportGenericCsv(*model, out, err);
-    } else {
-        model->exportCsv(out, err);
-    }
-    if (!out) {
-        diag::unableToWrite(err, "stdout");
-        return kFailure;
-    }
-    return kSuccess;
+    return exportTable(*model, options, out, err);
 }
 
 }  // namespace

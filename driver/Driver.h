@@ -16,9 +16,20 @@ enum class ImageForm;
 // so does a name too short to have anything before that ending.
 ImageForm imageFormOf(std::string_view name);
 
+namespace platform {
+class InputFile;
+}
+class OutputFile;
+
 // Opens an image file for reading, or says why it cannot be read (missing,
-// a folder, not allowed).
-bool openImageFile(std::ifstream& file, const std::string& name, std::ostream& err);
+// a folder, a FIFO or device, not allowed).
+bool openImageFile(platform::InputFile& file, const std::string& name, std::ostream& err);
+
+// Why `target` could not be saved, after OutputFile failed.
+void reportSaveFailure(std::ostream& err, std::string_view target, const OutputFile& file);
+// What a save that succeeded did not do (other names keep the old image; the
+// folder not synced).
+void reportSaveNotes(std::ostream& err, std::string_view target, const OutputFile& file);
 
 // The whole program: arguments (the first being the program's own name),
 // standard input, output and error. Returns the exit code.

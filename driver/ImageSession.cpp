@@ -1,9 +1,9 @@
 #include "driver/ImageSession.h"
 
-#include <fstream>
 #include <sstream>
 
 #include "driver/Options.h"
+#include "driver/Platform.h"
 
 namespace chanmill {
 
@@ -17,7 +17,7 @@ constexpr int kWrittenWithoutSome = 5;
 bool ImageSession::open(const std::string& file, std::ostream& err) {
     file_ = file;
     image_.model.reset();
-    std::ifstream in;
+    platform::InputFile in;
     if (!openImageFile(in, file, err)) return false;
     image_.form = imageFormOf(file);
     image_.report = {};

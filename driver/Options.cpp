@@ -1,5 +1,7 @@
 #include "driver/Options.h"
 
+#include "csv/CsvText.h"
+
 namespace chanmill {
 
 namespace {
@@ -12,6 +14,19 @@ bool setFormat(Options& o, std::string_view value) {
     } else {
         return false;
     }
+    return true;
+}
+
+bool setList(Options& o, std::string_view value) {
+    o.list = listKindNamed(value);
+    return o.list.has_value();
+}
+
+bool setAt(Options& o, std::string_view value) {
+    const std::string text(value);
+    uint32_t channel = 0;
+    if (text.empty() || !readNumberUpTo(text.c_str(), 0xFFFFFFFF, channel)) return false;
+    o.at = channel;
     return true;
 }
 
@@ -32,6 +47,8 @@ constexpr OptionEntry kOptions[] = {
     {"--ignore-revision", "", false,
      [](Options& o, std::string_view) { return o.ignoreRevision = true; }},
     {"--verbose", "", false, [](Options& o, std::string_view) { return o.verbose = true; }},
+    {"--list", "", true, setList, kListNames},
+    {"--at", "", true, setAt, "a channel number"},
 };
 
 // The entry a word names, and the value written into it after '='.

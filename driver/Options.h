@@ -9,9 +9,13 @@
 // Adding an option: one field below, one entry in the table of Options.cpp,
 // one line in the help text (radio/Diagnostics.cpp).
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
+
+#include "lists/Lists.h"
 
 namespace chanmill {
 
@@ -28,6 +32,10 @@ struct Options {
     std::string_view writePort;                 // write the file into the radio on this port
     bool ignoreRevision = false;          // write although the radio states another memory revision
     bool verbose = false;                 // every repeated diagnostic, not only the first of a kind
+    // The list the CSV is: none given, the channels, or the list its header names.
+    std::optional<ListKind> list;
+    // A repeater list loaded into channels: the first channel it fills.
+    std::optional<uint32_t> at;
     std::vector<std::string_view> files;  // old image, new image, comment: as given
 };
 

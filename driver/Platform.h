@@ -8,10 +8,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <iosfwd>
+#include <istream>
 #include <memory>
 #include <span>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -38,12 +38,46 @@ bool standardErrorIsTerminal();
 // The system's words for why the last file or port operation failed.
 std::string lastErrorText();
 
-// Why a file could not be opened for reading: for `other`, lastErrorText
-// says it.
-enum class OpenFailure { none, notFound, folder, other };
+// True when standard input is a folder (a shell's "< folder").
+bool standardInputIsFolder();
 
-// Opens a file named in UTF-8 for reading in binary mode.
-OpenFailure openForReading(std::ifstream& file, const std::string& name);
+// Why a file could not be opened for reading: for `other`, lastErrorText
+// says it; for `notAFile`, InputFile::kind names what the name is.
+enum class OpenFailure { none, notFound, folder, notAFile, other };
+
+// A file named in UTF-8, read in binary mode through the stream. Only a
+// regular file is opened: a FIFO, a device or a socket is refused without
+// being waited on (opening a FIFO blocks until a writer comes; a device may
+// never end). A failing read ends the input, as with std::ifstream.
+class InputFile : public std::istream {
+  public:
+    InputFile();
+    ~InputFile() override;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    OpenFailure open(const std::string& name);
+    void close();
+    // After notAFile: what the name is ("a FIFO (named pipe)").
+    const char* kind() const { return kind_; }
+
+  private:
+    class Buffer : public std::streambuf {
+      public:
+        std::intptr_t handle = -1;  // a file descriptor, or a Windows HANDLE
+
+      protected:
+        int_type underflow() override;
+        std::streamsize xsgetn(char* to, std::streamsize count) override;
+
+      private:
+        // Reads up to `count` bytes; 0 at the end or on a failure.
+        std::size_t readSome(char* to, std::size_t count);
+        std::vector<char> block_ = std::vector<char>(65536);
+    };
+    Buffer buffer_;
+    const char* kind_ = "";
+};
 
 class Md5 {
   public:
@@ -77,6 +111,9 @@ class SerialPort {
     // and RTS; some CI-V interfaces key the transmitter on RTS.
     enum class Lines { dtrAndRts, dtrOnly };
     bool open(const std::string& name, uint32_t baud, Lines lines = Lines::dtrAndRts);
+    // After open failed: what the name is when it is no serial port ("a
+    // regular file"), or null when the system's reason says why.
+    const char* notSerial() const { return notSerial_; }
     // Lets every byte written leave the port, then continues at `baud`.
     bool setSpeed(uint32_t baud);
     bool write(std::span<const unsigned char> bytes);
@@ -89,6 +126,7 @@ class SerialPort {
     std::intptr_t handle_ = -1;                        // a file descriptor, or a Windows HANDLE
     [[maybe_unused]] uint32_t readTimeout_ = 0;        // Windows: the timeout the port is set to
     [[maybe_unused]] Lines lines_ = Lines::dtrAndRts;  // Windows: set again with each speed
+    const char* notSerial_ = nullptr;
 };
 
 // While one lives, an interrupt from the keyboard (Ctrl-C) does not end the

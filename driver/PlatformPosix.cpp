@@ -38,15 +38,66 @@ bool standardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
 std::string lastErrorText() { return std::strerror(errno); }
 
-// A folder opens as a stream here, and would fail only at its first read.
-OpenFailure openForReading(std::ifstream& file, const std::string& name) {
+bool standardInputIsFolder() {
     struct stat info {};
-    if (::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return OpenFailure::folder;
-    errno = 0;
-    file.open(name, std::ios::binary);
-    if (file.is_open()) return OpenFailure::none;
-    if (errno == 0) errno = EIO;
-    return errno == ENOENT ? OpenFailure::notFound : OpenFailure::other;
+    return ::fstat(STDIN_FILENO, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+namespace {
+
+// What a file that is no regular file is, in words; null for a regular file.
+const char* specialKind(mode_t mode) {
+    if (S_ISREG(mode)) return nullptr;
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "a special file";
+}
+
+}  // namespace
+
+InputFile::InputFile() : std::istream(&buffer_) { setstate(std::ios::badbit); }
+
+InputFile::~InputFile() { close(); }
+
+void InputFile::close() {
+    if (buffer_.handle >= 0) ::close(static_cast<int>(buffer_.handle));
+    buffer_.handle = -1;
+}
+
+// The name is looked at before it is opened, so that a device is never
+// opened (opening some has effects: a serial port raises its lines); it is
+// opened without waiting (a FIFO would wait for a writer), and looked at
+// again, as it may have been replaced in between.
+OpenFailure InputFile::open(const std::string& name) {
+    close();
+    struct stat info {};
+    const auto refused = [&](mode_t mode) {
+        kind_ = specialKind(mode);
+        return S_ISDIR(mode) ? OpenFailure::folder : OpenFailure::notAFile;
+    };
+    if (::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return refused(info.st_mode);
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? OpenFailure::notFound : OpenFailure::other;
+    buffer_.handle = fd;
+    if (::fstat(fd, &info) != 0) return OpenFailure::other;
+    if (!S_ISREG(info.st_mode)) {
+        close();
+        return refused(info.st_mode);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    clear();
+    return OpenFailure::none;
+}
+
+std::size_t InputFile::Buffer::readSome(char* to, std::size_t count) {
+    for (;;) {
+        const ssize_t n = ::read(static_cast<int>(handle), to, count);
+        if (n >= 0) return static_cast<std::size_t>(n);
+        if (errno != EINTR) return 0;
+    }
 }
 
 struct Md5::State {
@@ -136,12 +187,23 @@ SerialPort::~SerialPort() {
     if (handle_ >= 0) ::close(portFd(handle_));
 }
 
+// A name that is no device is not opened; a device that is no terminal
+// fails its first terminal call.
 bool SerialPort::open(const std::string& name, uint32_t baud, Lines lines) {
+    struct stat info {};
+    if (::stat(name.c_str(), &info) == 0 && !S_ISCHR(info.st_mode)) {
+        notSerial_ = S_ISREG(info.st_mode) ? "a regular file" : specialKind(info.st_mode);
+        errno = ENOTTY;
+        return false;
+    }
     const int fd = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     handle_ = fd;
     ::ioctl(fd, TIOCEXCL);  // no second program on the same cable
-    if (!setTerminal(fd, baud, TCSANOW)) return false;
+    if (!setTerminal(fd, baud, TCSANOW)) {
+        if (errno == ENOTTY) notSerial_ = "a character device without terminal settings";
+        return false;
+    }
     // A pseudo-terminal has neither line. The system raises both on opening.
     int raised = lines == Lines::dtrAndRts ? TIOCM_DTR | TIOCM_RTS : TIOCM_DTR;
     ::ioctl(fd, TIOCMBIS, &raised);
@@ -216,10 +278,26 @@ std::string nameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The system follows no link in a sticky folder that anyone may write (/tmp)
+// for a caller who is neither the link's owner nor the folder's (Linux's
+// fs.protected_symlinks): another user may have left it there to lead a
+// privileged program's file elsewhere. The same rule holds here for every
+// link of a chain, on every system.
+bool followable(const std::string& link, const struct stat& info, SaveFailure& failure) {
+    if (info.st_uid == ::geteuid()) return true;
+    const std::string folder = directoryOf(link);
+    struct stat shared {};
+    if (::stat(folder.c_str(), &shared) != 0) return true;
+    const bool sharedFolder = (shared.st_mode & S_ISVTX) != 0 && (shared.st_mode & S_IWOTH) != 0;
+    if (!sharedFolder || info.st_uid == shared.st_uid) return true;
+    failure = SaveFailure::foreignLink(link, folder, static_cast<unsigned>(info.st_uid));
+    return false;
+}
+
 // The path a chain of symbolic links leads to, whether its file exists or not
 // (a dangling link names the file to create); the path itself when it is no
-// link. False for a loop.
-bool followLinks(std::string path, std::string& result) {
+// link. False for a loop (errno ELOOP) or a link not to be followed.
+bool followLinks(std::string path, std::string& result, SaveFailure& failure) {
     constexpr int kMaxLinks = 40;  // as the kernel's own limit
     for (int hops = 0; hops < kMaxLinks; ++hops) {
         struct stat info {};
@@ -227,6 +305,7 @@ bool followLinks(std::string path, std::string& result) {
             result = path;
             return true;
         }
+        if (!followable(path, info, failure)) return false;
         std::vector<char> link(
             static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1);
         const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
@@ -238,6 +317,7 @@ bool followLinks(std::string path, std::string& result) {
         path = to.starts_with('/') ? to : directoryOf(path) + "/" + to;
     }
     errno = ELOOP;
+    failure = SaveFailure::system(std::strerror(errno));
     return false;
 }
 
@@ -336,7 +416,13 @@ void OutputFile::disarm() {
 }
 
 bool OutputFile::fail() {
-    error_ = std::strerror(errno);
+    failure_ = SaveFailure::system(std::strerror(errno));
+    discard();
+    return false;
+}
+
+bool OutputFile::refuse(SaveFailure failure) {
+    failure_ = std::move(failure);
     discard();
     return false;
 }
@@ -356,17 +442,28 @@ void OutputFile::discard() {
 
 bool OutputFile::open(const std::string& target) {
     std::string path;
-    if (!followLinks(target, path)) return fail();
+    SaveFailure refusal;
+    if (!followLinks(target, path, refusal)) return refuse(std::move(refusal));
     struct stat info {};
     const bool exists = ::stat(path.c_str(), &info) == 0;
+    // The name as the system leads it too: /dev/stdout leads to what standard
+    // output is, through a link that names no path.
+    struct stat given {};
+    const bool givenExists = ::stat(target.c_str(), &given) == 0;
+    if (const char* kind = exists        ? platform::specialKind(info.st_mode)
+                           : givenExists ? platform::specialKind(given.st_mode)
+                                         : nullptr)
+        return refuse(SaveFailure::notAFile(kind));
     target_ = path;
-    if (exists && !S_ISREG(info.st_mode)) {
-        file_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        return file_ >= 0 || fail();
-    }
     if (exists && ::access(path.c_str(), W_OK) != 0) return fail();
+    otherNames_ = exists && info.st_nlink > 1 ? static_cast<unsigned>(info.st_nlink - 1) : 0;
     const std::string folder = directoryOf(path);
-    const std::string name = folder + "/" + temporaryNameFor(nameOf(path), "XXXXXX");
+    const std::string base = nameOf(path);
+    if (const long most = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+        most > 0 && base.size() > static_cast<std::size_t>(most))
+        return refuse(
+            SaveFailure::nameTooLong(base.size(), folder, static_cast<std::size_t>(most)));
+    const std::string name = folder + "/" + temporaryNameFor(base, "XXXXXX");
     std::vector<char> pattern(name.begin(), name.end());
     pattern.push_back('\0');
     constexpr int kSuffix = 5;  // ".part"
@@ -387,8 +484,7 @@ bool OutputFile::open(const std::string& target) {
         }
     }
     if (file_ < 0) {
-        folder_ = folder;
-        return fail();
+        return refuse(SaveFailure::noNewFile(folder, std::strerror(errno)));
     }
     // The owner first: changing it may clear the set-user-ID bits that the
     // mode then sets again. A user may give the file one of its groups, but
@@ -402,6 +498,20 @@ bool OutputFile::open(const std::string& target) {
     return true;
 }
 
+bool OutputFile::reserve(std::size_t bytes) {
+    const int error = ::posix_fallocate(fd(file_), 0, static_cast<off_t>(bytes));
+    if (error == 0) {
+        reserved_ = bytes;
+        return true;
+    }
+    if (error == EINVAL || error == EOPNOTSUPP) {
+        reserveFailure_ = std::strerror(error);
+        return true;
+    }
+    errno = error;
+    return fail();
+}
+
 bool OutputFile::write(const void* bytes, std::size_t length) {
     auto p = static_cast<const char*>(bytes);
     while (!failed_ && length > 0) {
@@ -409,11 +519,12 @@ bool OutputFile::write(const void* bytes, std::size_t length) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (n == 0) errno = EIO;
-            error_ = std::strerror(errno);
+            failure_ = SaveFailure::system(std::strerror(errno));
             failed_ = true;
             break;
         }
         p += n;
+        written_ += static_cast<std::size_t>(n);
         length -= static_cast<std::size_t>(n);
     }
     return !failed_;
@@ -424,12 +535,9 @@ bool OutputFile::finish() {
         discard();
         return false;
     }
-    if (temporary_.empty()) {
-        const bool closed = ::close(fd(file_)) == 0;
-        file_ = -1;
-        if (!closed) error_ = std::strerror(errno);
-        return closed;
-    }
+    // Room reserved beyond what was written is given back.
+    if (reserved_ > written_ && ::ftruncate(fd(file_), static_cast<off_t>(written_)) != 0)
+        return fail();
     const bool synced = ::fsync(fd(file_)) == 0;
     const bool closed = ::close(fd(file_)) == 0;
     file_ = -1;
@@ -437,19 +545,19 @@ bool OutputFile::finish() {
     {
         SignalsHeld held;
         if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-            error_ = std::strerror(errno);
+            failure_ = SaveFailure::system(std::strerror(errno));
             discard();
             return false;
         }
         temporary_.clear();
         disarm();
     }
-    // Make the rename itself durable.
+    // Make the rename itself durable. A file system that cannot sync a
+    // folder (EINVAL) has nothing to say.
     const int directory = ::open(directoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory >= 0) {
-        ::fsync(directory);
-        ::close(directory);
-    }
+    if (directory < 0 || (::fsync(directory) != 0 && errno != EINVAL))
+        folderSyncFailure_ = std::strerror(errno);
+    if (directory >= 0) ::close(directory);
     return true;
 }
 

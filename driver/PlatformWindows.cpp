@@ -131,15 +131,69 @@ std::string lastErrorText() {
     return result;
 }
 
-OpenFailure openForReading(std::ifstream& file, const std::string& name) {
+// A folder cannot be standard input here: cmd.exe refuses "< folder".
+bool standardInputIsFolder() { return false; }
+
+namespace {
+
+// What a handle is when it is no file on a disk; null when it is one.
+const char* specialKind(HANDLE handle) {
+    switch (::GetFileType(handle)) {
+        case FILE_TYPE_DISK:
+            return nullptr;
+        case FILE_TYPE_CHAR:
+            return "a device";
+        case FILE_TYPE_PIPE:
+            return "a pipe";
+        default:
+            return "a special file";
+    }
+}
+
+}  // namespace
+
+InputFile::InputFile() : std::istream(&buffer_) { setstate(std::ios::badbit); }
+
+InputFile::~InputFile() { close(); }
+
+void InputFile::close() {
+    if (buffer_.handle != -1) ::CloseHandle(reinterpret_cast<HANDLE>(buffer_.handle));
+    buffer_.handle = -1;
+}
+
+// Opening a named pipe or a device (CON, COM1) returns at once; it is then
+// refused for what it is.
+OpenFailure InputFile::open(const std::string& name) {
+    close();
     const DWORD attributes = ::GetFileAttributesW(wide(name).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        kind_ = "a folder";
         return OpenFailure::folder;
-    file.open(wide(name).c_str(), std::ios::binary);
-    if (file.is_open()) return OpenFailure::none;
-    const DWORD error = ::GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? OpenFailure::notFound
-                                                                          : OpenFailure::other;
+    }
+    const HANDLE file =
+        ::CreateFileW(wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                   ? OpenFailure::notFound
+                   : OpenFailure::other;
+    }
+    buffer_.handle = reinterpret_cast<std::intptr_t>(file);
+    if (const char* kind = specialKind(file)) {
+        close();
+        kind_ = kind;
+        return OpenFailure::notAFile;
+    }
+    clear();
+    return OpenFailure::none;
+}
+
+std::size_t InputFile::Buffer::readSome(char* to, std::size_t count) {
+    DWORD got = 0;
+    const DWORD wanted = count > 0x40000000 ? 0x40000000 : static_cast<DWORD>(count);
+    if (!::ReadFile(reinterpret_cast<HANDLE>(handle), to, wanted, &got, nullptr)) return 0;
+    return got;
 }
 
 struct Md5::State {
@@ -234,7 +288,14 @@ bool SerialPort::open(const std::string& name, uint32_t baud, Lines lines) {
     if (port == INVALID_HANDLE_VALUE) return false;
     handle_ = reinterpret_cast<std::intptr_t>(port);
     lines_ = lines;
-    if (!setPort(port, baud, lines_) || !setReadTimeout(port, 100)) return false;
+    if (!setPort(port, baud, lines_)) {
+        const DWORD error = ::GetLastError();
+        const char* kind = specialKind(port);
+        notSerial_ = kind == nullptr ? "a regular file" : "a device without serial settings";
+        ::SetLastError(error);
+        return false;
+    }
+    if (!setReadTimeout(port, 100)) return false;
     readTimeout_ = 100;
     ::PurgeComm(port, PURGE_RXCLEAR | PURGE_TXCLEAR);
     return true;
@@ -287,6 +348,15 @@ namespace {
 HANDLE handleOf(std::intptr_t file) { return reinterpret_cast<HANDLE>(file); }
 std::intptr_t valueOf(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
 
+// The folder as a message names it: without its last separator ("dir", but
+// "C:\\" and "C:").
+std::wstring shownFolder(std::wstring folder) {
+    if (folder.size() > 1 && (folder.back() == L'\\' || folder.back() == L'/') &&
+        folder[folder.size() - 2] != L':')
+        folder.pop_back();
+    return folder;
+}
+
 // The folder part with its separator ("C:", "dir\\"), or "." for none.
 std::wstring directoryOf(const std::wstring& path) {
     const auto slash = path.find_last_of(L"/\\:");
@@ -309,7 +379,13 @@ std::string randomLetters() {
 OutputFile::~OutputFile() { discard(); }
 
 bool OutputFile::fail() {
-    error_ = platform::lastErrorText();
+    failure_ = SaveFailure::system(platform::lastErrorText());
+    discard();
+    return false;
+}
+
+bool OutputFile::refuse(SaveFailure failure) {
+    failure_ = std::move(failure);
     discard();
     return false;
 }
@@ -325,16 +401,19 @@ void OutputFile::discard() {
 
 bool OutputFile::open(const std::string& target) {
     const std::wstring name = wide(target);
-    // A device (NUL, a serial port) is written directly; it cannot be replaced.
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return refuse(SaveFailure::notAFile("a folder"));
+    // A device (NUL, a serial port) or a pipe cannot be replaced: refused.
     HANDLE existing = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (existing != INVALID_HANDLE_VALUE) {
-        if (::GetFileType(existing) != FILE_TYPE_DISK) {
-            target_ = target;
-            file_ = valueOf(existing);
-            return true;
-        }
+        const char* kind = platform::specialKind(existing);
+        BY_HANDLE_FILE_INFORMATION information{};
+        if (kind == nullptr && ::GetFileInformationByHandle(existing, &information))
+            otherNames_ = information.nNumberOfLinks > 1 ? information.nNumberOfLinks - 1 : 0;
         ::CloseHandle(existing);
+        if (kind != nullptr) return refuse(SaveFailure::notAFile(kind));
     } else if (const DWORD error = ::GetLastError();
                error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
         return fail();  // read-only or locked; a missing folder is named below
@@ -343,6 +422,11 @@ bool OutputFile::open(const std::string& target) {
     const std::wstring folder = directoryOf(name);
     const std::wstring prefix = folder == L"." ? L"" : folder;
     const std::string base = utf8(name.substr(prefix.size()).c_str());
+    // A name in a folder holds at most 255 UTF-16 units on every Windows file system.
+    constexpr std::size_t kMostUnits = 255;
+    if (name.size() - prefix.size() > kMostUnits)
+        return refuse(
+            SaveFailure::nameTooLong(base.size(), utf8(shownFolder(folder).c_str()), kMostUnits));
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
         temporary_ = utf8((prefix + wide(temporaryNameFor(base, randomLetters()))).c_str());
@@ -352,15 +436,32 @@ bool OutputFile::open(const std::string& target) {
     }
     if (file == INVALID_HANDLE_VALUE) {
         temporary_.clear();
-        std::wstring shown = folder;
-        if (shown.size() > 1 && (shown.back() == L'\\' || shown.back() == L'/') &&
-            shown[shown.size() - 2] != L':')
-            shown.pop_back();
-        folder_ = utf8(shown.c_str());
-        return fail();
+        return refuse(
+            SaveFailure::noNewFile(utf8(shownFolder(folder).c_str()), platform::lastErrorText()));
     }
     file_ = valueOf(file);
     return true;
+}
+
+// The file is made as long as the room wanted (the disk allocates it), and
+// cut back to what was written when it is finished.
+bool OutputFile::reserve(std::size_t bytes) {
+    if (!setLength(bytes)) {
+        if (::GetLastError() == ERROR_DISK_FULL) return fail();
+        reserveFailure_ = platform::lastErrorText();
+        return true;
+    }
+    reserved_ = bytes;
+    return true;
+}
+
+bool OutputFile::setLength(std::size_t bytes) {
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(bytes);
+    LARGE_INTEGER start{};
+    return ::SetFilePointerEx(handleOf(file_), at, nullptr, FILE_BEGIN) &&
+           ::SetEndOfFile(handleOf(file_)) &&
+           ::SetFilePointerEx(handleOf(file_), start, nullptr, FILE_BEGIN);
 }
 
 bool OutputFile::write(const void* bytes, std::size_t length) {
@@ -369,11 +470,12 @@ bool OutputFile::write(const void* bytes, std::size_t length) {
         const DWORD chunk = length > 0x40000000 ? 0x40000000 : static_cast<DWORD>(length);
         DWORD written = 0;
         if (!::WriteFile(handleOf(file_), p, chunk, &written, nullptr) || written == 0) {
-            error_ = platform::lastErrorText();
+            failure_ = SaveFailure::system(platform::lastErrorText());
             failed_ = true;
             break;
         }
         p += written;
+        written_ += written;
         length -= written;
     }
     return !failed_;
@@ -384,13 +486,10 @@ bool OutputFile::finish() {
         discard();
         return false;
     }
-    const bool flushed = temporary_.empty() || ::FlushFileBuffers(handleOf(file_));
+    if (reserved_ > written_ && !setLength(written_)) return fail();
+    const bool flushed = ::FlushFileBuffers(handleOf(file_));
     const bool closed = ::CloseHandle(handleOf(file_));
     file_ = -1;
-    if (temporary_.empty()) {
-        if (!closed) error_ = platform::lastErrorText();
-        return closed;
-    }
     if (!flushed || !closed ||
         !::MoveFileExW(wide(temporary_).c_str(), wide(target_).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))

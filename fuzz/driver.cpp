@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +35,7 @@
 #include "driver/Loader.h"
 #include "fuzz/FuzzModels.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/PrivateFolder.h"
 
 using namespace chanmill;
 
@@ -41,17 +43,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One folder for the whole run, in memory where the system has it: every
-// save syncs its file.
 const fs::path& folder() {
-    static const fs::path path = [] {
-        std::string pattern = (fs::exists("/dev/shm") ? std::string("/dev/shm")
-                                                      : fs::temp_directory_path().string()) +
-                              "/chanmill-fuzz-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        return fs::path(pattern);
-    }();
-    return path;
+    static const fuzz::PrivateFolder folder("chanmill-fuzz");
+    return folder.path();
 }
 
 // The program runs in the folder, so that a name without a folder is made
@@ -71,13 +65,6 @@ class InFolder {
   private:
     int previous_;
 };
-
-struct Cleanup {
-    ~Cleanup() {
-        std::error_code ignored;
-        fs::remove_all(folder(), ignored);
-    }
-} cleanup;
 
 std::string readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -173,7 +160,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::require(code >= 0 && code <= 5, "a documented exit code");
     for (const auto& entry : fs::directory_iterator(folder())) {
         const std::string name = entry.path().filename().string();
-        fuzz::require(name.find(".chanmill-") == std::string::npos, "no temporary file left");
+        // A file the arguments named may hold the words of a temporary name.
+        const bool named = std::find(args.begin(), args.end(), name) != args.end();
+        fuzz::require(named || name.find(".chanmill-") == std::string::npos,
+                      "no temporary file left");
         if (name != "image.ICF" && name != "image.img" && name != "out.ICF" && name != "out.img")
             continue;
         const std::string now = readAll(entry.path());

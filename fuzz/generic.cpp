@@ -1,7 +1,9 @@
 // Generic CSV import into every model: the first byte chooses the model, the
 // rest are rows after the full generic header, applied to a fixed image of
-// that model. Afterwards the generic export reads back into the same radio
-// with no row refused and no byte changed, and the written image loads again.
+// that model. An input the reader refuses whole (a line over the cap, binary
+// data) is said to be no CSV table. Otherwise the generic export
+// reads back into the same radio with no row refused and no byte changed, and
+// the written image loads again.
 
 #include <sstream>
 
@@ -25,7 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::FuzzModel& model = fuzz::chooseModel(data[0]);
     auto radio = fuzz::buildModel(model, {});
     const std::string rows(reinterpret_cast<const char*>(data + 1), size - 1);
-    fuzz::require(fuzz::importInto(*radio, kHeader + rows), "generic header accepted");
+    std::istringstream in(kHeader + rows);
+    std::ostringstream importErr;
+    if (!radio->importCsv(in, importErr)) {
+        // Under a header that is always usable, only the input as a whole is refused.
+        fuzz::require(
+            importErr.str().find("standard input is not a CSV table ***") != std::string::npos,
+            "a refused input is said to be no CSV table");
+        return 0;
+    }
 
     std::ostringstream exported, err;
     exportGenericCsv(*radio, exported, err);

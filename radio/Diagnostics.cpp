@@ -234,6 +234,13 @@ void help(std::ostream& out) {
           "                     Frequency, ...) that other programs read; an import\n"
           "                     recognises that layout by its first column, Location\n"
           "      --format=radio export in the radio's own columns (the default)\n"
+          "      --list=LIST    the table the CSV is: channels (the default), repeaters\n"
+          "                     (the repeater list DR mode picks from, in the maker's\n"
+          "                     17 columns), mycalls, urcalls, rptcalls or banks; an\n"
+          "                     import knows a repeater list and a UR list by their\n"
+          "                     headers\n"
+          "      --at=N         a repeater list imported into channels (--list=channels):\n"
+          "                     fill channels N, N+1, ... instead of the free ones\n"
           "      --read-radio=PORT  read the radio over its cable into the file\n"
           "      --write-radio=PORT  write the file into the radio over its cable; with\n"
           "                     --dry-run list on standard output every frame it would\n"
@@ -311,6 +318,11 @@ void unknownOption(std::ostream& err, std::string_view option) {
           shown(option).c_str());
 }
 
+void optionsConflict(std::ostream& err, std::string_view option, std::string_view why) {
+    print(err, "*** Parameter error;  %s %.*s ***\n", shown(option).c_str(),
+          static_cast<int>(why.size()), why.data());
+}
+
 void tooManyParameters(std::ostream& err) {
     print(err, "*** Parameter error;  too many parameters ***\n");
 }
@@ -328,6 +340,14 @@ void inputIsFolder(std::ostream& err, std::string_view name) {
     print(err, "  It is a folder, not an image file\n");
 }
 
+void inputNotAFile(std::ostream& err, std::string_view kind) {
+    print(err, "  It is %s, not an image file\n", shown(kind).c_str());
+}
+
+void standardInputIsFolder(std::ostream& err) {
+    print(err, "*** Standard input is a folder, not a CSV table ***\n");
+}
+
 void unableToLoadStdin(std::ostream& err) { print(err, "*** Unable to load file 'stdin' ***\n"); }
 
 void unableToWrite(std::ostream& err, std::string_view name) {
@@ -340,6 +360,39 @@ void systemReason(std::ostream& err, std::string_view reason) {
 
 void folderReason(std::ostream& err, std::string_view folder, std::string_view reason) {
     print(err, "  No new file can be made in the folder '%s': %s\n", shownName(folder).c_str(),
+          shown(reason, kNameLimit).c_str());
+}
+
+void foreignLink(std::ostream& err, std::string_view link, std::string_view folder,
+                 unsigned owner) {
+    print(err,
+          "  '%s' is a symbolic link of another user (user ID %u) in the shared folder '%s' "
+          "(sticky, writable by everyone): such a link is not followed\n",
+          shownName(link).c_str(), owner, shownName(folder).c_str());
+}
+
+void targetNotAFile(std::ostream& err, std::string_view kind) {
+    print(err, "  It is %s, not a file: an image is saved only as a regular file\n",
+          shown(kind).c_str());
+}
+
+void nameTooLong(std::ostream& err, std::size_t length, std::string_view folder, std::size_t most) {
+    print(err, "  The name is %u bytes long; the folder '%s' takes names of at most %u bytes\n",
+          static_cast<unsigned>(length), shownName(folder).c_str(), static_cast<unsigned>(most));
+}
+
+void otherNamesKeepOldImage(std::ostream& err, std::string_view name, unsigned others) {
+    print(err,
+          "--- Note: '%s' had %u other name%s (hard link%s), which still hold%s the old image: "
+          "the new image is a new file under this name only ---\n",
+          shownName(name).c_str(), others, others == 1 ? "" : "s", others == 1 ? "" : "s",
+          others == 1 ? "s" : "");
+}
+
+void folderNotSynced(std::ostream& err, std::string_view reason) {
+    print(err,
+          "--- Note: the new image is saved, but its folder could not be synced (%s): after a "
+          "power loss the old image may be back ---\n",
           shown(reason, kNameLimit).c_str());
 }
 
@@ -539,6 +592,100 @@ void channelsErased(std::ostream& err, int count) {
     print(err, "--- Channels erased (used, not in the CSV): %d ---\n", count);
 }
 
+// ---- The radio's lists beside its channels (--list=).
+
+void listInvalidNumber(std::ostream& err, std::string_view what, std::string_view cell) {
+    print(err, "*** %.*s %s: Invalid number; line skipped ***\n", static_cast<int>(what.size()),
+          what.data(), shown(cell).c_str());
+}
+
+void listInvalidField(std::ostream& err, std::string_view where, const char* column,
+                      std::string_view text) {
+    print(err, "*** %.*s, field '%s': Invalid field contents '%s'; line skipped ***\n",
+          static_cast<int>(where.size()), where.data(), column, shown(text).c_str());
+}
+
+void listUnknownValue(std::ostream& err, std::string_view where, const char* column,
+                      std::string_view text) {
+    print(err, "*** %.*s, field '%s': Unknown field value '%s' ***\n",
+          static_cast<int>(where.size()), where.data(), column, shown(text).c_str());
+}
+
+void listColumns(std::ostream& err, std::string_view columns) {
+    print(err, "  This list's columns: %.*s\n", static_cast<int>(columns.size()), columns.data());
+}
+
+void listLacksColumn(std::ostream& err, const char* column) {
+    print(err, "*** The CSV header lacks the column '%s'; file refused ***\n", column);
+}
+
+void listColumnNotKept(std::ostream& err, const char* column, const char* model) {
+    print(err, "--- Column '%s': the %s's list does not keep it; its cells are not read ---\n",
+          column, model);
+}
+
+void listTooLong(std::ostream& err, std::size_t entries, const char* model, uint32_t capacity) {
+    print(err,
+          "*** The repeater list would hold %zu entries; the %s holds at most %u: nothing "
+          "imported ***\n",
+          entries, model, capacity);
+}
+
+void listNotKept(std::ostream& err, const char* model, const char* list) {
+    print(err, "*** The %s keeps no %s ***\n", model, list);
+}
+
+void listUnknown(std::ostream& err, const char* model, const char* list, const char* how,
+                 const char* reason) {
+    print(err, "*** The %s's %s cannot be %s: %s ***\n", model, list, how, reason);
+}
+
+void listCount(std::ostream& err, const char* what, int count) {
+    print(err, "--- %s: %d ---\n", what, count);
+}
+
+void listHeaderIsOtherList(std::ostream& err, const char* list, const char* option) {
+    print(err, "  The header is that of a %s; import it with %s\n", list, option);
+}
+
+void listSlotInUse(std::ostream& err, std::string_view slot, std::string_view channels) {
+    print(err, "*** %.*s: channels %.*s take their call sign from it; line skipped ***\n",
+          static_cast<int>(slot.size()), slot.data(), static_cast<int>(channels.size()),
+          channels.data());
+}
+
+void listSlotKept(std::ostream& err, std::string_view slot, std::string_view channels) {
+    print(err, "--- %.*s kept: channels %.*s take their call sign from it ---\n",
+          static_cast<int>(slot.size()), slot.data(), static_cast<int>(channels.size()),
+          channels.data());
+}
+
+void listSlotChannels(std::ostream& err, std::string_view slot, std::string_view channels,
+                      std::string_view call) {
+    print(err,
+          "--- %.*s changed: channels %.*s take their call sign from it; they now call '%s' ---\n",
+          static_cast<int>(slot.size()), slot.data(), static_cast<int>(channels.size()),
+          channels.data(), shown(call).c_str());
+}
+
+void listNamedAgain(std::ostream& err, std::string_view slot) {
+    print(err, "--- %.*s is on more than one line; the later line applies over it ---\n",
+          static_cast<int>(slot.size()), slot.data());
+}
+
+void repeatersDoNotFit(std::ostream& err, std::size_t rows, const char* model,
+                       std::string_view where, std::size_t room) {
+    print(err,
+          "*** The CSV's %zu repeaters need as many channels; the %s has %zu %.*s: nothing "
+          "imported ***\n",
+          rows, model, room, static_cast<int>(where.size()), where.data());
+}
+
+void repeatersInChannels(std::ostream& err, int stored, int rows, std::string_view channels) {
+    print(err, "--- Repeaters stored in channels: %d of %d rows, in %.*s ---\n", stored, rows,
+          static_cast<int>(channels.size()), channels.data());
+}
+
 // ---- The generic channel CSV (first header name `Location`) and --format.
 
 void genericModelUnknown(std::ostream& err) {
@@ -615,7 +762,27 @@ void portFailed(std::ostream& err, std::string_view port) {
     print(err, "*** The port '%s' failed ***\n", shown(port, kNameLimit).c_str());
 }
 
-void cableNoAnswer(std::ostream& err, bool kenwood) {
+void portNotSerial(std::ostream& err, std::string_view kind) {
+    print(err, "  It is %s, not a serial port\n", shown(kind).c_str());
+}
+
+void roomNotReserved(std::ostream& err, std::string_view reason) {
+    print(err,
+          "--- Note: no room could be reserved for the file before the read (%s): the disk "
+          "may yet be found full at the end ---\n",
+          shown(reason, kNameLimit).c_str());
+}
+
+void cableNoAnswer(std::ostream& err, bool kenwood, std::size_t heard, std::string_view first) {
+    if (heard > 0) {
+        print(err,
+              "*** No answer from the radio at any of the speeds of the %s, but %u bytes that "
+              "are none (%s): check the cable, the radio's speed setting, and that nothing else "
+              "sends on the line ***\n",
+              kenwood ? "TH-D74 and TH-D75" : "radio", static_cast<unsigned>(heard),
+              shown(first).c_str());
+        return;
+    }
     print(err, kenwood
                    ? "*** No answer from the radio at any of the speeds of the TH-D74 and TH-D75: "
                      "check the cable and that the radio is on ***\n"

@@ -54,12 +54,17 @@ void help(std::ostream& out);
 void badOption(std::ostream& err, std::string_view option, std::string_view value, bool missing,
                const char* values);
 void unknownOption(std::ostream& err, std::string_view option);
+// An option given where it has no meaning, or with one it contradicts.
+void optionsConflict(std::ostream& err, std::string_view option, std::string_view why);
 void tooManyParameters(std::ostream& err);
 void fileNotFound(std::ostream& err, std::string_view name);
 // An input that exists but cannot be read (a folder, no permission): the
 // system's reason follows on a line of its own (systemReason).
 void unableToRead(std::ostream& err, std::string_view name);
 void inputIsFolder(std::ostream& err, std::string_view name);
+// The second line after unableToRead of a FIFO, a device or a socket.
+void inputNotAFile(std::ostream& err, std::string_view kind);
+void standardInputIsFolder(std::ostream& err);
 void unableToLoadStdin(std::ostream& err);
 void nothingWritten(std::ostream& err);
 void commentNotStorable(std::ostream& err, std::string_view comment);
@@ -74,6 +79,13 @@ void unableToWrite(std::ostream& err, std::string_view name);
 void systemReason(std::ostream& err, std::string_view reason);
 // The reason a new file could not be made beside the target.
 void folderReason(std::ostream& err, std::string_view folder, std::string_view reason);
+// The second line after unableToWrite: why the save was refused.
+void foreignLink(std::ostream& err, std::string_view link, std::string_view folder, unsigned owner);
+void targetNotAFile(std::ostream& err, std::string_view kind);
+void nameTooLong(std::ostream& err, std::size_t length, std::string_view folder, std::size_t most);
+// A save replaced a file that had other names (hard links): they keep the old image.
+void otherNamesKeepOldImage(std::ostream& err, std::string_view name, unsigned others);
+void folderNotSynced(std::ostream& err, std::string_view reason);
 void nameDoesNotMatchForm(std::ostream& err, std::string_view name, bool hexClone);
 void readingCsvFromTerminal(std::ostream& err);
 
@@ -126,6 +138,36 @@ void channelsOnMoreLines(std::ostream& err, int count);
 void channelsKept(std::ostream& err, int count);
 void channelsErased(std::ostream& err, int count);
 
+// ---- The radio's lists beside its channels (--list=).
+
+// `where` names the row: "Group 3", "UR call 12", "Bank C".
+void listInvalidNumber(std::ostream& err, std::string_view what, std::string_view cell);
+void listInvalidField(std::ostream& err, std::string_view where, const char* column,
+                      std::string_view text);
+void listUnknownValue(std::ostream& err, std::string_view where, const char* column,
+                      std::string_view text);
+void listColumns(std::ostream& err, std::string_view columns);
+void listLacksColumn(std::ostream& err, const char* column);
+void listColumnNotKept(std::ostream& err, const char* column, const char* model);
+void listTooLong(std::ostream& err, std::size_t entries, const char* model, uint32_t capacity);
+void listNotKept(std::ostream& err, const char* model, const char* list);
+// `how`: "read or written", or "written".
+void listUnknown(std::ostream& err, const char* model, const char* list, const char* how,
+                 const char* reason);
+void listCount(std::ostream& err, const char* what, int count);
+void listHeaderIsOtherList(std::ostream& err, const char* list, const char* option);
+// A slot of a call-sign list that channels take their call signs from.
+void listSlotInUse(std::ostream& err, std::string_view slot, std::string_view channels);
+void listSlotKept(std::ostream& err, std::string_view slot, std::string_view channels);
+void listSlotChannels(std::ostream& err, std::string_view slot, std::string_view channels,
+                      std::string_view call);
+void listNamedAgain(std::ostream& err, std::string_view slot);
+// A repeater list loaded into channels: `where` says which channels it may
+// take ("from channel 400", "in its free channels").
+void repeatersDoNotFit(std::ostream& err, std::size_t rows, const char* model,
+                       std::string_view where, std::size_t room);
+void repeatersInChannels(std::ostream& err, int stored, int rows, std::string_view channels);
+
 // ---- The generic channel CSV (first header name `Location`) and --format.
 
 void genericModelUnknown(std::ostream& err);
@@ -150,7 +192,14 @@ void cableExperimental(std::ostream& err);
 void cableParameters(std::ostream& err, std::string_view option, std::string_view problem);
 void portNotOpened(std::ostream& err, std::string_view port);
 void portFailed(std::ostream& err, std::string_view port);
-void cableNoAnswer(std::ostream& err, bool kenwood);
+// The second line after portNotOpened: the name is no serial port but `kind`.
+void portNotSerial(std::ostream& err, std::string_view kind);
+// The file a radio is read into could have no room reserved before the read.
+void roomNotReserved(std::ostream& err, std::string_view reason);
+// `heard` bytes came all the same (the first of them `first`, as hex), none
+// an answer.
+void cableNoAnswer(std::ostream& err, bool kenwood, std::size_t heard = 0,
+                   std::string_view first = {});
 void cableQueryRefused(std::ostream& err);
 // After no answer: the file name chose the protocol a read speaks.
 void cableFamilyChosenBy(std::ostream& err, std::string_view file, bool kenwood);

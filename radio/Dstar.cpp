@@ -6,6 +6,7 @@
 #include "csv/CsvColumn.h"
 #include "csv/CsvText.h"
 #include "radio/FormatText.h"
+#include "radio/ValueTexts.h"
 
 namespace chanmill {
 
@@ -93,6 +94,13 @@ bool isRoutableCallSign(const char* text) {
     for (; *text != '\0'; ++text) {
         if (kRoutable[static_cast<unsigned char>(*text)] == '\0') return false;
     }
+    return true;
+}
+
+bool readCallSign(const char* text, CallSign& call) {
+    CallText stored;
+    if (std::strlen(text) > 8 || !routableCallSign(text, stored)) return false;
+    call = CallSign(stored.data());
     return true;
 }
 

@@ -3,7 +3,9 @@
 // as constants of these types; every read and write of a field goes through
 // the Record accessor of Radio.h, so no model shifts or masks by hand.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "radio/Encodings.h"
 
@@ -51,5 +53,25 @@ struct UnitCodedValue {
     BitField unit;
     UnitCoding coding;
 };
+
+// The same fields read and written in a buffer of their own (a record made
+// up before it goes into an image). Values are masked to the field.
+inline uint32_t getField(std::span<const unsigned char> bytes, BitField f) {
+    return (bytes[f.byte] >> f.shift()) & f.mask();
+}
+inline void setField(std::span<unsigned char> bytes, BitField f, uint32_t value) {
+    const uint32_t mask = f.mask() << f.shift();
+    bytes[f.byte] =
+        static_cast<unsigned char>((bytes[f.byte] & ~mask) | ((value << f.shift()) & mask));
+}
+inline uint32_t getField(std::span<const unsigned char> bytes, BigEndian f) {
+    uint32_t value = 0;
+    for (std::size_t i = 0; i < f.size; ++i) value = (value << 8) | bytes[f.byte + i];
+    return value;
+}
+inline void setField(std::span<unsigned char> bytes, BigEndian f, uint32_t value) {
+    for (std::size_t i = f.size; i-- > 0; value >>= 8)
+        bytes[f.byte + i] = static_cast<unsigned char>(value);
+}
 
 }  // namespace chanmill

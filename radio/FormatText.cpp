@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "radio/Assert.h"
 
@@ -278,6 +279,19 @@ bool writeOneDecimal(std::span<char> out, double value, const char* suffix) {
     end = append(end, suffix, text + sizeof text);
     if (end == text + sizeof text) return fallback(out, "%.1f%s", value, suffix);
     return put(out, begin, static_cast<std::size_t>(end - begin));
+}
+
+std::string rangesText(std::span<const uint32_t> numbers) {
+    std::string text;
+    for (std::size_t i = 0; i < numbers.size();) {
+        std::size_t j = i;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+        if (!text.empty()) text += ", ";
+        text += std::to_string(numbers[i]);
+        if (j > i) text += "-" + std::to_string(numbers[j]);
+        i = j + 1;
+    }
+    return text;
 }
 
 }  // namespace chanmill

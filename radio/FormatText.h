@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace chanmill {
 
@@ -21,6 +22,9 @@ bool writeDecimalFraction(std::span<char> out, uint32_t units, int decimals);
 
 // "%g" followed by `suffix`.
 bool writeGeneral(std::span<char> out, double value, const char* suffix);
+
+// Ascending numbers as ranges: "0-4, 7, 9-10".
+std::string rangesText(std::span<const uint32_t> numbers);
 
 // "%.1f" followed by `suffix`.
 bool writeOneDecimal(std::span<char> out, double value, const char* suffix);

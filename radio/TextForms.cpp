@@ -9,6 +9,7 @@
 #include "csv/CsvText.h"
 #include "radio/FormatText.h"
 #include "radio/Radio.h"
+#include "radio/ValueTexts.h"
 
 namespace chanmill {
 
@@ -238,6 +239,18 @@ bool formatTone(uint32_t index, Values tones, TextOut out) {
 }
 
 }  // namespace
+
+bool readMegahertz(const char* text, uint32_t& hertz) {
+    return *text != '\0' && parseHertz(text, [&](uint32_t read) {
+        hertz = read;
+        return true;
+    });
+}
+bool writeMegahertz(TextOut out, uint32_t hertz) { return formatHertz(hertz, out); }
+Values commonTones() { return kTones; }
+int commonToneIndex(const char* text) { return toneIndex(text, kTones); }
+bool writeCommonTone(TextOut out, uint32_t index) { return formatTone(index, kTones, out); }
+Names defaultDuplexNames() { return kDuplexNames; }
 
 Names Radio::duplexNames() { return kDuplexNames; }
 CharacterRange Radio::nameCharacters() { return {' ', '~'}; }

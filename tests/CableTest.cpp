@@ -680,6 +680,12 @@ TEST(CableKenwood, FailuresEndProgrammingModeAndSayWhy) {
          "cable and that the radio is on ***\n" +
              kNothingSaved,
          0},
+        {"noise, no answer", "TH-D74.d74", false, [](KenwoodRadioSetup& s) { s.noisy = true; },
+         "*** No answer from the radio at any of the speeds of the TH-D74 and TH-D75, but 200 "
+         "bytes that are none (F5 F5 F5 F5 F5 F5 F5 F5 F5 F5 F5 F5 F5 F5 F5 F5): check the "
+         "cable, the radio's speed setting, and that nothing else sends on the line ***\n" +
+             kNothingSaved,
+         0},
         {"silence in the middle", "TH-D75.d75", false,
          [](KenwoodRadioSetup& s) { s.stopAfterBlocks = 10; },
          "*** The radio stopped sending after 2560 of 500480 bytes (at 0x0A00) ***\n" +

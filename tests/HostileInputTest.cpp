@@ -3,8 +3,11 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -282,8 +285,9 @@ TEST(HostileText, ControlAndBidiCharactersInQuotedTextAreShownEscaped) {
             bool quoted = true;  // a diagnostic quotes the text (else only its count is given)
         };
         const Case cases[] = {
-            {{(dir / ("missing" + esc + ".ICF")).string()}, ""},  // a file name
-            {{sample, (dir / ("new" + esc + ".bin")).string()}, "CH No\n"},
+            // A file name (in UTF-8, which a path on Windows would take for its code page).
+            {{dir.path().string() + "/missing" + esc + ".ICF"}, ""},
+            {{sample, dir.path().string() + "/new" + esc + ".bin"}, "CH No\n"},
             {{sample, target, "comment" + esc}, "CH No\n"},  // the comment argument
             {{"--" + esc, sample}, ""},                      // option words
             {{"--format=" + esc, sample}, ""},
@@ -367,6 +371,20 @@ TEST(HostileMessages, SayWhatIsTrue) {
          2,
          "*** Line 2 is longer than 1 MiB (1048576 bytes): standard input is not a CSV table "
          "***\n"},
+        {{"--read-radio=" + sample, target},
+         "",
+         false,
+         2,
+         "*** Unable to open the port '" + sample +
+             "' ***\n  It is a regular file, not a serial port\n"},
+#ifndef _WIN32
+        {{"--read-radio=/dev/null", target},
+         "",
+         false,
+         2,
+         "*** Unable to open the port '/dev/null' ***\n  It is a character device without terminal "
+         "settings, not a serial port\n"},
+#endif
         {{noCheckLine},
          "",
          false,
@@ -787,6 +805,272 @@ TEST(HostileSaving, ReplacingKeepsTheOwnerAndGroup) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_NE(runProgramAs(kNobody, {file.string()}).out.find("\"ROOT"), std::string::npos);
 }
+
+// Root saving through a link that another user left in a sticky folder open
+// to all (/tmp) would write wherever that user chose: the save follows a link
+// only where the system itself would follow it for the caller (Linux's
+// fs.protected_symlinks), for every link of a chain.
+TEST(HostileSaving, ALinkInASharedFolderIsFollowedOnlyWhereTheSystemWould) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root may give a link to another user";
+    constexpr uid_t kRoot = 0;
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool chain;  // the link leads through a second one, root's, in the same folder
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another's link in a shared folder", 01777, kRoot, kNobody, false, false},
+        {"the caller's own link", 01777, kRoot, kRoot, false, true},
+        {"the folder owner's link", 01777, kNobody, kNobody, false, true},
+        {"a folder that is not sticky", 0777, kRoot, kNobody, false, true},
+        {"a sticky folder not writable by all", 01775, kRoot, kNobody, false, true},
+        {"a chain through another's link", 01777, kRoot, kNobody, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path drop = dir / "drop";
+        const fs::path secret = dir / "secret.ICF";
+        writeFile(secret, "root's own file\n");
+        fs::create_directory(drop);
+        ASSERT_EQ(chown(drop.c_str(), c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(chmod(drop.c_str(), c.folderMode), 0);
+        const fs::path foreign = drop / (c.chain ? "second.ICF" : "out.ICF");
+        fs::create_symlink(secret, foreign);
+        ASSERT_EQ(lchown(foreign.c_str(), c.linkOwner, c.linkOwner), 0);
+        if (c.chain) fs::create_symlink("second.ICF", drop / "out.ICF");
+        const RunResult run =
+            runProgram({kSample.string(), (drop / "out.ICF").string()}, "CH No,Name\n0,\"X\"\n");
+        EXPECT_TRUE(leftovers(dir.path()).empty() && leftovers(drop).empty());
+        if (c.followed) {
+            EXPECT_EQ(run.code, 0) << run.err;
+            EXPECT_NE(readFile(secret), "root's own file\n");
+            continue;
+        }
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(readFile(secret), "root's own file\n");
+        EXPECT_NE(run.err.find("*** Unable to write file: '" + (drop / "out.ICF").string() +
+                               "' ***\n  '" + foreign.string() +
+                               "' is a symbolic link of another user (user ID 65534) in the "
+                               "shared folder '" +
+                               drop.string() +
+                               "' (sticky, writable by everyone): such a link is not followed\n"),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
+namespace {
+
+// A special file at `path`: false when this system cannot make it here.
+bool makeSpecial(const std::string& kind, const fs::path& path) {
+    if (kind == "fifo") return mkfifo(path.c_str(), 0600) == 0;
+    if (kind == "device") {
+        fs::create_symlink("/dev/null", path);  // a link to a device is a device to a reader
+        return true;
+    }
+    if (kind == "socket") {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (path.string().size() >= sizeof address.sun_path) return false;
+        std::strcpy(address.sun_path, path.c_str());
+        const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool bound =
+            s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        if (s >= 0) close(s);
+        return bound;
+    }
+    return false;
+}
+
+}  // namespace
+
+// A FIFO, a device or a socket is never taken for an image or a new image:
+// refused at once with what it is, never waited on (a FIFO without a writer
+// blocks an open for ever) and never written into.
+TEST(HostileFiles, FifosDevicesAndSocketsAreRefusedAtOnce) {
+    TempDir dir;
+    const std::string sample = (dir / "old.ICF").string();
+    writeFile(sample, readFile(kSample));
+    const std::string csv = "CH No,Name\n0,\"X\"\n";
+    struct Kind {
+        std::string name;
+        std::string said;  // what it is
+    };
+    const Kind kinds[] = {
+        {"fifo", "a FIFO (named pipe)"}, {"device", "a character device"}, {"socket", "a socket"}};
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const fs::path special = dir / (k.name + ".ICF");
+        if (!makeSpecial(k.name, special)) continue;
+        const std::string path = special.string();
+        struct Use {
+            std::vector<std::string> args;
+            std::string said;
+        };
+        const Use uses[] = {
+            {{path},
+             "*** Unable to read file: '" + path + "' ***\n  It is " + k.said +
+                 ", not an image file\n"},
+            {{"--write-radio=/dev/null", path},
+             "*** Unable to read file: '" + path + "' ***\n  It is " + k.said +
+                 ", not an image file\n"},
+            {{sample, path},
+             "*** Unable to write file: '" + path + "' ***\n  It is " + k.said +
+                 ", not a file: an image is saved only as a regular file\n"},
+            {{"--read-radio=/dev/null", path},
+             "*** Unable to write file: '" + path + "' ***\n  It is " + k.said +
+                 ", not a file: an image is saved only as a regular file\n"},
+        };
+        for (const Use& u : uses) {
+            const RunResult run = runProgramInChild(u.args, csv, [] { return true; });
+            EXPECT_EQ(run.code, 2) << u.args[0] << run.err;
+            EXPECT_NE(run.err.find(u.said), std::string::npos) << u.args[0] << run.err;
+        }
+        EXPECT_TRUE(leftovers(dir.path()).empty());
+        fs::remove(special);
+    }
+    // A name the system leads to a pipe (as /dev/stdout may be).
+    if (fs::exists("/proc/self/fd")) {
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        const std::string pipeName = "/proc/self/fd/" + std::to_string(ends[1]);
+        const RunResult piped = runProgram({sample, pipeName}, csv);
+        close(ends[0]);
+        close(ends[1]);
+        EXPECT_EQ(piped.code, 2) << piped.err;
+        EXPECT_NE(piped.err.find("It is a FIFO (named pipe), not a file"), std::string::npos)
+            << piped.err;
+    }
+}
+
+// A radio takes minutes to read: before the first byte the file it goes into
+// is known to be possible, its name, its folder and the room for it.
+TEST(HostileCable, TheFileIsMadeReadyBeforeThePortIsOpened) {
+    TempDir dir;
+    const std::string readOnly = (dir / "read-only").string();
+    fs::create_directory(readOnly);
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    const std::string longName = (dir / (std::string(252, 'a') + ".ICF")).string();
+    const std::string port = "--read-radio=" + (dir / "no-such-port").string();
+    struct Case {
+        const char* what;
+        std::string target;
+        std::function<bool()> prepare;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"a 256-byte name", longName, [] { return true; },
+         "  The name is 256 bytes long; the folder '" + dir.path().string() +
+             "' takes names of at most 255 bytes\n"},
+        {"no room", (dir / "new.ICF").string(),
+         [] {
+             std::signal(SIGXFSZ, SIG_IGN);
+             const rlimit limit{4096, 4096};
+             return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+         },
+         "  File too large\n"},
+        {"a folder not writable", readOnly + "/new.ICF",
+         [] {
+             return geteuid() != 0 ||
+                    (setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0);
+         },
+         "  No new file can be made in the folder '" + readOnly + "': Permission denied\n"},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = runProgramInChild({port, c.target}, "", c.prepare);
+        EXPECT_EQ(run.code, 2) << c.what << run.err;
+        EXPECT_NE(run.err.find("*** Unable to write file: '" + c.target + "' ***\n" + c.said),
+                  std::string::npos)
+            << c.what << run.err;
+        EXPECT_EQ(run.err.find("port"), std::string::npos) << c.what << run.err;
+        std::error_code tooLong;
+        EXPECT_FALSE(fs::exists(c.target, tooLong)) << c.what;
+        EXPECT_TRUE(leftovers(dir.path()).empty() && leftovers(readOnly).empty()) << c.what;
+    }
+}
+
+// A save writes a new file and renames it over the old one: another name
+// (hard link) of the old file keeps the old image, and the save says so.
+TEST(HostileSaving, AnotherNameOfTheFileKeepsTheOldImageAndIsSaid) {
+    TempDir dir;
+    const fs::path file = dir / "radio.ICF";
+    writeFile(file, readFile(kSample));
+    fs::create_hard_link(file, dir / "backup.ICF");
+    const RunResult run = runProgram({file.string(), file.string()}, "CH No,Name\n0,\"NEW\"\n");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.err.find("--- Note: '" + file.string() +
+                           "' had 1 other name (hard link), which still holds the old image: the "
+                           "new image is a new file under this name only ---\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(readFile(dir / "backup.ICF"), readFile(kSample));
+    EXPECT_NE(runProgram({file.string()}).out.find("\"NEW"), std::string::npos);
+}
+
+namespace {
+
+// Runs the program itself, as a shell starts it: standard input from
+// `input`, standard error into `errors`, `environment` added. Its exit code,
+// or -1 when it did not exit.
+int execProgram(const std::vector<std::string>& args, const fs::path& input, const fs::path& errors,
+                const std::vector<std::string>& environment = {}) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int in = open(input.c_str(), O_RDONLY);
+        const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || err < 0 || dup2(in, 0) < 0 || dup2(err, 2) < 0) _exit(126);
+        for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
+        std::vector<char*> argv{const_cast<char*>(CHANMILL_EXECUTABLE)};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(CHANMILL_EXECUTABLE, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+// Standard input a folder ("< folder") is said to be one, not taken for an
+// empty CSV.
+TEST(HostileStreams, AFolderAsStandardInputIsSaid) {
+    TempDir dir;
+    const fs::path target = dir / "new.ICF";
+    EXPECT_EQ(execProgram({kSample.string(), target.string()}, dir.path(), dir / "errors"), 2);
+    EXPECT_NE(
+        readFile(dir / "errors").find("*** Standard input is a folder, not a CSV table ***\n"),
+        std::string::npos)
+        << readFile(dir / "errors");
+    EXPECT_FALSE(fs::exists(target));
+}
+
+#ifdef CHANMILL_FOLDER_SYNC_FAILS
+// The rename of a save is made durable by syncing the folder; when that
+// fails, the image is saved, but whether it survives a power loss is not
+// known, and that is said.
+TEST(HostileSaving, AFolderThatCannotBeSyncedIsSaid) {
+    TempDir dir;
+    const fs::path target = dir / "new.ICF";
+    writeFile(dir / "csv", "CH No,Name\n0,\"SYNC\"\n");
+    const int code = execProgram({kSample.string(), target.string()}, dir / "csv", dir / "errors",
+                                 {std::string("LD_PRELOAD=") + CHANMILL_FOLDER_SYNC_FAILS,
+                                  "ASAN_OPTIONS=verify_asan_link_order=0"});
+    EXPECT_EQ(code, 0) << readFile(dir / "errors");
+    EXPECT_NE(readFile(dir / "errors")
+                  .find("--- Note: the new image is saved, but its folder could not be synced "
+                        "(Input/output error): after a power loss the old image may be back ---\n"),
+              std::string::npos)
+        << readFile(dir / "errors");
+    EXPECT_NE(runProgram({target.string()}).out.find("\"SYNC"), std::string::npos);
+}
+#endif
 #endif
 
 }  // namespace chanmill::test

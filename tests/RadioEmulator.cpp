@@ -299,6 +299,11 @@ KenwoodRadio::KenwoodRadio(KenwoodRadioSetup setup) : setup_(std::move(setup)) {
 }
 
 void KenwoodRadio::receive(std::span<const unsigned char> bytes, uint32_t baud) {
+    if (setup_.noisy) {
+        const std::vector<unsigned char> noise(100, 0xF5);
+        emit(noise);
+        return;
+    }
     for (const unsigned char b : bytes) {
         if (!understood(baud) || setup_.silent) continue;
         if (programming_) {

@@ -143,6 +143,7 @@ struct KenwoodRadioSetup {
     uint32_t programmingBaud = 57600;
     bool questionsEmptyLines = false;  // answers "?" to a line without a command
     bool silent = false;
+    bool noisy = false;                    // the line brings noise for whatever is sent, no answer
     std::size_t stopAfterBlocks = kNever;  // read: falls silent at this block
     std::size_t refuseBlock = kNever;      // write: never acknowledges this block
 };

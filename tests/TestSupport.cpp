@@ -43,16 +43,15 @@ RunResult runProgram(const std::vector<std::string>& args, const std::string& in
 }
 
 #ifndef _WIN32
-RunResult runProgramAs(unsigned id, const std::vector<std::string>& args,
-                       const std::string& input) {
+RunResult runProgramInChild(const std::vector<std::string>& args, const std::string& input,
+                            const std::function<bool()>& prepare) {
     int channel[2];
     if (pipe(channel) != 0) return {-1, "", "pipe failed"};
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        const bool switched =
-            geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(id) == 0 && setuid(id) == 0);
-        const RunResult r = switched ? runProgram(args, input) : RunResult{-1, "", "setuid"};
+        alarm(60);  // a run that hangs ends, and fails its test
+        const RunResult r = prepare() ? runProgram(args, input) : RunResult{-1, "", "prepare"};
         std::string message(sizeof r.code, '\0');
         std::memcpy(message.data(), &r.code, sizeof r.code);
         const std::size_t outSize = r.out.size();
@@ -71,8 +70,11 @@ RunResult runProgramAs(unsigned id, const std::vector<std::string>& args,
     for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
         message.append(buffer, static_cast<std::size_t>(n));
     close(channel[0]);
-    waitpid(child, nullptr, 0);
-    RunResult r{-1, "", ""};
+    int status = 0;
+    waitpid(child, &status, 0);
+    RunResult r{-1, "",
+                WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                    : std::string()};
     std::size_t outSize = 0;
     if (message.size() < sizeof r.code + sizeof outSize) return r;
     std::memcpy(&r.code, message.data(), sizeof r.code);
@@ -81,6 +83,13 @@ RunResult runProgramAs(unsigned id, const std::vector<std::string>& args,
     r.out = rest.substr(0, outSize);
     r.err = rest.substr(std::min(outSize, rest.size()));
     return r;
+}
+
+RunResult runProgramAs(unsigned id, const std::vector<std::string>& args,
+                       const std::string& input) {
+    return runProgramInChild(args, input, [id] {
+        return geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(id) == 0 && setuid(id) == 0);
+    });
 }
 #endif
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,10 @@ RunResult runProgram(const std::vector<std::string>& args, const std::string& in
 inline constexpr unsigned kNobody = 65534;
 RunResult runProgramAs(unsigned id, const std::vector<std::string>& args,
                        const std::string& input = "");
+// Runs the program in a child process after `prepare` (false: it failed);
+// a run that hangs is ended after a minute (code -1).
+RunResult runProgramInChild(const std::vector<std::string>& args, const std::string& input,
+                            const std::function<bool()>& prepare);
 #endif
 
 // The error output without the banner line.

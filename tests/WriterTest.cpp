@@ -202,9 +202,10 @@ TEST_F(SafeSaving, AFullDeviceGivesTheDiagnosticAndExitCode2) {
     EXPECT_EQ(r.err.find("updated"), std::string::npos);
 }
 
-TEST_F(SafeSaving, ADeviceIsWrittenDirectlyAndNeverReplaced) {
+TEST_F(SafeSaving, ADeviceIsNeitherWrittenNorReplaced) {
     const RunResult r = runProgram({source, "/dev/null"}, csv);
-    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_NE(r.err.find("  It is a character device, not a file"), std::string::npos) << r.err;
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
 

@@ -102,7 +102,7 @@
       diagnostics.addEntry('Read from radio', result.lines, result.notes);
       return;
     }
-    if (!(await chanmill.files.mayReplace('Open what was read from the radio'))) {
+    if (!(await chanmill.saving.mayReplace('Open what was read from the radio'))) {
       diagnostics.addEntry('Read from radio', result.lines, ['Not opened: the open file stays.']);
       return;
     }

@@ -1,76 +1,18 @@
-// Files in and out: opening a radio file (picker or drop), saving it, the
-// CSV downloads, and the question before unsaved changes would be lost.
+// Files in: opening a radio file (the picker, or a file dropped on the page)
+// and a CSV to import; and the CSV downloads.
 'use strict';
 
 (function (chanmill) {
   const {core, view, diagnostics} = chanmill;
   const {$, state} = view;
 
-  // Shows a question with buttons [{value, label}]; resolves to the value of
-  // the button pressed, or 'cancel'.
-  function ask(title, text, buttons) {
-    const dialog = $('ask-dialog');
-    $('ask-heading').textContent = title;
-    $('ask-text').textContent = text;
-    const row = dialog.querySelector('.dialog-buttons');
-    return new Promise((resolve) => {
-      row.replaceChildren(...buttons.map(({value, label}) => {
-        const button = document.createElement('button');
-        button.type = 'button';
-        button.textContent = label;
-        button.dataset.value = value;
-        button.addEventListener('click', () => dialog.close(value));
-        return button;
-      }));
-      dialog.returnValue = 'cancel';
-      dialog.addEventListener('close', () => resolve(dialog.returnValue || 'cancel'), {once: true});
-      dialog.showModal();
-      row.lastElementChild.focus();
-    });
-  }
-
-  // Before another file replaces the open one: true to go on.
-  async function mayReplace(what) {
-    if (!state.name || !state.history.dirty) return true;
-    const answer = await ask(
-        `Unsaved changes to ${state.name}`,
-        `${state.name} has changes that are not saved. ${what}: save ${state.name} first, or ` +
-            'discard its changes?',
-        [{value: 'save', label: `Save ${state.name} first`},
-         {value: 'discard', label: 'Discard the changes'},
-         {value: 'cancel', label: 'Cancel'}]);
-    if (answer === 'save') saveImage();
-    return answer === 'save' || answer === 'discard';
-  }
-
-  function download(bytes, name, type) {
-    const url = URL.createObjectURL(new Blob([bytes], {type}));
-    const link = document.createElement('a');
-    link.href = url;
-    link.download = name;
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 10000);
-  }
-
   function baseName() { return state.name.replace(/\.[^.]*$/, '') || state.name; }
-
-  function saveImage() {
-    if (!state.name) return;
-    const bytes = core.bytes();
-    download(bytes, state.name, 'application/octet-stream');
-    state.history.markSaved();
-    view.showHistory();
-    chanmill.session.persist(null);
-    diagnostics.addEntry(`Save ${state.name}`, [], [`Saved as ${state.name} (${bytes.length} bytes).`]);
-  }
 
   function downloadCsv() {
     if (!state.name) return;
     const run = core.exportCsv();
     diagnostics.addEntry('Download CSV (radio columns)', run.lines);
-    if (run.code === 0) download(run.out, `${baseName()}.csv`, 'text/csv');
+    if (run.code === 0) chanmill.saving.download(run.out, `${baseName()}.csv`, 'text/csv');
   }
 
   // The generic layout comes from the core's --format=chirp export.
@@ -79,12 +21,14 @@
     const run = core.exportCsv(['--format=chirp']);
     diagnostics.addEntry('Download CSV (generic layout)', run.lines,
                          run.code === 0 ? [] : ['No generic CSV was written.']);
-    if (run.code === 0) download(run.out, `${baseName()}-generic.csv`, 'text/csv');
+    if (run.code === 0) chanmill.saving.download(run.out, `${baseName()}-generic.csv`, 'text/csv');
   }
 
   // Loads `bytes` as `name`; only when it loads does it replace the open
-  // image. `restored`: {history, session} of a stored copy.
-  function openBytes(name, bytes, started, restored) {
+  // image. `from`: {handle} of the file on disk where the browser gives one
+  // (it is saved in place), and {history, session} of a stored copy.
+  function openBytes(name, bytes, started, from = {}) {
+    const restored = from.session ? from : null;
     const run = core.open(name, bytes);
     const title = restored ? `Restore ${name}` : `Open ${name}`;
     if (run.code !== 0) {
@@ -95,12 +39,13 @@
     }
     chanmill.session.forget();
     view.showOpened(name, bytes, run, restored && restored.history);
+    chanmill.saving.opened(from.handle || null);
     showWarnings(run.lines);
     diagnostics.addEntry(title, run.lines);
     $('add-channel').value = chanmill.changes.suggestChannel();
     document.body.dataset.loaded = name;
     view.paintedAfter(started, 'openMs');
-    chanmill.session.begin(restored ? restored.session : null, name, bytes);
+    chanmill.session.begin(restored ? restored.session : null, bytes, from.handle);
     return true;
   }
 
@@ -118,15 +63,32 @@
     box.hidden = warnings.length === 0;
   }
 
-  async function openFile(file) {
+  async function openFile(file, handle) {
     if (!core.ready()) return;
-    if (!(await mayReplace(`Open ${file.name}`))) return;
+    if (!(await chanmill.saving.mayReplace(`Open ${file.name}`))) return;
     const started = performance.now();
     const bytes = new Uint8Array(await file.arrayBuffer());
-    openBytes(file.name, bytes, started);
+    openBytes(file.name, bytes, started, {handle});
+  }
+
+  // Where the browser lets the page write to the file it opens (Chromium's
+  // File System Access), its own picker gives the file's handle.
+  async function pickFile() {
+    let handle;
+    try {
+      [handle] = await window.showOpenFilePicker({id: 'radio-files'});
+    } catch (error) {
+      return;  // nothing chosen
+    }
+    await openFile(await handle.getFile(), handle);
   }
 
   const imageInput = $('image-input');
+  imageInput.addEventListener('click', (event) => {
+    if (!window.showOpenFilePicker) return;
+    event.preventDefault();
+    pickFile();
+  });
   imageInput.addEventListener('change', () => {
     const file = imageInput.files[0];
     if (file) openFile(file).finally(() => { imageInput.value = ''; });
@@ -154,7 +116,14 @@
     document.body.classList.remove('dragging');
     const file = event.dataTransfer.files[0];
     if (!file || !core.ready()) return;
-    if (isCsv(file)) chanmill.preview.importFile(file); else openFile(file);
+    if (isCsv(file)) {
+      chanmill.preview.importFile(file);
+      return;
+    }
+    const item = event.dataTransfer.items[0];
+    const handle = item && item.getAsFileSystemHandle ? item.getAsFileSystemHandle() : null;
+    Promise.resolve(handle).catch(() => null)
+        .then((h) => openFile(file, h && h.kind === 'file' ? h : undefined));
   });
 
   window.addEventListener('beforeunload', (event) => {
@@ -164,9 +133,8 @@
     }
   });
 
-  $('save-image').addEventListener('click', saveImage);
   $('download-csv').addEventListener('click', downloadCsv);
   $('download-generic').addEventListener('click', downloadGeneric);
 
-  chanmill.files = {ask, mayReplace, openBytes};
+  chanmill.files = {openBytes};
 })(self.chanmill = self.chanmill || {});

@@ -1,7 +1,6 @@
-// Undo and redo, and the copy of the open image kept in the browser's
-// storage. A change is kept as the bytes it changed in the image file (before
-// and after), so that undoing it gives back exactly the bytes the core had
-// written: the page never makes an image's bytes itself.
+// Undo and redo. A change is kept as the bytes it changed in the image file
+// (before and after), so that undoing it gives back exactly the bytes the
+// core had written: the page never makes an image's bytes itself.
 'use strict';
 
 (function (chanmill) {
@@ -69,12 +68,19 @@
 
   // The steps of one image: [{label, ranges}], the position between the done
   // and the undone ones, and the position at which the file was last saved
-  // (-1 when no position matches the saved file any more).
+  // (-1 when no position matches the saved file any more), how (written to
+  // the file, or downloaded) and when. `version` counts the moves, so that a
+  // stored copy tells whether it is the latest; `changedFrom` is the first
+  // step replaced since the copy last took the steps.
   class History {
     constructor(steps = [], position = 0, saved = 0) {
       this.steps = steps;
       this.position = position;
       this.saved = saved;
+      this.savedHow = null;
+      this.savedAt = 0;
+      this.version = 0;
+      this.changedFrom = steps.length;
     }
 
     get dirty() { return this.position !== this.saved; }
@@ -86,126 +92,29 @@
     record(step) {
       this.steps.length = this.position;
       if (this.saved > this.position) this.saved = -1;
+      this.changedFrom = Math.min(this.changedFrom, this.position);
       this.steps.push(step);
       ++this.position;
+      ++this.version;
     }
 
-    undo(bytes) { return apply(bytes, this.steps[--this.position].ranges, false); }
-    redo(bytes) { return apply(bytes, this.steps[this.position++].ranges, true); }
-    markSaved() { this.saved = this.position; }
+    undo(bytes) {
+      ++this.version;
+      return apply(bytes, this.steps[--this.position].ranges, false);
+    }
+
+    redo(bytes) {
+      ++this.version;
+      return apply(bytes, this.steps[this.position++].ranges, true);
+    }
+
+    // how: 'file' (written to the file itself) or 'download'.
+    markSaved(how, at = Date.now()) {
+      this.saved = this.position;
+      this.savedHow = how;
+      this.savedAt = at;
+    }
   }
 
-  // ---- The browser's storage (IndexedDB): a session per opened image (its
-  // name and history position), the image as opened, and each step. Every
-  // call resolves, to null when the storage cannot be used; the page works
-  // on without it.
-  const kDatabase = 'chanmill';
-  let database = null;
-
-  function opened() {
-    if (database) return database;
-    database = new Promise((resolve) => {
-      let request;
-      try {
-        request = indexedDB.open(kDatabase, 1);
-      } catch (e) {
-        resolve(null);
-        return;
-      }
-      request.onupgradeneeded = () => {
-        const db = request.result;
-        db.createObjectStore('sessions', {keyPath: 'id'});
-        db.createObjectStore('bases', {keyPath: 'id'});
-        db.createObjectStore('steps', {keyPath: ['session', 'index']});
-      };
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = () => resolve(null);
-      request.onblocked = () => resolve(null);
-    });
-    return database;
-  }
-
-  // Runs `work(stores)` in one transaction; resolves to its result, or null.
-  async function transaction(mode, work) {
-    const db = await opened();
-    if (!db) return null;
-    return new Promise((resolve) => {
-      let result = null;
-      try {
-        const t = db.transaction(['sessions', 'bases', 'steps'], mode);
-        const stores = {sessions: t.objectStore('sessions'), bases: t.objectStore('bases'),
-                        steps: t.objectStore('steps')};
-        Promise.resolve(work(stores, t)).then((value) => { result = value; });
-        t.oncomplete = () => resolve(result);
-        t.onerror = t.onabort = () => resolve(null);
-      } catch (e) {
-        resolve(null);
-      }
-    });
-  }
-
-  function requested(request) {
-    return new Promise((resolve) => {
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = () => resolve(null);
-    });
-  }
-
-  const store = {
-    // A new session for the file `name` whose bytes as opened are `base`.
-    begin({id, name, model, base}) {
-      return transaction('readwrite', ({sessions, bases}) => {
-        sessions.put({id, name, model, position: 0, saved: 0, count: 0, updated: Date.now()});
-        bases.put({id, bytes: base});
-        return true;
-      });
-    },
-
-    // After a change, an undo, a redo or a save: the step just recorded
-    // (when there is one), the steps past the history's end removed.
-    update(id, history, recorded) {
-      return transaction('readwrite', ({sessions, steps}) => {
-        if (recorded) {
-          const index = history.position - 1;
-          steps.put({session: id, index, label: recorded.label, ranges: recorded.ranges});
-        }
-        steps.delete(IDBKeyRange.bound([id, history.steps.length], [id, Infinity]));
-        const request = sessions.get(id);
-        request.onsuccess = () => {
-          if (!request.result) return;
-          sessions.put({...request.result, position: history.position, saved: history.saved,
-                        count: history.steps.length, updated: Date.now()});
-        };
-        return true;
-      });
-    },
-
-    forget(id) {
-      return transaction('readwrite', ({sessions, bases, steps}) => {
-        sessions.delete(id);
-        bases.delete(id);
-        steps.delete(IDBKeyRange.bound([id, 0], [id, Infinity]));
-        return true;
-      });
-    },
-
-    // Every session, newest first.
-    async list() {
-      const all = await transaction('readonly', ({sessions}) => requested(sessions.getAll()));
-      return (all || []).sort((a, b) => b.updated - a.updated);
-    },
-
-    // A session with the bytes as opened and its steps: {session, base, steps}.
-    load(id) {
-      return transaction('readonly', async ({sessions, bases, steps}) => {
-        const session = await requested(sessions.get(id));
-        const base = await requested(bases.get(id));
-        const kept = await requested(steps.getAll(IDBKeyRange.bound([id, 0], [id, Infinity])));
-        if (!session || !base) return null;
-        return {session, base: base.bytes, steps: (kept || []).sort((a, b) => a.index - b.index)};
-      });
-    },
-  };
-
-  chanmill.history = {diff, apply, History, store};
+  chanmill.history = {diff, apply, History};
 })(self.chanmill = self.chanmill || {});

@@ -4,10 +4,10 @@
 'use strict';
 
 const kCache = 'chanmill-page';
-const kFiles = ['./', 'index.html', 'style.css', 'csv.js', 'history.js', 'grid.js', 'serial.js',
-                'core.js', 'diagnostics.js', 'view.js', 'changes.js', 'preview.js', 'files.js',
-                'cable.js', 'session.js', 'app.js', 'column-help.js', 'chanmill-core.js',
-                'manifest.webmanifest', 'icon.svg'];
+const kFiles = ['./', 'index.html', 'style.css', 'csv.js', 'history.js', 'store.js', 'grid.js',
+                'serial.js', 'core.js', 'diagnostics.js', 'view.js', 'changes.js', 'preview.js',
+                'saving.js', 'files.js', 'cable.js', 'session.js', 'app.js', 'column-help.js',
+                'chanmill-core.js', 'manifest.webmanifest', 'icon.svg'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kFiles))

@@ -8,6 +8,7 @@
   const {csv, core, history: hist, Grid} = chanmill;
 
   const $ = (id) => document.getElementById(id);
+  const kTitle = document.title;
   const els = {
     facts: $('image-facts'),
     fileName: $('file-name'),
@@ -194,6 +195,12 @@
     grid.setColumns(state.columns);
   }
 
+  function clock(time) {
+    return new Date(time).toLocaleTimeString([], {hour: '2-digit', minute: '2-digit'});
+  }
+
+  // The undo and redo buttons, whether and how the file is saved, and the
+  // window's title, which says so too.
   function showHistory() {
     const h = state.history;
     els.undo.disabled = !h.canUndo;
@@ -201,9 +208,16 @@
     els.undo.title = h.canUndo ? `Undo: ${h.undoLabel}` : 'Nothing to undo';
     els.redo.title = h.canRedo ? `Redo: ${h.redoLabel}` : 'Nothing to redo';
     const count = Math.abs(h.position - h.saved);
-    setText(els.saveState, !h.dirty ? 'No unsaved changes'
-        : h.saved < 0 ? 'Unsaved changes' : `Unsaved changes: ${count}`);
+    const unsaved = h.saved < 0 ? 'Unsaved changes'
+        : `${count} unsaved change${count === 1 ? '' : 's'}`;
+    const saved = h.savedHow === 'file' ? `Saved at ${clock(h.savedAt)}`
+        : h.savedHow === 'download' ? `Downloaded at ${clock(h.savedAt)}, no change since`
+        : 'No changes';
+    setText(els.saveState, h.dirty ? unsaved : saved);
     els.saveState.classList.toggle('dirty', h.dirty);
+    const title = state.name ? `${h.dirty ? '* ' : ''}${state.name}${h.dirty ? ` (${unsaved.toLowerCase()})` : ''} – chanmill`
+                             : kTitle;
+    if (document.title !== title) document.title = title;
   }
 
   function showSelection() {

@@ -2,13 +2,14 @@
 // stored copy that a reload restores; the questions before an edited image
 // is replaced; a file that fails to open leaves the open one alone.
 import assert from 'node:assert/strict';
-import {readFileSync} from 'node:fs';
+import {mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
 import {basename, join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {cell, chanmill, downloadOf, editCell, ensureBuilt, lastEntry, launchBrowser, nativeExport,
-        openFile, openPage, readTable, sample, scratchCopy, serveSite, sharedTestData,
-        waitForEntry} from './support.mjs';
+import {cell, chanmill, downloadOf, editCell, ensureBuilt, lastEntry, launchBrowser, launchProfile,
+        nativeExport, openFile, openPage, readTable, sample, scratchCopy, serveSite,
+        sharedTestData, waitForEntry} from './support.mjs';
 
 const csvData = sharedTestData('csv');
 
@@ -127,7 +128,10 @@ describe('undo and redo', () => {
 });
 
 describe('nothing lost', () => {
-  test('a reload offers the edited image with its history; another live tab is left alone',
+  const kClock = '\\d\\d:\\d\\d(?: [AP]M)?';
+
+  test('a reload offers the edited image with its history, saying what it holds; a save ' +
+       'straight before a reload is never offered as unsaved; another live tab is left alone',
        async () => {
          const context = await browser.newContext({acceptDownloads: true});
          const first = await context.newPage();
@@ -148,24 +152,120 @@ describe('nothing lost', () => {
          await first.reload();
          await first.waitForSelector('body[data-ready="true"]');
          assert.equal(await first.isVisible('#restore'), true);
-         assert.match(await first.textContent('#restore-list li'),
-                      /^IC-2820H\.ICF \(Icom IC-2820H\): 1 unsaved change, /);
+         assert.match(await first.textContent('#restore-list li'), new RegExp(
+             `^IC-2820H\\.ICF \\(Icom IC-2820H\\): 1 change not saved, kept up to ${kClock} ` +
+             '\\(the last: Channel 0, Name: "KEPT"\\) Restore'));
          await first.click('#restore-list button:text("Restore IC-2820H.ICF")');
          await waitForEntry(first, 'Restore IC-2820H.ICF');
          assert.equal(await first.isVisible('#restore'), false);
          assert.equal(await cell(first, '0', 6).textContent(), 'KEPT    ');
-         assert.equal(await first.textContent('#save-state'), 'Unsaved changes: 1');
+         assert.equal(await first.textContent('#save-state'), '1 unsaved change');
          // The history came back too: the undone step can be redone.
          await first.click('#redo');
          assert.equal(await cell(first, '1', 6).textContent(), 'UNDONE  ');
          const expected = nativeImportChain([`CH No,Name\n0,"KEPT"\n`, `CH No,Name\n1,"UNDONE"\n`]);
-         assert.ok((await saved(first)).equals(expected));
-         // Saved: nothing is offered any more.
+         // Saved and reloaded in the same moment, before the browser's
+         // storage could commit anything: the download is said as one, never
+         // as changes not saved.
+         const [download] = await Promise.all([first.waitForEvent('download'), first.evaluate(() => {
+           document.getElementById('save-image').click();
+           location.reload();
+         })]);
+         assert.ok(readFileSync(await download.path()).equals(expected));
+         await first.waitForSelector('body[data-ready="true"]');
+         assert.equal(await first.getAttribute('body', 'data-restore-offered'), '0');
+         assert.match(await first.textContent('#restore-downloads-list li'), new RegExp(
+             `^IC-2820H\\.ICF \\(Icom IC-2820H\\): downloaded at ${kClock}, no change since`));
+         await first.click('#restore-downloads summary');
+         await first.click('#restore-downloads-list button:text("Discard")');
+         assert.equal(await first.isVisible('#restore'), false);
          await first.reload();
          await first.waitForSelector('body[data-ready="true"]');
          assert.equal(await first.isVisible('#restore'), false);
          await context.close();
        });
+
+  test('storage that fills up: a banner that stays, and an offer that says what it lost',
+       async () => {
+         const context = await browser.newContext({acceptDownloads: true});
+         await context.addInitScript(refuseStorageWhenFull);
+         const page = await context.newPage();
+         page.on('dialog', (dialog) => dialog.accept());
+         await page.goto(server.url);
+         await page.waitForSelector('body[data-ready="true"]');
+         await openFile(page, sample);
+         await editCell(page, '0', 6, 'STORED');
+         await page.waitForSelector('body[data-kept-version="1"]');
+         await page.evaluate(() => { self.storageFull = true; });
+         await editCell(page, '1', 6, 'LOST');
+         await page.waitForSelector('#storage-note:not([hidden])');
+         assert.match(await page.textContent('#storage-note-text'), new RegExp(
+             `^Changes after ${kClock} are not kept in this browser \\(its storage is full\\): save now\\.$`));
+         await editCell(page, '2', 6, 'LOST TOO');
+         assert.equal(await page.isVisible('#storage-note'), true, 'the banner stays');
+         assert.equal(await page.textContent('#storage-save'), 'Save now');
+
+         await page.reload();
+         await page.waitForSelector('body[data-ready="true"]');
+         assert.match(await page.textContent('#restore-list li'), new RegExp(
+             `^IC-2820H\\.ICF \\(Icom IC-2820H\\): 1 change not saved, kept up to ${kClock} ` +
+             `\\(the last: Channel 0, Name: "STORED"\\); changes after ${kClock} were not kept in this browser`));
+         await page.click('#restore-list button:text("Restore IC-2820H.ICF")');
+         await waitForEntry(page, 'Restore IC-2820H.ICF');
+         // What it held, without a gap: the first edit, and nothing after it.
+         assert.equal(await cell(page, '0', 6).textContent(), 'STORED  ');
+         assert.equal(await cell(page, '1', 6).textContent(), 'CALLING ');
+         assert.equal(await page.isDisabled('#redo'), true);
+         assert.ok((await saved(page)).equals(nativeImportChain([`CH No,Name\n0,"STORED"\n`])));
+         await context.close();
+       });
+
+  test('storage too small for the file: said when it is opened', async () => {
+    const {page, context} = await openPage(browser, server.url);
+    const cdp = await context.newCDPSession(page);
+    const origin = new URL(server.url).origin;
+    const {usage} = await page.evaluate(() => navigator.storage.estimate());
+    await cdp.send('Storage.overrideQuotaForOrigin', {origin, quotaSize: Math.floor(usage / 2)});
+    try {
+      await openFile(page, sample);
+      await page.waitForSelector('#storage-note:not([hidden])');
+      assert.equal(await page.textContent('#storage-note-text'),
+                   'This browser keeps no copy of IC-2820H.ICF (its storage is full): save your ' +
+                   'changes before you leave.');
+    } finally {
+      await cdp.send('Storage.overrideQuotaForOrigin', {origin});
+      await context.close();
+    }
+  });
+
+  test('storage blocked (cookies off): one calm note, and the page works', async () => {
+    const profile = mkdtempSync(join(tmpdir(), 'chanmill-profile-'));
+    mkdirSync(join(profile, 'Default'));
+    writeFileSync(join(profile, 'Default', 'Preferences'), JSON.stringify(
+        {profile: {default_content_setting_values: {cookies: 2}}}));
+    const context = await launchProfile(profile);
+    try {
+      const page = context.pages()[0] || await context.newPage();
+      const problems = [];
+      page.on('pageerror', (error) => problems.push(String(error)));
+      await page.goto(server.url);
+      await page.waitForSelector('body[data-ready="true"]');
+      assert.match(await page.textContent('#core-version'), /^Converter: Chanmill-x/);
+      assert.equal(await page.textContent('#storage-note-text'),
+                   'This browser lets the page keep nothing (its storage is blocked, as with ' +
+                   'cookies off): save your changes before you leave or reload.');
+      await openFile(page, sample);
+      await editCell(page, '0', 6, 'NO STORE');
+      assert.equal(await cell(page, '0', 6).textContent(), 'NO STORE');
+      assert.equal(await page.locator('#storage-note').count(), 1);
+      assert.equal(await page.isVisible('#storage-note'), true);
+      assert.deepEqual(await page.$$eval('#diagnostics .page-note', (all) => all.map((n) => n.textContent)), []);
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+      rmSync(profile, {recursive: true, force: true});
+    }
+  });
 
   test('leaving with unsaved changes asks; leaving a saved image does not', async () => {
     const {page} = await openPage(browser, server.url);
@@ -218,7 +318,7 @@ describe('nothing lost', () => {
          assert.equal(await page.textContent('#model-name'), 'Icom IC-2820H');
          assert.equal(await cell(page, '0', 6).textContent(), 'MINE    ');
          assert.equal(await page.isDisabled('#undo'), false);
-         assert.equal(await page.textContent('#save-state'), 'Unsaved changes: 1');
+         assert.equal(await page.textContent('#save-state'), '1 unsaved change');
 
          // Save first: the edited image is downloaded, then the other opens.
          await page.setInputFiles('#image-input', other);
@@ -234,6 +334,18 @@ describe('nothing lost', () => {
          assert.deepEqual((await readTable(page)).slice(1), nativeExport(other).rows);
        });
 });
+
+// Runs in the page before its scripts: while `self.storageFull` is set, the
+// browser's storage refuses what is put into it, as a full one does. (A
+// quota that runs out in the middle of a visit cannot be made on purpose:
+// Chromium takes a page's quota when it opens its database.)
+function refuseStorageWhenFull() {
+  const put = IDBObjectStore.prototype.put;
+  IDBObjectStore.prototype.put = function (...args) {
+    if (self.storageFull) throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    return put.apply(this, args);
+  };
+}
 
 // The bytes of the sample after the command line imported each CSV in turn.
 function nativeImportChain(csvs) {

@@ -1,0 +1,56 @@
+#pragma once
+// The radio's lists of numbered slots: its own call signs (MY, with a note
+// on most radios), the UR call signs (with names on the DR handhelds and the
+// ID-5100), the older radios' repeater call signs, and the bank names. Each
+// slot is one row of its CSV, named by its number (a bank by its letter).
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "lists/Lists.h"
+
+namespace chanmill {
+class Radio;
+struct ImportOptions;
+}  // namespace chanmill
+
+namespace chanmill::lists {
+
+// A text of every slot: slot i's at `offset` + i * `stride`; `width` 0: none.
+struct SlotText {
+    uint32_t offset = 0;
+    uint32_t stride = 0;
+    uint32_t width = 0;
+};
+
+struct SlotListMap {
+    uint32_t slots;
+    SlotText call;
+    SlotText note;
+    SlotText name;
+    // An unused slot holds the call sign "CALLSIGN" (the DR handhelds' UR
+    // list); elsewhere it is blank.
+    bool unusedIsCallsign = false;
+    // The table of the used slots: their numbers from 0 in order, then
+    // 0xFF (one byte an entry) or 0xFFFF (two); `orderSize` 0: none.
+    uint32_t order = 0;
+    uint32_t orderSize = 0;
+};
+
+// True for the header of the maker's UR-list CSV: `No,Name,Call Sign` (any
+// letter case, blanks around the names ignored).
+bool isUrListHeader(std::string_view line);
+
+void exportSlots(Radio& radio, ListKind kind, const SlotListMap& map, std::ostream& out,
+                 std::ostream& err);
+// A merge by number: a row names its slot and sets the cells it gives; a
+// row of the number alone clears the slot; slots the CSV does not name are
+// kept (cleared with `eraseMissing`). A slot channels read a call sign from
+// is not cleared, and a change of it names those channels.
+bool importSlots(Radio& radio, ListKind kind, const SlotListMap& map, std::string& line,
+                 CsvLines& lines, std::ostream& err, const ImportOptions& options,
+                 ListOutcome& outcome);
+
+}  // namespace chanmill::lists
