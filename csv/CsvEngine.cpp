@@ -37,6 +37,28 @@ std::size_t columnCount(const CsvColumn* table) {
     return count;
 }
 
+// The rule for the cells of numbers and lists: blanks around a value are a
+// spreadsheet's padding, so a cell of blanks alone is not given, as a cell a
+// short row lacks (`cursor` is past the line then). An empty cell names
+// "none" where the column has it (no bank, simplex) and is not given
+// elsewhere. `field` is the cell as split, before its blanks were trimmed.
+bool namesNone(const CsvColumn& column, CsvField field, const char* cursor) {
+    return column.empty == EmptyCell::none && field.length == 0 && field.text != cursor;
+}
+
+// How a cut text and a warning name the column: "name 'ABC'".
+std::string columnWords(const CsvColumn& column) {
+    return std::strcmp(column.name, "Name") == 0 ? "name" : column.name;
+}
+
+// The text's length without the blanks that end it: blanks beyond a
+// field's width are its padding, not text that a cut loses.
+std::size_t lengthWithoutEndBlanks(CsvField text) {
+    std::size_t length = text.length;
+    while (length > 0 && text.text[length - 1] == ' ') --length;
+    return length;
+}
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 const char* skipZeros(const char* p) {
@@ -84,8 +106,10 @@ class Importer {
           tableSize_(columnCount(table_)),
           refusals_(err),
           rangeNotes_(err),
-          repeatNotes_(err) {
+          repeatNotes_(err),
+          cutNotes_(err) {
         report_.named.assign(radio.channelCount(), false);
+        report_.changed.assign(radio.channelCount(), false);
         repeated_.assign(radio.channelCount(), false);
     }
 
@@ -97,17 +121,39 @@ class Importer {
     int repeated() const { return repeatedCount_; }
     // The count lines of the diagnostics held back.
     void endRepeats() const;
+    const char* frequencyName() const {
+        return frequencyColumn_ != nullptr ? frequencyColumn_->name : "Frequency";
+    }
 
   private:
+    // A text a line stores cut, said once the whole line is applied.
+    struct Cut {
+        const CsvColumn* column;
+        std::string given;
+    };
+
     bool channelIndex(CsvField cell, uint32_t& ch, int32_t& shown) const;
     void refuseChannel(CsvField cell, int32_t shown);
-    void refuseControl();
+    void refuseControl(char* cursor);
+    void refuseStray(int32_t number, std::size_t index);
+    void name(uint32_t ch, int32_t number);
     bool rowErases(const char* rest) const;
+    void eraseRow(uint32_t ch, int32_t number);
     bool applyFields(uint32_t ch, int32_t number, char* cursor);
     const char* newCell(const CsvColumn& column, CsvField field, bool differs, const char* cursor);
+    void noteCut(const CsvColumn& column, CsvField cell);
+    uint32_t widthOf(const CsvColumn& column) const {
+        return textWidth_[static_cast<std::size_t>(&column - table_)];
+    }
     void refuseField(uint32_t ch, int32_t number, std::size_t index, const char* cell);
     bool unique(uint32_t ch, int32_t number);
     bool receivable(uint32_t ch, int32_t number);
+    void finishLine(uint32_t ch, int32_t number);
+    void sayCut(uint32_t ch, int32_t number, const Cut& cut);
+    void applied(uint32_t ch, int32_t number, bool changed);
+    void record(LineResult result, int32_t number, const char* column, std::string_view cell,
+                std::string detail);
+    std::size_t cellIndexOfColumn(const CsvColumn* column) const;
     CsvField cellOf(CsvField field, const CsvColumn& column);
     void formatCurrent(uint32_t ch, const CsvColumn& column);
     bool readsBackCurrent(const CsvColumn& column, CsvField cell);
@@ -115,7 +161,8 @@ class Importer {
     // In use as the export sees it: the channel column's format says so.
     bool used(uint32_t ch) { return (radio_.*(table_[0].format))(ch, {}); }
     std::string_view rawCell(std::size_t index) const;
-    void explain(std::string_view cell, const std::string& rule);
+    void explain(bool said, int32_t number, const char* column, std::string_view cell,
+                 std::string rule);
     void listColumns();
 
     Radio& radio_;
@@ -131,12 +178,22 @@ class Importer {
     std::size_t headerSize_ = 0;
     std::array<char, kFieldBuffer> current_{};
     const CsvLines* lines_ = nullptr;  // the line being applied, for its diagnostics
-    // The column that sets the receive frequency, and whether the line set it.
+    // The column that sets the receive frequency, whether the header names
+    // it, and whether the line set it.
     const CsvColumn* frequencyColumn_ = nullptr;
+    bool frequencyInHeader_ = false;
     bool frequencyChanged_ = false;
+    // Per column of the table: the characters a text column stores (0 for others).
+    std::array<uint32_t, kMaxHeaderFields> textWidth_{};
+    std::vector<Cut> cuts_;      // the open line's
     diag::Repeats refusals_;     // a refused line: its reason and detail
     diag::Repeats rangeNotes_;   // a frequency stored outside the receive ranges
     diag::Repeats repeatNotes_;  // a channel on a second line
+    diag::Repeats cutNotes_;     // a text stored cut
+    bool cutRefused_ = false;
+    // The open line's channel index and number, for the rare paths.
+    uint32_t ch_ = 0;
+    int32_t number_ = 0;
 };
 
 // Every header field names a column, each column at most once: a column
@@ -146,9 +203,16 @@ class Importer {
 bool Importer::readHeader(std::string& line) {
     CHANMILL_ASSERT(tableSize_ <= kMaxHeaderFields);
     separator_ = separatorOf(line);
+    const std::string raw = line.substr(0, line.find('\n'));
     char* cursor = line.data();
     while (*cursor != '\0') {
-        const char* field = trimmed(splitCsvField(cursor, separator_)).text;
+        FieldMatch match = FieldMatch::unknown;
+        const char* field = trimmed(splitCsvField(cursor, separator_, &match)).text;
+        if (match == FieldMatch::stray) {
+            diag::textAfterQuote(err_, 1, kNoChannel, nullptr);
+            diag::refusalDetail(err_, 1, rawCellAt(raw, headerSize_, separator_), diag::kQuoteRule);
+            return false;
+        }
         std::size_t column = 0;
         while (column < tableSize_ && compareIgnoringCase(field, table_[column].name) != 0)
             ++column;
@@ -178,6 +242,13 @@ bool Importer::readHeader(std::string& line) {
         if (table_[i].describe == static_cast<CsvColumn::Describe>(&Radio::describeFrequency))
             frequencyColumn_ = &table_[i];
     }
+    for (std::size_t i = 0; i < headerSize_; ++i) {
+        frequencyInHeader_ |= header_[i] == frequencyColumn_;
+        // Every channel's field of a text column is as wide as channel 0's.
+        if (header_[i]->empty == EmptyCell::text)
+            textWidth_[static_cast<std::size_t>(header_[i] - table_)] =
+                ruleOf(radio_, *header_[i], 0).maxLength;
+    }
     return true;
 }
 
@@ -194,8 +265,18 @@ std::string_view Importer::rawCell(std::size_t index) const {
     return rawCellAt(lines_->raw(), index, separator_);
 }
 
-void Importer::explain(std::string_view cell, const std::string& rule) {
-    diag::refusalDetail(err_, lines_->number(), cell, rule);
+// The second line of a refusal, where it is `said`, and the refusal as data
+// (kept whether it is said or not).
+void Importer::explain(bool said, int32_t number, const char* column, std::string_view cell,
+                       std::string rule) {
+    if (said) diag::refusalDetail(err_, lines_->number(), cell, rule);
+    record(LineResult::refused, number, column, cell, std::move(rule));
+}
+
+void Importer::record(LineResult result, int32_t number, const char* column, std::string_view cell,
+                      std::string detail) {
+    report_.add({lines_->number(), number, result},
+                {column == nullptr ? "" : column, std::string(cell), std::move(detail)});
 }
 
 // A channel number is digits, with blanks around them and a plus sign
@@ -226,29 +307,52 @@ bool Importer::channelIndex(CsvField cell, uint32_t& ch, int32_t& shown) const {
 
 void Importer::refuseChannel(CsvField cell, int32_t shown) {
     ++report_.refused;
-    if (!refusals_.show()) return;
-    if (cell.length == 0) {
+    const bool say = refusals_.show();
+    if (!say) {
+    } else if (cell.length == 0) {
         diag::noChannelNumber(err_);
     } else if (shown == kShowCell) {
         diag::invalidChannelText(err_, cell.text);
     } else {
         diag::invalidChannel(err_, shown);
     }
-    explain(rawCell(0), ruleOf(radio_, table_[0], 0).text);
+    explain(say, kNoChannel, table_[0].name, rawCell(0), ruleOf(radio_, table_[0], 0).text);
 }
 
-void Importer::refuseControl() {
+// The line's channel, where its first cell names one, keeps its contents
+// as after any refusal: --erase-missing does not take it for one the CSV
+// leaves out.
+void Importer::refuseControl(char* cursor) {
     ++report_.refused;
-    if (!refusals_.show()) return;
     const std::string_view raw = lines_->raw();
     const std::size_t at = lines_->controlAt();
-    diag::controlCharacter(err_, lines_->number(), raw.substr(at, 1));
-    explain(rawCell(cellIndexAt(raw, at, separator_)), controlCharacterRule(separator_));
+    const bool say = refusals_.show();
+    if (say) diag::controlCharacter(err_, lines_->number(), raw.substr(at, 1));
+    const std::size_t index = cellIndexAt(raw, at, separator_);
+    uint32_t shown = 0;
+    int32_t number = kNoChannel;
+    const uint32_t first = radio_.firstChannelNumber();
+    if (readNumberUpTo(splitCsvField(cursor, separator_).text, INT32_MAX, shown) &&
+        shown >= first && shown - first < radio_.channelCount()) {
+        report_.named[shown - first] = true;
+        number = static_cast<int32_t>(shown);
+    }
+    explain(say, number, index < headerSize_ ? header_[index]->name : nullptr, rawCell(index),
+            controlCharacterRule(separator_));
 }
 
-// A row whose cells after the number are all empty erases its channel. A
-// cell of blanks is empty too, except in a text column, where blanks are a
-// text (a name of blanks).
+// A quoted cell with more than blanks after its closing quote: the text
+// would be cut there.
+[[gnu::noinline]] void Importer::refuseStray(int32_t number, std::size_t index) {
+    const char* column = header_[index]->name;
+    const bool say = refusals_.show();
+    if (say) diag::textAfterQuote(err_, lines_->number(), number, column);
+    explain(say, number, column, rawCell(index), diag::kQuoteRule);
+}
+
+// A row whose cells after the number are all empty erases its channel (see
+// eraseRow). A cell of blanks is empty too, except in a text column, where
+// blanks are a text (a name of blanks).
 bool Importer::rowErases(const char* rest) const {
     if (!onlySeparators(rest, separator_)) return false;
     std::size_t column = 1;
@@ -266,28 +370,26 @@ void Importer::applyLine(std::string& line, const CsvLines& lines) {
     lines_ = &lines;
     char* cursor = line.data();
     if (lines.controlAt() != std::string::npos) {
-        refuseControl();
+        refuseControl(cursor);
         return;
     }
     if (onlySeparators(cursor, separator_)) return;  // a blank line of a spreadsheet
-    const CsvField first = trimmed(splitCsvField(cursor, separator_));
+    FieldMatch match = FieldMatch::unknown;
+    const CsvField first = trimmed(splitCsvField(cursor, separator_, &match));
     uint32_t ch = 0;
     int32_t number = 0;
+    if (match == FieldMatch::stray) {
+        refuseStray(kNoChannel, 0);
+        ++report_.refused;
+        return;
+    }
     if (!channelIndex(first, ch, number)) {
         refuseChannel(first, number);
         return;
     }
-    if (report_.named[ch] && !repeated_[ch]) {
-        if (repeatNotes_.show()) diag::namedAgain(err_, number);  // once a channel is enough
-        repeated_[ch] = true;
-        ++repeatedCount_;
-    }
-    report_.named[ch] = true;
-    // A line of nothing but separators is how cloning software writes an
-    // unused channel: it erases the channel like a line with the number alone.
-    // A channel that is unused already keeps its bytes.
+    name(ch, number);
     if (rowErases(cursor)) {
-        if (used(ch)) radio_.parseChannel(ch, "");
+        eraseRow(ch, number);
         return;
     }
     const bool wasUsed = used(ch);
@@ -296,14 +398,77 @@ void Importer::applyLine(std::string& line, const CsvLines& lines) {
     // used one keeps every field that the line does not change.
     if (!wasUsed) radio_.parseChannel(ch, cursor);
     frequencyChanged_ = !wasUsed;
+    cuts_.clear();
+    ch_ = ch;
+    number_ = number;
     if (applyFields(ch, number, cursor) && unique(ch, number) &&
         (!frequencyChanged_ || receivable(ch, number))) {
-        radio_.closeJournal();
-        ++report_.loaded;
+        finishLine(ch, number);
     } else {
         radio_.rollbackJournal();
         ++report_.refused;
     }
+}
+
+void Importer::name(uint32_t ch, int32_t number) {
+    if (report_.named[ch] && !repeated_[ch]) {
+        if (repeatNotes_.show()) diag::namedAgain(err_, number);  // once a channel is enough
+        repeated_[ch] = true;
+        ++repeatedCount_;
+    }
+    report_.named[ch] = true;
+}
+
+// A line of nothing but separators is how cloning software writes an unused
+// channel, under its full header: it erases the channel like a line with the
+// number alone, and so does a number under a header of the channel column
+// alone (a list of channels to erase). Under a header of a few columns
+// without the frequency, the cells are the user's, left blank: such a row
+// changes nothing (a blank bank is no bank, not an erased channel). A
+// channel that is unused already keeps its bytes.
+void Importer::eraseRow(uint32_t ch, int32_t number) {
+    if (!frequencyInHeader_ && headerSize_ > 1) {
+        ++report_.loaded;
+        ++report_.blankRows;
+        applied(ch, number, false);
+        return;
+    }
+    radio_.openJournal();
+    if (used(ch)) radio_.parseChannel(ch, "");
+    const bool changed = radio_.journalChanged();
+    radio_.closeJournal();
+    applied(ch, number, changed);
+}
+
+// The line is applied: its cuts are said, and whether it changed a byte.
+void Importer::finishLine(uint32_t ch, int32_t number) {
+    for (const Cut& cut : cuts_) sayCut(ch, number, cut);
+    const bool changed = radio_.journalChanged();
+    radio_.closeJournal();
+    ++report_.loaded;
+    applied(ch, number, changed);
+}
+
+void Importer::applied(uint32_t ch, int32_t number, bool changed) {
+    if (changed) {
+        report_.changed[ch] = true;
+    } else {
+        ++report_.unchanged;
+    }
+    report_.add({lines_->number(), number, changed ? LineResult::changed : LineResult::unchanged});
+}
+
+void Importer::sayCut(uint32_t ch, int32_t number, const Cut& cut) {
+    const CsvColumn& column = *cut.column;
+    std::array<char, kFieldBuffer> text{};
+    (radio_.*(column.format))(ch, text);
+    char* cursor = text.data();
+    const std::string stored = splitCsvField(cursor).text;
+    if (cutNotes_.show())
+        diag::textCut(err_, lines_->number(), number, columnWords(column), cut.given, stored,
+                      widthOf(column));
+    record(LineResult::cut, number, column.name, rawCell(cellIndexOfColumn(&column)), stored);
+    ++(std::strcmp(column.name, "Name") == 0 ? report_.namesCut : report_.callSignsCut);
 }
 
 // The cell as the column reads it: blanks around a number or a name from a
@@ -356,16 +521,25 @@ bool Importer::applyFields(uint32_t ch, int32_t number, char* cursor) {
         formatCurrent(ch, column);
         FieldMatch match;
         const CsvField field = splitCsvField(cursor, separator_, current_.data(), match);
-        if (match == FieldMatch::same) continue;
+        const auto index = [&] { return static_cast<std::size_t>(header - header_.data()); };
+        if (match <= FieldMatch::same) {
+            if (match == FieldMatch::same) continue;
+            refuseStray(number, index());
+            return false;
+        }
         const char* cell = newCell(column, field, match == differs, cursor);
         if (cell == nullptr) continue;
         if (!(radio_.*(column.parse))(ch, cell)) {
-            refuseField(ch, number, static_cast<std::size_t>(header - header_.data()), cell);
+            refuseField(ch, number, index(), cell);
             return false;
         }
         frequencyChanged |= &column == frequencyColumn;
     }
     frequencyChanged_ |= frequencyChanged;
+    if (cutRefused_) {
+        cutRefused_ = false;
+        return false;
+    }
     return true;
 }
 
@@ -380,12 +554,15 @@ const char* Importer::newCell(const CsvColumn& column, CsvField field, bool diff
         // byte, or its opening quote.)
         if (field.text[-1] != '"') field.length = unescapeText(field.text, field.length);
         if (field.length == 0 && field.text == cursor) return nullptr;  // missing from a short row
-        if (differsAtOnce(field)) return field.text;
-        return readsBackCurrent(column, field) ? nullptr : field.text;
+        if (!differsAtOnce(field) && readsBackCurrent(column, field)) return nullptr;
+        if (field.length > widthOf(column)) noteCut(column, field);
+        return field.text;
     }
     const CsvField cell = cellOf(field, column);
-    if (cell.length == 0)
-        return column.empty != EmptyCell::notGiven && cell.text != cursor ? cell.text : nullptr;
+    if (cell.length == 0) {
+        if (!namesNone(column, field, cursor)) return nullptr;
+        return readsBackCurrent(column, cell) ? nullptr : cell.text;  // none already: kept
+    }
     // A mismatch the split found holds for the texts as read too, unless
     // blanks or quotes make them differ in form only (no format writes '!').
     const char written = current_[0];
@@ -395,11 +572,32 @@ const char* Importer::newCell(const CsvColumn& column, CsvField field, bool diff
     return cell.text;
 }
 
-void Importer::refuseField(uint32_t ch, int32_t number, std::size_t index, const char* cell) {
+// A text longer than its field (blanks beyond it are its padding) is
+// stored cut and said once the line is applied; with --strict it refuses
+// the line once its other cells are read.
+[[gnu::noinline]] void Importer::noteCut(const CsvColumn& column, CsvField cell) {
+    if (lengthWithoutEndBlanks(cell) <= widthOf(column)) return;
+    const std::string given(cell.text, cell.length);
+    if (!options_.strict) {
+        cuts_.push_back({&column, given});
+        return;
+    }
+    if (cutRefused_) return;  // one refusal a line
+    cutRefused_ = true;
+    const bool say = refusals_.show();
+    if (say)
+        diag::textTooLong(err_, lines_->number(), number_, columnWords(column), given,
+                          widthOf(column));
+    explain(say, number_, column.name, rawCell(cellIndexOfColumn(&column)),
+            ruleOf(radio_, column, ch_).text);
+}
+
+[[gnu::noinline]] void Importer::refuseField(uint32_t ch, int32_t number, std::size_t index,
+                                             const char* cell) {
     const CsvColumn& column = *header_[index];
-    if (!refusals_.show()) return;
-    diag::invalidField(err_, number, column.name, cell);
-    explain(rawCell(index), ruleOf(radio_, column, ch).text);
+    const bool say = refusals_.show();
+    if (say) diag::invalidField(err_, number, column.name, cell);
+    explain(say, number, column.name, rawCell(index), ruleOf(radio_, column, ch).text);
 }
 
 // A value the radio keeps unique (an IC-R6 bank position) that the line
@@ -407,9 +605,10 @@ void Importer::refuseField(uint32_t ch, int32_t number, std::size_t index, const
 bool Importer::unique(uint32_t ch, int32_t number) {
     const auto held = radio_.heldElsewhere(ch);
     if (!held) return true;
-    if (!refusals_.show()) return false;
-    diag::heldElsewhere(err_, number, held->what,
-                        static_cast<int32_t>(held->holder + radio_.firstChannelNumber()));
+    const auto holder = static_cast<int32_t>(held->holder + radio_.firstChannelNumber());
+    if (refusals_.show()) diag::heldElsewhere(err_, number, held->what, holder);
+    record(LineResult::refused, number, nullptr, {},
+           held->what + " is held by channel " + std::to_string(holder));
     return false;
 }
 
@@ -422,12 +621,18 @@ bool Importer::receivable(uint32_t ch, int32_t number) {
     std::array<char, 32> text{};
     writeDecimalFraction(text, hertz, 6);
     const std::string ranges = frequencyRangesText(radio_.receiveRanges(ch));
+    const std::string outside =
+        std::string(text.data()) + " MHz is outside the radio's receive ranges (" + ranges + ")";
+    const std::size_t index = cellIndexOfColumn(frequencyColumn_);
+    const std::string_view cell = index < headerSize_ ? rawCell(index) : std::string_view();
     if (options_.strict) {
         if (refusals_.show()) diag::outsideReceiveRangesRefused(err_, number, text.data(), ranges);
+        record(LineResult::refused, number, frequencyColumn_->name, cell, outside);
         return false;
     }
     if (rangeNotes_.show())
         diag::outsideReceiveRanges(err_, lines_->number(), number, text.data(), ranges);
+    record(LineResult::warned, number, frequencyColumn_->name, cell, outside);
     ++report_.outOfRange;
     return true;
 }
@@ -436,13 +641,24 @@ void Importer::endRepeats() const {
     refusals_.end("refused lines");
     rangeNotes_.end("frequencies outside the receive ranges");
     repeatNotes_.end("channels on more than one line");
+    cutNotes_.end("texts cut to the radio's length");
 }
 
+std::size_t Importer::cellIndexOfColumn(const CsvColumn* column) const {
+    std::size_t index = 0;
+    while (index < headerSize_ && header_[index] != column) ++index;
+    return index;
+}
+
+// Erased channels are outcomes too, of no line.
 void Importer::eraseMissing() {
     int erased = 0;
+    const auto first = static_cast<int32_t>(radio_.firstChannelNumber());
     for (uint32_t ch = 0; ch < radio_.channelCount(); ++ch) {
         if (report_.named[ch] || !used(ch)) continue;
         radio_.parseChannel(ch, "");
+        report_.changed[ch] = true;
+        report_.add({0, static_cast<int32_t>(ch) + first, LineResult::changed});
         ++erased;
     }
     if (erased > 0) diag::channelsErased(err_, erased);
@@ -478,12 +694,16 @@ bool readCsvHeader(CsvLines& lines, std::string& line, std::ostream& err) {
     return true;
 }
 
+// A value without a name is said for the first channel of its column, then
+// counted: an image that holds one in every channel is not buried in lines.
 void Radio::exportCsv(std::ostream& out, std::ostream& err) {
     const CsvColumn* table = columnTable();
+    std::vector<diag::Repeats> unnamed;
     std::string row;
     for (const CsvColumn* column = table; column->name != nullptr; ++column) {
         if (column != table) row += ',';
         row += column->name;
+        unnamed.emplace_back(err, 1);
     }
     row += '\n';
     out << row;
@@ -497,7 +717,7 @@ void Radio::exportCsv(std::ostream& out, std::ostream& err) {
         for (const CsvColumn* column = table + 1; column->name != nullptr; ++column) {
             text[0] = '\0';
             const bool known = (this->*(column->format))(ch, text);
-            if (!known)
+            if (!known && unnamed[static_cast<std::size_t>(column - table)].show())
                 diag::unknownFieldValue(err, static_cast<int32_t>(number), column->name,
                                         text.data());
             row += ',';
@@ -507,6 +727,11 @@ void Radio::exportCsv(std::ostream& out, std::ostream& err) {
         out << row;
     }
     out.flush();
+    std::vector<diag::ColumnCount> counts;
+    for (std::size_t i = 0; i < unnamed.size(); ++i) {
+        if (unnamed[i].count() > 0) counts.push_back({table[i].name, unnamed[i].count()});
+    }
+    diag::unnamedValues(err, counts);
 }
 
 bool Radio::importCsv(std::istream& in, std::ostream& err) {
@@ -538,6 +763,9 @@ bool importChannelCsv(Radio& radio, std::string& line, CsvLines& lines, std::ost
             return false;
         }
         diag::linesLoaded(err, report.loaded);
+        diag::textsCut(err, report);
+        if (report.blankRows > 0)
+            diag::blankRowsKept(err, report.blankRows, importer.frequencyName());
         if (importer.repeated() > 0) diag::channelsOnMoreLines(err, importer.repeated());
         if (report.outOfRange > 0) diag::channelsOutsideRanges(err, report.outOfRange);
     }

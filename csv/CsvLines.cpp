@@ -293,11 +293,16 @@ void CsvLines::reportFault(std::ostream& err) const {
     if (fault_ == Fault::binaryData) diag::csvBinaryData(err, number_ - kBinaryLines + 1, number_);
 }
 
+const char* documentKind(std::string_view start) {
+    if (start.starts_with("PK\x03\x04")) return "an .xlsx or .ods spreadsheet (a zip archive)";
+    if (start.starts_with("\xD0\xCF\x11\xE0")) return "an Excel .xls workbook";
+    if (start.starts_with("%PDF")) return "a PDF document";
+    if (start.starts_with("{\\rtf")) return "a rich text document";
+    return nullptr;
+}
+
 const char* notCsvKind(std::string_view header) {
-    if (header.starts_with("PK\x03\x04")) return "an .xlsx or .ods spreadsheet (a zip archive)";
-    if (header.starts_with("\xD0\xCF\x11\xE0")) return "an Excel .xls workbook";
-    if (header.starts_with("%PDF")) return "a PDF document";
-    if (header.starts_with("{\\rtf")) return "a rich text document";
+    if (const char* kind = documentKind(header)) return kind;
     const bool modelCode =
         header.size() == 8 &&
         std::all_of(header.begin(), header.end(), [](char c) { return c >= '0' && c <= '9'; });

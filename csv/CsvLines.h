@@ -90,5 +90,8 @@ const char* controlCharacterRule(char separator);
 // What a text that should have been a CSV header looks like instead (null
 // when it may be CSV): "an .xlsx or .ods spreadsheet (a zip archive)".
 const char* notCsvKind(std::string_view header);
+// The kind of document (a spreadsheet, a PDF) a file beginning with `start`
+// is, by its signature; null for any other.
+const char* documentKind(std::string_view start);
 
 }  // namespace chanmill

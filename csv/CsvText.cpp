@@ -105,6 +105,8 @@ int escapedByte(const char* from) {
     return high << 4 | low;
 }
 
+bool isLineEnd(char c) { return c == '\0' || c == '\r' || c == '\n'; }
+
 bool endsField(char c, char separator) {
     return c == separator || c == '\0' || c == '\r' || c == '\n';
 }
@@ -126,13 +128,14 @@ char* unquoteInPlace(char* from, char*& to) {
         if (c == '\0') break;
         ++from;
         if (c == '\\') {
-            if (*from == '\0') break;
+            if (isLineEnd(*from)) continue;  // dropped; the line end ends the text
             if (const int byte = escapedByte(from); byte >= 0) {
                 *to++ = static_cast<char>(byte);
                 from += 3;
                 continue;
             }
-            *to++ = *from++;
+            // \" and \\ stand for the character; any other backslash for itself.
+            *to++ = *from == '"' || *from == '\\' ? *from++ : c;
         } else if (c == '"' && *from == '"') {
             *to++ = *from++;  // spreadsheets write a quote inside quotes twice
         } else {
@@ -153,16 +156,30 @@ char* fieldEnd(char* scan, char separator) {
     return scan;
 }
 
+// The first character at or after `p` that is no blank (a tab is one where
+// it does not separate the cells).
+char* skipBlanks(char* p, char separator) {
+    while (*p == ' ' || (*p == '\t' && separator != '\t')) ++p;
+    return p;
+}
+
 }  // namespace
 
-CsvField splitCsvField(char*& cursor, char separator) {
+CsvField splitCsvField(char*& cursor, char separator, FieldMatch* match) {
     if (*cursor == '\0') return {cursor, 0};
     char* text = cursor;
     char* textEnd = nullptr;
     char* scan = cursor;
-    if (*cursor == '"') {
-        text = cursor + 1;
+    if (*cursor == ' ') scan = skipBlanks(cursor, separator);
+    if (*scan != '"') {
+        scan = cursor;
+    } else {
+        text = scan + 1;
         scan = unquoteInPlace(text, textEnd);
+        if (!endsField(*scan, separator)) {
+            scan = skipBlanks(scan, separator);
+            if (match != nullptr && !endsField(*scan, separator)) *match = FieldMatch::stray;
+        }
     }
     scan = fieldEnd(scan, separator);
     if (textEnd == nullptr) textEnd = scan;
@@ -180,7 +197,10 @@ CsvField splitCsvField(char*& cursor, char separator) {
 CsvField splitCsvField(char*& cursor, char separator, const char* written, FieldMatch& match) {
     match = FieldMatch::unknown;
     const StopTable* fieldStops = stopTableOf(separator);
-    if (fieldStops == nullptr || *cursor == '"') return splitCsvField(cursor, separator);
+    // A quoted field, or one that may be after its blanks, is read first
+    // (one test finds ' ', '!' and '"'; a field of '!' is read alike).
+    if (fieldStops == nullptr || static_cast<unsigned char>(*cursor - ' ') <= '"' - ' ')
+        return splitCsvField(cursor, separator, &match);
     char* scan = cursor;
     const StopTable& eitherStops = separator == ','   ? kCommaStops
                                    : separator == ';' ? kSemicolonOrCommaStops
@@ -230,16 +250,21 @@ bool quotedReadsAs(const char* from, const char* cell, const char* cellEnd) {
         }
         const char c = *from++;
         if (c == '\\') {
+            if (isLineEnd(*from)) continue;
             if (const int byte = escapedByte(from); byte >= 0) {
                 if (cell == cellEnd || static_cast<unsigned char>(*cell) != byte) return false;
                 ++cell;
                 from += 3;
                 continue;
             }
+            const bool escapes = *from == '"' || *from == '\\';
+            if (cell == cellEnd || *cell != (escapes ? *from : c)) return false;
+            ++cell;
+            if (escapes) ++from;
+            continue;
         }
-        const bool escaped = (c == '\\' && *from != '\0') || (c == '"' && *from == '"');
-        if (!escaped) break;
-        if (cell == cellEnd || *cell != *from) return false;
+        if (c != '"' || *from != '"') break;
+        if (cell == cellEnd || *cell != '"') return false;
         ++cell;
         ++from;
     }
@@ -390,7 +415,8 @@ bool quoteCsv(char* out, const unsigned char* bytes, std::size_t maxLength) {
             *out++ = kDigits[c & 0x0F];
             continue;
         }
-        if (c == '"' || c == '\\') *out++ = '\\';
+        // A quote is doubled, as every spreadsheet writes and reads it.
+        if (c == '"' || c == '\\') *out++ = static_cast<char>(c == '"' ? '"' : '\\');
         *out++ = static_cast<char>(c);
     }
     *out++ = '"';

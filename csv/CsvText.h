@@ -17,10 +17,18 @@ struct CsvField {
 // Splits the next field off the zero-terminated line at `cursor`, in place;
 // returns the field's zero-terminated text and advances the cursor. Fields end
 // at `separator` (a comma, or the semicolon or tab a spreadsheet chose) or at
-// the line end; inside quotes, a backslash or a doubled quote escapes a quote.
-// In either, \xHH is the byte HH (the export's form of a byte a text cannot
-// show); outside quotes, \\ is a backslash.
-CsvField splitCsvField(char*& cursor, char separator = ',');
+// the line end. A field whose first character after any blanks is a quote is
+// quoted: blanks around the quotes are no part of it. Inside quotes, `""` and
+// \" are a quote, \\ a backslash, and a backslash at the line end is dropped;
+// any other backslash is itself. In either form, \xHH is the byte HH (the
+// export's form of a byte a text cannot show); outside quotes, \\ is a
+// backslash.
+// `match`, when given, becomes FieldMatch::stray for a quoted field that has
+// more than blanks between its closing quote and the separator (`"AB"CD`):
+// what follows the quote is no part of the text, so the field cannot be
+// taken as written. (It is left as it is otherwise.)
+enum class FieldMatch : uint8_t;
+CsvField splitCsvField(char*& cursor, char separator = ',', FieldMatch* match = nullptr);
 // Reads the escapes of a text cell that a spreadsheet saved without its
 // quotes, in place: \\xHH is the byte HH (01 to FF), \\\\ a backslash; any
 // other backslash stays. Returns the new length.
@@ -29,6 +37,8 @@ std::size_t unescapeText(char* text, std::size_t length);
 // How a field compares with `written` (the text a format operation wrote, a
 // text without comma or line end), as far as splitting it could tell.
 enum class FieldMatch : uint8_t {
+    stray,    // quoted, with text after its closing quote (so at most `same`
+              // tells both apart from every other field)
     same,     // an unquoted field that is, byte for byte, the whole written text:
               // it reads as `written` reads, under any column's rules
     differs,  // an unquoted field that is not
@@ -65,7 +75,7 @@ int lookupAscendingCode(uint32_t number, std::span<const uint16_t> codes);
 int lookupAscendingNearest(double value, std::span<const double> values, double tolerance);
 
 // Writes the bytes (at most maxLength, stopping at a zero byte) in double
-// quotes, a backslash before each quote or backslash, and a byte that is no
+// quotes, each quote doubled, a backslash before each backslash, and a byte that is no
 // printable ASCII character as the escape \xHH (so the text stays UTF-8
 // whatever the image holds, and reads back as the same bytes), then a zero
 // byte. `out` needs 4 * maxLength + 3 bytes.

@@ -76,9 +76,11 @@ class GenericImporter {
           unreadColumns_(err),
           refusals_(err),
           rangeNotes_(err),
-          repeatNotes_(err) {
+          repeatNotes_(err),
+          cutNotes_(err) {
         places_.fill(generic::kNotRead);
         report_.named.assign(radio.channelCount(), false);
+        report_.changed.assign(radio.channelCount(), false);
         repeated_.assign(radio.channelCount(), false);
         stored_.assign(radio.channelCount(), false);
     }
@@ -96,6 +98,15 @@ class GenericImporter {
         uint32_t ch;
     };
     void refuse(const Refusal& where, const Problem& p);
+    void refuseControl(const FileRow& row);
+    void record(uint32_t line, int32_t channel, LineResult result, std::string column,
+                std::string_view cell, std::string text);
+    int32_t numberOf(uint32_t ch) const {
+        return static_cast<int32_t>(ch + radio_.firstChannelNumber());
+    }
+    std::string_view rawCell(const FileRow& row, generic::Column column) const;
+    bool keepsCutName(const Refusal& where, const Channel& channel);
+    void sayCutName(const Refusal& where, const Channel& channel);
     bool channelOf(const FileRow& row, const std::vector<std::string>& cells, uint32_t& ch);
     void noteRepeat(uint32_t ch);
     bool receivable(const Refusal& where, bool wasUsed, uint32_t before);
@@ -116,6 +127,7 @@ class GenericImporter {
     diag::Repeats refusals_;
     diag::Repeats rangeNotes_;
     diag::Repeats repeatNotes_;
+    diag::Repeats cutNotes_;
 };
 
 bool GenericImporter::readHeader(const std::string& line) {
@@ -139,22 +151,37 @@ bool GenericImporter::readHeader(const std::string& line) {
     return true;
 }
 
+void GenericImporter::record(uint32_t line, int32_t channel, LineResult result, std::string column,
+                             std::string_view cell, std::string text) {
+    report_.add({line, channel, result}, {std::move(column), std::string(cell), std::move(text)});
+}
+
+// The cell of `column` as the row holds it.
+std::string_view GenericImporter::rawCell(const FileRow& row, generic::Column column) const {
+    const auto raw = generic::rawCells(row.text);
+    const int at = places_[column];
+    return at >= 0 && static_cast<std::size_t>(at) < raw.size() ? raw[static_cast<std::size_t>(at)]
+                                                                : std::string_view();
+}
+
 void GenericImporter::refuse(const Refusal& where, const Problem& p) {
     ++report_.refused;
-    if (!refusals_.show()) return;
     const uint32_t line = where.row.line;
-    diag::genericRowRefused(err_, line, where.location, p.column, p.value, p.reason);
     const int column = generic::columnNamed(p.column);
-    const auto raw = generic::rawCells(where.row.text);
-    const int at = column >= 0 ? places_[static_cast<std::size_t>(column)] : generic::kNotRead;
-    const std::string_view cell = at >= 0 && static_cast<std::size_t>(at) < raw.size()
-                                      ? raw[static_cast<std::size_t>(at)]
-                                      : std::string_view();
-    diag::refusalDetail(err_, line, cell, generic::ruleOf(radio_, where.ch, p.column));
-    // A cell missing or left over shifts the cells after it: that, not the
-    // cell refused, is what to mend.
-    if (where.cells.size() != headerCells_)
-        diag::genericRaggedRow(err_, line, where.cells.size(), headerCells_);
+    const std::string_view cell =
+        column >= 0 ? rawCell(where.row, static_cast<generic::Column>(column)) : std::string_view();
+    std::string rule = generic::ruleOf(radio_, where.ch, p.column);
+    const bool located = p.column != "Location";
+    const int32_t channel = located ? numberOf(where.ch) : kNoChannel;
+    if (refusals_.show()) {
+        diag::genericRowRefused(err_, line, where.location, p.column, p.value, p.reason);
+        diag::refusalDetail(err_, line, cell, rule);
+        // A cell missing or left over shifts the cells after it: that, not
+        // the cell refused, is what to mend.
+        if (where.cells.size() != headerCells_)
+            diag::genericRaggedRow(err_, line, where.cells.size(), headerCells_);
+    }
+    record(line, channel, LineResult::refused, p.column, cell, std::move(rule));
 }
 
 // The channel the row's Location names, or false after refusing the row.
@@ -191,10 +218,7 @@ void GenericImporter::noteRepeat(uint32_t ch) {
 
 void GenericImporter::apply(const FileRow& row) {
     if (row.control) {
-        ++report_.refused;
-        if (!refusals_.show()) return;
-        diag::controlCharacter(err_, row.control->line, row.control->character);
-        diag::refusalDetail(err_, row.control->line, row.control->cell, controlCharacterRule(','));
+        refuseControl(row);
         return;
     }
     const std::vector<std::string> cells = generic::splitFields(row.text);
@@ -219,16 +243,77 @@ void GenericImporter::apply(const FileRow& row) {
         refuse(where, problem);
         return;
     }
-    if (!receivable(where, wasUsed, before)) {
+    if (!keepsCutName(where, channel) || !receivable(where, wasUsed, before)) {
         radio_.rollbackJournal();
         ++report_.refused;
         return;
     }
+    const bool cut = generic::nameCut(radio_, ch, channel);
+    if (cut) sayCutName(where, channel);
+    const bool changed = radio_.journalChanged();
     radio_.closeJournal();
     changes_.merge(changes);
     ++report_.loaded;
+    if (changed) {
+        report_.changed[ch] = true;
+    } else {
+        ++report_.unchanged;
+    }
+    report_.add({row.line, numberOf(ch), changed ? LineResult::changed : LineResult::unchanged});
     if (!stored_[ch]) ++storedCount_;
     stored_[ch] = true;
+}
+
+// The row's channel, where its Location names one, keeps its contents as
+// after any refusal: --erase-missing does not take it for one the file
+// leaves out.
+void GenericImporter::refuseControl(const FileRow& row) {
+    if (refusals_.show()) {
+        diag::controlCharacter(err_, row.control->line, row.control->character);
+        diag::refusalDetail(err_, row.control->line, row.control->cell, controlCharacterRule(','));
+    }
+    const std::vector<std::string> cells = generic::splitFields(row.text);
+    const std::string& location = generic::RowReader(places_, cells).cell(generic::kLocation);
+    const uint32_t first = radio_.firstChannelNumber();
+    int32_t channel = kNoChannel;
+    if (generic::allDigits(location) && location.size() <= 9) {
+        const auto shown = static_cast<uint32_t>(std::stoul(location));
+        if (shown >= first && shown - first < radio_.channelCount()) {
+            report_.named[shown - first] = true;
+            channel = static_cast<int32_t>(shown);
+        }
+    }
+    record(row.control->line, channel, LineResult::refused, "", row.control->cell,
+           controlCharacterRule(','));
+    ++report_.refused;
+}
+
+// A name longer than the radio's is stored cut and said, as the radio CSV
+// says it; with --strict it refuses the row.
+bool GenericImporter::keepsCutName(const Refusal& where, const Channel& channel) {
+    if (!options_.strict || !generic::nameCut(radio_, where.ch, channel)) return true;
+    ColumnRule rule;
+    radio_.describeName(where.ch, rule);
+    const std::string_view cell = rawCell(where.row, generic::kName);
+    if (refusals_.show()) {
+        diag::textTooLong(err_, where.row.line, numberOf(where.ch), "name", channel.name,
+                          rule.maxLength);
+        diag::refusalDetail(err_, where.row.line, cell, rule.text);
+    }
+    record(where.row.line, numberOf(where.ch), LineResult::refused, "Name", cell, rule.text);
+    return false;
+}
+
+void GenericImporter::sayCutName(const Refusal& where, const Channel& channel) {
+    ColumnRule rule;
+    radio_.describeName(where.ch, rule);
+    const std::string stored = generic::exportedName(radio_, where.ch);
+    if (cutNotes_.show())
+        diag::textCut(err_, where.row.line, numberOf(where.ch), "name", channel.name, stored,
+                      rule.maxLength);
+    record(where.row.line, numberOf(where.ch), LineResult::cut, "Name",
+           rawCell(where.row, generic::kName), stored);
+    ++report_.namesCut;
 }
 
 // The radio CSV's rule: a frequency the row set outside the receive ranges
@@ -239,17 +324,21 @@ bool GenericImporter::receivable(const Refusal& where, bool wasUsed, uint32_t be
     const std::string ranges = frequencyRangesText(radio_.receiveRanges(where.ch));
     const std::string megahertz = generic::hertzText(hertz);
     const auto channel = static_cast<int32_t>(where.ch + radio_.firstChannelNumber());
+    const std::string_view cell = rawCell(where.row, generic::kFrequency);
+    const std::string outside =
+        megahertz + " MHz is outside the radio's receive ranges (" + ranges + ")";
     if (options_.strict) {
-        if (!refusals_.show()) return false;
-        diag::outsideReceiveRangesRefused(err_, channel, megahertz, ranges);
-        const auto raw = generic::rawCells(where.row.text);
-        const auto at = static_cast<std::size_t>(places_[generic::kFrequency]);
-        diag::refusalDetail(err_, where.row.line, at < raw.size() ? raw[at] : std::string_view(),
-                            generic::ruleOf(radio_, where.ch, "Frequency"));
+        std::string rule = generic::ruleOf(radio_, where.ch, "Frequency");
+        if (refusals_.show()) {
+            diag::outsideReceiveRangesRefused(err_, channel, megahertz, ranges);
+            diag::refusalDetail(err_, where.row.line, cell, rule);
+        }
+        record(where.row.line, channel, LineResult::refused, "Frequency", cell, std::move(rule));
         return false;
     }
     if (rangeNotes_.show())
         diag::outsideReceiveRanges(err_, where.row.line, channel, megahertz, ranges);
+    record(where.row.line, channel, LineResult::warned, "Frequency", cell, outside);
     ++report_.outOfRange;
     return true;
 }
@@ -258,11 +347,13 @@ void GenericImporter::summarise() const {
     refusals_.end("refused rows");
     rangeNotes_.end("frequencies outside the receive ranges");
     repeatNotes_.end("channels on more than one row");
+    cutNotes_.end("names cut to the radio's length");
     for (std::size_t i = 0; i < changes_.counts.size(); ++i) {
         if (changes_.counts[i] != 0)
             diag::genericSummary(err_, generic::kChangeTexts[i], changes_.counts[i]);
     }
     diag::genericChannelsStored(err_, storedCount_, report_.refused);
+    diag::textsCut(err_, report_);
     if (repeatedCount_ > 0) diag::channelsOnMoreLines(err_, repeatedCount_);
     if (report_.outOfRange > 0) diag::channelsOutsideRanges(err_, report_.outOfRange);
     // Nothing is guessed or shifted: a list that starts one higher only gets a word.
@@ -323,16 +414,17 @@ bool importGenericCsv(Radio& radio, const std::string& line, CsvLines& lines, st
     return true;
 }
 
-void exportGenericCsv(Radio& radio, std::ostream& out, std::ostream& err) {
+int exportGenericCsv(Radio& radio, std::ostream& out, std::ostream& err) {
     out << generic::headerLine();
     const generic::Mapping* map = radio.genericMapping();
     if (map == nullptr) {
         diag::genericModelUnknown(err);
-        return;
+        return 0;
     }
+    int left = 0;
+    diag::Repeats notExported(err);
     generic::Losses losses;
     losses.declared.assign(map->leftOut.size(), 0);
-    diag::Repeats notExported(err);
     for (uint32_t ch = 0; ch < radio.channelCount(); ++ch) {
         if (!radio.isChannelUsed(ch)) continue;
         const uint32_t number = ch + radio.firstChannelNumber();
@@ -343,6 +435,7 @@ void exportGenericCsv(Radio& radio, std::ostream& out, std::ostream& err) {
             if (notExported.show())
                 diag::genericNotExported(err, number, problem.column, problem.value,
                                          problem.reason);
+            ++left;
             continue;
         }
         losses.kinds.merge(own.kinds);
@@ -359,6 +452,8 @@ void exportGenericCsv(Radio& radio, std::ostream& out, std::ostream& err) {
         if (losses.declared[i] != 0)
             diag::genericSummary(err, map->leftOut[i].text, losses.declared[i]);
     }
+    if (left > 0) diag::channelsNotExported(err, left);
+    return left;
 }
 
 }  // namespace chanmill

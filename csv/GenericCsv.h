@@ -21,7 +21,8 @@ bool isGenericHeader(const std::string& line);
 bool importGenericCsv(Radio& radio, const std::string& line, CsvLines& lines, std::ostream& err,
                       const ImportOptions& options, ImportReport& report);
 
-// Writes every used channel in the generic layout, CR LF line ends.
-void exportGenericCsv(Radio& radio, std::ostream& out, std::ostream& err);
+// Writes every used channel in the generic layout, CR LF line ends; returns
+// the number of used channels it could not write (each reported).
+int exportGenericCsv(Radio& radio, std::ostream& out, std::ostream& err);
 
 }  // namespace chanmill

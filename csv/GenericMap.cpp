@@ -20,7 +20,7 @@ const char* const kCrossNames[8] = {"Tone->Tone", "Tone->DTCS", "DTCS->Tone", "D
                                     "DTCS->",     "->DTCS",     "->Tone",     "Tone->"};
 
 const char* const kChangeTexts[] = {
-    "Names cut or changed to fit the radio",
+    "Names changed to fit the radio (upper-cased)",
     "Duplex 'split' stored as an offset",
     "Duplex '+'/'-' stored as a split transmit frequency",
     "Cross 'Tone->Tone' with equal tones stored as TSQL",
@@ -288,7 +288,7 @@ std::string unquoted(const char* formatted) {
     const char* p = formatted;
     if (*p == '"') ++p;
     for (; *p != '\0'; ++p) {
-        if (*p == '\\' && (p[1] == '"' || p[1] == '\\')) {
+        if ((*p == '\\' && (p[1] == '"' || p[1] == '\\')) || (*p == '"' && p[1] == '"')) {
             text += *++p;
         } else if (*p == '"' && p[1] == '\0') {
             break;

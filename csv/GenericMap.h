@@ -154,6 +154,9 @@ std::string trimmedRight(std::string text);
 // The name as the export writes it, through the model's format (the ID-800H
 // has no byte form), without its trailing blanks.
 std::string exportedName(Radio& radio, uint32_t ch);
+// True when the row's name, without its trailing blanks, is longer than the
+// radio's names: it is stored cut.
+bool nameCut(Radio& radio, uint32_t ch, const Channel& row);
 int indexOf(Names names, const char* name);
 uint32_t tenths(double hertz);
 uint32_t hundredths(double kilohertz);

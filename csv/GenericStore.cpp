@@ -297,7 +297,9 @@ bool storeName(Radio& radio, uint32_t ch, const Channel& row, Problem& p, Tally<
     const std::string name = held.last < 'a' ? upperCase(row.name) : row.name;
     if (!radio.parseName(ch, name.c_str()))
         return fail(p, "Name", row.name, "the radio cannot show these characters in a name");
-    if (exportedName(radio, ch) != row.name) changes.add(Change::nameCut);
+    // A name cut to the radio's length is said by the import, row by row.
+    if (exportedName(radio, ch) != row.name && !nameCut(radio, ch, row))
+        changes.add(Change::nameCut);
     return true;
 }
 
@@ -430,6 +432,13 @@ bool storeChannel(Radio& radio, uint32_t ch, const Channel& given, Problem& p,
     storeSkip(dstar, *map, ch, row, changes);
     if (!row.comment.empty()) changes.add(Change::commentDropped);
     return verify(radio, *map, ch, row, p);
+}
+
+bool nameCut(Radio& radio, uint32_t ch, const Channel& row) {
+    if (row.keepName) return false;
+    ColumnRule rule;
+    radio.describeName(ch, rule);
+    return trimmedRight(row.name).size() > rule.maxLength;
 }
 
 }  // namespace chanmill::generic

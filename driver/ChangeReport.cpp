@@ -66,13 +66,17 @@ void reportChanges(std::ostream& out, const std::string& before, const std::stri
         } else if (wasUsed && !isUsed) {
             out << "Channel " << number << ": erased\n";
             ++erased;
-        } else if (wasUsed && was->second != is->second) {
+        } else if (wasUsed && (report.changed[ch] || was->second != is->second)) {
+            // The bytes decide: a change whose texts read alike is listed too.
             out << "Channel " << number << ": changed\n";
             const Cells a = cellsOf(was->second), b = cellsOf(is->second);
+            bool shown = false;
             for (std::size_t i = 1; i < columns.size() && i < a.size() && i < b.size(); ++i) {
-                if (a[i] != b[i])
-                    out << "  " << columns[i] << ": " << a[i] << " -> " << b[i] << "\n";
+                if (a[i] == b[i]) continue;
+                out << "  " << columns[i] << ": " << a[i] << " -> " << b[i] << "\n";
+                shown = true;
             }
+            if (!shown) out << "  (bytes that no column shows)\n";
             ++changed;
         } else if (report.named[ch] && wasUsed) {
             ++unchanged;

@@ -1,6 +1,8 @@
 #pragma once
-// What an import changes, channel by channel, for --dry-run: the exports
-// before and after it, compared cell by cell.
+// What an import changes, channel by channel, for --dry-run: which channels
+// changed comes from the import's report of the image's bytes (a change no
+// column's text shows is listed too); the exports before and after it show
+// the changed columns.
 
 #include <iosfwd>
 #include <string>

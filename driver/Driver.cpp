@@ -95,6 +95,67 @@ ImageForm imageFormOf(std::string_view name) {
 
 namespace {
 
+// Printable text in UTF-8, lines and tabs, as far as `start` goes (it may
+// end inside a character).
+bool isText(std::string_view start) {
+    for (std::size_t i = 0; i < start.size();) {
+        const auto c = static_cast<unsigned char>(start[i]);
+        if (c < 0x80) {
+            if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F) return false;
+            ++i;
+            continue;
+        }
+        const std::size_t more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+        if (c < 0xC2 || c >= 0xF5) return false;
+        for (std::size_t k = 1; k <= more && i + k < start.size(); ++k) {
+            if ((static_cast<unsigned char>(start[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += more + 1;
+    }
+    return !start.empty();
+}
+
+// What a file that is no image chanmill reads looks like, from its first
+// bytes: a CSV table, a text, a document; null for anything else.
+const char* textKindOf(std::string_view start) {
+    if (const char* kind = documentKind(start)) return kind;
+    if (!isText(start)) return nullptr;
+    const std::string_view first = start.substr(0, start.find_first_of("\r\n"));
+    const bool modelCode = first.size() == 8 && std::all_of(first.begin(), first.end(), [](char c) {
+                               return c >= '0' && c <= '9';
+                           });
+    if (modelCode) return nullptr;  // a hex clone file: the loader said what is wrong with it
+    return first.find_first_of(",;\t") != std::string_view::npos ? diag::kCsvTable : "a text file";
+}
+
+// The first bytes of the file `name`; false when it does not open.
+bool startOf(const std::string& name, std::string& start) {
+    platform::InputFile file;
+    if (file.open(name) != platform::OpenFailure::none) return false;
+    start.assign(4096, '\0');
+    file.read(start.data(), static_cast<std::streamsize>(start.size()));
+    start.resize(static_cast<std::size_t>(file.gcount()));
+    return true;
+}
+
+bool loadsAs(const std::string& name, ImageForm form) {
+    platform::InputFile file;
+    std::ostringstream ignored;
+    return file.open(name) == platform::OpenFailure::none && loadImage(file, form, ignored);
+}
+
+// What the file the new image would replace looks like, when it is no image
+// chanmill reads (in either form): the new image is not written over it.
+// Null when there is nothing to lose (no file, an empty one) or the save
+// says why it cannot replace it (a device, a folder).
+const char* replacedKind(const std::string& target) {
+    std::string start;
+    if (!startOf(target, start) || start.empty()) return nullptr;
+    if (loadsAs(target, ImageForm::hexClone) || loadsAs(target, ImageForm::binary)) return nullptr;
+    const char* kind = textKindOf(start);
+    return kind != nullptr ? kind : "a file that chanmill does not read as a radio image";
+}
+
 std::string exportText(Radio& model) {
     std::ostringstream csv, ignored;
     model.exportCsv(csv, ignored);
@@ -112,9 +173,8 @@ struct Applied {
 
 // A channel CSV, or a repeater list loaded into channels (`repeaters`).
 Applied importChannels(Radio& model, std::string& header, CsvLines& lines, const Options& options,
-                       bool repeaters, std::ostream& err) {
+                       bool repeaters, std::ostream& err, ImportReport& report) {
     const std::string before = options.dryRun ? exportText(model) : std::string();
-    ImportReport report;
     Applied applied;
     const ImportOptions importOptions{.eraseMissing = options.eraseMissing,
                                       .strict = options.strict};
@@ -144,7 +204,8 @@ Applied importOtherList(Radio& model, ListKind kind, std::string& header, CsvLin
 
 // The table the CSV is: the list --list names, else the one its header is
 // the header of, else the channels.
-Applied applyCsv(Radio& model, const Options& options, std::istream& in, std::ostream& err) {
+Applied applyCsv(Radio& model, const Options& options, std::istream& in, std::ostream& err,
+                 ImportReport& report) {
     CsvLines lines(in);
     std::string header;
     if (!readCsvHeader(lines, header, err)) return {};
@@ -160,13 +221,13 @@ Applied applyCsv(Radio& model, const Options& options, std::istream& in, std::os
         return misused;
     }
     if (kind == ListKind::channels)
-        return importChannels(model, header, lines, options, repeatersIntoChannels, err);
+        return importChannels(model, header, lines, options, repeatersIntoChannels, err, report);
     return importOtherList(model, kind, header, lines, options, err);
 }
 
 int importInto(Radio& model, std::span<const std::string_view> args, ImageForm form,
                const Options& options, const LoadReport& loaded, std::istream& in,
-               std::ostream& out, std::ostream& err) {
+               std::ostream& out, std::ostream& err, ImportReport& report) {
     const Comment comment = args.size() == 4 ? Comment(args[3]) : std::nullopt;
     if (comment && !std::all_of(comment->begin(), comment->end(),
                                 [](char c) { return c >= ' ' && c <= '~'; })) {
@@ -178,7 +239,17 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
         diag::commentNotKept(err, *comment, model.getModelName(stored));
         return kFailure;
     }
-    const Applied applied = applyCsv(model, options, in, err);
+    const std::string target(args[2]);
+    // A CSV named as the new image is the user's file, not one to replace.
+    if (!options.dryRun && !options.force) {
+        if (const char* kind = replacedKind(target)) {
+            diag::notAnImage(err, target, kind, args[1]);
+            return kFailure;
+        }
+    }
+    const std::vector<unsigned char> oldImage(model.image().begin(), model.image().end());
+    const std::string oldHeader(model.headerText());
+    const Applied applied = applyCsv(model, options, in, err, report);
     if (applied.misused) return kParameters;
     if (!applied.usable) {
         diag::unableToLoadStdin(err);
@@ -195,13 +266,16 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
     }
     const int result = applied.refused > 0 ? kPartlyApplied : kSuccess;
     if (options.dryRun) return out ? result : kFailure;
-    const std::string target(args[2]);
     OutputFile file;
     if (!file.open(target) || !model.writeImage(file, form, comment, err)) {
         reportSaveFailure(err, target, file);
         return kFailure;
     }
     reportSaveNotes(err, target, file);
+    const bool same =
+        std::equal(oldImage.begin(), oldImage.end(), model.image().begin(), model.image().end()) &&
+        oldHeader == model.headerText();
+    if (same) diag::nothingChanged(err);
     // The form follows the input; a name that says otherwise misleads the next reading.
     if (imageFormOf(target) != form)
         diag::nameDoesNotMatchForm(err, target, form == ImageForm::hexClone);
@@ -217,16 +291,18 @@ int exportTable(Radio& model, const Options& options, std::ostream& out, std::os
     const ListKind kind = options.list.value_or(ListKind::channels);
     if (kind != ListKind::channels) {
         if (!exportList(model, kind, out, err)) return kFailure;
-    } else if (options.format == ExportFormat::generic) {
-        exportGenericCsv(model, out, err);
-    } else {
+    }
+    int left = 0;
+    if (kind == ListKind::channels && options.format == ExportFormat::generic) {
+        left = exportGenericCsv(model, out, err);
+    } else if (kind == ListKind::channels) {
         model.exportCsv(out, err);
     }
     if (!out) {
         diag::unableToWrite(err, "stdout");
         return kFailure;
     }
-    return kSuccess;
+    return left > 0 ? kPartlyApplied : kSuccess;
 }
 
 bool load(const std::string& source, LoadedImage& image, std::ostream& err) {
@@ -238,9 +314,10 @@ bool load(const std::string& source, LoadedImage& image, std::ostream& err) {
 }
 
 // The whole program; `kept`, when not null, is the image the first file
-// names, already loaded.
+// names, already loaded; `imported`, when not null, receives what an import
+// did line by line.
 int runWith(std::span<const std::string_view> argv, LoadedImage* kept, std::istream& in,
-            std::ostream& out, std::ostream& err) {
+            std::ostream& out, std::ostream& err, ImportReport* imported) {
     const ParsedOptions parsed = argv.empty() ? ParsedOptions{} : parseOptions(argv.subspan(1));
     const Options& options = parsed.options;
     // Help and version answer on standard output, without the banner on standard error.
@@ -253,6 +330,7 @@ int runWith(std::span<const std::string_view> argv, LoadedImage* kept, std::istr
         diag::version(out);
         return out ? kSuccess : kFailure;
     }
+    diag::setQuiet(err, options.quiet);
     diag::banner(err);
     diag::setVerbose(err, options.verbose);
     if (parsed.error == OptionError::unknown) {
@@ -283,7 +361,10 @@ int runWith(std::span<const std::string_view> argv, LoadedImage* kept, std::istr
         return kUsage;
     }
     LoadedImage opened;
-    if (kept == nullptr && !load(std::string(args[1]), opened, err)) return kFailure;
+    if (kept == nullptr && !load(std::string(args[1]), opened, err)) {
+        if (opened.report.unrecognised) sayWhatFileIs(std::string(args[1]), err);
+        return kFailure;
+    }
     if (kept != nullptr) err << kept->said;
     LoadedImage& image = kept != nullptr ? *kept : opened;
     Radio* const model = image.model.get();
@@ -301,21 +382,29 @@ int runWith(std::span<const std::string_view> argv, LoadedImage* kept, std::istr
         }
         if (&in == &std::cin && platform::standardInputIsTerminal())
             diag::readingCsvFromTerminal(err);
-        return importInto(*model, args, form, options, loaded, in, out, err);
+        ImportReport report;
+        return importInto(*model, args, form, options, loaded, in, out, err,
+                          imported != nullptr ? *imported : report);
     }
     return exportTable(*model, options, out, err);
 }
 
 }  // namespace
 
+void sayWhatFileIs(const std::string& name, std::ostream& err) {
+    std::string start;
+    if (!startOf(name, start)) return;
+    if (const char* kind = textKindOf(start)) diag::imageLooksLike(err, name, kind);
+}
+
 int run(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
-        std::ostream& err) {
-    return runWith(args, nullptr, in, out, err);
+        std::ostream& err, ImportReport* imported) {
+    return runWith(args, nullptr, in, out, err, imported);
 }
 
 int runLoaded(std::span<const std::string_view> args, LoadedImage& image, std::istream& in,
-              std::ostream& out, std::ostream& err) {
-    return runWith(args, &image, in, out, err);
+              std::ostream& out, std::ostream& err, ImportReport* imported) {
+    return runWith(args, &image, in, out, err, imported);
 }
 
 }  // namespace chanmill

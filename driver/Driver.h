@@ -11,6 +11,7 @@
 namespace chanmill {
 
 enum class ImageForm;
+struct ImportReport;
 
 // ".ICF" at the end of the name, in any letter case, means a hex clone file;
 // so does a name too short to have anything before that ending.
@@ -31,10 +32,15 @@ void reportSaveFailure(std::ostream& err, std::string_view target, const OutputF
 // folder not synced).
 void reportSaveNotes(std::ostream& err, std::string_view target, const OutputFile& file);
 
+// After an image file failed to load as no model's: a CSV or a text given
+// in its place is named, with what to do.
+void sayWhatFileIs(const std::string& name, std::ostream& err);
+
 // The whole program: arguments (the first being the program's own name),
-// standard input, output and error. Returns the exit code.
+// standard input, output and error. Returns the exit code. An import fills
+// `imported`, when given, with what it did line by line (the page shows it).
 int run(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
-        std::ostream& err);
+        std::ostream& err, ImportReport* imported = nullptr);
 
 // An image as `run` loads it: for a caller that runs the program many times
 // on one image (the page), so that it is not read again each time.
@@ -51,6 +57,6 @@ struct LoadedImage {
 // it writes nothing (a dry run, a refusal under --strict): the caller loads
 // the file again then.
 int runLoaded(std::span<const std::string_view> args, LoadedImage& image, std::istream& in,
-              std::ostream& out, std::ostream& err);
+              std::ostream& out, std::ostream& err, ImportReport* imported = nullptr);
 
 }  // namespace chanmill

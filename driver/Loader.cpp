@@ -418,11 +418,16 @@ std::unique_ptr<Radio> loadImage(std::istream& file, ImageForm form, std::ostrea
 
 std::unique_ptr<Radio> loadImage(std::istream& file, ImageForm form, std::ostream& err,
                                  LoadReport& report) {
-    if (form == ImageForm::binary) return recognise({}, readBinary(file), form, err);
     std::string header;
     std::vector<unsigned char> image;
-    if (!readHexClone(file, header, image, err, report)) return nullptr;
-    return recognise(header, std::move(image), form, err);
+    if (form == ImageForm::binary) {
+        image = readBinary(file);
+    } else if (!readHexClone(file, header, image, err, report)) {
+        return nullptr;
+    }
+    std::unique_ptr<Radio> model = recognise(header, std::move(image), form, err);
+    report.unrecognised = model == nullptr;
+    return model;
 }
 
 }  // namespace chanmill

@@ -43,6 +43,7 @@ inline constexpr std::size_t kMaxLine = 1023;
 struct LoadReport {
     int damagedLines = 0;            // data lines with a character that is no hex digit
     bool checkLineMismatch = false;  // a "#CD=" line that does not match the data
+    bool unrecognised = false;       // read, but no model recognised the image
     bool damaged() const { return damagedLines > 0 || checkLineMismatch; }
 };
 

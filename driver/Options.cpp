@@ -49,6 +49,8 @@ constexpr OptionEntry kOptions[] = {
     {"--verbose", "", false, [](Options& o, std::string_view) { return o.verbose = true; }},
     {"--list", "", true, setList, kListNames},
     {"--at", "", true, setAt, "a channel number"},
+    {"--quiet", "-q", false, [](Options& o, std::string_view) { return o.quiet = true; }},
+    {"--force", "", false, [](Options& o, std::string_view) { return o.force = true; }},
 };
 
 // The entry a word names, and the value written into it after '='.

@@ -30,8 +30,10 @@ struct Options {
     ExportFormat format = ExportFormat::radio;  // export: the model's table or the generic layout
     std::string_view readPort;                  // read the radio on this port into the file
     std::string_view writePort;                 // write the file into the radio on this port
-    bool ignoreRevision = false;          // write although the radio states another memory revision
-    bool verbose = false;                 // every repeated diagnostic, not only the first of a kind
+    bool ignoreRevision = false;  // write although the radio states another memory revision
+    bool verbose = false;         // every repeated diagnostic, not only the first of a kind
+    bool quiet = false;           // no banner and no progress lines; errors and warnings stay
+    bool force = false;           // import: write the new image over a file that is no image
     // The list the CSV is: none given, the channels, or the list its header names.
     std::optional<ListKind> list;
     // A repeater list loaded into channels: the first channel it fills.

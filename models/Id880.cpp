@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "csv/CsvText.h"
 #include "models/UnitCodedRecord.h"
 
 namespace chanmill {
@@ -39,10 +40,10 @@ constexpr FrequencyRange kId880Receives[] = {
     {118000000, 173995000}, {230000000, 549995000}, {810000000, 999990000}};
 constexpr FrequencyRange kIc80dReceives[] = {{495000, 999990000}};
 
-const char* const kModes[] = {"FM", "FM-N", "?2?", "AM", "AM-N", "DV", "?6?", "?7?"};
+// Mode code 2 is wide FM: the ID-80H keeps broadcast channels with it.
+const char* const kModes[] = {"FM", "FM-N", "WFM", "AM", "AM-N", "DV", "?6?", "?7?"};
 
-// The generic layout, code by code. Mode code 2 is wide FM (the ID-80H keeps
-// broadcast channels with it); the radio's own table has no name for it.
+// The generic layout, code by code.
 const char* const kGenericModes[] = {"FM", "NFM", "WFM", "AM", "NAM", "DV", nullptr, nullptr};
 constexpr generic::Mapping kGeneric{
     .duplexes = generic::kOffMinusPlusRps,
@@ -87,6 +88,12 @@ void Id8X0::setChannelUsed(uint32_t ch, bool used) {
 }
 
 Names Id8X0::modeNames() { return kModes; }
+
+// Earlier exports wrote mode code 2 as "?2?": such a file still reads.
+bool Id8X0::parseMode(uint32_t ch, const char* text) {
+    if (compareIgnoringCase(text, "?2?") == 0) return setMode(ch, 2);
+    return Radio::parseMode(ch, text);
+}
 std::span<const unsigned char> Id8X0::getName(uint32_t ch) { return channel(ch).text(kName); }
 bool Id8X0::setName(uint32_t ch, const char* text) { return channel(ch).setText(kName, text); }
 Names Id8X0::toneModeNames() { return toneModes(true); }

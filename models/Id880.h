@@ -21,6 +21,7 @@ class Id8X0 : public UnitCodedRadio {
     void setChannelUsed(uint32_t ch, bool used) override;
 
     Names modeNames() override;
+    bool parseMode(uint32_t ch, const char* text) override;
     std::span<const unsigned char> getName(uint32_t ch) override;
     bool setName(uint32_t ch, const char* text) override;
     Names toneModeNames() override;

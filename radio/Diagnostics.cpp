@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <ios>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -108,6 +109,13 @@ constexpr std::size_t kNameLimit = 4096;
 
 std::string shownName(std::string_view name) { return shown(name, kNameLimit); }
 
+// The stream's own flag of --quiet, so that each run (the page makes many in
+// one process) says as much as it was asked to.
+int quietIndex() {
+    static const int index = std::ios_base::xalloc();
+    return index;
+}
+
 int monthNumber(const char* date) {
     static const char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
     for (int month = 0; month < 12; ++month) {
@@ -117,6 +125,9 @@ int monthNumber(const char* date) {
 }
 
 }  // namespace
+
+void setQuiet(std::ostream& err, bool quiet) { err.iword(quietIndex()) = quiet ? 1 : 0; }
+bool quiet(std::ostream& err) { return err.iword(quietIndex()) != 0; }
 
 std::string shown(std::string_view text, std::size_t limit) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -182,7 +193,10 @@ void bannerFor(std::ostream& err, const char* date, const char* time) {
 #define CHANMILL_BUILD_TIME __TIME__
 #endif
 
-void banner(std::ostream& err) { bannerFor(err, CHANMILL_BUILD_DATE, CHANMILL_BUILD_TIME); }
+void banner(std::ostream& err) {
+    if (quiet(err)) return;
+    bannerFor(err, CHANMILL_BUILD_DATE, CHANMILL_BUILD_TIME);
+}
 
 void version(std::ostream& out) {
     print(out, "chanmill " CHANMILL_VERSION "\n");
@@ -199,13 +213,22 @@ void usage(std::ostream& err) {
           kPointerBits, kPointerBits, kPointerBits);
 }
 
-// One line per option; a new option adds its line here.
+// One line per option; a new option adds its line here. The Windows program
+// shows the quotes cmd.exe takes and names the documents its zip holds.
+#ifdef _WIN32
+#define CHANMILL_COMMENT "\"comment\""
+#define CHANMILL_MANUAL "and README.md beside chanmill.exe tells the rest.\n"
+#else
+#define CHANMILL_COMMENT "'comment'"
+#define CHANMILL_MANUAL "and the manual page: man chanmill\n"
+#endif
 void help(std::ostream& out) {
     print(out,
           "Usage:\n"
           "  chanmill [options] Radio-file > CSV-file\n"
           "      export: write every used channel of the image as CSV to standard output\n"
-          "  chanmill [options] Radio-oldfile Radio-newfile [ 'comment' ] < CSV-file\n"
+          "  chanmill [options] Radio-oldfile Radio-newfile [ " CHANMILL_COMMENT
+          " ] < CSV-file\n"
           "      import: merge the CSV into the channels of the old image and write the\n"
           "      new image in the same form (with the comment stored in it, if given);\n"
           "      channels the CSV does not name keep their contents\n"
@@ -247,25 +270,31 @@ void help(std::ostream& out) {
           "                     send, and send nothing\n"
           "      --ignore-revision  --write-radio: write although the radio states\n"
           "                     another memory revision than the file's\n"
-          "      --verbose      write every refusal and note; without it, after the\n"
-          "                     first 100 of a kind the rest are only counted\n"
+          "      --force        import: write the new image over a file that is no radio\n"
+          "                     image (a CSV, a text), which chanmill refuses otherwise\n"
+          "  -q, --quiet        leave out the banner and the progress lines; errors,\n"
+          "                     warnings and refused lines are still written\n"
+          "      --verbose      write every refusal and note, and every stored value\n"
+          "                     without a name; without it, after the first 100 of a\n"
+          "                     kind (the first of a column for values without a\n"
+          "                     name) the rest are only counted\n"
           "\n"
           "Exit codes:\n"
           "  0  export finished, import and writing finished, a radio read and saved, or\n"
           "     a file written into a radio and read back the same\n"
           "  1  no arguments: usage shown\n"
           "  2  the input cannot be opened, loaded or recognised; the CSV header is\n"
-          "     unusable; the new image cannot be written; a cable transfer failed or\n"
-          "     was refused\n"
+          "     unusable; the new image cannot be written, or would replace a file that\n"
+          "     is no image; a cable transfer failed or was refused\n"
           "  3  more than three file names and comment, or a faulty or unknown option\n"
           "  4  --strict: a line of the CSV was refused; nothing written\n"
           "  5  import: the new image was written, but some lines were refused and are\n"
           "     not in it (each reported above the \"Lines refused\" count); with\n"
-          "     --dry-run: some lines would be refused\n"
+          "     --dry-run: some lines would be refused; export: some channels could not be\n"
+          "     written in the chosen layout (\"Channels not exported\")\n"
           "\n"
           "The columns of each model, their texts and values are described in\n"
-          "  %s\n"
-          "and the manual page: man chanmill\n",
+          "  %s\n" CHANMILL_MANUAL,
           CHANMILL_COLUMN_REFERENCES);
 }
 
@@ -292,7 +321,10 @@ void commentNotKept(std::ostream& err, std::string_view comment, const char* mod
           shown(comment).c_str(), model);
 }
 
-void nothingWritten(std::ostream& err) { print(err, "--- Dry run: nothing written ---\n"); }
+void nothingWritten(std::ostream& err) {
+    if (quiet(err)) return;
+    print(err, "--- Dry run: nothing written ---\n");
+}
 
 void refusedStrictly(std::ostream& err, int lines) {
     print(err, "*** %d line%s refused; nothing written (--strict) ***\n", lines,
@@ -324,7 +356,10 @@ void optionsConflict(std::ostream& err, std::string_view option, std::string_vie
 }
 
 void tooManyParameters(std::ostream& err) {
-    print(err, "*** Parameter error;  too many parameters ***\n");
+    print(err,
+          "*** Parameter error;  too many parameters ***\n"
+          "  Usage: chanmill [options] Radio-file [Radio-newfile [comment]]  (at most three; "
+          "chanmill --help tells more)\n");
 }
 
 void fileNotFound(std::ostream& err, std::string_view name) {
@@ -458,6 +493,7 @@ void checkLineRenewed(std::ostream& err) {
 }
 
 void found(std::ostream& err, const char* model, std::string_view comment) {
+    if (quiet(err)) return;
     if (comment.empty()) {
         print(err, "=== %s found ===\n", model);
     } else {
@@ -466,6 +502,7 @@ void found(std::ostream& err, const char* model, std::string_view comment) {
 }
 
 void updated(std::ostream& err, const char* model, const std::string_view* comment) {
+    if (quiet(err)) return;
     if (comment == nullptr) {
         print(err, "--- %s updated ---\n", model);
     } else {
@@ -476,6 +513,47 @@ void updated(std::ostream& err, const char* model, const std::string_view* comme
 void unknownFieldValue(std::ostream& err, int32_t channel, const char* column, const char* text) {
     print(err, "*** Channel %d, field '%s': Unknown field value '%s' ***\n", channel, column,
           shown(text).c_str());
+}
+
+void unnamedValues(std::ostream& err, std::span<const ColumnCount> columns) {
+    const bool unsaid =
+        !isVerbose(err) && std::any_of(columns.begin(), columns.end(),
+                                       [](const ColumnCount& c) { return c.count > 1; });
+    if (!unsaid) return;
+    std::string list;
+    for (const ColumnCount& column : columns) {
+        if (!list.empty()) list += ", ";
+        list += std::string(column.column) + " " + std::to_string(column.count);
+    }
+    print(err, "--- Fields with a value that has no name: %s (exported as numbers) ---\n",
+          list.c_str());
+}
+
+void channelsNotExported(std::ostream& err, int count) {
+    print(err, "--- Channels not exported: %d ---\n", count);
+}
+
+void nothingChanged(std::ostream& err) {
+    if (quiet(err)) return;
+    print(err, "--- Nothing changed ---\n");
+}
+
+void notAnImage(std::ostream& err, std::string_view target, const char* kind,
+                std::string_view source) {
+    print(err,
+          "*** '%s' is not a radio image: it looks like %s; nothing written ***\n"
+          "  To export the channels into it: chanmill %s > %s\n"
+          "  To replace it with the new image all the same: add --force\n",
+          shownName(target).c_str(), kind, shownName(source).c_str(), shownName(target).c_str());
+}
+
+void imageLooksLike(std::ostream& err, std::string_view name, const char* kind) {
+    if (std::strcmp(kind, kCsvTable) == 0) {
+        print(err, "  This looks like a CSV table; to import it: chanmill OLD NEW < %s\n",
+              shownName(name).c_str());
+    } else {
+        print(err, "  '%s' looks like %s, not a radio image\n", shownName(name).c_str(), kind);
+    }
 }
 
 void missingCsv(std::ostream& err) { print(err, "*** Missing CSV data ***\n"); }
@@ -518,6 +596,45 @@ void refusalDetail(std::ostream& err, uint32_t line, std::string_view cell, std:
 void controlCharacter(std::ostream& err, uint32_t line, std::string_view character) {
     print(err, "*** Line %u: control character %s in the line; line skipped ***\n", line,
           shown(character).c_str());
+}
+
+void textAfterQuote(std::ostream& err, uint32_t line, int32_t channel, const char* column) {
+    if (channel == kNoChannel) {
+        print(err, "*** Line %u: text after the closing quote of a cell; line skipped ***\n", line);
+    } else {
+        print(err, "*** Channel %d, field '%s': text after the closing quote; line skipped ***\n",
+              channel, column);
+    }
+}
+
+void textCut(std::ostream& err, uint32_t line, int32_t channel, std::string_view words,
+             std::string_view given, std::string_view stored, uint32_t width) {
+    print(err,
+          "--- Line %u, channel %d: %.*s '%s' cut to '%s' (the radio holds %u characters) ---\n",
+          line, channel, static_cast<int>(words.size()), words.data(), shown(given).c_str(),
+          shown(stored).c_str(), width);
+}
+
+void textTooLong(std::ostream& err, uint32_t line, int32_t channel, std::string_view words,
+                 std::string_view given, uint32_t width) {
+    print(err,
+          "*** Line %u, channel %d: %.*s '%s' is longer than the radio's %u characters; line "
+          "skipped (--strict) ***\n",
+          line, channel, static_cast<int>(words.size()), words.data(), shown(given).c_str(), width);
+}
+
+void textsCut(std::ostream& err, const ImportReport& report) {
+    if (report.namesCut > 0)
+        print(err, "--- Names cut to the radio's length: %d ---\n", report.namesCut);
+    if (report.callSignsCut > 0)
+        print(err, "--- Call signs cut to the radio's length: %d ---\n", report.callSignsCut);
+}
+
+void blankRowsKept(std::ostream& err, int rows, const char* frequencyColumn) {
+    print(err,
+          "--- Rows of only a channel number, left as they were (such a row erases its "
+          "channel under a header that names %s): %d ---\n",
+          frequencyColumn, rows);
 }
 
 void csvLineTooLong(std::ostream& err, uint32_t line) {
@@ -564,7 +681,10 @@ void channelsOutsideRanges(std::ostream& err, int count) {
     print(err, "--- Channels outside the radio's receive ranges: %d ---\n", count);
 }
 
-void linesLoaded(std::ostream& err, int count) { print(err, "--- Lines loaded: %d ---\n", count); }
+void linesLoaded(std::ostream& err, int count) {
+    if (quiet(err)) return;
+    print(err, "--- Lines loaded: %d ---\n", count);
+}
 
 void heldElsewhere(std::ostream& err, int32_t channel, std::string_view what, int32_t holder) {
     print(err, "*** Channel %d: %.*s is held by channel %d; line skipped ***\n", channel,
@@ -585,10 +705,12 @@ void channelsOnMoreLines(std::ostream& err, int count) {
 }
 
 void channelsKept(std::ostream& err, int count) {
+    if (quiet(err)) return;
     print(err, "--- Channels kept as they were (used, not in the CSV): %d ---\n", count);
 }
 
 void channelsErased(std::ostream& err, int count) {
+    if (quiet(err)) return;
     print(err, "--- Channels erased (used, not in the CSV): %d ---\n", count);
 }
 
@@ -715,6 +837,7 @@ void genericRaggedRow(std::ostream& err, uint32_t line, std::size_t cells, std::
 }
 
 void genericChannelsStored(std::ostream& err, int channels, int refused) {
+    if (quiet(err)) return;
     print(err, "--- Generic channels stored: %d, rows refused: %d ---\n", channels, refused);
 }
 
@@ -958,21 +1081,28 @@ void radioMayBeIncomplete(std::ostream& err) {
 }
 
 void readFromRadio(std::ostream& err, unsigned bytes) {
+    if (quiet(err)) return;
     print(err, "--- Read %u bytes from the radio ---\n", bytes);
 }
 
 void savedFromRadio(std::ostream& err, std::string_view model, std::string_view file) {
+    if (quiet(err)) return;
     print(err, "--- %s read into '%s' ---\n", shown(model).c_str(), shown(file).c_str());
 }
 
 void writtenToRadio(std::ostream& err, std::string_view model, unsigned bytes, unsigned frames) {
+    if (quiet(err)) return;
     print(err, "--- Written to the %s: %u bytes in %u frames; the radio reports success ---\n",
           shown(model).c_str(), bytes, frames);
 }
 
-void readingBack(std::ostream& err) { print(err, "--- Reading the radio back to compare ---\n"); }
+void readingBack(std::ostream& err) {
+    if (quiet(err)) return;
+    print(err, "--- Reading the radio back to compare ---\n");
+}
 
 void verified(std::ostream& err, unsigned bytes) {
+    if (quiet(err)) return;
     print(err, "--- Verified: the radio holds the file's %u written bytes ---\n", bytes);
 }
 
@@ -998,6 +1128,7 @@ void writeUnverified(std::ostream& err) {
 }
 
 void cableDryRun(std::ostream& err, std::string_view model, unsigned frames, unsigned bytes) {
+    if (quiet(err)) return;
     print(err,
           "--- Dry run: nothing sent; a write would send the %s %u bytes in %u frames, then "
           "read it back to compare ---\n",
@@ -1120,6 +1251,7 @@ void civDryRun(std::ostream& err, std::string_view model, unsigned written, unsi
 
 void cableProgress(std::ostream& err, std::string_view what, unsigned done, unsigned total,
                    bool last) {
+    if (quiet(err)) return;
     constexpr int kBar = 30;
     const unsigned percent = total == 0 ? 100 : std::min(done * 100 / total, 100u);
     const int filled = static_cast<int>(percent * kBar / 100);

@@ -4,8 +4,12 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "radio/ImportReport.h"
 
 namespace chanmill::diag {
 
@@ -16,6 +20,12 @@ namespace chanmill::diag {
 // invisible one (zero width, separators, tags) as \u{XXXX}; and at most
 // `limit` characters, then an ellipsis.
 std::string shown(std::string_view text, std::size_t limit = 80);
+
+// --quiet: the banner and the progress lines (what was found, loaded,
+// written) are left out of `err`; errors, warnings and refusals are not. It
+// goes with the error stream, as --verbose does.
+void setQuiet(std::ostream& err, bool quiet);
+bool quiet(std::ostream& err);
 
 // ---- Diagnostics of one kind said many times over (refused lines, notes).
 // The first kRepeatsShown of a kind are written, the rest only counted, so
@@ -108,6 +118,24 @@ void found(std::ostream& err, const char* model, std::string_view comment);
 void updated(std::ostream& err, const char* model, const std::string_view* comment);
 
 void unknownFieldValue(std::ostream& err, int32_t channel, const char* column, const char* text);
+// After an export: the columns that held values without a name, and how many.
+// (said when some were not: each column's first is said, then counted).
+struct ColumnCount {
+    const char* column;
+    int count;
+};
+void unnamedValues(std::ostream& err, std::span<const ColumnCount> columns);
+void channelsNotExported(std::ostream& err, int count);
+// After "updated": the import left every byte of the image as it was.
+void nothingChanged(std::ostream& err);
+// The new image would replace a file that is no image (`kind` says what it
+// looks like); `source` is the old image, for the export it may have meant.
+void notAnImage(std::ostream& err, std::string_view target, const char* kind,
+                std::string_view source);
+// After a refusal of the image: what the file looks like instead.
+void imageLooksLike(std::ostream& err, std::string_view name, const char* kind);
+// The kind of a file of comma-, semicolon- or tab-separated lines.
+inline constexpr const char* kCsvTable = "a CSV table";
 void missingCsv(std::ostream& err);
 void unknownHeader(std::ostream& err, const char* field);
 void headerNamedTwice(std::ostream& err, const char* field, const char* column);
@@ -120,6 +148,19 @@ void noChannelNumber(std::ostream& err);
 // and what the column accepts.
 void refusalDetail(std::ostream& err, uint32_t line, std::string_view cell, std::string_view rule);
 void controlCharacter(std::ostream& err, uint32_t line, std::string_view character);
+// A quoted cell with more than blanks between its closing quote and the
+// separator; `channel` kNoChannel where the line names none (yet).
+void textAfterQuote(std::ostream& err, uint32_t line, int32_t channel, const char* column);
+// What such a cell should be instead.
+inline constexpr const char* kQuoteRule = "a quote inside a text is written \"\" or \\\"";
+// A text longer than its field: `words` names the column ("name").
+void textCut(std::ostream& err, uint32_t line, int32_t channel, std::string_view words,
+             std::string_view given, std::string_view stored, uint32_t width);
+void textTooLong(std::ostream& err, uint32_t line, int32_t channel, std::string_view words,
+                 std::string_view given, uint32_t width);
+// The counts of the texts an import stored cut, if any.
+void textsCut(std::ostream& err, const ImportReport& report);
+void blankRowsKept(std::ostream& err, int rows, const char* frequencyColumn);
 void csvLineTooLong(std::ostream& err, uint32_t line);
 void csvBinaryData(std::ostream& err, uint32_t first, uint32_t last);
 // Standard input is plainly no CSV: `kind` says what it looks like.

@@ -130,6 +130,16 @@ uint8_t Radio::byteBeforeLine(std::size_t offset) const {
     return readable(offset, 1)[0];
 }
 
+bool Radio::journalChanged() const {
+    for (std::size_t i = 0; i < savedCount_; ++i) {
+        const std::size_t begin = savedBlocks_[i] << kJournalBlockShift;
+        const std::size_t size = std::min(kJournalBlock, image_.size() - begin);
+        if (std::memcmp(image_.data() + begin, savedBytes_.data() + i * kJournalBlock, size) != 0)
+            return true;
+    }
+    return false;
+}
+
 void Radio::closeJournal() {
     savedCount_ = 0;
     journalLine_ = 0;

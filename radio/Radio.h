@@ -17,6 +17,7 @@
 #include "radio/Assert.h"
 #include "radio/CallSign.h"
 #include "radio/Fields.h"
+#include "radio/ImportReport.h"
 
 namespace chanmill {
 
@@ -64,19 +65,6 @@ struct FrequencyRange {
 };
 // "118-174, 375-550 MHz"
 std::string frequencyRangesText(std::span<const FrequencyRange> ranges);
-
-struct ImportOptions {
-    bool eraseMissing = false;  // the CSV is the whole memory: erase what it does not name
-    bool strict = false;        // a frequency outside the receive ranges refuses its line
-};
-
-// What an import did, for the driver's report and its exit code.
-struct ImportReport {
-    int loaded = 0;
-    int refused = 0;          // lines reported and skipped
-    int outOfRange = 0;       // channels stored outside the receive ranges
-    std::vector<bool> named;  // per channel index: some line named it
-};
 
 // Destination of a written image. `finish` makes the written bytes final.
 class ImageSink {
@@ -295,6 +283,9 @@ class Radio {
     void openJournal();
     void rollbackJournal();
     void closeJournal();
+    // True when the open line has changed a byte of the image (one it wrote
+    // with the value it had does not count).
+    bool journalChanged() const;
 
   protected:
     Record record(std::size_t offset) { return Record(*this, offset); }

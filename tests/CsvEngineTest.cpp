@@ -186,8 +186,12 @@ TEST_F(CsvEngine, HostileLinesNeverCrashAndNeverSplit) {
               std::string::npos)
         << err;
     EXPECT_FALSE(radio.isChannelUsed(6));
-    EXPECT_FALSE(radio.isChannelUsed(7)) << "a line feed is no character of a name";
-    EXPECT_NE(err.find("--- Lines loaded: 2 ---"), std::string::npos) << err;
+    // A backslash at the end of the line is dropped, never read as the line feed.
+    EXPECT_TRUE(radio.isChannelUsed(7));
+    EXPECT_NE(exportOf(radio).find("\n7,148.000000,OFF,0.000000,5kHz,FM,\"ends w\""),
+              std::string::npos)
+        << exportOf(radio);
+    EXPECT_NE(err.find("--- Lines loaded: 3 ---"), std::string::npos) << err;
 }
 
 }  // namespace chanmill::test

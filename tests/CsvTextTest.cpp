@@ -33,11 +33,35 @@ TEST(NextCsvField, SplitsLinesAsTheDialectSays) {
         {"\"ab\"cd,e", {"ab", "e", ""}},
         {" a , b", {" a ", " b", ""}},
         {"\"ends\\", {"ends", ""}},
-        {"\"\\,\",x", {",", "x"}},
+        {"\"ends\\\n", {"ends", ""}},
+        {"\"\\,\",x", {"\\,", "x"}},
+        {"\"A\\B\",A\\B", {"A\\B", "A\\B"}},
+        {"\"6\"\" DISH\",\"6\\\" DISH\"", {"6\" DISH", "6\" DISH"}},
+        {" \"CQ  \" , \"x\",  \"y\"\t", {"CQ  ", "x", "y", ""}},
         {"\"a\rb\",c", {"a", "c", ""}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(splitLine(c.line, c.fields.size()), c.fields) << "line: " << c.line;
+    }
+}
+
+// Text after a closing quote is no part of the field: the field says so,
+// and the next field starts after the separator all the same.
+TEST(SplitCsvField, MarksAQuotedFieldWithTextAfterItsClosingQuote) {
+    const struct {
+        const char* line;
+        bool stray;
+    } cases[] = {
+        {"\"AB\"CD,x", true},  {"\"AB\"  ,x", false}, {"\"AB\"\t,x", false},
+        {" \"AB\" x,x", true}, {"AB\"CD\",x", false}, {"\"6\\\"\" DISH \",x", true},
+    };
+    for (const auto& c : cases) {
+        std::string line = c.line;
+        char* cursor = line.data();
+        FieldMatch match = FieldMatch::unknown;
+        splitCsvField(cursor, ',', &match);
+        EXPECT_EQ(match == FieldMatch::stray, c.stray) << c.line;
+        EXPECT_STREQ(nextCsvField(cursor), "x") << c.line;
     }
 }
 
@@ -134,7 +158,7 @@ TEST(NextCsvField, QuotedFieldReadsBackWhatQuoteCsvWrote) {
     const unsigned char bytes[] = "a\"b\\c,d  ";
     char quoted[64];
     quoteCsv(quoted, bytes, 9);
-    EXPECT_STREQ(quoted, "\"a\\\"b\\\\c,d  \"");
+    EXPECT_STREQ(quoted, "\"a\"\"b\\\\c,d  \"");
     char* cursor = quoted;
     EXPECT_STREQ(nextCsvField(cursor), "a\"b\\c,d  ");
 }
@@ -204,7 +228,7 @@ TEST(QuoteCsv, KeepsBlanksAndStopsAtZeroOrMaximum) {
         {"ABCDEF", 3, "\"ABC\""},
         // Sixteen-byte names: what needs a second look in either half.
         {"NAME 00001      ", 16, "\"NAME 00001      \""},
-        {"NAME\"0001      ", 16, "\"NAME\\\"0001      \""},
+        {"NAME\"0001      ", 16, "\"NAME\"\"0001      \""},
         {"NAME 0000      \\", 16, "\"NAME 0000      \\\\\""},
         {std::string("NAME 000\0ABCDEFG", 16), 16, "\"NAME 000\""},
         {std::string("NAME\0ABCDEFGHIJK", 16), 16, "\"NAME\""},

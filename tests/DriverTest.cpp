@@ -40,7 +40,10 @@ TEST(Driver, ArgumentCounts) {
 
     r = runProgram({"a", "b", "c", "d"});
     EXPECT_EQ(r.code, 3);
-    EXPECT_EQ(withoutBanner(r.err), "*** Parameter error;  too many parameters ***\n");
+    EXPECT_EQ(withoutBanner(r.err),
+              "*** Parameter error;  too many parameters ***\n"
+              "  Usage: chanmill [options] Radio-file [Radio-newfile [comment]]  (at most three; "
+              "chanmill --help tells more)\n");
 
     std::istringstream in;
     std::ostringstream out, err;
@@ -139,7 +142,7 @@ TEST(Driver, HostileImagesEndInADiagnosticAndExitCode2) {
          "*** Invalid input file data line format ***\n  \\xFF\\xFE\n  2 6 0 "},
         {"near-end.ICF", "m\n000FFFF808" + std::string(16, 'A') + "\n",
          "*** Input file too large ***\n  000FFFF808" + std::string(16, 'A')},
-        {"huge.img", std::string(1048577, '\x20'), noMatch},
+        {"huge.img", std::string(1048577, '\xFF'), noMatch},
     };
     for (const Case& c : cases) {
         writeFile(dir / c.name, c.bytes);

@@ -653,7 +653,7 @@ const RowCase kRowCases[] = {
     {"Icom ID-5100", "1,A,146.52,,0.6,,88.5,88.5,023,NN,023,Tone->Tone,FM,7.00,,,,,,,",
      "--- TStep replaced by the nearest step that reaches the frequency: 1 ---", "TStep", "5.00"},
     {"Icom ID-800H", "1,lower,146.52,,0.6,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,,,,,",
-     "--- Names cut or changed to fit the radio: 1 ---", "Name", "LOWER"},
+     "--- Names changed to fit the radio (upper-cased): 1 ---", "Name", "LOWER"},
     {"Icom ID-800H", "1,A,146.52,,0.6,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,20W,,,,,",
      "--- Power rounded to a power level: 1 ---", "Power", "15W"},
     {"Icom ID-1", "1,A,1293.0,,0.6,,88.5,88.5,023,NN,023,Tone->Tone,DV,5.00,,,,cqcqcq,,,",

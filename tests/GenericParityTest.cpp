@@ -113,7 +113,7 @@ const ProgramCase kCases[] = {
       "case)\n",
       "*** Line 4: control character \\x09 in the line; line skipped ***\n"
       "  Line 4, cell '\"W7\\x09AB\"': printable characters (no control codes, no tab)\n",
-      "--- Names cut or changed to fit the radio: 1 ---\n"
+      "--- Names changed to fit the radio (upper-cased): 1 ---\n"
       "--- Generic channels stored: 1, rows refused: 3 ---\n",
       "--- Lines refused: 3 ---\n"},
      {},

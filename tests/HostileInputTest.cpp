@@ -518,7 +518,8 @@ TEST(HostileMessages, ACommentTheImageCannotHoldIsSaidSo) {
     EXPECT_EQ(run.code, 0);
     EXPECT_TRUE(withoutBanner(run.err).ends_with(
         "--- Icom IC-91A/D updated ---\n"
-        "--- Note: this image has no place for a comment; the comment is not stored ---\n"))
+        "--- Note: this image has no place for a comment; the comment is not stored ---\n"
+        "--- Nothing changed ---\n"))
         << run.err;
     run = runProgram({(dir / "with-line.ICF").string(), (dir / "b.ICF").string(), "Field day"},
                      "CH No\n");
@@ -834,7 +835,8 @@ TEST(HostileSaving, ALinkInASharedFolderIsFollowedOnlyWhereTheSystemWould) {
         TempDir dir;
         const fs::path drop = dir / "drop";
         const fs::path secret = dir / "secret.ICF";
-        writeFile(secret, "root's own file\n");
+        // An image: the new image replaces only an image.
+        writeFile(secret, readFile(kSample));
         fs::create_directory(drop);
         ASSERT_EQ(chown(drop.c_str(), c.folderOwner, c.folderOwner), 0);
         ASSERT_EQ(chmod(drop.c_str(), c.folderMode), 0);
@@ -847,11 +849,11 @@ TEST(HostileSaving, ALinkInASharedFolderIsFollowedOnlyWhereTheSystemWould) {
         EXPECT_TRUE(leftovers(dir.path()).empty() && leftovers(drop).empty());
         if (c.followed) {
             EXPECT_EQ(run.code, 0) << run.err;
-            EXPECT_NE(readFile(secret), "root's own file\n");
+            EXPECT_NE(readFile(secret), readFile(kSample));
             continue;
         }
         EXPECT_EQ(run.code, 2);
-        EXPECT_EQ(readFile(secret), "root's own file\n");
+        EXPECT_EQ(readFile(secret), readFile(kSample));
         EXPECT_NE(run.err.find("*** Unable to write file: '" + (drop / "out.ICF").string() +
                                "' ***\n  '" + foreign.string() +
                                "' is a symbolic link of another user (user ID 65534) in the "

@@ -14,15 +14,6 @@ namespace fs = std::filesystem;
 
 const fs::path kSample = fs::path(CHANMILL_SOURCE_DIR) / "samples" / "IC-2820H.ICF";
 
-// The exported row of channel `number` of an image file, or "".
-std::string rowOf(const fs::path& image, int number) {
-    const std::string csv = runProgram({image.string()}).out;
-    const std::string start = "\n" + std::to_string(number) + ",";
-    const auto at = csv.find(start);
-    if (at == std::string::npos) return "";
-    return csv.substr(at + 1, csv.find('\n', at + 1) - at - 1);
-}
-
 // The diagnostics after the banner and the "found" line.
 std::string reportOf(const RunResult& run) {
     const std::string err = withoutBanner(run.err);
@@ -110,7 +101,7 @@ TEST(NoEditLost, ABlankTextIsContentAndAMissingCellIsNotGiven) {
     for (const Case& c : cases) {
         const RunResult run = runProgram({kSample.string(), out.string()}, c.csv);
         EXPECT_EQ(run.code, 0) << c.csv << run.err;
-        EXPECT_EQ(rowOf(out, 0).substr(0, std::string(c.row).size()), c.row) << c.csv;
+        EXPECT_EQ(exportedRow(out, 0).substr(0, std::string(c.row).size()), c.row) << c.csv;
     }
 }
 
@@ -171,8 +162,9 @@ TEST(NoEditLost, AControlCharacterRefusesItsLine) {
               "*** Line 3: control character \\x01 in the line; line skipped ***\n"
               "  Line 3, cell 'A\\x01Z': printable characters (no control codes, no tab)\n"
               "--- Lines loaded: 0 ---\n"
-              "--- Channels kept as they were (used, not in the CSV): 6 ---\n"
+              "--- Channels kept as they were (used, not in the CSV): 4 ---\n"
               "--- Icom IC-2820H updated ---\n"
+              "--- Nothing changed ---\n"
               "--- Lines refused: 2 ---\n");
 }
 
@@ -189,7 +181,7 @@ TEST(NoEditLost, FrequenciesOutsideTheReceiveRangesAreReported) {
         "--- Lines loaded: 2 ---\n"
         "--- Channels outside the radio's receive ranges: 1 ---\n"))
         << run.err;
-    EXPECT_NE(rowOf(dir / "new.ICF", 1).find(",1293.000000,"), std::string::npos);
+    EXPECT_NE(exportedRow(dir / "new.ICF", 1).find(",1293.000000,"), std::string::npos);
 
     run = runProgram({"--strict", kSample.string(), (dir / "strict.ICF").string()}, csv);
     EXPECT_EQ(run.code, 4);
@@ -208,7 +200,7 @@ TEST(NoEditLost, InputEncodingsAndFilesThatAreNoCsv) {
         const RunResult run =
             runProgram({kSample.string(), (dir / "new.ICF").string()}, utf16(csv, little));
         EXPECT_EQ(run.code, 0) << run.err;
-        EXPECT_NE(rowOf(dir / "new.ICF", 1).find(",\"HOME    \","), std::string::npos);
+        EXPECT_NE(exportedRow(dir / "new.ICF", 1).find(",\"HOME    \","), std::string::npos);
     }
     struct Case {
         std::string input;
@@ -297,11 +289,11 @@ TEST(NoEditLost, ExportsEveryReaderTakesComeBackThroughSpreadsheetsUnchanged) {
     const RunResult run =
         runProgram({(real / "IC-2820H.ICF").string(), (dir / "r.ICF").string()}, edited);
     EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_NE(rowOf(dir / "r.ICF", 111)
+    EXPECT_NE(exportedRow(dir / "r.ICF", 111)
                   .find("\"RENAMED \",OFF,OFF,88.5Hz,88.5Hz,023,BOTH N,3,"
                         "127,\"\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\\xFF\""),
               std::string::npos)
-        << rowOf(dir / "r.ICF", 111);
+        << exportedRow(dir / "r.ICF", 111);
 }
 
 }  // namespace chanmill::test

@@ -113,8 +113,20 @@ TEST(Options, HelpAndVersionGoToStandardOutputAndSucceed) {
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(r.out.starts_with("Usage:\n  chanmill [options] Radio-file")) << r.out;
-    for (const char* part : {"Exit codes:", "  3  ", "  5  ", "columns-*.md", "[ 'comment' ]"})
+    // Each system's program shows the quotes its shell takes and the documents
+    // it comes with.
+#ifdef _WIN32
+    const char* const kSystem[] = {"[ \"comment\" ]", "README.md beside chanmill.exe"};
+#else
+    const char* const kSystem[] = {"[ 'comment' ]", "man chanmill"};
+#endif
+    for (const char* part :
+         {"Exit codes:", "  3  ", "  5  ", "columns-*.md", kSystem[0], kSystem[1]})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
+#ifdef _WIN32
+    EXPECT_EQ(r.out.find("'comment'"), std::string::npos);
+    EXPECT_EQ(r.out.find("man chanmill"), std::string::npos);
+#endif
     for (const OptionEntry& entry : optionTable()) {
         EXPECT_NE(r.out.find(std::string(entry.name)), std::string::npos) << entry.name;
         if (!entry.shortName.empty()) {

@@ -75,31 +75,79 @@ TEST(RealFiles, ComeBackByteForByteFromTheirOwnExport) {
     EXPECT_EQ(files, 42u);
 }
 
-// The everyday loop through a spreadsheet: Calc opens the export with its
+namespace {
+
+// The export's first column and its Bank Group, as a user keeps them to
+// edit the banks.
+std::string bankColumnsOf(const std::string& csv) {
+    const std::string header = csv.substr(0, csv.find('\n'));
+    const auto at = header.find(",Bank Group");
+    if (at == std::string::npos) return "";
+    std::string out;
+    std::istringstream lines(csv);
+    const std::size_t index =
+        static_cast<std::size_t>(
+            std::count(header.begin(), header.begin() + static_cast<std::ptrdiff_t>(at), ',')) +
+        1;
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> cells(1);
+        bool quoted = false;
+        for (char c : line) {
+            if (c == '"') quoted = !quoted;
+            if (c == ',' && !quoted) {
+                cells.emplace_back();
+            } else {
+                cells.back() += c;
+            }
+        }
+        out += cells[0] + "," + (index < cells.size() ? cells[index] : "") + "\n";
+    }
+    return out;
+}
+
+using Resave = bool (*)(const fs::path& dir, const std::vector<std::string>& names);
+
+// The everyday loop through a spreadsheet: it opens the export with its
 // default CSV options (numbers lose their trailing zeros, codes their leading
-// ones, cells their quotes) and saves it; importing that changes no byte.
-TEST(RealFiles, ComeBackUnchangedThroughASpreadsheet) {
-    REQUIRE_SHARED(real, "real");
-    REQUIRE_SHARED(icf, "icf");
-    REQUIRE_SHARED(icfMore, "icf-more");
-    REQUIRE_SHARED(newModels, "new-models");
-    if (!haveCalc()) GTEST_SKIP() << "LibreOffice (soffice) is not installed; skipped";
+// ones, cells their quotes, or every text cell is quoted) and saves it;
+// importing that changes no byte. So does the export's Bank Group column
+// alone with the channel numbers, and a name that holds a quote.
+void comeBackThrough(Resave resave, const std::string& folder) {
+    const auto real = sharedTestData("real");
+    const auto icf = sharedTestData("icf");
+    const auto icfMore = sharedTestData("icf-more");
+    const auto newModels = sharedTestData("new-models");
+    if (!real || !icf || !icfMore || !newModels)
+        GTEST_SKIP() << "../shared/testdata is absent; skipped";
     TempDir dir;
     std::vector<fs::path> files;
     std::vector<std::string> names;
-    for (const fs::path& folder : {real, icf, icfMore, newModels}) {
+    std::size_t exports = 0;
+    const auto add = [&](const fs::path& file, const std::string& csv, const std::string& what) {
+        names.push_back(std::to_string(names.size()) + what + ".csv");
+        files.push_back(file);
+        writeFile(dir / names.back(), csv);
+    };
+    for (const fs::path& folder : {*real, *icf, *icfMore, *newModels}) {
         for (const fs::path& file : imagesIn(folder)) {
-            names.push_back(std::to_string(files.size()) + ".csv");
-            files.push_back(file);
-            writeFile(dir / names.back(), runProgram({file.string()}).out);
+            const std::string csv = runProgram({file.string()}).out;
+            add(file, csv, "");
+            ++exports;
+            if (const std::string banks = bankColumnsOf(csv); !banks.empty())
+                add(file, banks, "-banks");
         }
     }
-    ASSERT_TRUE(resaveThroughCalc(dir.path(), names));
+    const fs::path quote = dir / "quote.ICF";
+    const fs::path sample = fs::path(CHANMILL_SOURCE_DIR) / "samples" / "IC-2820H.ICF";
+    ASSERT_EQ(runProgram({sample.string(), quote.string()}, "CH No,Name\n1,\"6\"\" DISH\"\n").code,
+              0);
+    add(quote, runProgram({quote.string()}).out, "-quote");
+    ASSERT_TRUE(resave(dir.path(), names));
     std::size_t rewritten = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        SCOPED_TRACE(files[i].filename().string());
-        const std::string saved = readFile(dir / "calc" / names[i]);
-        rewritten += saved != readFile(dir / names[i]);
+        SCOPED_TRACE(files[i].filename().string() + " " + names[i]);
+        const std::string saved = readFile(dir / folder / names[i]);
+        if (names[i].find('-') == std::string::npos) rewritten += saved != readFile(dir / names[i]);
         const fs::path written = dir / ("new" + files[i].extension().string());
         const RunResult run = runProgram({files[i].string(), written.string()}, saved);
         ASSERT_EQ(run.code, 0) << run.err;
@@ -112,7 +160,32 @@ TEST(RealFiles, ComeBackUnchangedThroughASpreadsheet) {
                                  {after->image().begin(), after->image().end()}),
                   0u);
     }
-    EXPECT_GT(rewritten, files.size() / 2) << "Calc rewrote the texts of most exports";
+    EXPECT_GT(rewritten, exports / 2) << "the spreadsheet rewrote the texts of most exports";
+}
+
+}  // namespace
+
+TEST(RealFiles, ComeBackUnchangedThroughCalc) {
+    if (!haveCalc()) GTEST_SKIP() << "LibreOffice (soffice) is not installed; skipped";
+    comeBackThrough(
+        [](const fs::path& dir, const std::vector<std::string>& names) {
+            return resaveThroughCalc(dir, names);
+        },
+        "calc");
+}
+
+TEST(RealFiles, ComeBackUnchangedThroughCalcQuotingEveryText) {
+    if (!haveCalc()) GTEST_SKIP() << "LibreOffice (soffice) is not installed; skipped";
+    comeBackThrough(
+        [](const fs::path& dir, const std::vector<std::string>& names) {
+            return resaveThroughCalc(dir, names, true);
+        },
+        "calc-quoted");
+}
+
+TEST(RealFiles, ComeBackUnchangedThroughGnumeric) {
+    if (!haveGnumeric()) GTEST_SKIP() << "Gnumeric (ssconvert) is not installed; skipped";
+    comeBackThrough(resaveThroughGnumeric, "gnumeric");
 }
 
 TEST(RealFiles, FilesOfOtherRadiosAreRefused) {

@@ -33,7 +33,7 @@ TEST(RoundTripLimits, TextsTheCsvCannotCarryStayAsStoredWhenTheirFieldComesBack)
     };
     const Case cases[] = {
         {std::string("AB\0\0\0\0\0\0", 8), "\"AB\""},  // a zero byte ends the text
-        {"A\"B     ", "\"A\\\"B     \""},              // an imported name ends at a quote
+        {"A\"B     ", "\"A\"\"B     \""},
     };
     for (const Case& c : cases) {
         auto radio = ic2820WithName(c.stored);

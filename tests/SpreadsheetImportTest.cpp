@@ -62,7 +62,7 @@ TEST(SpreadsheetImport, WhereEmptyMeansSomethingItStillDoes) {
         {"CH No,Name,TS\n0,,10kHz\n", 0,
          "0,146.940000,DUP-,0.600000,10kHz,FM,\"        \",OFF,TONE,100.0Hz,88.5Hz,023,BOTH N,OFF,"
          "00,\"CQCQCQ  \",\"        \",\"        \",A,00"},
-        {"CH No,RPT1 Call Sign,Bank Group,TS\n3,, ,25kHz\n", 3,
+        {"CH No,RPT1 Call Sign,Bank Group,TS\n3,,,25kHz\n", 3,
          "3,442.100000,DUP+,5.000000,25kHz,DV,\"W1AW DV \",OFF,OFF,88.5Hz,88.5Hz,023,BOTH N,CSQL,"
          "07,\"CQCQCQ  \",\"        \",\"W1AW   G\", ,01"},
     };
@@ -84,7 +84,7 @@ TEST(SpreadsheetImport, SeparatorsBlanksQuotesAndBlankLines) {
         {" CH No , Frequency ,Name \n 9 , 146.52 , X \n",
          "9,146.520000,OFF,0.005000,5kHz,FM,\" X      \"" + tail},
         {"CH No,Frequency,Name\n9,146.52,\"6\"\" DISH\"\n",
-         "9,146.520000,OFF,0.005000,5kHz,FM,\"6\\\" DISH \"" + tail},
+         "9,146.520000,OFF,0.005000,5kHz,FM,\"6\"\" DISH \"" + tail},
         {"CH No,Frequency,Name\n\n   \n,,,\n9,146.52,X\n\n",
          "9,146.520000,OFF,0.005000,5kHz,FM,\"X       \"" + tail},
     };

@@ -42,6 +42,14 @@ RunResult runProgram(const std::vector<std::string>& args, const std::string& in
     return {code, out.str(), err.str()};
 }
 
+std::string exportedRow(const std::filesystem::path& image, int number) {
+    const std::string csv = runProgram({image.string()}).out;
+    const std::string start = "\n" + std::to_string(number) + ",";
+    const auto at = csv.find(start);
+    if (at == std::string::npos) return "";
+    return csv.substr(at + 1, csv.find('\n', at + 1) - at - 1);
+}
+
 #ifndef _WIN32
 RunResult runProgramInChild(const std::vector<std::string>& args, const std::string& input,
                             const std::function<bool()>& prepare) {
@@ -206,13 +214,31 @@ std::size_t differingBytes(const std::vector<unsigned char>& a,
 
 bool haveCalc() { return std::system("command -v soffice >/dev/null 2>&1") == 0; }
 
-bool resaveThroughCalc(const std::filesystem::path& dir, const std::vector<std::string>& names) {
+bool resaveThroughCalc(const std::filesystem::path& dir, const std::vector<std::string>& names,
+                       bool quoteAll) {
+    // The export filter's options: comma, quote, UTF-8, from line 1, default
+    // cell formats, default language, and then "Quote all text cells".
+    const std::string to =
+        quoteAll ? "'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true' --outdir calc-quoted"
+                 : "csv --outdir calc";
     std::string command = "cd '" + dir.string() + "' && soffice -env:UserInstallation=file://" +
-                          (dir / "calc-profile").string() +
-                          " --headless --convert-to csv --outdir calc";
+                          (dir / "calc-profile").string() + " --headless --convert-to " + to;
     for (const std::string& name : names) command += " '" + name + "'";
     command += " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
+}
+
+bool haveGnumeric() { return std::system("command -v ssconvert >/dev/null 2>&1") == 0; }
+
+bool resaveThroughGnumeric(const std::filesystem::path& dir,
+                           const std::vector<std::string>& names) {
+    std::filesystem::create_directories(dir / "gnumeric");
+    for (const std::string& name : names) {
+        const std::string command = "cd '" + dir.string() + "' && ssconvert '" + name +
+                                    "' 'gnumeric/" + name + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) return false;
+    }
+    return true;
 }
 
 TempDir::TempDir() {

@@ -39,6 +39,10 @@ RunResult runProgramInChild(const std::vector<std::string>& args, const std::str
                             const std::function<bool()>& prepare);
 #endif
 
+// The row of channel `number` in the export of an image file, or "" when the
+// channel is not used.
+std::string exportedRow(const std::filesystem::path& image, int number);
+
 // The error output without the banner line.
 std::string withoutBanner(const std::string& err);
 
@@ -93,11 +97,16 @@ class TempDir {
 };
 
 // LibreOffice Calc opens each CSV file of `names` in `dir` with its default
-// CSV options and saves it as CSV again into `dir`/calc; false when soffice
-// is missing or fails. It runs on a profile of its own, so that runs side by
-// side do not share one.
+// CSV options and saves it as CSV again into `dir`/calc (with `quoteAll`, its
+// option "Quote all text cells" set, into `dir`/calc-quoted); false when
+// soffice is missing or fails. It runs on a profile of its own, so that runs
+// side by side do not share one.
 bool haveCalc();
-bool resaveThroughCalc(const std::filesystem::path& dir, const std::vector<std::string>& names);
+bool resaveThroughCalc(const std::filesystem::path& dir, const std::vector<std::string>& names,
+                       bool quoteAll = false);
+// Gnumeric's ssconvert does the same into `dir`/gnumeric.
+bool haveGnumeric();
+bool resaveThroughGnumeric(const std::filesystem::path& dir, const std::vector<std::string>& names);
 
 // ../shared/testdata/<sub> beside the project, if present.
 std::optional<std::filesystem::path> sharedTestData(const std::string& sub);

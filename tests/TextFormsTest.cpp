@@ -197,9 +197,9 @@ TEST_F(TextForms, FormatsOfKnownAndUnknownValues) {
 
 TEST_F(TextForms, NamesAreQuotedOnExportAndKeepTheirQuotesOnImport) {
     EXPECT_TRUE(radio.parseName(0, "6\" DISH"));
-    EXPECT_EQ(format(&Radio::formatName), "\"6\\\" DIS\"");
+    EXPECT_EQ(format(&Radio::formatName), "\"6\"\" DIS\"");
     radio.setName(0, "a\\b\"c");
-    EXPECT_EQ(format(&Radio::formatName), "\"a\\\\b\\\"c \"");
+    EXPECT_EQ(format(&Radio::formatName), "\"a\\\\b\"\"c \"");
     // Printable ASCII from the blank to the tilde, nothing around it.
     EXPECT_TRUE(radio.parseName(0, " ~"));
     for (const char* refused : {"A\x1F", "A\x7F", "\xC3\x9C"}) {

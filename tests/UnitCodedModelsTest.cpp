@@ -493,7 +493,10 @@ TEST_P(UnitCodedModel, ModeCodesWithoutARadioNameSurvive) {
     ASSERT_NE(radio, nullptr);
     const std::size_t byte6 = GetParam().recordSize * 2 + 6;
     std::array<char, 64> text{};
-    for (const char* name : {"?2?", "?6?", "?7?", "DV", GetParam().modeFour}) {
+    // The ID-880H and IC-80AD name code 2 wide FM, and still read the "?2?"
+    // of older exports.
+    const bool wideFm = GetParam().recordSize == 41;
+    for (const char* name : {wideFm ? "WFM" : "?2?", "?6?", "?7?", "DV", GetParam().modeFour}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(radio->parseMode(2, name));
         EXPECT_TRUE(radio->formatMode(2, text));
@@ -502,6 +505,9 @@ TEST_P(UnitCodedModel, ModeCodesWithoutARadioNameSurvive) {
     EXPECT_EQ(byteAt(byte6) & 7u, 4u);
     const bool amNarrow = std::string(GetParam().modeFour) == "AM-N";
     EXPECT_EQ(radio->parseMode(2, amNarrow ? "?4?" : "AM-N"), false);
+    ASSERT_TRUE(radio->parseMode(2, "?2?"));
+    EXPECT_TRUE(radio->formatMode(2, text));
+    EXPECT_STREQ(text.data(), wideFm ? "WFM" : "?2?");
 }
 
 }  // namespace

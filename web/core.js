@@ -80,8 +80,11 @@
     return exportCsv();
   }
 
-  // The export of the open file; `options` such as --format=chirp.
-  function exportCsv(options = []) { return runOpen(['chanmill', ...options, opened.arg]); }
+  // The export of the open file; `options` such as --format=chirp. Every
+  // stored value without a name is said (--verbose), as each marks its cell.
+  function exportCsv(options = []) {
+    return runOpen(['chanmill', '--verbose', ...options, opened.arg]);
+  }
 
   // `chanmill [options] -- NAME NAME [comment] < input`: the run, and the
   // file's bytes when it wrote them.

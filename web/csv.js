@@ -22,9 +22,9 @@
   // shown and sent back as written.
   const kEscape = /^x[0-9A-Fa-f]{2}/;
 
-  // A field in double quotes takes a backslash before a quote or a backslash,
-  // and \xHH for a byte no text shows; whatever follows the closing quote up
-  // to the comma is ignored.
+  // A field in double quotes takes a quote doubled (or after a backslash), a
+  // backslash before a backslash, and \xHH for a byte no text shows; whatever
+  // follows the closing quote up to the comma is ignored.
   function nextField(line, at) {
     const start = at;
     let text = '';
@@ -42,6 +42,9 @@
           } else {
             text += line[at++];
           }
+        } else if (c === '"' && line[at] === '"') {
+          text += '"';
+          ++at;
         } else if (c === '"' || c === '\r' || c === '\n') {
           break;
         } else {
@@ -82,9 +85,10 @@
     get cells() { return this.fields || (this.fields = splitLine(this.line, this.width)); }
   }
 
-  // A backslash that begins an escape \xHH stays one.
+  // As the export quotes a text: a quote doubled, a backslash escaped; a
+  // backslash that begins an escape \xHH stays one.
   function quoteField(text) {
-    return '"' + text.replace(/\\(?!x[0-9A-Fa-f]{2})|"/g, '\\$&') + '"';
+    return '"' + text.replace(/\\(?!x[0-9A-Fa-f]{2})/g, '\\\\').replace(/"/g, '""') + '"';
   }
 
   // A cell as the export would write it: quoted where the column quotes or

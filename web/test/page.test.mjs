@@ -60,7 +60,7 @@ describe('opening a radio file', () => {
            // Reading, loading and showing, as the page measures it.
            times.push(`${basename(image)} ${await page.getAttribute('body', 'data-open-ms')} ms`);
 
-           const native = chanmill([image]);
+           const native = chanmill(['--verbose', image]);
            assert.equal(native.code, 0, image);
            assert.deepEqual(await readTable(page), parseCsv(native.out.toString('latin1')), image);
            assert.deepEqual(await lastEntry(page), diagnosticLines(native.err), image);
