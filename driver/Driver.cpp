@@ -190,8 +190,10 @@ Applied importChannels(Radio& model, std::string& header, CsvLines& lines, const
     return applied;
 }
 
+// A list beside the channels: its lines' outcomes go into `report` as a
+// channel import's do (without channels).
 Applied importOtherList(Radio& model, ListKind kind, std::string& header, CsvLines& lines,
-                        const Options& options, std::ostream& err) {
+                        const Options& options, std::ostream& err, ImportReport& report) {
     ListOutcome outcome;
     Applied applied;
     applied.usable =
@@ -199,6 +201,7 @@ Applied importOtherList(Radio& model, ListKind kind, std::string& header, CsvLin
                    {.eraseMissing = options.eraseMissing, .strict = options.strict}, outcome);
     applied.refused = outcome.refused;
     applied.changes = std::move(outcome.changes);
+    report = std::move(outcome.lines);
     return applied;
 }
 
@@ -222,7 +225,7 @@ Applied applyCsv(Radio& model, const Options& options, std::istream& in, std::os
     }
     if (kind == ListKind::channels)
         return importChannels(model, header, lines, options, repeatersIntoChannels, err, report);
-    return importOtherList(model, kind, header, lines, options, err);
+    return importOtherList(model, kind, header, lines, options, err, report);
 }
 
 int importInto(Radio& model, std::span<const std::string_view> args, ImageForm form,

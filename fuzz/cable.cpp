@@ -121,13 +121,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             read(clone::Family::icom, radio);
             break;
         case 1:
-            writeIcom(icom[(data[0] >> 2) % icom.size()], radio);
+            writeIcom(*icom[(data[0] >> 2) % icom.size()], radio);
             break;
         case 2:
             read(clone::Family::kenwood, radio);
             break;
         case 3:
-            writeKenwood(kenwood[(data[0] >> 2) % kenwood.size()], radio);
+            writeKenwood(*kenwood[(data[0] >> 2) % kenwood.size()], radio);
             break;
     }
     return 0;

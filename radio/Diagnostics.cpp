@@ -763,6 +763,11 @@ void listUnknown(std::ostream& err, const char* model, const char* list, const c
 }
 
 void listCount(std::ostream& err, const char* what, int count) {
+    if (quiet(err)) return;
+    print(err, "--- %s: %d ---\n", what, count);
+}
+
+void listConverted(std::ostream& err, const char* what, int count) {
     print(err, "--- %s: %d ---\n", what, count);
 }
 
@@ -804,6 +809,7 @@ void repeatersDoNotFit(std::ostream& err, std::size_t rows, const char* model,
 }
 
 void repeatersInChannels(std::ostream& err, int stored, int rows, std::string_view channels) {
+    if (quiet(err)) return;
     print(err, "--- Repeaters stored in channels: %d of %d rows, in %.*s ---\n", stored, rows,
           static_cast<int>(channels.size()), channels.data());
 }

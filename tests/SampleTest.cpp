@@ -1,28 +1,21 @@
 // The shipped sample image is made by the converter itself: a blank IC-2820H
-// memory with the channels of samples/IC-2820H.csv imported. Run the tests
+// memory (a radio never programmed, as its descriptor makes it) with the
+// channels of samples/IC-2820H.csv imported. Run the tests
 // with CHANMILL_REGENERATE_SAMPLE=1 to rewrite it after a deliberate change.
 
 #include <cstdlib>
 
+#include "models/Registry.h"
 #include "tests/TestSupport.h"
 
 namespace chanmill::test {
 
 const std::filesystem::path kSamples = std::filesystem::path(CHANMILL_SOURCE_DIR) / "samples";
 
-// A radio whose memory was never programmed: every channel empty, blank call
-// sign lists and comment.
-std::vector<unsigned char> blankIc2820() {
-    std::vector<unsigned char> image(44224, 0xFF);
-    std::fill(image.begin() + 26976, image.begin() + 26992, ' ');
-    std::fill(image.begin() + 27064, image.begin() + 28024, ' ');
-    return image;
-}
-
 TEST(Sample, IsTheBlankImageWithTheSampleChannelsImported) {
     // CR LF on every line, as the makers' cloning software writes it.
-    auto radio =
-        loadBytes(hexClone("29700001\r\n#Comment=\r\n", blankIc2820()), ImageForm::hexClone);
+    const ModelDescriptor& ic2820 = *modelNamed("Icom IC-2820H");
+    auto radio = loadBytes(hexClone(blankHeader(ic2820), blankImage(ic2820)), ImageForm::hexClone);
     ASSERT_TRUE(radio);
     const std::string csv = readFile(kSamples / "IC-2820H.csv");
     std::string err;

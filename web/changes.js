@@ -23,6 +23,7 @@
       }
     }
     const shown = view.refresh();
+    chanmill.lists.changed();
     diagnostics.addEntry(title || label, run.lines, shown.code === 0 ? [] : shown.lines);
     view.showHistory();
     if (recorded) chanmill.session.persist(recorded);
@@ -30,16 +31,14 @@
     return {run, refused, written: recorded !== null};
   }
 
-  // A line of the CSV replaces the whole channel as named, so a changed cell
-  // goes in with the rest of its row exactly as the export wrote it.
+  // A channel's line in the CSV changes only the cells it has: a changed
+  // cell goes in alone.
   function commitCell(ch, column, text) {
     const row = state.byKey.get(ch);
     if (!row) return 'The channel is gone.';
     const name = state.header[column];
-    const line = row.cells
-        .map((cell, i) => (i === column ? csv.fieldFor(text, cell.quoted) : cell.raw))
-        .join(',');
-    const bytes = csv.textToBytes(state.header.join(',') + '\n' + line + '\n');
+    const bytes = csv.textToBytes(csv.typedCsv(
+        [state.header[0], name], [[ch, {text, quoted: row.cells[column].quoted}]]));
     state.marks.delete(ch);
     const {run, refused} = change(`Channel ${ch}, ${name}: "${text}"`, bytes);
     if (refused.has(ch)) return state.marks.get(ch).message;
@@ -57,6 +56,28 @@
     const bytes = csv.textToBytes(`${state.header[0]}\n${chs.join('\n')}\n`);
     for (const ch of chs) state.marks.delete(ch);
     change(`Erase channel${chs.length > 1 ? 's' : ''} ${channelList(chs)}`, bytes);
+    grid.focus();
+  }
+
+  // The active column emptied in the selected rows, as an empty cell of a
+  // CSV does it: a name becomes empty, a number or a value of a list is not
+  // given (it stays as it is). The cell goes in quotes: a row of a number
+  // and nothing else would erase its channel.
+  function clearCells() {
+    const active = grid.active;
+    if (!state.name || !active) return;
+    const rows = grid.selectedRows();
+    const chs = rows.length ? rows.map((row) => row.ch) : [active.ch];
+    const name = state.header[active.column];
+    const bytes = csv.textToBytes(csv.typedCsv([state.header[0], name],
+                                               chs.map((ch) => [ch, {text: '', quoted: true}])));
+    for (const ch of chs) state.marks.delete(ch);
+    const {run, written} = change(
+        `Clear ${name} on channel${chs.length > 1 ? 's' : ''} ${channelList(chs)}`, bytes);
+    if (run.bytes && !written) {
+      els.cellStatus.textContent = `${name} stays as it is: an empty ${name} cell changes nothing, ` +
+                                   'as in a CSV.';
+    }
     grid.focus();
   }
 
@@ -84,8 +105,7 @@
       return;
     }
     const column = state.header[frequencyColumn()];
-    const bytes = csv.textToBytes(`${state.header[0]},${column}\n${csv.fieldFor(ch, false)},` +
-                                  `${csv.fieldFor(frequency, false)}\n`);
+    const bytes = csv.textToBytes(csv.typedCsv([state.header[0], column], [[ch, frequency]]));
     const {run, refused} = change(`Add channel ${ch}`, bytes);
     if (run.bytes && !refused.has(ch) && state.byKey.has(ch)) {
       $('add-channel').value = suggestChannel();
@@ -107,6 +127,7 @@
     core.setBytes(bytes);
     for (const [ch, mark] of state.marks) if (mark.kind === 'refused') state.marks.delete(ch);
     const shown = view.refresh();
+    chanmill.lists.changed();
     diagnostics.addEntry(title, shown.code === 0 ? [] : shown.lines);
     view.showHistory();
     chanmill.session.persist(null);
@@ -130,9 +151,8 @@
     if (!chs.length || column < 1) return;
     const name = state.header[column];
     const quoted = state.rows.some((row) => row.cells[column].quoted);
-    const field = csv.fieldFor(text, quoted);
-    const bytes = csv.textToBytes(`${state.header[0]},${csv.fieldFor(name, false)}\n` +
-                                  chs.map((ch) => `${ch},${field}`).join('\n') + '\n');
+    const bytes = csv.textToBytes(csv.typedCsv([state.header[0], name],
+                                               chs.map((ch) => [ch, {text, quoted}])));
     const info = state.columns[column];
     if (info.width && csv.storedLength(text) > info.width) {
       diagnostics.addEntry(`${verb} ${name}`, [],
@@ -259,6 +279,6 @@
   $('erase-rows').addEventListener('click', eraseSelected);
   els.filter.addEventListener('input', () => grid.setFilter(els.filter.value));
 
-  chanmill.changes = {change, commitCell, eraseSelected, addChannel, suggestChannel, storeComment,
+  chanmill.changes = {change, commitCell, clearCells, eraseSelected, addChannel, suggestChannel, storeComment,
                       undo, redo, setColumn, moveChannels, channelList};
 })(self.chanmill = self.chanmill || {});

@@ -112,6 +112,12 @@
   // Per column of the open file: {name, values, width, accepts}.
   function columns() { return opened.file.columns(); }
 
+  // The same for the columns of one of its lists (`--list=` names).
+  function listColumns(kind) { return opened.file.listColumns(kind); }
+
+  // The channel numbers of the open file's model: {first, count}.
+  function channels() { return opened.file.channels(); }
+
   // The cable jobs of the core (serial.js drives them).
   function cableReading(kenwood) { return module.CableJob.reading(kenwood); }
 
@@ -142,6 +148,7 @@
     return null;
   }
 
-  chanmill.core = {start, ready, open, exportCsv, change, preview, setBytes, bytes, columns,
+  chanmill.core = {start, ready, open, exportCsv, change, preview, setBytes, bytes, columns, channels,
+                   listColumns,
                    cableReading, cableWriting, messagesOf, found, written: kWritten};
 })(self.chanmill = self.chanmill || {});

@@ -44,6 +44,7 @@
     commit: (ch, column, text) => chanmill.changes.commitCell(ch, column, text),
     refusedEdit: (message) => chanmill.diagnostics.addEntry('Edit not stored', [], [message]),
     erase: () => chanmill.changes.eraseSelected(),
+    clear: () => chanmill.changes.clearCells(),
     changed: () => showSelection(),
   });
 
@@ -183,12 +184,21 @@
     return parts.join(' ');
   }
 
+  // A list of numbers (steps, tones, codes) in the order of their values,
+  // whatever order the radio's table keeps; a list of names as it is.
+  function inOrder(values) {
+    const numbers = values.map((value) => (/^\s*\d/.test(value) ? parseFloat(value) : NaN));
+    if (numbers.some(isNaN)) return values;
+    return values.map((value, i) => ({value, number: numbers[i]}))
+        .sort((a, b) => a.number - b.number).map(({value}) => value);
+  }
+
   function loadColumns(header) {
     const described = core.columns();
     state.header = header;
     state.columns = header.map((name) => {
       const info = described.find((c) => c.name === name) || {values: [], width: 0, accepts: ''};
-      const column = {name, values: info.values, width: info.width, accepts: info.accepts};
+      const column = {name, values: inOrder(info.values), width: info.width, accepts: info.accepts};
       column.help = helpOf(state.model, column);
       return column;
     });
@@ -268,6 +278,7 @@
     showExport(run);
     showHistory();
     grid.select(state.rows.length ? [state.rows[0].ch] : [], state.rows[0]?.ch);
+    if (chanmill.lists) chanmill.lists.opened();
   }
 
   // Measures from `started` to the next painted frame, for the benchmark.

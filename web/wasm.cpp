@@ -18,11 +18,12 @@
 #include <vector>
 
 #include "clone/CloneJob.h"
-#include "csv/CsvColumn.h"
 #include "driver/Cable.h"
 #include "driver/Driver.h"
 #include "driver/ImageSession.h"
 #include "driver/Loader.h"
+#include "lists/Lists.h"
+#include "radio/Column.h"
 
 namespace {
 
@@ -68,11 +69,11 @@ val runChanmill(val args, val input) {
 // others) and what it accepts.
 val columnsOf(chanmill::Radio& radio) {
     val columns = val::array();
-    for (const chanmill::CsvColumn* c = radio.columnTable(); c->name != nullptr; ++c) {
-        const chanmill::ColumnRule rule = chanmill::ruleOf(radio, *c, 0);
+    for (const chanmill::CsvColumn& c : radio.columnTable()) {
+        const chanmill::ColumnRule rule = c.rule(radio, 0);
         val column = val::object();
-        column.set("name", std::string(c->name));
-        column.set("values", val::array(radio.columnValues(*c)));
+        column.set("name", std::string(c.name));
+        column.set("values", val::array(radio.columnValues(c)));
         column.set("width", static_cast<int>(rule.maxLength));
         column.set("accepts", rule.text);
         columns.call<void>("push", column);
@@ -108,6 +109,30 @@ class OpenFile {
     bool reload() { return session_.reload(); }
 
     val columns() { return columnsOf(session_.model()); }
+
+    // {first, count}: the channel numbers the model has.
+    val channels() {
+        val range = val::object();
+        range.set("first", session_.model().firstChannelNumber());
+        range.set("count", session_.model().channelCount());
+        return range;
+    }
+
+    // listColumns(kind) -> [{name, values, width, accepts}] of a `--list=` list.
+    val listColumns(std::string kind) {
+        val columns = val::array();
+        const auto named = chanmill::listKindNamed(kind);
+        if (!named) return columns;
+        for (const chanmill::ListColumn& c : chanmill::listColumns(session_.model(), *named)) {
+            val column = val::object();
+            column.set("name", c.name);
+            column.set("values", val::array(c.rule.values));
+            column.set("width", static_cast<int>(c.rule.maxLength));
+            column.set("accepts", c.rule.text);
+            columns.call<void>("push", column);
+        }
+        return columns;
+    }
 
   private:
     chanmill::ImageSession session_;
@@ -208,7 +233,9 @@ EMSCRIPTEN_BINDINGS(chanmill) {
         .function("open", &OpenFile::open)
         .function("run", &OpenFile::run)
         .function("reload", &OpenFile::reload)
-        .function("columns", &OpenFile::columns);
+        .function("columns", &OpenFile::columns)
+        .function("channels", &OpenFile::channels)
+        .function("listColumns", &OpenFile::listColumns);
     emscripten::class_<CableJob>("CableJob")
         .class_function("reading", &CableJob::reading)
         .class_function("writing", &CableJob::writing)

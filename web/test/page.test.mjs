@@ -144,8 +144,10 @@ describe('changing an image', () => {
            const frequencyColumn = header.indexOf(c.frequency);
            const frequency = Number(rows[row][frequencyColumn]) > 400 ? '439.975000' : '145.550000';
            if (c.escaped) {
-             assert.equal(await cell(page, ch, header.indexOf(c.escaped)).textContent(),
-                          '\\xFF'.repeat(8));
+             // Shown short, kept whole.
+             const escaped = cell(page, ch, header.indexOf(c.escaped));
+             assert.equal(await escaped.textContent(), '\\xFF×8');
+             assert.equal(await escaped.getAttribute('data-text'), '\\xFF'.repeat(8));
            }
 
            // One by double click, one by keyboard.
