@@ -748,9 +748,9 @@ void listColumnNotKept(std::ostream& err, const char* column, const char* model)
 
 void listTooLong(std::ostream& err, std::size_t entries, const char* model, uint32_t capacity) {
     print(err,
-          "*** The repeater list would hold %zu entries; the %s holds at most %u: nothing "
+          "*** The repeater list would hold %u entries; the %s holds at most %u: nothing "
           "imported ***\n",
-          entries, model, capacity);
+          static_cast<unsigned>(entries), model, capacity);
 }
 
 void listNotKept(std::ostream& err, const char* model, const char* list) {
@@ -803,9 +803,10 @@ void listNamedAgain(std::ostream& err, std::string_view slot) {
 void repeatersDoNotFit(std::ostream& err, std::size_t rows, const char* model,
                        std::string_view where, std::size_t room) {
     print(err,
-          "*** The CSV's %zu repeaters need as many channels; the %s has %zu %.*s: nothing "
+          "*** The CSV's %u repeaters need as many channels; the %s has %u %.*s: nothing "
           "imported ***\n",
-          rows, model, room, static_cast<int>(where.size()), where.data());
+          static_cast<unsigned>(rows), model, static_cast<unsigned>(room),
+          static_cast<int>(where.size()), where.data());
 }
 
 void repeatersInChannels(std::ostream& err, int stored, int rows, std::string_view channels) {
