@@ -28,8 +28,8 @@
           'back and compared with the file.'
         : 'Reads the radio\'s memory and opens it here as a file, as the radio\'s own software ' +
           'saves it (a radio without clone mode: its channels into a snapshot, over CI-V). Put ' +
-          'the radio into clone mode (the TH-D74 and the CI-V radios need nothing), then choose ' +
-          'its port.';
+          'the radio into clone mode (the TH-D74, TH-D75 and the CI-V radios need nothing), then ' +
+          'choose its port.';
     $('cable-family-row').hidden = writing;
     cable.start.textContent = writing ? 'Choose the port and write' : 'Choose the port and read';
     showCableRunning(false);
@@ -85,12 +85,15 @@
     return result;
   }
 
+  // The Kenwood programs' file names end in the model's own letters.
+  const kKenwoodEndings = {'Kenwood TH-D74': '.d74', 'Kenwood TH-D75': '.d75'};
+
   // "Icom ID-51 PLUS2" -> "ID-51-PLUS2.ICF", as the maker's software names its
   // files; a CI-V radio's snapshot "IC-9700.civ".
   function cableFileName(model, radio) {
     if (radio !== 'icom' && radio !== 'kenwood') return `${radio}.civ`;
     const base = model.replace(/^(Icom|Kenwood) /, '').replace(/[^A-Za-z0-9+-]+/g, '-');
-    return `${base || 'radio'}${radio === 'kenwood' ? '.d74' : '.ICF'}`;
+    return `${base || 'radio'}${radio === 'kenwood' ? kKenwoodEndings[model] || '.d74' : '.ICF'}`;
   }
 
   async function readRadio() {

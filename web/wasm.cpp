@@ -147,8 +147,8 @@ class OpenFile {
 // the port, received() and timedOut() say what came of a wait.
 class CableJob {
   public:
-    // reading(radio): "icom" reads an Icom radio in clone mode, "kenwood" the
-    // TH-D74, a CI-V radio's name ("IC-9700") its channels into a snapshot.
+    // reading(radio): "icom" reads an Icom radio in clone mode, "kenwood" a
+    // TH-D74 or TH-D75, a CI-V radio's name ("IC-9700") its channels into a snapshot.
     static std::unique_ptr<CableJob> reading(std::string radio) {
         auto cable = std::make_unique<CableJob>();
         const chanmill::clone::Timing timing;
