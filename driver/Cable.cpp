@@ -281,6 +281,21 @@ int readRadio(const Options& options, const std::string& target, std::ostream& e
                     platform::SerialPort::Lines::dtrAndRts, err);
 }
 
+// The write a job makes: its frames listed (--dry-run), or sent over the port.
+template <class WritingJob>
+int sendWrite(WritingJob& job, const Options& options, std::ostringstream& relay,
+              platform::SerialPort::Lines lines, std::ostream& out, std::ostream& err) {
+    if (options.dryRun) {
+        const bool listed = job.listFrames(out);
+        err << relay.str();
+        return listed ? kSuccess : kFailure;
+    }
+    platform::SerialPort port;
+    const std::string portName(options.writePort);
+    if (!openPort(port, portName, err, lines)) return kFailure;
+    return Pump(job, port, portName, relay, err).run() ? kSuccess : kFailure;
+}
+
 // A CI-V snapshot is written channel by channel; any other file by clone.
 int writeCiv(const Options& options, std::span<const unsigned char> snapshot, std::ostream& out,
              std::ostream& err, const clone::Timing& timing) {
@@ -291,28 +306,27 @@ int writeCiv(const Options& options, std::span<const unsigned char> snapshot, st
     relay.str("");
     if (!job) return kFailure;
     if (job->nothingToWrite()) return kSuccess;
-    if (options.dryRun) {
-        const bool listed = job->listFrames(out);
-        err << relay.str();
-        return listed ? kSuccess : kFailure;
-    }
-    platform::SerialPort port;
-    const std::string portName(options.writePort);
-    if (!openPort(port, portName, err, kCivLines)) return kFailure;
-    return Pump(*job, port, portName, relay, err).run() ? kSuccess : kFailure;
+    return sendWrite(*job, options, relay, kCivLines, out, err);
 }
 
 int writeRadio(const Options& options, const std::string& source, std::ostream& out,
                std::ostream& err, const clone::Timing& timing) {
     platform::InputFile file;
     if (!openImageFile(file, source, err)) return kFailure;
+    // A binary file is read whole first (no more than the largest image and a
+    // byte): a CI-V snapshot is written channel by channel.
+    std::istringstream binary;
+    std::istream* image = &file;
     if (imageFormOf(source) == ImageForm::binary) {
-        const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
-                                               std::istreambuf_iterator<char>());
-        if (civ::snapshot::modelOf(bytes) != nullptr)
-            return writeCiv(options, bytes, out, err, timing);
-        file.clear();
-        file.seekg(0);
+        std::string bytes(kMaxImage + 1, '\0');
+        file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(file.gcount()));
+        const std::span<const unsigned char> view(
+            reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        if (civ::snapshot::modelOf(view) != nullptr)
+            return writeCiv(options, view, out, err, timing);
+        binary.str(std::move(bytes));
+        image = &binary;
     }
     if (options.civAddress != 0 || options.baud != 0) {
         diag::cableParameters(err, options.baud != 0 ? "--baud" : "--civ-address",
@@ -320,21 +334,14 @@ int writeRadio(const Options& options, const std::string& source, std::ostream& 
         return kParameters;
     }
     std::ostringstream relay;
-    std::unique_ptr<clone::WriteJob> job = cableWriteJob(
-        file, imageFormOf(source), {.ignoreRevision = options.ignoreRevision}, timing, err, relay);
+    std::unique_ptr<clone::WriteJob> job =
+        cableWriteJob(*image, imageFormOf(source), {.ignoreRevision = options.ignoreRevision},
+                      timing, err, relay);
     file.close();
     err << relay.str();
     relay.str("");
     if (!job) return kFailure;
-    if (options.dryRun) {
-        const bool listed = job->listFrames(out);
-        err << relay.str();
-        return listed ? kSuccess : kFailure;
-    }
-    platform::SerialPort port;
-    const std::string portName(options.writePort);
-    if (!openPort(port, portName, err)) return kFailure;
-    return Pump(*job, port, portName, relay, err).run() ? kSuccess : kFailure;
+    return sendWrite(*job, options, relay, platform::SerialPort::Lines::dtrAndRts, out, err);
 }
 
 }  // namespace

@@ -12,12 +12,14 @@ extern const ModelDescriptor ic7300, thD74, thD74SdCard, thD75, thD75SdCard, id1
 namespace {
 
 const ModelDescriptor* const kModels[] = {
-    &models::ic7300,      &models::thD74,  &models::thD74SdCard, &models::thD75,
-    &models::thD75SdCard, &models::id1,    &models::id800,       &models::ic91ad,
-    &models::ic92ad,      &models::ic80ad, &models::id880h,      &models::ic2820h,
-    &models::id31,        &models::id51,   &models::id51Plus,    &models::id51PlusPlus,
-    &models::id5100,      &models::id4100, &models::icR6,
-    &models::ic9700Civ,   &models::ic9700Satellite, &models::ic7100Civ, &models::ic7300Civ,
+    &models::ic7300,       &models::thD74,       &models::thD74SdCard,
+    &models::thD75,        &models::thD75SdCard, &models::id1,
+    &models::id800,        &models::ic91ad,      &models::ic92ad,
+    &models::ic80ad,       &models::id880h,      &models::ic2820h,
+    &models::id31,         &models::id51,        &models::id51Plus,
+    &models::id51PlusPlus, &models::id5100,      &models::id4100,
+    &models::icR6,         &models::ic9700Civ,   &models::ic9700Satellite,
+    &models::ic7100Civ,    &models::ic7300Civ,
 };
 
 }  // namespace

@@ -32,17 +32,10 @@ struct Subject {
 };
 
 std::vector<Subject> subjects() {
-    const CivBlock dv{.hertz = 439'412'500,
-                      .mode = 0x17,
-                      .duplex = 1,
-                      .dvSquelch = 1,
-                      .offset = 7'600'000,
-                      .ur = "CQCQCQ",
-                      .r1 = "DB0XYZ B",
-                      .r2 = "DB0XYZ G"};
-    const CivBlock fm{.hertz = 145'600'000, .duplex = 1, .toneType = 1, .tone = 885};
+    const CivBlock& dv = kCivDv;
+    const CivBlock& fm = kCivFm;
+    const CivBlock& hf = kCivHf;
     const CivBlock tx{.hertz = 433'500'000};
-    const CivBlock hf{.hertz = 7'074'000, .mode = 0x01, .data = 1};
     std::vector<Subject> s = {
         {"IC-9700", CivModel::ic9700, {}, 201 - 101, civChannel(CivModel::ic9700, 2, 1), 1},
         {"IC-9700-SAT", CivModel::ic9700, {}, 6, civSatellite(7), 0},

@@ -157,9 +157,8 @@ class CableJob {
                 chanmill::diag::civRefusedModel(cable->err_, civ->displayName, civ->refusal);
                 return cable;
             }
-            cable->civRead_ =
-                std::make_unique<chanmill::clone::CivReadJob>(*civ, chanmill::clone::CivLine{},
-                                                              timing, cable->err_);
+            cable->civRead_ = std::make_unique<chanmill::clone::CivReadJob>(
+                *civ, chanmill::clone::CivLine{}, timing, cable->err_);
             cable->job_ = cable->civRead_.get();
             return cable;
         }

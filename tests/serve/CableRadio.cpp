@@ -143,16 +143,9 @@ void run(EmulatedRadio& radio, bool pty) {
 
 // A few channels of every kind the radio has.
 std::map<CivChannel, Bytes> ownChannels(CivModel model, bool satellite) {
-    const CivBlock dv{.hertz = 439'412'500,
-                      .mode = 0x17,
-                      .duplex = 1,
-                      .dvSquelch = 1,
-                      .offset = 7'600'000,
-                      .ur = "CQCQCQ",
-                      .r1 = "DB0XYZ B",
-                      .r2 = "DB0XYZ G"};
-    const CivBlock fm{.hertz = 145'600'000, .duplex = 1, .toneType = 1, .tone = 885};
-    const CivBlock hf{.hertz = 7'074'000, .mode = 0x01, .data = 1};
+    const CivBlock& dv = kCivDv;
+    const CivBlock& fm = kCivFm;
+    const CivBlock& hf = kCivHf;
     if (satellite) return {{civSatellite(1), civSatelliteRecord(fm, dv, "SO-50")}};
     switch (model) {
         case CivModel::ic9700:
