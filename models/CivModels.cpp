@@ -101,8 +101,6 @@ constexpr FixedText kSatYourCall{0x14, 8};
 constexpr FixedText kSatRpt1Call{0x1C, 8};
 constexpr FixedText kSatRpt2Call{0x24, 8};
 constexpr Bcd kSatTxFrequency{0x2C, 5, true, 1};
-constexpr BitField kSatTxMode{0x31, 7, 8};
-constexpr BitField kSatTxData{0x33, 7, 8};
 constexpr FixedText kSatName{0x58, 16};
 
 // A stored code without a name reads as this plus the code: a value without text.
