@@ -193,7 +193,8 @@ template <const Records& R, const Bcd& F>
 uint32_t getTone(const Radio& radio, uint32_t ch) {
     const uint32_t tenths = RecordView(radio, R.at(ch)).get(F);
     for (std::size_t i = 0; i < std::size(forms::kTones); ++i)
-        if (std::lround(forms::kTones[i] * 10) == tenths) return static_cast<uint32_t>(i);
+        if (static_cast<uint32_t>(std::lround(forms::kTones[i] * 10)) == tenths)
+            return static_cast<uint32_t>(i);
     return kNoName + tenths;
 }
 
