@@ -6,7 +6,7 @@
 
 #include <iostream>
 
-#include "csv/CsvColumn.h"
+#include "radio/Column.h"
 #include "radio/Radio.h"
 
 namespace chanmill {
@@ -24,13 +24,13 @@ class EmptyColumns : public Radio {
         return "Engine alone";
     }
     const char* setComment(Comment) override { return "Engine alone"; }
-    uint32_t channelCount() override { return kChannels; }
+    uint32_t channelCount() const override { return kChannels; }
     bool isChannelUsed(uint32_t) override { return true; }
     void setChannelUsed(uint32_t, bool) override {}
 
     bool formatNothing(uint32_t, TextOut) { return true; }
     bool acceptAny(uint32_t, const char*) { return true; }
-    const CsvColumn* columnTable() override;
+    std::span<const CsvColumn> columnTable() const override;
 
     // No column reaches the channel fields.
     uint32_t getFrequency(uint32_t) override { return 0; }
@@ -59,12 +59,13 @@ class EmptyColumns : public Radio {
 };
 
 constexpr CsvColumn empty(const char* name) {
-    return column(name, &EmptyColumns::formatNothing, &EmptyColumns::acceptAny,
+    return column(name, Field::name, &EmptyColumns::formatNothing, &EmptyColumns::acceptAny,
                   &Radio::describeName);
 }
 
 const CsvColumn kColumns[] = {
-    {"CH No", &Radio::formatChannel, &Radio::parseChannel, &Radio::describeChannel},
+    column("CH No", Field::channel, &Radio::formatChannel, &Radio::parseChannel,
+           &Radio::describeChannel),
     empty("Frequency"),
     empty("Dup"),
     empty("Offset"),
@@ -84,10 +85,9 @@ const CsvColumn kColumns[] = {
     empty("RPT2 Call Sign"),
     empty("Bank Group"),
     empty("Bank Channel"),
-    kEndOfColumns,
 };
 
-const CsvColumn* EmptyColumns::columnTable() { return kColumns; }
+std::span<const CsvColumn> EmptyColumns::columnTable() const { return kColumns; }
 
 }  // namespace
 

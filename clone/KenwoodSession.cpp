@@ -37,7 +37,7 @@ std::unique_ptr<KenwoodSession> KenwoodSession::reader(const Timing& timing,
     session->expected_ = expected;
     // Before the radio has named itself, its speed is sought among those of
     // every model.
-    session->bauds_ = (expected != nullptr ? *expected : kenwoodModels().front()).startBauds;
+    session->bauds_ = (expected != nullptr ? *expected : *kenwoodModels().front()).startBauds;
     session->attempts_ = std::max<uint32_t>(attempts, 1);
     return session;
 }

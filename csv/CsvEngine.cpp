@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "csv/CsvColumn.h"
 #include "csv/CsvLines.h"
 #include "csv/CsvRow.h"
 #include "csv/CsvText.h"
 #include "csv/GenericCsv.h"
+#include "radio/Column.h"
 #include "radio/Diagnostics.h"
 #include "radio/FormatText.h"
 #include "radio/Radio.h"
@@ -31,19 +31,15 @@ constexpr std::size_t kMaxHeaderFields = 256;
 // number: the cell itself is shown.
 constexpr int32_t kShowCell = INT32_MIN;
 
-std::size_t columnCount(const CsvColumn* table) {
-    std::size_t count = 0;
-    while (table[count].name != nullptr) ++count;
-    return count;
-}
-
 // The rule for the cells of numbers and lists: blanks around a value are a
-// spreadsheet's padding, so a cell of blanks alone is not given, as a cell a
-// short row lacks (`cursor` is past the line then). An empty cell names
-// "none" where the column has it (no bank, simplex) and is not given
-// elsewhere. `field` is the cell as split, before its blanks were trimmed.
+// spreadsheet's padding, so a cell of blanks alone means what an empty cell
+// means (the export writes no bank as a blank; Gnumeric quotes it). Such a
+// cell names "none" where the column has it (no bank, simplex) and is not
+// given elsewhere, as a cell a short row lacks (`cursor` is past the line
+// then). `field` is the cell as split, before its blanks were trimmed.
 bool namesNone(const CsvColumn& column, CsvField field, const char* cursor) {
-    return column.empty == EmptyCell::none && field.length == 0 && field.text != cursor;
+    const bool missing = field.length == 0 && field.text == cursor;
+    return column.empty == EmptyCell::none && !missing;
 }
 
 // How a cut text and a warning name the column: "name 'ABC'".
@@ -102,8 +98,8 @@ class Importer {
           err_(err),
           options_(options),
           report_(report),
-          table_(radio.columnTable()),
-          tableSize_(columnCount(table_)),
+          table_(radio.columnTable().data()),
+          tableSize_(radio.columnTable().size()),
           refusals_(err),
           rangeNotes_(err),
           repeatNotes_(err),
@@ -161,7 +157,7 @@ class Importer {
     bool readsBackCurrent(const CsvColumn& column, CsvField cell);
     bool differsAtOnce(CsvField cell) const;
     // In use as the export sees it: the channel column's format says so.
-    bool used(uint32_t ch) { return (radio_.*(table_[0].format))(ch, {}); }
+    bool used(uint32_t ch) { return table_[0].format(radio_, ch, {}); }
     std::string_view rawCell(std::size_t index) const;
     void explain(bool said, int32_t number, const char* column, std::string_view cell,
                  std::string rule);
@@ -241,8 +237,7 @@ bool Importer::readHeader(std::string& line) {
         return false;
     }
     for (std::size_t i = 0; i < tableSize_; ++i) {
-        if (table_[i].describe == static_cast<CsvColumn::Describe>(&Radio::describeFrequency))
-            frequencyColumn_ = &table_[i];
+        if (table_[i].field == Field::frequency) frequencyColumn_ = &table_[i];
     }
     for (std::size_t i = 0; i < headerSize_; ++i) {
         frequencyInHeader_ |= header_[i] == frequencyColumn_;
@@ -356,12 +351,17 @@ void Importer::refuseControl(char* cursor) {
 // eraseRow). A cell of blanks is empty too, except in a text column, where
 // blanks are a text (a name of blanks).
 bool Importer::rowErases(const char* rest) const {
-    if (!onlySeparators(rest, separator_)) return false;
     std::size_t column = 1;
     for (const char* p = rest; *p != '\0'; ++p) {
+        const bool text = column < headerSize_ && header_[column]->empty == EmptyCell::text;
         if (*p == separator_) {
             ++column;
-        } else if (*p == ' ' && column < headerSize_ && header_[column]->empty == EmptyCell::text) {
+        } else if (*p == '"' && !text) {
+            // A number or list cell of blanks in quotes is blank as well.
+            do ++p;
+            while (isCsvBlank(*p));
+            if (*p != '"') return false;
+        } else if (*p != '\r' && *p != '\n' && (text || !isCsvBlank(*p))) {
             return false;
         }
     }
@@ -463,7 +463,7 @@ void Importer::applied(uint32_t ch, int32_t number, bool changed) {
 void Importer::sayCut(uint32_t ch, int32_t number, const Cut& cut) {
     const CsvColumn& column = *cut.column;
     std::array<char, kFieldBuffer> text{};
-    (radio_.*(column.format))(ch, text);
+    column.format(radio_, ch, text);
     char* cursor = text.data();
     const std::string stored = splitCsvField(cursor).text;
     if (cutNotes_.show())
@@ -485,7 +485,7 @@ CsvField Importer::cellOf(CsvField field, const CsvColumn& column) {
 // The channel's current text in the column, as the export writes it.
 void Importer::formatCurrent(uint32_t ch, const CsvColumn& column) {
     current_[0] = '\0';
-    (radio_.*(column.format))(ch, current_);
+    column.format(radio_, ch, current_);
 }
 
 // True when the cell is the current text (as the CSV reader reads it back):
@@ -531,7 +531,7 @@ bool Importer::applyFields(uint32_t ch, int32_t number, char* cursor) {
         }
         const char* cell = newCell(column, field, match == differs, cursor);
         if (cell == nullptr) continue;
-        if (!(radio_.*(column.parse))(ch, cell)) {
+        if (!column.parse(radio_, ch, cell)) {
             refuseField(ch, number, index(), cell);
             return false;
         }
@@ -704,12 +704,12 @@ bool readCsvHeader(CsvLines& lines, std::string& line, std::ostream& err) {
 // A value without a name is said for the first channel of its column, then
 // counted: an image that holds one in every channel is not buried in lines.
 void Radio::exportCsv(std::ostream& out, std::ostream& err) {
-    const CsvColumn* table = columnTable();
+    const std::span<const CsvColumn> table = columnTable();
     std::vector<diag::Repeats> unnamed;
     std::string row;
-    for (const CsvColumn* column = table; column->name != nullptr; ++column) {
-        if (column != table) row += ',';
-        row += column->name;
+    for (const CsvColumn& column : table) {
+        if (&column != table.data()) row += ',';
+        row += column.name;
         unnamed.emplace_back(err, 1);
     }
     row += '\n';
@@ -717,15 +717,15 @@ void Radio::exportCsv(std::ostream& out, std::ostream& err) {
 
     std::array<char, kFieldBuffer> text{};
     for (uint32_t ch = 0; ch < channelCount(); ++ch) {
-        if (!(this->*(table[0].format))(ch, {})) continue;
+        if (!table[0].format(*this, ch, {})) continue;
         const uint32_t number = ch + firstChannelNumber();
         std::array<char, 16> digits{};
         row.assign(digits.data(), std::to_chars(digits.begin(), digits.end(), number).ptr);
-        for (const CsvColumn* column = table + 1; column->name != nullptr; ++column) {
+        for (const CsvColumn& column : table.subspan(1)) {
             text[0] = '\0';
-            const bool known = (this->*(column->format))(ch, text);
-            if (!known && unnamed[static_cast<std::size_t>(column - table)].show())
-                diag::unknownFieldValue(err, static_cast<int32_t>(number), column->name,
+            const bool known = column.format(*this, ch, text);
+            if (!known && unnamed[static_cast<std::size_t>(&column - table.data())].show())
+                diag::unknownFieldValue(err, static_cast<int32_t>(number), column.name,
                                         text.data());
             row += ',';
             row += text.data();

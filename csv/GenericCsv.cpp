@@ -234,7 +234,7 @@ void GenericImporter::apply(const FileRow& row) {
         return;
     }
     const bool wasUsed = radio_.isChannelUsed(ch);
-    const uint32_t before = radio_.getFrequency(ch);
+    const uint32_t before = radio_.value(Field::frequency, ch);
     generic::Tally<generic::Change> changes;
     radio_.openJournal();
     const Refusal where{row, cells, location, ch};
@@ -292,8 +292,7 @@ void GenericImporter::refuseControl(const FileRow& row) {
 // says it; with --strict it refuses the row.
 bool GenericImporter::keepsCutName(const Refusal& where, const Channel& channel) {
     if (!options_.strict || !generic::nameCut(radio_, where.ch, channel)) return true;
-    ColumnRule rule;
-    radio_.describeName(where.ch, rule);
+    const ColumnRule rule = radio_.column(Field::name)->rule(radio_, where.ch);
     const std::string_view cell = rawCell(where.row, generic::kName);
     if (refusals_.show()) {
         diag::textTooLong(err_, where.row.line, numberOf(where.ch), "name", channel.name,
@@ -305,8 +304,7 @@ bool GenericImporter::keepsCutName(const Refusal& where, const Channel& channel)
 }
 
 void GenericImporter::sayCutName(const Refusal& where, const Channel& channel) {
-    ColumnRule rule;
-    radio_.describeName(where.ch, rule);
+    const ColumnRule rule = radio_.column(Field::name)->rule(radio_, where.ch);
     const std::string stored = generic::exportedName(radio_, where.ch);
     if (cutNotes_.show())
         diag::textCut(err_, where.row.line, numberOf(where.ch), "name", channel.name, stored,
@@ -319,7 +317,7 @@ void GenericImporter::sayCutName(const Refusal& where, const Channel& channel) {
 // The radio CSV's rule: a frequency the row set outside the receive ranges
 // is stored and reported, or with --strict refuses the row.
 bool GenericImporter::receivable(const Refusal& where, bool wasUsed, uint32_t before) {
-    const uint32_t hertz = radio_.getFrequency(where.ch);
+    const uint32_t hertz = radio_.value(Field::frequency, where.ch);
     if ((wasUsed && hertz == before) || radio_.receives(where.ch, hertz)) return true;
     const std::string ranges = frequencyRangesText(radio_.receiveRanges(where.ch));
     const std::string megahertz = generic::hertzText(hertz);

@@ -210,14 +210,14 @@ bool openPort(platform::SerialPort& port, const std::string& name, std::ostream&
 std::size_t largestFile(clone::Family family) {
     std::size_t largest = 0;
     if (family == clone::Family::kenwood) {
-        for (const clone::KenwoodModel& m : clone::kenwoodModels())
-            largest = std::max(largest, m.fileHeader.size() + m.blocks * clone::kKenwoodBlock);
+        for (const clone::KenwoodModel* m : clone::kenwoodModels())
+            largest = std::max(largest, m->fileHeader.size() + m->blocks * clone::kKenwoodBlock);
         return largest;
     }
     // Two digits a byte, and each line's address, count and line end; the
     // header and the check line are a few hundred bytes.
-    for (const clone::IcomModel& m : clone::icomModels())
-        largest = std::max<std::size_t>(largest, m.imageLength);
+    for (const clone::IcomModel* m : clone::icomModels())
+        largest = std::max<std::size_t>(largest, m->imageLength);
     constexpr std::size_t kHeaderAndCheckLine = 4096;
     return largest * 2 + (largest / 16 + 1) * 8 + kHeaderAndCheckLine;
 }

@@ -14,25 +14,6 @@
 
 namespace chanmill {
 
-using ModelFactory = std::unique_ptr<Radio> (*)(std::string_view header, ImageBytes image);
-
-struct Recogniser {
-    const char* displayName;
-    const char* modelCode;  // hex clone files only
-    std::size_t length;
-    ModelFactory make;                                    // null until the model is built
-    bool (*furtherTest)(std::span<const unsigned char>);  // null when there is none
-};
-
-template <class Model>
-std::unique_ptr<Radio> makeModel(std::string_view header, ImageBytes image) {
-    return std::make_unique<Model>(header, std::move(image));
-}
-
-// The recognisers in the order they are tried.
-std::span<const Recogniser> binaryRecognisers();
-std::span<const Recogniser> hexCloneRecognisers();
-
 inline constexpr std::size_t kMaxImage = 1048576;
 inline constexpr std::size_t kMaxHexImage = 0xFFFFF;
 inline constexpr std::size_t kMaxHeader = 999;
@@ -61,7 +42,9 @@ std::unique_ptr<Radio> loadImage(std::istream& file, ImageForm form, std::ostrea
 // "=== <model> ('<comment>') found ===" for the model as it is now.
 void reportFound(Radio& model, std::ostream& err);
 
-// Offers an image to the recognisers of `form`; reports the model found.
+// Offers an image to the models of `form`, in the registry's order: each
+// tests the exact length, the model code of a hex clone file and its own
+// further test. Reports the model found.
 std::unique_ptr<Radio> recognise(std::string_view header, ImageBytes image, ImageForm form,
                                  std::ostream& err);
 

@@ -89,7 +89,7 @@ void writeIcom(const clone::IcomModel& model, RadioSide& radio) {
 }
 
 void writeKenwood(RadioSide& radio) {
-    const clone::KenwoodModel& model = clone::kenwoodModels().front();
+    const clone::KenwoodModel& model = *clone::kenwoodModels().front();
     const std::size_t memory = std::size_t{model.blocks} * clone::kKenwoodBlock;
     chanmill::Radio* loaded =
         loadedModel("", model.fileHeader.size() + memory, ImageForm::binary, model.fileHeader);
@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             read(clone::Family::icom, radio);
             break;
         case 1:
-            writeIcom(icom[(data[0] >> 2) % icom.size()], radio);
+            writeIcom(*icom[(data[0] >> 2) % icom.size()], radio);
             break;
         case 2:
             read(clone::Family::kenwood, radio);

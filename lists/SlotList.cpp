@@ -157,18 +157,18 @@ std::span<const unsigned char> shownPart(const Text& text, uint32_t width) {
 // change of a slot changes.
 class ChannelCalls {
   public:
-    explicit ChannelCalls(Radio& radio) : dstar_(dynamic_cast<Dstar*>(&radio)) {
-        if (dstar_ != nullptr) calls_ = now();
+    explicit ChannelCalls(Radio& radio) : radio_(radio.has(Field::yourCall) ? &radio : nullptr) {
+        if (radio_ != nullptr) calls_ = now();
     }
 
     // The channels whose call signs the last change altered (numbered as
     // the CSV numbers them); takes the change as the new state when `keep`.
     std::vector<uint32_t> changed(bool keep) {
         std::vector<uint32_t> channels;
-        if (dstar_ == nullptr) return channels;
+        if (radio_ == nullptr) return channels;
         auto after = now();
         for (uint32_t ch = 0; ch < after.size(); ++ch) {
-            if (after[ch] != calls_[ch]) channels.push_back(ch + dstar_->firstChannelNumber());
+            if (after[ch] != calls_[ch]) channels.push_back(ch + radio_->firstChannelNumber());
         }
         if (keep) calls_ = std::move(after);
         return channels;
@@ -177,16 +177,17 @@ class ChannelCalls {
   private:
     using Calls = std::optional<std::array<CallSign, 3>>;
     std::vector<Calls> now() const {
-        std::vector<Calls> calls(dstar_->channelCount());
+        std::vector<Calls> calls(radio_->channelCount());
         for (uint32_t ch = 0; ch < calls.size(); ++ch) {
-            if (dstar_->isChannelUsed(ch))
-                calls[ch] = {dstar_->getYourCall(ch), dstar_->getRpt1Call(ch),
-                             dstar_->getRpt2Call(ch)};
+            if (radio_->isChannelUsed(ch))
+                calls[ch] = {radio_->callSign(Field::yourCall, ch),
+                             radio_->callSign(Field::rpt1Call, ch),
+                             radio_->callSign(Field::rpt2Call, ch)};
         }
         return calls;
     }
 
-    Dstar* dstar_;
+    Radio* radio_;
     std::vector<Calls> calls_;
 };
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "csv/CsvColumn.h"
 #include "csv/CsvText.h"
+#include "models/Model.h"
+#include "radio/Column.h"
 #include "radio/Diagnostics.h"
 #include "radio/FormatText.h"
 #include "radio/GenericMapping.h"
@@ -59,8 +60,8 @@ const char* const kGenericModes[] = {"LSB", nullptr, "USB",  nullptr, "CW",    n
 const std::optional<generic::ToneMeaning> kGenericToneModes[] = {generic::kNoTone, generic::kTxTone,
                                                                  generic::kTsql};
 const generic::LeftOut kGenericLeftOut[] = {
-    {"Filter not exported", generic::valueOf(&Radio::getFilter)},
-    {"Scan setting not exported", generic::valueOf(&Ic7300::getScan)},
+    {"Filter not exported", Field::filter},
+    {"Scan setting not exported", Field::scan},
 };
 const generic::Mapping kGeneric{
     .transmitFrequency = true,
@@ -79,19 +80,24 @@ uint16_t sumOfCoveredBytes(std::span<const unsigned char> image) {
 }
 
 const CsvColumn kColumns[] = {
-    column("CH No", &Radio::formatChannel, &Radio::parseChannel, &Radio::describeChannel),
-    column("Name", &Radio::formatName, &Radio::parseName, &Radio::describeName, EmptyCell::text),
-    column("Scan", &Ic7300::formatScan, &Ic7300::parseScan, &Ic7300::describeScan),
-    column("Rx Freq", &Radio::formatFrequency, &Radio::parseFrequency, &Radio::describeFrequency),
-    column("Modulation", &Radio::formatMode, &Radio::parseMode, &Radio::describeMode),
-    column("Filter", &Radio::formatFilter, &Radio::parseFilter, &Radio::describeFilter),
-    column("CTCSS Mode", &Radio::formatToneMode, &Radio::parseToneMode, &Radio::describeToneMode),
-    column("Tone Encode", &Radio::formatRepeaterTone, &Radio::parseRepeaterTone,
+    column("CH No", Field::channel, &Radio::formatChannel, &Radio::parseChannel,
+           &Radio::describeChannel),
+    column("Name", Field::name, &Radio::formatName, &Radio::parseName, &Radio::describeName,
+           EmptyCell::text),
+    column("Scan", Field::scan, &Ic7300::formatScan, &Ic7300::parseScan, &Ic7300::describeScan),
+    column("Rx Freq", Field::frequency, &Radio::formatFrequency, &Radio::parseFrequency,
+           &Radio::describeFrequency),
+    column("Modulation", Field::mode, &Radio::formatMode, &Radio::parseMode, &Radio::describeMode),
+    column("Filter", Field::filter, &Radio::formatFilter, &Radio::parseFilter,
+           &Radio::describeFilter),
+    column("CTCSS Mode", Field::toneMode, &Radio::formatToneMode, &Radio::parseToneMode,
+           &Radio::describeToneMode),
+    column("Tone Encode", Field::repeaterTone, &Radio::formatRepeaterTone,
+           &Radio::parseRepeaterTone, &Radio::describeTone),
+    column("TSQL Decode", Field::tsqlTone, &Radio::formatTsqlTone, &Radio::parseTsqlTone,
            &Radio::describeTone),
-    column("TSQL Decode", &Radio::formatTsqlTone, &Radio::parseTsqlTone, &Radio::describeTone),
-    column("Tx Freq", &Radio::formatTxFrequency, &Radio::parseTxFrequency,
+    column("Tx Freq", Field::txFrequency, &Radio::formatTxFrequency, &Radio::parseTxFrequency,
            &Radio::describeTxFrequency),
-    kEndOfColumns,
 };
 
 }  // namespace
@@ -131,7 +137,7 @@ void Ic7300::setChannelUsed(uint32_t ch, bool used) {
 }
 
 // One line per accessor, as the memory map reads.
-std::span<const FrequencyRange> Ic7300::receiveRanges(uint32_t) { return kReceives; }
+std::span<const FrequencyRange> Ic7300::receiveRanges(uint32_t) const { return kReceives; }
 
 uint32_t Ic7300::getFrequency(uint32_t ch) { return channel(ch).get(kFrequency); }
 bool Ic7300::setFrequency(uint32_t ch, uint32_t hertz) {
@@ -165,7 +171,7 @@ bool Ic7300::setName(uint32_t ch, const char* text) { return channel(ch).setText
 
 uint32_t Ic7300::getFilter(uint32_t ch) { return channel(ch).get(kFilter) + 1; }
 bool Ic7300::setFilter(uint32_t ch, uint32_t filter) {
-    setBothHalves(ch, kFilter, filter - 1);
+    setBothHalves(ch, kFilter, (filter - 1) & kFilter.mask());
     return true;
 }
 
@@ -201,8 +207,8 @@ bool Ic7300::setOffset(uint32_t, uint32_t) { unsupported("false", __FILE__); }
 uint32_t Ic7300::getTxStep(uint32_t) { unsupported("false", __FILE__); }
 bool Ic7300::setTxStep(uint32_t, uint32_t) { unsupported("false", __FILE__); }
 
-const CsvColumn* Ic7300::columnTable() { return kColumns; }
-const generic::Mapping* Ic7300::genericMapping() { return &kGeneric; }
+std::span<const CsvColumn> Ic7300::columnTable() const { return kColumns; }
+const generic::Mapping* Ic7300::genericMapping() const { return &kGeneric; }
 
 bool Ic7300::writeImage(ImageSink& sink, ImageForm, Comment comment, std::ostream& err) {
     const char* name = setComment(comment);
@@ -235,5 +241,45 @@ bool Ic7300::parseScan(uint32_t ch, const char* text) {
     uint32_t code = 0;
     return readNumberUpTo(text, kMaxScan, code) && setScan(ch, code);
 }
+
+uint32_t Ic7300::virtualValue(Field field, uint32_t ch) {
+    CHANMILL_ASSERT(field == Field::scan);
+    return getScan(ch);
+}
+bool Ic7300::setVirtualValue(Field field, uint32_t ch, uint32_t value) {
+    CHANMILL_ASSERT(field == Field::scan);
+    return setScan(ch, value);
+}
+
+// ---- The model
+
+namespace {
+
+// Its length word, and the word that balances the bytes it covers.
+void makeRecognisable(std::span<unsigned char> image) {
+    image[kLengthWord.byte] = static_cast<unsigned char>(kImageLength);
+    image[kLengthWord.byte + 1] = static_cast<unsigned char>(kImageLength >> 8);
+    const auto balance = static_cast<uint16_t>(0x10000 - sumOfCoveredBytes(image));
+    image[kCheckSum.byte] = static_cast<unsigned char>(balance);
+    image[kCheckSum.byte + 1] = static_cast<unsigned char>(balance >> 8);
+}
+
+const clone::NoCloneModel kCable{
+    kModelName, "", "it has no clone mode (its memories are reached one at a time over CI-V)"};
+
+}  // namespace
+
+namespace models {
+extern const ModelDescriptor ic7300{
+    .displayName = kModelName,
+    .form = ImageForm::binary,
+    .imageLength = kImageLength,
+    .recognises = &Ic7300::recognises,
+    .make = &makeModel<Ic7300>,
+    .makeRecognisable = &makeRecognisable,
+    .cable = {.none = &kCable},
+    .columnReference = "docs/columns-IC-7300.md",
+};
+}  // namespace models
 
 }  // namespace chanmill

@@ -17,11 +17,11 @@ class Ic7300 : public Radio {
     static bool recognises(std::span<const unsigned char> image);
 
     const char* getModelName(CommentBuffer& comment) override;
-    std::span<const FrequencyRange> receiveRanges(uint32_t ch) override;
+    std::span<const FrequencyRange> receiveRanges(uint32_t ch) const override;
     const char* setComment(Comment comment) override;
-    bool hasCommentArea() override { return false; }
-    uint32_t channelCount() override { return 99; }
-    uint32_t firstChannelNumber() override { return 1; }
+    bool hasCommentArea() const override { return false; }
+    uint32_t channelCount() const override { return 99; }
+    uint32_t firstChannelNumber() const override { return 1; }
     bool isChannelUsed(uint32_t ch) override;
     void setChannelUsed(uint32_t ch, bool used) override;
 
@@ -57,8 +57,10 @@ class Ic7300 : public Radio {
     uint32_t getTxStep(uint32_t ch) override;
     bool setTxStep(uint32_t ch, uint32_t index) override;
 
-    const CsvColumn* columnTable() override;
-    const generic::Mapping* genericMapping() override;
+    std::span<const CsvColumn> columnTable() const override;
+    const generic::Mapping* genericMapping() const override;
+    uint32_t virtualValue(Field field, uint32_t ch) override;
+    bool setVirtualValue(Field field, uint32_t ch, uint32_t value) override;
 
     // Recomputes the check sum and writes the raw image, whatever the form.
     bool writeImage(ImageSink& sink, ImageForm form, Comment comment, std::ostream& err) override;

@@ -1,5 +1,6 @@
 #include "models/Ic9Xd.h"
 
+#include "models/Model.h"
 #include "radio/Encodings.h"
 #include "radio/GenericMapping.h"
 
@@ -30,10 +31,10 @@ constexpr std::size_t kCallListEntries = 60;
 
 // Channel record: bytes 0-19 in both regions, 20-44 in the upper one only.
 // Counts of 5 kHz or 6.25 kHz, the unit named by a flag (0 = 5 kHz).
-constexpr UnitCodedValue kFrequency{{0, 3}, {10, 4, 1}, UnitCoding::flag};
-constexpr UnitCodedValue kOffset{{3, 2}, {10, 0, 1}, UnitCoding::flag};
+constexpr UnitCodedValue kFrequency{BigEndian{0, 3}.bits(), {10, 4, 1}, UnitCoding::flag};
+constexpr UnitCodedValue kOffset{BigEndian{3, 2}.bits(), {10, 0, 1}, UnitCoding::flag};
 constexpr BitField kRepeaterTone{5, 7, 6};
-constexpr SplitField kTsqlTone{{5, 1, 2}, {6, 7, 4}};
+constexpr BitField kTsqlTone{5, 1, 6};
 constexpr BitField kMode{6, 2, 3};
 constexpr BitField kDtcsCode{7, 6, 7};
 constexpr BitField kStep{8, 7, 4};
@@ -142,11 +143,11 @@ void Ic9Xd::setChannelUsed(uint32_t ch, bool used) {
     setChannelEmpty(ch, !used);
 }
 
-std::span<const FrequencyRange> Ic9Xd::receiveRanges(uint32_t ch) {
+std::span<const FrequencyRange> Ic9Xd::receiveRanges(uint32_t ch) const {
     if (isUpper(ch)) return kBandBReceives;
     return kBandAReceives;
 }
-const char* Ic9Xd::frequencyGrid() { return "a multiple of 5 or 6.25 kHz"; }
+const char* Ic9Xd::frequencyGrid() const { return "a multiple of 5 or 6.25 kHz"; }
 
 uint32_t Ic9Xd::getFrequency(uint32_t ch) { return channelRecord(ch).get(kFrequency); }
 bool Ic9Xd::setFrequency(uint32_t ch, uint32_t hertz) {
@@ -171,7 +172,7 @@ bool Ic9Xd::setToneMode(uint32_t ch, uint32_t index) {
     return channelRecord(ch).set(kToneMode, index);
 }
 Names Ic9Xd::toneModeNames() { return kToneModes; }
-const generic::Mapping* Ic9Xd::genericMapping() { return &kGeneric; }
+const generic::Mapping* Ic9Xd::genericMapping() const { return &kGeneric; }
 uint32_t Ic9Xd::getRepeaterTone(uint32_t ch) { return channelRecord(ch).get(kRepeaterTone); }
 bool Ic9Xd::setRepeaterTone(uint32_t ch, uint32_t index) {
     return channelRecord(ch).set(kRepeaterTone, index);
@@ -273,5 +274,37 @@ const char* Ic92d::getModelName(CommentBuffer& comment) {
     return "Icom IC-92AD";
 }
 const char* Ic92d::setComment(Comment) { return "Icom IC-92AD"; }
+
+// ---- The models
+
+namespace {
+
+const clone::NoCloneModel kIc91dCable{"Icom IC-91A/D", "28880000",
+                                      "no source documents its clone protocol"};
+const clone::NoCloneModel kIc92dCable{"Icom IC-92AD", "30660000",
+                                      "no source documents its clone protocol"};
+
+}  // namespace
+
+namespace models {
+extern const ModelDescriptor ic91ad{
+    .displayName = "Icom IC-91A/D",
+    .form = ImageForm::hexClone,
+    .modelCode = "28880000",
+    .imageLength = 44944,
+    .make = &makeModel<Ic91d>,
+    .cable = {.none = &kIc91dCable},
+    .columnReference = "docs/columns-IC-91AD-IC-92AD.md",
+};
+extern const ModelDescriptor ic92ad{
+    .displayName = "Icom IC-92AD",
+    .form = ImageForm::hexClone,
+    .modelCode = "30660000",
+    .imageLength = 47600,
+    .make = &makeModel<Ic92d>,
+    .cable = {.none = &kIc92dCable},
+    .columnReference = "docs/columns-IC-91AD-IC-92AD.md",
+};
+}  // namespace models
 
 }  // namespace chanmill

@@ -12,9 +12,9 @@ class Ic9Xd : public Dstar {
   public:
     Ic9Xd(std::string_view header, ImageBytes image);
 
-    uint32_t channelCount() override { return 1200; }
-    std::span<const FrequencyRange> receiveRanges(uint32_t ch) override;
-    const char* frequencyGrid() override;
+    uint32_t channelCount() const override { return 1200; }
+    std::span<const FrequencyRange> receiveRanges(uint32_t ch) const override;
+    const char* frequencyGrid() const override;
     bool isChannelUsed(uint32_t ch) override { return !isChannelEmpty(ch); }
     void setChannelUsed(uint32_t ch, bool used) override;
 
@@ -35,7 +35,7 @@ class Ic9Xd : public Dstar {
     uint32_t getToneMode(uint32_t ch) override;
     bool setToneMode(uint32_t ch, uint32_t index) override;
     Names toneModeNames() override;
-    const generic::Mapping* genericMapping() override;
+    const generic::Mapping* genericMapping() const override;
     uint32_t getRepeaterTone(uint32_t ch) override;
     bool setRepeaterTone(uint32_t ch, uint32_t index) override;
     uint32_t getTsqlTone(uint32_t ch) override;
@@ -82,7 +82,7 @@ class Ic91d : public Ic9Xd {
     using Ic9Xd::Ic9Xd;
     const char* getModelName(CommentBuffer& comment) override;
     const char* setComment(Comment comment) override;
-    bool hasCommentArea() override { return false; }
+    bool hasCommentArea() const override { return false; }
 };
 
 class Ic92d : public Ic9Xd {
@@ -90,7 +90,7 @@ class Ic92d : public Ic9Xd {
     using Ic9Xd::Ic9Xd;
     const char* getModelName(CommentBuffer& comment) override;
     const char* setComment(Comment comment) override;
-    bool hasCommentArea() override { return false; }
+    bool hasCommentArea() const override { return false; }
 };
 
 }  // namespace chanmill

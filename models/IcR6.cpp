@@ -1,12 +1,15 @@
 #include "models/IcR6.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdio>
 #include <iterator>
 #include <string>
 #include <string_view>
 
-#include "csv/CsvColumn.h"
 #include "csv/CsvText.h"
+#include "models/Model.h"
+#include "radio/Column.h"
 #include "radio/FormatText.h"
 #include "radio/GenericMapping.h"
 
@@ -38,7 +41,7 @@ constexpr LittleEndian kOffsetCount{5, 2};
 constexpr BitField kTsqlTone{7, 5, 6};
 constexpr BitField kDtcsPolarity{8, 7, 1};
 constexpr BitField kDtcsCode{8, 6, 7};
-constexpr SplitField kCancellerFrequency{{9, 7, 8}, {10, 7, 1}};  // tens of hertz
+constexpr BitField kCancellerFrequency{9, 7, 9};  // tens of hertz
 constexpr BitField kVsc{10, 2, 1};
 constexpr BitField kCanceller{10, 1, 2};
 // Name: six 6-bit codes (character - 32) in bytes 11-15, read as one 40-bit
@@ -188,30 +191,39 @@ bool parseNamed(const char* text, Names names, Setter set) {
 }
 
 const CsvColumn kColumns[] = {
-    column("CH No", &Radio::formatChannel, &Radio::parseChannel, &Radio::describeChannel),
-    column("Frequency", &Radio::formatFrequency, &Radio::parseFrequency, &Radio::describeFrequency),
-    column("Dup", &Radio::formatDuplex, &Radio::parseDuplex, &Radio::describeDuplex),
-    column("Offset", &Radio::formatOffset, &Radio::parseOffset, &Radio::describeOffset),
-    column("TS", &Radio::formatStep, &Radio::parseStep, &Radio::describeStep),
-    column("Mode", &Radio::formatMode, &Radio::parseMode, &Radio::describeMode),
-    column("Name", &Radio::formatName, &Radio::parseName, &Radio::describeName, EmptyCell::text),
-    column("SKIP", &Dstar::formatSkip, &Dstar::parseSkip, &Dstar::describeSkip),
-    column("TONE", &Radio::formatToneMode, &Radio::parseToneMode, &Radio::describeToneMode),
-    column("TSQL Frequency", &Radio::formatTsqlTone, &Radio::parseTsqlTone, &Radio::describeTone),
-    column("DTCS Code", &Radio::formatDtcsCode, &Radio::parseDtcsCode, &Radio::describeDtcsCode),
-    column("DTCS Polarity", &Radio::formatDtcsPolarity, &Radio::parseDtcsPolarity,
-           &Radio::describeDtcsPolarity),
-    column("ATT", &IcR6::formatAttenuator, &IcR6::parseAttenuator, &IcR6::describeSwitch),
-    column("AF Filter", &IcR6::formatAfFilter, &IcR6::parseAfFilter, &IcR6::describeSwitch),
-    column("VSC", &IcR6::formatVsc, &IcR6::parseVsc, &IcR6::describeSwitch),
-    column("Canceller", &IcR6::formatCanceller, &IcR6::parseCanceller, &IcR6::describeCanceller),
-    column("Canceller Freq", &IcR6::formatCancellerFrequency, &IcR6::parseCancellerFrequency,
-           &IcR6::describeCancellerFrequency),
-    column("Bank Group", &Dstar::formatBankGroup, &Dstar::parseBankGroup, &Dstar::describeBankGroup,
-           EmptyCell::none),
-    column("Bank Channel", &Dstar::formatBankChannel, &Dstar::parseBankChannel,
+    column("CH No", Field::channel, &Radio::formatChannel, &Radio::parseChannel,
+           &Radio::describeChannel),
+    column("Frequency", Field::frequency, &Radio::formatFrequency, &Radio::parseFrequency,
+           &Radio::describeFrequency),
+    column("Dup", Field::duplex, &Radio::formatDuplex, &Radio::parseDuplex, &Radio::describeDuplex),
+    column("Offset", Field::offset, &Radio::formatOffset, &Radio::parseOffset,
+           &Radio::describeOffset),
+    column("TS", Field::step, &Radio::formatStep, &Radio::parseStep, &Radio::describeStep),
+    column("Mode", Field::mode, &Radio::formatMode, &Radio::parseMode, &Radio::describeMode),
+    column("Name", Field::name, &Radio::formatName, &Radio::parseName, &Radio::describeName,
+           EmptyCell::text),
+    column("SKIP", Field::skip, &Dstar::formatSkip, &Dstar::parseSkip, &Dstar::describeSkip),
+    column("TONE", Field::toneMode, &Radio::formatToneMode, &Radio::parseToneMode,
+           &Radio::describeToneMode),
+    column("TSQL Frequency", Field::tsqlTone, &Radio::formatTsqlTone, &Radio::parseTsqlTone,
+           &Radio::describeTone),
+    column("DTCS Code", Field::dtcsCode, &Radio::formatDtcsCode, &Radio::parseDtcsCode,
+           &Radio::describeDtcsCode),
+    column("DTCS Polarity", Field::dtcsPolarity, &Radio::formatDtcsPolarity,
+           &Radio::parseDtcsPolarity, &Radio::describeDtcsPolarity),
+    column("ATT", Field::attenuator, &IcR6::formatAttenuator, &IcR6::parseAttenuator,
+           &IcR6::describeSwitch),
+    column("AF Filter", Field::afFilter, &IcR6::formatAfFilter, &IcR6::parseAfFilter,
+           &IcR6::describeSwitch),
+    column("VSC", Field::vsc, &IcR6::formatVsc, &IcR6::parseVsc, &IcR6::describeSwitch),
+    column("Canceller", Field::canceller, &IcR6::formatCanceller, &IcR6::parseCanceller,
+           &IcR6::describeCanceller),
+    column("Canceller Freq", Field::cancellerFrequency, &IcR6::formatCancellerFrequency,
+           &IcR6::parseCancellerFrequency, &IcR6::describeCancellerFrequency),
+    column("Bank Group", Field::bankGroup, &Dstar::formatBankGroup, &Dstar::parseBankGroup,
+           &Dstar::describeBankGroup, EmptyCell::none),
+    column("Bank Channel", Field::bankChannel, &Dstar::formatBankChannel, &Dstar::parseBankChannel,
            &Dstar::describeBankChannel),
-    kEndOfColumns,
 };
 
 }  // namespace
@@ -308,8 +320,8 @@ bool IcR6::setFrequency(uint32_t ch, uint32_t hertz) {
 bool IcR6::setOffset(uint32_t ch, uint32_t hertz) {
     return hertz <= kHighestOffset && storeFrequencies(ch, getFrequency(ch), hertz, true);
 }
-std::span<const FrequencyRange> IcR6::receiveRanges(uint32_t) { return kReceives; }
-const char* IcR6::frequencyGrid() {
+std::span<const FrequencyRange> IcR6::receiveRanges(uint32_t) const { return kReceives; }
+const char* IcR6::frequencyGrid() const {
     return "a multiple of 5, 6.25 or 9 kHz (in the air band, 108-136.991666 MHz, of 5, 6.25 or "
            "8.333 kHz: 118.008333)";
 }
@@ -340,7 +352,7 @@ void IcR6::describeStep(uint32_t ch, ColumnRule& rule) {
 uint32_t IcR6::getMode(uint32_t ch) { return channel(ch).get(kMode); }
 bool IcR6::setMode(uint32_t ch, uint32_t index) { return channel(ch).set(kMode, index); }
 Names IcR6::modeNames() { return kModes; }
-const generic::Mapping* IcR6::genericMapping() { return &kGeneric; }
+const generic::Mapping* IcR6::genericMapping() const { return &kGeneric; }
 uint32_t IcR6::getToneMode(uint32_t ch) { return channel(ch).get(kToneMode); }
 bool IcR6::setToneMode(uint32_t ch, uint32_t index) { return channel(ch).set(kToneMode, index); }
 Names IcR6::toneModeNames() { return kToneModes; }
@@ -444,7 +456,7 @@ bool IcR6::formatBankChannel(uint32_t ch, TextOut out) {
     return position <= kMaxPosition;
 }
 
-const CsvColumn* IcR6::columnTable() { return kColumns; }
+std::span<const CsvColumn> IcR6::columnTable() const { return kColumns; }
 
 uint32_t IcR6::getAttenuator(uint32_t ch) { return channel(ch).get(kAttenuator); }
 bool IcR6::setAttenuator(uint32_t ch, uint32_t value) {
@@ -524,5 +536,59 @@ CallSign IcR6::getRpt1Call(uint32_t) { unsupported("false", __FILE__); }
 bool IcR6::setRpt1Call(uint32_t, const char*) { unsupported("false", __FILE__); }
 CallSign IcR6::getRpt2Call(uint32_t) { unsupported("false", __FILE__); }
 bool IcR6::setRpt2Call(uint32_t, const char*) { unsupported("false", __FILE__); }
+
+// ---- The model
+
+namespace {
+
+constexpr const char* kModelCode = "32500001";
+
+// The radio keeps its region in the model answer (byte 22, and two flag bits
+// in byte 24); its files hold them as "#EtcData=": region bits 4-2 in bits
+// 9-7, bits 1-0 in bits 5-4, the flags in bits 2-1, and a 3-bit count of the
+// one bits in bits 6, 3 and 0.
+std::string etcDataOf(std::span<const unsigned char> answer) {
+    if (answer.size() != 39) return {};
+    const unsigned region = answer[22] & 0x1Fu;
+    const unsigned flags = answer[24] & 0x03u;
+    const unsigned check = static_cast<unsigned>(std::popcount(region) + std::popcount(flags)) & 7u;
+    const unsigned value = (region >> 2) << 7 | (region & 3u) << 4 | flags << 1 |
+                           (check >> 2) << 6 | ((check >> 1) & 1u) << 3 | (check & 1u);
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", value);
+    return text;
+}
+
+constexpr clone::WriteRange kCableRanges[] = {{0x0000, 0x6E60, 32}};
+// Cloned at the start speed: the high-speed request is not known to work on
+// every IC-R6.
+const clone::IcomModel kCable{kModelName,
+                              clone::modelCodeBytes(kModelCode),
+                              28256,
+                              28256,
+                              0xFF,
+                              2,
+                              clone::WireEncoding::hex,
+                              9600,
+                              kCableRanges,
+                              "Icom Inc.73",
+                              1,
+                              "",
+                              etcDataOf,
+                              false};
+
+}  // namespace
+
+namespace models {
+extern const ModelDescriptor icR6{
+    .displayName = kModelName,
+    .form = ImageForm::hexClone,
+    .modelCode = kModelCode,
+    .imageLength = 28256,
+    .make = &makeModel<IcR6>,
+    .cable = {.icom = &kCable},
+    .columnReference = "docs/columns-IC-R6.md",
+};
+}  // namespace models
 
 }  // namespace chanmill

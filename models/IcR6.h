@@ -20,12 +20,12 @@ class IcR6 : public Dstar {
 
     const char* getModelName(CommentBuffer& comment) override;
     const char* setComment(Comment comment) override;
-    uint32_t channelCount() override { return 1300; }
+    uint32_t channelCount() const override { return 1300; }
     bool isChannelUsed(uint32_t ch) override { return !isChannelEmpty(ch); }
     void setChannelUsed(uint32_t ch, bool used) override;
     std::optional<HeldElsewhere> heldElsewhere(uint32_t ch) override;
-    std::span<const FrequencyRange> receiveRanges(uint32_t ch) override;
-    const char* frequencyGrid() override;
+    std::span<const FrequencyRange> receiveRanges(uint32_t ch) const override;
+    const char* frequencyGrid() const override;
 
     uint32_t getFrequency(uint32_t ch) override;
     bool setFrequency(uint32_t ch, uint32_t hertz) override;
@@ -88,8 +88,8 @@ class IcR6 : public Dstar {
     bool setBankChannel(uint32_t ch, uint32_t number) override;
     bool formatBankChannel(uint32_t ch, TextOut out) override;
 
-    const CsvColumn* columnTable() override;
-    const generic::Mapping* genericMapping() override;
+    std::span<const CsvColumn> columnTable() const override;
+    const generic::Mapping* genericMapping() const override;
 
     // Switches, 0 off and 1 on: attenuator, audio filter, voice squelch control.
     virtual uint32_t getAttenuator(uint32_t ch);

@@ -1,6 +1,7 @@
 #include "models/Id1.h"
 
-#include "csv/CsvColumn.h"
+#include "models/Model.h"
+#include "radio/Column.h"
 #include "radio/GenericMapping.h"
 
 namespace chanmill {
@@ -51,27 +52,33 @@ const char* const kModelName = "Icom ID-1";
 
 // No tuning step, DTCS or bank columns: the record has none of them.
 const CsvColumn kId1Columns[] = {
-    column("CH No", &Radio::formatChannel, &Radio::parseChannel, &Radio::describeChannel),
-    column("Frequency", &Radio::formatFrequency, &Radio::parseFrequency, &Radio::describeFrequency),
-    column("Dup", &Radio::formatDuplex, &Radio::parseDuplex, &Radio::describeDuplex),
-    column("Offset", &Radio::formatOffset, &Radio::parseOffset, &Radio::describeOffset),
-    column("Mode", &Radio::formatMode, &Radio::parseMode, &Radio::describeMode),
-    column("Name", &Radio::formatName, &Radio::parseName, &Radio::describeName, EmptyCell::text),
-    column("SKIP", &Dstar::formatSkip, &Dstar::parseSkip, &Dstar::describeSkip),
-    column("TONE", &Radio::formatToneMode, &Radio::parseToneMode, &Radio::describeToneMode),
-    column("Repeater Tone", &Radio::formatRepeaterTone, &Radio::parseRepeaterTone,
+    column("CH No", Field::channel, &Radio::formatChannel, &Radio::parseChannel,
+           &Radio::describeChannel),
+    column("Frequency", Field::frequency, &Radio::formatFrequency, &Radio::parseFrequency,
+           &Radio::describeFrequency),
+    column("Dup", Field::duplex, &Radio::formatDuplex, &Radio::parseDuplex, &Radio::describeDuplex),
+    column("Offset", Field::offset, &Radio::formatOffset, &Radio::parseOffset,
+           &Radio::describeOffset),
+    column("Mode", Field::mode, &Radio::formatMode, &Radio::parseMode, &Radio::describeMode),
+    column("Name", Field::name, &Radio::formatName, &Radio::parseName, &Radio::describeName,
+           EmptyCell::text),
+    column("SKIP", Field::skip, &Dstar::formatSkip, &Dstar::parseSkip, &Dstar::describeSkip),
+    column("TONE", Field::toneMode, &Radio::formatToneMode, &Radio::parseToneMode,
+           &Radio::describeToneMode),
+    column("Repeater Tone", Field::repeaterTone, &Radio::formatRepeaterTone,
+           &Radio::parseRepeaterTone, &Radio::describeTone),
+    column("TSQL Frequency", Field::tsqlTone, &Radio::formatTsqlTone, &Radio::parseTsqlTone,
            &Radio::describeTone),
-    column("TSQL Frequency", &Radio::formatTsqlTone, &Radio::parseTsqlTone, &Radio::describeTone),
-    column("DV SQL", &Dstar::formatDvSquelch, &Dstar::parseDvSquelch, &Dstar::describeDvSquelch),
-    column("DV CSQL Code", &Dstar::formatDvCsqlCode, &Dstar::parseDvCsqlCode,
+    column("DV SQL", Field::dvSquelch, &Dstar::formatDvSquelch, &Dstar::parseDvSquelch,
+           &Dstar::describeDvSquelch),
+    column("DV CSQL Code", Field::dvCsqlCode, &Dstar::formatDvCsqlCode, &Dstar::parseDvCsqlCode,
            &Dstar::describeDvCsqlCode),
-    column("Your Call Sign", &Dstar::formatYourCall, &Dstar::parseYourCall,
+    column("Your Call Sign", Field::yourCall, &Dstar::formatYourCall, &Dstar::parseYourCall,
            &Dstar::describeCallSign, EmptyCell::text),
-    column("RPT1 Call Sign", &Dstar::formatRpt1Call, &Dstar::parseRpt1Call,
+    column("RPT1 Call Sign", Field::rpt1Call, &Dstar::formatRpt1Call, &Dstar::parseRpt1Call,
            &Dstar::describeCallSign, EmptyCell::text),
-    column("RPT2 Call Sign", &Dstar::formatRpt2Call, &Dstar::parseRpt2Call,
+    column("RPT2 Call Sign", Field::rpt2Call, &Dstar::formatRpt2Call, &Dstar::parseRpt2Call,
            &Dstar::describeCallSign, EmptyCell::text),
-    kEndOfColumns,
 };
 
 }  // namespace
@@ -87,8 +94,8 @@ const char* Id1::getModelName(CommentBuffer& comment) {
 
 const char* Id1::setComment(Comment) { return kModelName; }
 
-const CsvColumn* Id1::columnTable() { return kId1Columns; }
-const generic::Mapping* Id1::genericMapping() { return &kGeneric; }
+std::span<const CsvColumn> Id1::columnTable() const { return kId1Columns; }
+const generic::Mapping* Id1::genericMapping() const { return &kGeneric; }
 
 // An unused record is filled like the other Icom models' (0xFF) but keeps a
 // zero frequency, which is what marks it unused.
@@ -99,7 +106,7 @@ void Id1::setChannelUsed(uint32_t ch, bool used) {
     setName(ch, "");
 }
 
-std::span<const FrequencyRange> Id1::receiveRanges(uint32_t) { return kReceives; }
+std::span<const FrequencyRange> Id1::receiveRanges(uint32_t) const { return kReceives; }
 
 uint32_t Id1::getFrequency(uint32_t ch) { return channel(ch).get(kFrequency); }
 bool Id1::setFrequency(uint32_t ch, uint32_t hertz) { return channel(ch).set(kFrequency, hertz); }
@@ -124,7 +131,9 @@ bool Id1::setTsqlTone(uint32_t ch, uint32_t index) { return channel(ch).set(kTsq
 
 // One skip bit: "PSkip" is stored as its lowest bit, that is as no skip.
 uint32_t Id1::getSkip(uint32_t ch) { return channel(ch).get(kSkip); }
-bool Id1::setSkip(uint32_t ch, uint32_t setting) { return channel(ch).set(kSkip, setting); }
+bool Id1::setSkip(uint32_t ch, uint32_t setting) {
+    return channel(ch).set(kSkip, setting & kSkip.mask());
+}
 uint32_t Id1::getDvSquelch(uint32_t ch) { return channel(ch).get(kDvSquelch); }
 bool Id1::setDvSquelch(uint32_t ch, uint32_t index) { return channel(ch).set(kDvSquelch, index); }
 uint32_t Id1::getDvCsqlCode(uint32_t ch) { return channel(ch).get(kDvCsqlCode); }
@@ -163,5 +172,26 @@ uint32_t Id1::getBankGroup(uint32_t) { unsupported("false", __FILE__); }
 bool Id1::setBankGroup(uint32_t, uint32_t) { unsupported("false", __FILE__); }
 uint32_t Id1::getBankChannel(uint32_t) { unsupported("false", __FILE__); }
 bool Id1::setBankChannel(uint32_t, uint32_t) { unsupported("false", __FILE__); }
+
+// ---- The model
+
+namespace {
+
+constexpr const char* kModelCode = "25060000";
+const clone::NoCloneModel kCable{kModelName, kModelCode, "no source documents its clone protocol"};
+
+}  // namespace
+
+namespace models {
+extern const ModelDescriptor id1{
+    .displayName = kModelName,
+    .form = ImageForm::hexClone,
+    .modelCode = kModelCode,
+    .imageLength = 5039,
+    .make = &makeModel<Id1>,
+    .cable = {.none = &kCable},
+    .columnReference = "docs/columns-ID-1.md",
+};
+}  // namespace models
 
 }  // namespace chanmill

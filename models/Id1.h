@@ -11,10 +11,10 @@ class Id1 : public Dstar {
     Id1(std::string_view header, ImageBytes image);
 
     const char* getModelName(CommentBuffer& comment) override;
-    std::span<const FrequencyRange> receiveRanges(uint32_t ch) override;
+    std::span<const FrequencyRange> receiveRanges(uint32_t ch) const override;
     const char* setComment(Comment comment) override;
-    bool hasCommentArea() override { return false; }
-    uint32_t channelCount() override { return 100; }
+    bool hasCommentArea() const override { return false; }
+    uint32_t channelCount() const override { return 100; }
     bool isChannelUsed(uint32_t ch) override { return getFrequency(ch) != 0; }
     void setChannelUsed(uint32_t ch, bool used) override;
 
@@ -43,8 +43,8 @@ class Id1 : public Dstar {
     bool setDtcsCode(uint32_t ch, uint32_t index) override;
     uint32_t getDtcsPolarity(uint32_t ch) override;
     bool setDtcsPolarity(uint32_t ch, uint32_t index) override;
-    const CsvColumn* columnTable() override;
-    const generic::Mapping* genericMapping() override;
+    std::span<const CsvColumn> columnTable() const override;
+    const generic::Mapping* genericMapping() const override;
 
     bool isChannelEmpty(uint32_t ch) override;
     void setChannelEmpty(uint32_t ch, bool empty) override;

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "csv/CsvColumn.h"
 #include "csv/CsvText.h"
+#include "models/Model.h"
+#include "radio/Column.h"
 #include "radio/Encodings.h"
 #include "radio/FormatText.h"
 #include "radio/GenericMapping.h"
@@ -26,8 +27,8 @@ constexpr FixedText kComment{14504, 16};
 
 // Channel record (22 bytes).
 // Counts of 5 kHz or 6.25 kHz, the unit named by a flag (0 = 5 kHz).
-constexpr UnitCodedValue kFrequency{{0, 3}, {10, 7, 1}, UnitCoding::flag};
-constexpr UnitCodedValue kOffset{{3, 2}, {10, 6, 1}, UnitCoding::flag};
+constexpr UnitCodedValue kFrequency{BigEndian{0, 3}.bits(), {10, 7, 1}, UnitCoding::flag};
+constexpr UnitCodedValue kOffset{BigEndian{3, 2}.bits(), {10, 6, 1}, UnitCoding::flag};
 constexpr BitField kPower{5, 7, 2};
 constexpr BitField kRepeaterTone{5, 5, 6};
 constexpr BitField kDuplexCode{6, 7, 2};  // 0 and 1 off, 2 minus, 3 plus
@@ -87,8 +88,6 @@ const generic::Mapping kGeneric{
     .dstar = true,
     .banks = true,
     .powerLevels = kGenericPowers,
-    .power = generic::valueOf(&Id800::getPower),
-    .setPower = generic::setterOf(&Id800::setPower),
     // The layout's own program numbers the channels from 1 (and cannot reach 499).
     .listsFirstLocation = 1,
 };
@@ -97,34 +96,41 @@ const char* const kModelName = "Icom ID-800H";
 
 // Like the D-STAR table, with "Power" after "TS" and without "Bank Channel".
 const CsvColumn kId800Columns[] = {
-    column("CH No", &Radio::formatChannel, &Radio::parseChannel, &Radio::describeChannel),
-    column("Frequency", &Radio::formatFrequency, &Radio::parseFrequency, &Radio::describeFrequency),
-    column("Dup", &Radio::formatDuplex, &Radio::parseDuplex, &Radio::describeDuplex),
-    column("Offset", &Radio::formatOffset, &Radio::parseOffset, &Radio::describeOffset),
-    column("TS", &Radio::formatStep, &Radio::parseStep, &Radio::describeStep),
-    column("Power", &Id800::formatPower, &Id800::parsePower, &Id800::describePower),
-    column("Mode", &Radio::formatMode, &Radio::parseMode, &Radio::describeMode),
-    column("Name", &Radio::formatName, &Radio::parseName, &Radio::describeName, EmptyCell::text),
-    column("SKIP", &Dstar::formatSkip, &Dstar::parseSkip, &Dstar::describeSkip),
-    column("TONE", &Radio::formatToneMode, &Radio::parseToneMode, &Radio::describeToneMode),
-    column("Repeater Tone", &Radio::formatRepeaterTone, &Radio::parseRepeaterTone,
+    column("CH No", Field::channel, &Radio::formatChannel, &Radio::parseChannel,
+           &Radio::describeChannel),
+    column("Frequency", Field::frequency, &Radio::formatFrequency, &Radio::parseFrequency,
+           &Radio::describeFrequency),
+    column("Dup", Field::duplex, &Radio::formatDuplex, &Radio::parseDuplex, &Radio::describeDuplex),
+    column("Offset", Field::offset, &Radio::formatOffset, &Radio::parseOffset,
+           &Radio::describeOffset),
+    column("TS", Field::step, &Radio::formatStep, &Radio::parseStep, &Radio::describeStep),
+    column("Power", Field::power, &Id800::formatPower, &Id800::parsePower, &Id800::describePower),
+    column("Mode", Field::mode, &Radio::formatMode, &Radio::parseMode, &Radio::describeMode),
+    column("Name", Field::name, &Radio::formatName, &Radio::parseName, &Radio::describeName,
+           EmptyCell::text),
+    column("SKIP", Field::skip, &Dstar::formatSkip, &Dstar::parseSkip, &Dstar::describeSkip),
+    column("TONE", Field::toneMode, &Radio::formatToneMode, &Radio::parseToneMode,
+           &Radio::describeToneMode),
+    column("Repeater Tone", Field::repeaterTone, &Radio::formatRepeaterTone,
+           &Radio::parseRepeaterTone, &Radio::describeTone),
+    column("TSQL Frequency", Field::tsqlTone, &Radio::formatTsqlTone, &Radio::parseTsqlTone,
            &Radio::describeTone),
-    column("TSQL Frequency", &Radio::formatTsqlTone, &Radio::parseTsqlTone, &Radio::describeTone),
-    column("DTCS Code", &Radio::formatDtcsCode, &Radio::parseDtcsCode, &Radio::describeDtcsCode),
-    column("DTCS Polarity", &Radio::formatDtcsPolarity, &Radio::parseDtcsPolarity,
-           &Radio::describeDtcsPolarity),
-    column("DV SQL", &Dstar::formatDvSquelch, &Dstar::parseDvSquelch, &Dstar::describeDvSquelch),
-    column("DV CSQL Code", &Dstar::formatDvCsqlCode, &Dstar::parseDvCsqlCode,
+    column("DTCS Code", Field::dtcsCode, &Radio::formatDtcsCode, &Radio::parseDtcsCode,
+           &Radio::describeDtcsCode),
+    column("DTCS Polarity", Field::dtcsPolarity, &Radio::formatDtcsPolarity,
+           &Radio::parseDtcsPolarity, &Radio::describeDtcsPolarity),
+    column("DV SQL", Field::dvSquelch, &Dstar::formatDvSquelch, &Dstar::parseDvSquelch,
+           &Dstar::describeDvSquelch),
+    column("DV CSQL Code", Field::dvCsqlCode, &Dstar::formatDvCsqlCode, &Dstar::parseDvCsqlCode,
            &Dstar::describeDvCsqlCode),
-    column("Your Call Sign", &Dstar::formatYourCall, &Dstar::parseYourCall,
+    column("Your Call Sign", Field::yourCall, &Dstar::formatYourCall, &Dstar::parseYourCall,
            &Dstar::describeCallSign, EmptyCell::text),
-    column("RPT1 Call Sign", &Dstar::formatRpt1Call, &Dstar::parseRpt1Call,
+    column("RPT1 Call Sign", Field::rpt1Call, &Dstar::formatRpt1Call, &Dstar::parseRpt1Call,
            &Dstar::describeCallSign, EmptyCell::text),
-    column("RPT2 Call Sign", &Dstar::formatRpt2Call, &Dstar::parseRpt2Call,
+    column("RPT2 Call Sign", Field::rpt2Call, &Dstar::formatRpt2Call, &Dstar::parseRpt2Call,
            &Dstar::describeCallSign, EmptyCell::text),
-    column("Bank Group", &Dstar::formatBankGroup, &Dstar::parseBankGroup, &Dstar::describeBankGroup,
-           EmptyCell::none),
-    kEndOfColumns,
+    column("Bank Group", Field::bankGroup, &Dstar::formatBankGroup, &Dstar::parseBankGroup,
+           &Dstar::describeBankGroup, EmptyCell::none),
 };
 
 }  // namespace
@@ -147,7 +153,7 @@ const char* Id800::setComment(Comment comment) {
     return kModelName;
 }
 
-const CsvColumn* Id800::columnTable() { return kId800Columns; }
+std::span<const CsvColumn> Id800::columnTable() const { return kId800Columns; }
 
 void Id800::setChannelUsed(uint32_t ch, bool used) {
     Record r = channel(ch);
@@ -160,8 +166,8 @@ void Id800::setChannelUsed(uint32_t ch, bool used) {
     setChannelEmpty(ch, !used);
 }
 
-std::span<const FrequencyRange> Id800::receiveRanges(uint32_t) { return kReceives; }
-const char* Id800::frequencyGrid() { return "a multiple of 5 or 6.25 kHz"; }
+std::span<const FrequencyRange> Id800::receiveRanges(uint32_t) const { return kReceives; }
+const char* Id800::frequencyGrid() const { return "a multiple of 5 or 6.25 kHz"; }
 
 uint32_t Id800::getFrequency(uint32_t ch) { return channel(ch).get(kFrequency); }
 bool Id800::setFrequency(uint32_t ch, uint32_t hertz) { return channel(ch).set(kFrequency, hertz); }
@@ -174,7 +180,7 @@ uint32_t Id800::getDuplex(uint32_t ch) {
     return code == 0 ? 0 : code - 1;
 }
 bool Id800::setDuplex(uint32_t ch, uint32_t index) {
-    return channel(ch).set(kDuplexCode, index == 0 ? 0 : index + 1);
+    return channel(ch).set(kDuplexCode, (index == 0 ? 0 : index + 1) & kDuplexCode.mask());
 }
 
 uint32_t Id800::getStep(uint32_t ch) { return channel(ch).get(kStep); }
@@ -203,7 +209,7 @@ uint32_t Id800::getPower(uint32_t ch) { return channel(ch).get(kPower); }
 bool Id800::setPower(uint32_t ch, uint32_t index) { return channel(ch).set(kPower, index); }
 Names Id800::powerNames() { return kPowers; }
 
-const generic::Mapping* Id800::genericMapping() { return &kGeneric; }
+const generic::Mapping* Id800::genericMapping() const { return &kGeneric; }
 
 bool Id800::formatPower(uint32_t ch, TextOut out) {
     const uint32_t index = getPower(ch);
@@ -354,5 +360,61 @@ bool Id800::setBankGroup(uint32_t ch, uint32_t index) {
 // The ID-800H has no bank channel number; no column reaches these.
 uint32_t Id800::getBankChannel(uint32_t) { unsupported("false", __FILE__); }
 bool Id800::setBankChannel(uint32_t, uint32_t) { unsupported("false", __FILE__); }
+
+uint32_t Id800::virtualValue(Field field, uint32_t ch) {
+    CHANMILL_ASSERT(field == Field::power);
+    return getPower(ch);
+}
+bool Id800::setVirtualValue(Field field, uint32_t ch, uint32_t value) {
+    CHANMILL_ASSERT(field == Field::power);
+    return setPower(ch, value);
+}
+
+// ---- The model
+
+namespace {
+
+constexpr const char* kModelCode = "27880200";
+
+// Areas outside the write ranges are never written: the radio's own
+// software leaves them alone, and nothing says what they hold.
+constexpr clone::WriteRange kCableRanges[] = {
+    {0x0020, 0x2B18, 32}, {0x2B18, 0x2B20, 8},  {0x2B20, 0x2BE0, 32}, {0x2BE0, 0x2BF4, 20},
+    {0x2BF4, 0x2C00, 12}, {0x2C00, 0x2DE0, 32}, {0x2DE0, 0x2DF4, 20}, {0x2DF4, 0x2E00, 12},
+    {0x2E00, 0x2E20, 32}, {0x2F00, 0x3070, 32}, {0x30D0, 0x30E0, 16}, {0x30E0, 0x3160, 32},
+    {0x3160, 0x3180, 16}, {0x3180, 0x31A0, 32}, {0x31A0, 0x31B0, 16}, {0x3220, 0x3240, 32},
+    {0x3240, 0x3260, 16}, {0x3260, 0x3560, 32}, {0x3560, 0x3580, 16}, {0x3580, 0x3720, 32},
+    {0x3720, 0x3780, 8},  {0x3798, 0x37A0, 8},  {0x37A0, 0x37B0, 16}, {0x37B0, 0x37B1, 1},
+    {0x37D8, 0x37E0, 8},  {0x37E0, 0x3898, 32}, {0x3898, 0x389A, 2},  {0x38A8, 0x38C0, 16},
+};
+// The radio sends less memory than its files hold; the rest is FF.
+const clone::IcomModel kCable{kModelName,
+                              clone::modelCodeBytes(kModelCode),
+                              16384,
+                              14528,
+                              0xFF,
+                              2,
+                              clone::WireEncoding::hex,
+                              38400,
+                              kCableRanges,
+                              "Icom Inc.CB",
+                              1,
+                              "000000",
+                              nullptr,
+                              false};
+
+}  // namespace
+
+namespace models {
+extern const ModelDescriptor id800{
+    .displayName = kModelName,
+    .form = ImageForm::hexClone,
+    .modelCode = kModelCode,
+    .imageLength = 16384,
+    .make = &makeModel<Id800>,
+    .cable = {.icom = &kCable},
+    .columnReference = "docs/columns-ID-800H.md",
+};
+}  // namespace models
 
 }  // namespace chanmill

@@ -13,10 +13,10 @@ class Id800 : public Dstar {
     Id800(std::string_view header, ImageBytes image);
 
     const char* getModelName(CommentBuffer& comment) override;
-    std::span<const FrequencyRange> receiveRanges(uint32_t ch) override;
-    const char* frequencyGrid() override;
+    std::span<const FrequencyRange> receiveRanges(uint32_t ch) const override;
+    const char* frequencyGrid() const override;
     const char* setComment(Comment comment) override;
-    uint32_t channelCount() override { return 500; }
+    uint32_t channelCount() const override { return 500; }
     bool isChannelUsed(uint32_t ch) override { return !isChannelEmpty(ch); }
     void setChannelUsed(uint32_t ch, bool used) override;
 
@@ -37,7 +37,7 @@ class Id800 : public Dstar {
     bool formatName(uint32_t ch, TextOut out) override;
     void describeName(uint32_t ch, ColumnRule& rule) override;
     // Six-bit codes of the characters from blank to underscore: no lower case.
-    CharacterRange nameCharacters() override { return {' ', '_'}; }
+    CharacterRange nameCharacters() const override { return {' ', '_'}; }
     uint32_t getToneMode(uint32_t ch) override;
     bool setToneMode(uint32_t ch, uint32_t index) override;
     Names toneModeNames() override;
@@ -49,8 +49,10 @@ class Id800 : public Dstar {
     bool setDtcsCode(uint32_t ch, uint32_t index) override;
     uint32_t getDtcsPolarity(uint32_t ch) override;
     bool setDtcsPolarity(uint32_t ch, uint32_t index) override;
-    const CsvColumn* columnTable() override;
-    const generic::Mapping* genericMapping() override;
+    std::span<const CsvColumn> columnTable() const override;
+    const generic::Mapping* genericMapping() const override;
+    uint32_t virtualValue(Field field, uint32_t ch) override;
+    bool setVirtualValue(Field field, uint32_t ch, uint32_t value) override;
 
     bool isChannelEmpty(uint32_t ch) override;
     void setChannelEmpty(uint32_t ch, bool empty) override;

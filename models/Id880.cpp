@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "csv/CsvText.h"
+#include "models/Model.h"
 #include "models/UnitCodedRecord.h"
 
 namespace chanmill {
@@ -97,7 +98,7 @@ bool Id8X0::parseMode(uint32_t ch, const char* text) {
 std::span<const unsigned char> Id8X0::getName(uint32_t ch) { return channel(ch).text(kName); }
 bool Id8X0::setName(uint32_t ch, const char* text) { return channel(ch).setText(kName, text); }
 Names Id8X0::toneModeNames() { return toneModes(true); }
-const generic::Mapping* Id8X0::genericMapping() { return &kGeneric; }
+const generic::Mapping* Id8X0::genericMapping() const { return &kGeneric; }
 
 bool Id8X0::isChannelEmpty(uint32_t ch) { return getBit(kEmptyFlags, ch); }
 void Id8X0::setChannelEmpty(uint32_t ch, bool empty) { setBit(kEmptyFlags, ch, empty); }
@@ -109,17 +110,17 @@ void Id8X0::setPskipFlag(uint32_t ch, bool value) { setBit(kPskipFlags, ch, valu
 uint32_t Id8X0::getDvCsqlCode(uint32_t ch) { return channel(ch).get(kDvCsqlCode); }
 bool Id8X0::setDvCsqlCode(uint32_t ch, uint32_t code) { return channel(ch).set(kDvCsqlCode, code); }
 
-CallSign Id8X0::getYourCall(uint32_t ch) { return callSign(channel(ch), kYourCall); }
+CallSign Id8X0::getYourCall(uint32_t ch) { return unitrecord::callSign(channel(ch), kYourCall); }
 bool Id8X0::setYourCall(uint32_t ch, const char* text) {
-    return setCallSign(channel(ch), kYourCall, text);
+    return unitrecord::setCallSign(channel(ch), kYourCall, text);
 }
-CallSign Id8X0::getRpt1Call(uint32_t ch) { return callSign(channel(ch), kRpt1Call); }
+CallSign Id8X0::getRpt1Call(uint32_t ch) { return unitrecord::callSign(channel(ch), kRpt1Call); }
 bool Id8X0::setRpt1Call(uint32_t ch, const char* text) {
-    return setCallSign(channel(ch), kRpt1Call, text);
+    return unitrecord::setCallSign(channel(ch), kRpt1Call, text);
 }
-CallSign Id8X0::getRpt2Call(uint32_t ch) { return callSign(channel(ch), kRpt2Call); }
+CallSign Id8X0::getRpt2Call(uint32_t ch) { return unitrecord::callSign(channel(ch), kRpt2Call); }
 bool Id8X0::setRpt2Call(uint32_t ch, const char* text) {
-    return setCallSign(channel(ch), kRpt2Call, text);
+    return unitrecord::setCallSign(channel(ch), kRpt2Call, text);
 }
 
 uint32_t Id8X0::getBankGroup(uint32_t ch) { return bank(ch).get(kBankGroup); }
@@ -131,8 +132,8 @@ bool Id8X0::setBankChannel(uint32_t ch, uint32_t number) {
     return bank(ch).set(kBankChannel, number);
 }
 
-std::span<const FrequencyRange> Id880::receiveRanges(uint32_t) { return kId880Receives; }
-std::span<const FrequencyRange> Ic80d::receiveRanges(uint32_t) { return kIc80dReceives; }
+std::span<const FrequencyRange> Id880::receiveRanges(uint32_t) const { return kId880Receives; }
+std::span<const FrequencyRange> Ic80d::receiveRanges(uint32_t) const { return kIc80dReceives; }
 
 const char* Id880::getModelName(CommentBuffer& comment) {
     readComment(comment);
@@ -151,5 +152,64 @@ const char* Ic80d::setComment(Comment comment) {
     writeComment(comment);
     return "Icom IC-80AD";
 }
+
+// ---- The models
+
+namespace {
+
+// The IC-80AD shares the ID-880H's memory.
+constexpr clone::WriteRange kCableRanges[] = {
+    {0x0000, 0xF5C0, 32}, {0xF5C0, 0xF5E0, 16}, {0xF5E0, 0xF600, 32}};
+const clone::IcomModel kIc80dCable{"Icom IC-80AD",
+                                   clone::modelCodeBytes("31550001"),
+                                   62976,
+                                   62976,
+                                   0xFF,
+                                   2,
+                                   clone::WireEncoding::hex,
+                                   38400,
+                                   kCableRanges,
+                                   "Icom Inc.B1",
+                                   1,
+                                   "000000",
+                                   nullptr,
+                                   false};
+const clone::IcomModel kId880Cable{"Icom ID-880H",
+                                   clone::modelCodeBytes("31670001"),
+                                   62976,
+                                   62976,
+                                   0xFF,
+                                   2,
+                                   clone::WireEncoding::hex,
+                                   38400,
+                                   kCableRanges,
+                                   "Icom Inc.B1",
+                                   1,
+                                   "000000",
+                                   nullptr,
+                                   false};
+
+}  // namespace
+
+namespace models {
+extern const ModelDescriptor ic80ad{
+    .displayName = "Icom IC-80AD",
+    .form = ImageForm::hexClone,
+    .modelCode = "31550001",
+    .imageLength = kImageSize,
+    .make = &makeModel<Ic80d>,
+    .cable = {.icom = &kIc80dCable},
+    .columnReference = "docs/columns-ID-880H.md",
+};
+extern const ModelDescriptor id880h{
+    .displayName = "Icom ID-880H",
+    .form = ImageForm::hexClone,
+    .modelCode = "31670001",
+    .imageLength = kImageSize,
+    .make = &makeModel<Id880>,
+    .cable = {.icom = &kId880Cable},
+    .columnReference = "docs/columns-ID-880H.md",
+};
+}  // namespace models
 
 }  // namespace chanmill

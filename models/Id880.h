@@ -16,7 +16,7 @@ class Id8X0 : public UnitCodedRadio {
     // Stores a given comment, blank-padded and cut at 16; none keeps the old one.
     virtual void writeComment(Comment comment);
 
-    uint32_t channelCount() override { return 1000; }
+    uint32_t channelCount() const override { return 1000; }
     bool isChannelUsed(uint32_t ch) override { return !isChannelEmpty(ch); }
     void setChannelUsed(uint32_t ch, bool used) override;
 
@@ -25,7 +25,7 @@ class Id8X0 : public UnitCodedRadio {
     std::span<const unsigned char> getName(uint32_t ch) override;
     bool setName(uint32_t ch, const char* text) override;
     Names toneModeNames() override;
-    const generic::Mapping* genericMapping() override;
+    const generic::Mapping* genericMapping() const override;
 
     bool isChannelEmpty(uint32_t ch) override;
     void setChannelEmpty(uint32_t ch, bool empty) override;
@@ -55,7 +55,7 @@ class Id880 final : public Id8X0 {
   public:
     using Id8X0::Id8X0;
     const char* getModelName(CommentBuffer& comment) override;
-    std::span<const FrequencyRange> receiveRanges(uint32_t ch) override;
+    std::span<const FrequencyRange> receiveRanges(uint32_t ch) const override;
     const char* setComment(Comment comment) override;
 };
 
@@ -64,7 +64,7 @@ class Ic80d final : public Id8X0 {
   public:
     using Id8X0::Id8X0;
     const char* getModelName(CommentBuffer& comment) override;
-    std::span<const FrequencyRange> receiveRanges(uint32_t ch) override;
+    std::span<const FrequencyRange> receiveRanges(uint32_t ch) const override;
     const char* setComment(Comment comment) override;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "models/Model.h"
 #include "models/UnitCodedRecord.h"
 
 namespace chanmill {
@@ -122,7 +123,7 @@ Names IdDr::modeNames() { return kModes; }
 std::span<const unsigned char> IdDr::getName(uint32_t ch) { return channel(ch).text(kName); }
 bool IdDr::setName(uint32_t ch, const char* text) { return channel(ch).setText(kName, text); }
 Names IdDr::toneModeNames() { return toneModes(false); }
-const generic::Mapping* IdDr::genericMapping() { return &kGeneric; }
+const generic::Mapping* IdDr::genericMapping() const { return &kGeneric; }
 
 bool IdDr::isChannelEmpty(uint32_t ch) { return getBit(layout_.emptyFlags, ch); }
 void IdDr::setChannelEmpty(uint32_t ch, bool empty) { setBit(layout_.emptyFlags, ch, empty); }
@@ -134,21 +135,23 @@ void IdDr::setPskipFlag(uint32_t ch, bool value) { setBit(layout_.pskipFlags, ch
 uint32_t IdDr::getDvCsqlCode(uint32_t ch) { return channel(ch).get(kDvCsqlCode); }
 bool IdDr::setDvCsqlCode(uint32_t ch, uint32_t code) { return channel(ch).set(kDvCsqlCode, code); }
 
-CallSign IdDr::getYourCall(uint32_t ch) { return callSign(channel(ch), kYourCall); }
+CallSign IdDr::getYourCall(uint32_t ch) { return unitrecord::callSign(channel(ch), kYourCall); }
 bool IdDr::setYourCall(uint32_t ch, const char* text) {
-    return setCallSign(channel(ch), kYourCall, text);
+    return unitrecord::setCallSign(channel(ch), kYourCall, text);
 }
-CallSign IdDr::getRpt1Call(uint32_t ch) { return callSign(channel(ch), kRpt1Call); }
+CallSign IdDr::getRpt1Call(uint32_t ch) { return unitrecord::callSign(channel(ch), kRpt1Call); }
 bool IdDr::setRpt1Call(uint32_t ch, const char* text) {
-    return setCallSign(channel(ch), kRpt1Call, text);
+    return unitrecord::setCallSign(channel(ch), kRpt1Call, text);
 }
-CallSign IdDr::getRpt2Call(uint32_t ch) { return callSign(channel(ch), kRpt2Call); }
+CallSign IdDr::getRpt2Call(uint32_t ch) { return unitrecord::callSign(channel(ch), kRpt2Call); }
 bool IdDr::setRpt2Call(uint32_t ch, const char* text) {
-    return setCallSign(channel(ch), kRpt2Call, text);
+    return unitrecord::setCallSign(channel(ch), kRpt2Call, text);
 }
 
 uint32_t IdDr::getBankGroup(uint32_t ch) { return bank(ch).get(kBankGroup); }
-bool IdDr::setBankGroup(uint32_t ch, uint32_t index) { return bank(ch).set(kBankGroup, index); }
+bool IdDr::setBankGroup(uint32_t ch, uint32_t index) {
+    return bank(ch).set(kBankGroup, index & kBankGroup.mask());
+}
 uint32_t IdDr::getBankChannel(uint32_t ch) { return bank(ch).get(kBankChannel); }
 bool IdDr::setBankChannel(uint32_t ch, uint32_t number) {
     return bank(ch).set(kBankChannel, number);
@@ -169,11 +172,81 @@ Id51p::Id51p(std::string_view header, ImageBytes image)
 Id51p2::Id51p2(std::string_view header, ImageBytes image)
     : Id51x(header, std::move(image), "Icom ID-51++") {}
 Names Id51p2::toneModeNames() { return toneModes(true); }
-const generic::Mapping* Id51p2::genericMapping() { return &kGenericSplitTones; }
+const generic::Mapping* Id51p2::genericMapping() const { return &kGenericSplitTones; }
 
 Id5100::Id5100(std::string_view header, ImageBytes image)
     : IdDr(header, std::move(image), kId5100Layout, "Icom ID-5100") {}
 Names Id5100::toneModeNames() { return toneModes(true); }
-const generic::Mapping* Id5100::genericMapping() { return &kGenericSplitTones; }
+const generic::Mapping* Id5100::genericMapping() const { return &kGenericSplitTones; }
+
+// ---- The models
+
+namespace {
+
+constexpr clone::WriteRange kId31Ranges[] = {{0x00000, 0x15500, 32}};
+constexpr clone::WriteRange kId51Ranges[] = {{0x00000, 0x1FB40, 32}};
+constexpr clone::WriteRange kId5100Ranges[] = {{0x00000, 0x2A380, 64}};
+constexpr auto hex = clone::WireEncoding::hex;
+constexpr auto raw = clone::WireEncoding::raw;
+
+// clang-format off
+const clone::IcomModel kId31Cable{"Icom ID-31", clone::modelCodeBytes("33220001"), 87296, 87296, 0xFF, 4, hex, 38400, kId31Ranges, "Icom Inc.A8", 1, "000005", nullptr, false};
+const clone::IcomModel kId51Cable{"Icom ID-51", clone::modelCodeBytes("33900001"), 129856, 129856, 0xFF, 4, hex, 38400, kId51Ranges, "Icom Inc.DA", 1, "000005", nullptr, false};
+const clone::IcomModel kId51PlusCable{"Icom ID-51+", clone::modelCodeBytes("33900002"), 129856, 129856, 0xFF, 4, hex, 38400, kId51Ranges, "Icom Inc.DA", 1, "000005", nullptr, false};
+const clone::IcomModel kId51PlusPlusCable{"Icom ID-51++", clone::modelCodeBytes("33900003"), 129856, 129856, 0xFF, 4, raw, 38400, kId51Ranges, "Icom Inc.DA", 1, "400001", nullptr, false};
+// Memory layout 3; the layouts 1 (260928 bytes, "Icom Inc.EE") and 2
+// (148160, "Icom Inc.0C") of other firmware have no chanmill image.
+const clone::IcomModel kId5100Cable{"Icom ID-5100", clone::modelCodeBytes("34840001"), 172928, 172928, 0xFF, 4, raw, 38400, kId5100Ranges, "Icom Inc.8E", 3, "400001", nullptr, true};
+// clang-format on
+
+}  // namespace
+
+namespace models {
+extern const ModelDescriptor id31{
+    .displayName = "Icom ID-31",
+    .form = ImageForm::hexClone,
+    .modelCode = "33220001",
+    .imageLength = 87296,
+    .make = &makeModel<Id31>,
+    .cable = {.icom = &kId31Cable},
+    .columnReference = "docs/columns-ID-51.md",
+};
+extern const ModelDescriptor id51{
+    .displayName = "Icom ID-51",
+    .form = ImageForm::hexClone,
+    .modelCode = "33900001",
+    .imageLength = 129856,
+    .make = &makeModel<Id51>,
+    .cable = {.icom = &kId51Cable},
+    .columnReference = "docs/columns-ID-51.md",
+};
+extern const ModelDescriptor id51Plus{
+    .displayName = "Icom ID-51+",
+    .form = ImageForm::hexClone,
+    .modelCode = "33900002",
+    .imageLength = 129856,
+    .make = &makeModel<Id51p>,
+    .cable = {.icom = &kId51PlusCable},
+    .columnReference = "docs/columns-ID-51.md",
+};
+extern const ModelDescriptor id51PlusPlus{
+    .displayName = "Icom ID-51++",
+    .form = ImageForm::hexClone,
+    .modelCode = "33900003",
+    .imageLength = 129856,
+    .make = &makeModel<Id51p2>,
+    .cable = {.icom = &kId51PlusPlusCable},
+    .columnReference = "docs/columns-ID-51.md",
+};
+extern const ModelDescriptor id5100{
+    .displayName = "Icom ID-5100",
+    .form = ImageForm::hexClone,
+    .modelCode = "34840001",
+    .imageLength = 172928,
+    .make = &makeModel<Id5100>,
+    .cable = {.icom = &kId5100Cable},
+    .columnReference = "docs/columns-ID-51.md",
+};
+}  // namespace models
 
 }  // namespace chanmill

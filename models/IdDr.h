@@ -24,8 +24,10 @@ class IdDr : public UnitCodedRadio {
   public:
     const char* getModelName(CommentBuffer& comment) override;
     const char* setComment(Comment comment) override;
-    uint32_t channelCount() override { return layout_.channels; }
-    std::span<const FrequencyRange> receiveRanges(uint32_t) override { return layout_.receives; }
+    uint32_t channelCount() const override { return layout_.channels; }
+    std::span<const FrequencyRange> receiveRanges(uint32_t) const override {
+        return layout_.receives;
+    }
     bool isChannelUsed(uint32_t ch) override { return !isChannelEmpty(ch); }
     void setChannelUsed(uint32_t ch, bool used) override;
 
@@ -33,7 +35,7 @@ class IdDr : public UnitCodedRadio {
     std::span<const unsigned char> getName(uint32_t ch) override;
     bool setName(uint32_t ch, const char* text) override;
     Names toneModeNames() override;
-    const generic::Mapping* genericMapping() override;
+    const generic::Mapping* genericMapping() const override;
 
     bool isChannelEmpty(uint32_t ch) override;
     void setChannelEmpty(uint32_t ch, bool empty) override;
@@ -92,7 +94,7 @@ class Id51p2 final : public Id51x {
   public:
     Id51p2(std::string_view header, ImageBytes image);
     Names toneModeNames() override;
-    const generic::Mapping* genericMapping() override;
+    const generic::Mapping* genericMapping() const override;
 };
 
 // Icom ID-5100: 1000 channels and the split tone modes.
@@ -100,7 +102,7 @@ class Id5100 final : public IdDr {
   public:
     Id5100(std::string_view header, ImageBytes image);
     Names toneModeNames() override;
-    const generic::Mapping* genericMapping() override;
+    const generic::Mapping* genericMapping() const override;
 };
 
 }  // namespace chanmill

@@ -5,8 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "csv/CsvColumn.h"
 #include "csv/CsvText.h"
+#include "models/Model.h"
+#include "radio/Column.h"
 #include "radio/FormatText.h"
 #include "radio/GenericMapping.h"
 
@@ -117,10 +118,9 @@ const std::optional<generic::ToneMeaning> kGenericToneModes[] = {
     generic::crossing(generic::Cross::dtcsTone),
     generic::crossing(generic::Cross::toneTone)};
 const generic::LeftOut kGenericLeftOut[] = {
-    {"TH-D74 group not exported", generic::valueOf(&ThD74::getGroup)},
-    {"Fine step not exported", generic::valueOf(&ThD74::getFineStepEnable)},
-    {"Transmit step not exported", generic::valueOf(&Radio::getTxStep),
-     generic::valueOf(&Radio::getStep)},
+    {"TH-D74 group not exported", Field::group},
+    {"Fine step not exported", Field::fineStepEnable},
+    {"Transmit step not exported", Field::txStep, Field::step},
 };
 const generic::Mapping kGeneric{
     .duplexes = kGenericShifts,
@@ -146,40 +146,50 @@ bool formatSwitch(uint32_t value, TextOut out) {
 }
 
 const CsvColumn kColumns[] = {
-    column("Channel Number", &Radio::formatChannel, &Radio::parseChannel, &Radio::describeChannel),
-    column("Receive Frequency", &Radio::formatFrequency, &Radio::parseFrequency,
+    column("Channel Number", Field::channel, &Radio::formatChannel, &Radio::parseChannel,
+           &Radio::describeChannel),
+    column("Receive Frequency", Field::frequency, &Radio::formatFrequency, &Radio::parseFrequency,
            &Radio::describeFrequency),
-    column("Receive Step", &Radio::formatStep, &Radio::parseStep, &Radio::describeStep),
-    column("Offset Frequency", &Radio::formatOffset, &Radio::parseOffset, &Radio::describeOffset),
-    column("T/CT/DCS", &Radio::formatToneMode, &Radio::parseToneMode, &Radio::describeToneMode),
-    column("Tone", &Radio::formatRepeaterTone, &Radio::parseRepeaterTone, &Radio::describeTone),
-    column("CTCSS", &Radio::formatTsqlTone, &Radio::parseTsqlTone, &Radio::describeTone),
-    column("DCS", &Radio::formatDtcsCode, &Radio::parseDtcsCode, &Radio::describeDtcsCode),
-    column("Shift/Split", &Radio::formatDuplex, &Radio::parseDuplex, &Radio::describeDuplex,
-           EmptyCell::none),
-    column("Reverse", &Radio::formatDtcsPolarity, &Radio::parseDtcsPolarity,
+    column("Receive Step", Field::step, &Radio::formatStep, &Radio::parseStep,
+           &Radio::describeStep),
+    column("Offset Frequency", Field::offset, &Radio::formatOffset, &Radio::parseOffset,
+           &Radio::describeOffset),
+    column("T/CT/DCS", Field::toneMode, &Radio::formatToneMode, &Radio::parseToneMode,
+           &Radio::describeToneMode),
+    column("Tone", Field::repeaterTone, &Radio::formatRepeaterTone, &Radio::parseRepeaterTone,
+           &Radio::describeTone),
+    column("CTCSS", Field::tsqlTone, &Radio::formatTsqlTone, &Radio::parseTsqlTone,
+           &Radio::describeTone),
+    column("DCS", Field::dtcsCode, &Radio::formatDtcsCode, &Radio::parseDtcsCode,
+           &Radio::describeDtcsCode),
+    column("Shift/Split", Field::duplex, &Radio::formatDuplex, &Radio::parseDuplex,
+           &Radio::describeDuplex, EmptyCell::none),
+    column("Reverse", Field::dtcsPolarity, &Radio::formatDtcsPolarity, &Radio::parseDtcsPolarity,
            &Radio::describeDtcsPolarity),
-    column("Lockout", &Dstar::formatSkip, &Dstar::parseSkip, &Dstar::describeSkip),
-    column("Operating Mode", &Radio::formatMode, &Radio::parseMode, &Radio::describeMode),
-    column("Transmit Frequency", &Radio::formatTxFrequency, &Radio::parseTxFrequency,
-           &Radio::describeTxFrequency),
-    column("Transmit Step", &Radio::formatTxStep, &Radio::parseTxStep, &Radio::describeStep),
-    column("Name", &Radio::formatName, &Radio::parseName, &Radio::describeName, EmptyCell::text),
-    column("Fine Step Enable", &ThD74::formatFineStepEnable, &ThD74::parseFineStepEnable,
-           &ThD74::describeFineStepEnable),
-    column("Fine Step", &ThD74::formatFineStep, &ThD74::parseFineStep, &ThD74::describeFineStep),
-    column("Group", &ThD74::formatGroup, &ThD74::parseGroup, &ThD74::describeGroup),
-    column("Digital Squelch", &Dstar::formatDvSquelch, &Dstar::parseDvSquelch,
-           &Dstar::describeDvSquelch),
-    column("Digital Code", &Dstar::formatDvCsqlCode, &Dstar::parseDvCsqlCode,
-           &Dstar::describeDvCsqlCode),
-    column("Your Callsign", &Dstar::formatYourCall, &Dstar::parseYourCall, &Dstar::describeCallSign,
+    column("Lockout", Field::skip, &Dstar::formatSkip, &Dstar::parseSkip, &Dstar::describeSkip),
+    column("Operating Mode", Field::mode, &Radio::formatMode, &Radio::parseMode,
+           &Radio::describeMode),
+    column("Transmit Frequency", Field::txFrequency, &Radio::formatTxFrequency,
+           &Radio::parseTxFrequency, &Radio::describeTxFrequency),
+    column("Transmit Step", Field::txStep, &Radio::formatTxStep, &Radio::parseTxStep,
+           &Radio::describeStep),
+    column("Name", Field::name, &Radio::formatName, &Radio::parseName, &Radio::describeName,
            EmptyCell::text),
-    column("Rpt-1 Callsign", &Dstar::formatRpt1Call, &Dstar::parseRpt1Call,
+    column("Fine Step Enable", Field::fineStepEnable, &ThD74::formatFineStepEnable,
+           &ThD74::parseFineStepEnable, &ThD74::describeFineStepEnable),
+    column("Fine Step", Field::fineStep, &ThD74::formatFineStep, &ThD74::parseFineStep,
+           &ThD74::describeFineStep),
+    column("Group", Field::group, &ThD74::formatGroup, &ThD74::parseGroup, &ThD74::describeGroup),
+    column("Digital Squelch", Field::dvSquelch, &Dstar::formatDvSquelch, &Dstar::parseDvSquelch,
+           &Dstar::describeDvSquelch),
+    column("Digital Code", Field::dvCsqlCode, &Dstar::formatDvCsqlCode, &Dstar::parseDvCsqlCode,
+           &Dstar::describeDvCsqlCode),
+    column("Your Callsign", Field::yourCall, &Dstar::formatYourCall, &Dstar::parseYourCall,
            &Dstar::describeCallSign, EmptyCell::text),
-    column("Rpt-2 Callsign", &Dstar::formatRpt2Call, &Dstar::parseRpt2Call,
+    column("Rpt-1 Callsign", Field::rpt1Call, &Dstar::formatRpt1Call, &Dstar::parseRpt1Call,
            &Dstar::describeCallSign, EmptyCell::text),
-    kEndOfColumns,
+    column("Rpt-2 Callsign", Field::rpt2Call, &Dstar::formatRpt2Call, &Dstar::parseRpt2Call,
+           &Dstar::describeCallSign, EmptyCell::text),
 };
 
 }  // namespace
@@ -227,7 +237,7 @@ void ThD74::setChannelUsed(uint32_t ch, bool used) {
     f.setByte(kFlagsEnd, 0xFF);
 }
 
-std::span<const FrequencyRange> ThD74::receiveRanges(uint32_t) { return kReceives; }
+std::span<const FrequencyRange> ThD74::receiveRanges(uint32_t) const { return kReceives; }
 
 uint32_t ThD74::getFrequency(uint32_t ch) { return channelRecord(ch).get(kFrequency); }
 bool ThD74::setFrequency(uint32_t ch, uint32_t hertz) {
@@ -244,7 +254,9 @@ bool ThD74::setTxFrequency(uint32_t, uint32_t) { return true; }
 
 // One line per accessor, as the memory map reads.
 uint32_t ThD74::getDuplex(uint32_t ch) { return channelRecord(ch).get(kShift); }
-bool ThD74::setDuplex(uint32_t ch, uint32_t index) { return channelRecord(ch).set(kShift, index); }
+bool ThD74::setDuplex(uint32_t ch, uint32_t index) {
+    return channelRecord(ch).set(kShift, index & kShift.mask());
+}
 Names ThD74::duplexNames() { return kShiftNames; }
 void ThD74::describeDuplex(uint32_t, ColumnRule& rule) {
     rule.values = {"", "+", "-", "S"};
@@ -407,8 +419,8 @@ bool ThD74::setBankGroup(uint32_t, uint32_t) { unsupported("false", __FILE__); }
 uint32_t ThD74::getBankChannel(uint32_t) { unsupported("false", __FILE__); }
 bool ThD74::setBankChannel(uint32_t, uint32_t) { unsupported("false", __FILE__); }
 
-const CsvColumn* ThD74::columnTable() { return kColumns; }
-const generic::Mapping* ThD74::genericMapping() { return &kGeneric; }
+std::span<const CsvColumn> ThD74::columnTable() const { return kColumns; }
+const generic::Mapping* ThD74::genericMapping() const { return &kGeneric; }
 
 const char* ThD74SdCard::getModelName(CommentBuffer& comment) {
     comment[0] = '\0';
@@ -466,5 +478,64 @@ bool ThD74::parseGroup(uint32_t ch, const char* text) {
     uint32_t group = 0;
     return readNumberUpTo(text, kMaxGroup, group) && setGroup(ch, group);
 }
+
+uint32_t ThD74::virtualValue(Field field, uint32_t ch) {
+    CHANMILL_ASSERT(field == Field::group || field == Field::fineStepEnable);
+    return field == Field::group ? getGroup(ch) : getFineStepEnable(ch);
+}
+
+// ---- The models
+
+namespace {
+
+void makeRecognisable(std::span<unsigned char> image) {
+    std::copy(kProgramText.begin(), kProgramText.end(), image.begin());
+}
+
+constexpr uint32_t kCableBauds[] = {9600, 19200, 38400, 57600};
+
+// "MCP-D74", "V1.03", "TH-D74", a zero at 32, "K2" at 128; FF elsewhere.
+constexpr std::array<unsigned char, 256> kFileHeader = [] {
+    std::array<unsigned char, 256> header{};
+    for (auto& b : header) b = 0xFF;
+    auto put = [&header](std::size_t at, const char* text) {
+        for (; *text != '\0'; ++text) header[at++] = static_cast<unsigned char>(*text);
+    };
+    put(0, "MCP-D74");
+    put(8, "V1.03");
+    put(16, "TH-D74");
+    header[32] = 0x00;
+    put(128, "K2");
+    return header;
+}();
+
+// The last two blocks are never written.
+const clone::KenwoodModel kCable{kModelName, "TH-D74",    1955, 1953,    kCableBauds,
+                                 57600,      kFileHeader, 64,   0x4E800, 32};
+
+}  // namespace
+
+namespace models {
+extern const ModelDescriptor thD74{
+    .displayName = kModelName,
+    .form = ImageForm::binary,
+    .imageLength = 500736,
+    .recognises = &ThD74::recognises,
+    .make = &makeModel<ThD74>,
+    .makeRecognisable = &makeRecognisable,
+    .cable = {.kenwood = &kCable},
+    .columnReference = "docs/columns-TH-D74.md",
+};
+extern const ModelDescriptor thD74SdCard{
+    .displayName = kSdCardName,
+    .form = ImageForm::binary,
+    .imageLength = 327936,
+    .recognises = &ThD74::recognises,
+    .make = &makeModel<ThD74SdCard>,
+    .makeRecognisable = &makeRecognisable,
+    .cable = {},
+    .columnReference = "docs/columns-TH-D74.md",
+};
+}  // namespace models
 
 }  // namespace chanmill

@@ -19,9 +19,9 @@ class ThD74 : public Dstar {
     static bool recognises(std::span<const unsigned char> image);
 
     const char* getModelName(CommentBuffer& comment) override;
-    std::span<const FrequencyRange> receiveRanges(uint32_t ch) override;
+    std::span<const FrequencyRange> receiveRanges(uint32_t ch) const override;
     const char* setComment(Comment comment) override;
-    uint32_t channelCount() override { return 1000; }
+    uint32_t channelCount() const override { return 1000; }
     bool isChannelUsed(uint32_t ch) override;
     void setChannelUsed(uint32_t ch, bool used) override;
 
@@ -89,8 +89,9 @@ class ThD74 : public Dstar {
     uint32_t getBankChannel(uint32_t ch) override;
     bool setBankChannel(uint32_t ch, uint32_t number) override;
 
-    const CsvColumn* columnTable() override;
-    const generic::Mapping* genericMapping() override;
+    std::span<const CsvColumn> columnTable() const override;
+    const generic::Mapping* genericMapping() const override;
+    uint32_t virtualValue(Field field, uint32_t ch) override;
 
     // The channel's 40-byte record.
     virtual Record channelRecord(uint32_t ch);
@@ -136,8 +137,8 @@ class ThD74SdCard : public ThD74 {
 
     const char* getModelName(CommentBuffer& comment) override;
     const char* setComment(Comment comment) override;
-    bool hasCommentArea() override { return false; }
-    bool refusesComment() override { return true; }
+    bool hasCommentArea() const override { return false; }
+    bool refusesComment() const override { return true; }
 };
 
 }  // namespace chanmill

@@ -27,15 +27,13 @@ const char* const kToneModes[] = {"OFF",
 // The unit index is 3 bits wide but only 0 to 4 name a unit; decodeUnits reads
 // a value stored under 5, 6 or 7 as 0 Hz and never looks past its table.
 uint32_t frequency(const Record& r) {
-    const uint32_t count = r.get(kFrequencyCountHigh) << 16 | r.get(kFrequencyCountLow);
-    return decodeUnits(r.get(kFrequencyUnit), count);
+    return decodeUnits(r.get(kFrequencyUnit), r.get(kFrequencyCount));
 }
 
 bool setFrequency(Record r, uint32_t hertz) {
     const UnitCount coded = encodeUnits(hertz, UnitCoding::index, kFrequencyCountBits);
     r.set(kFrequencyUnit, coded.unit);
-    r.set(kFrequencyCountHigh, coded.count >> 16);
-    r.set(kFrequencyCountLow, coded.count);
+    r.set(kFrequencyCount, coded.count);
     return coded.exact;
 }
 
@@ -73,7 +71,7 @@ namespace chanmill {
 using namespace unitrecord;
 
 uint32_t UnitCodedRadio::getFrequency(uint32_t ch) { return frequency(channel(ch)); }
-const char* UnitCodedRadio::frequencyGrid() { return "a multiple of 5, 6.25, 8.33 or 9 kHz"; }
+const char* UnitCodedRadio::frequencyGrid() const { return "a multiple of 5, 6.25, 8.33 or 9 kHz"; }
 
 bool UnitCodedRadio::setFrequency(uint32_t ch, uint32_t hertz) {
     return unitrecord::setFrequency(channel(ch), hertz);

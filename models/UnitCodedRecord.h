@@ -15,15 +15,14 @@ namespace chanmill::unitrecord {
 // Byte 0 holds both unit indexes and the top of the frequency count.
 constexpr BitField kFrequencyUnit{0, 7, 3};
 constexpr BitField kOffsetUnit{0, 4, 3};
-constexpr BitField kFrequencyCountHigh{0, 1, 2};  // count bits 17-16
-constexpr BigEndian kFrequencyCountLow{1, 2};     // count bits 15-0
+constexpr BitField kFrequencyCount{0, 1, 18};  // byte 0 bits 1-0, bytes 1-2
 constexpr BigEndian kOffsetCount{3, 2};
 constexpr unsigned kFrequencyCountBits = 18;
 constexpr unsigned kOffsetCountBits = 16;
 
 constexpr BitField kRepeaterTone{5, 7, 6};
 // TSQL tone: bits 5-4 at the foot of byte 5, bits 3-0 at the top of byte 6.
-constexpr SplitField kTsqlTone{{5, 1, 2}, {6, 7, 4}};
+constexpr BitField kTsqlTone{5, 1, 6};
 constexpr BitField kMode{6, 2, 3};
 constexpr BitField kDtcsCode{7, 6, 7};
 constexpr BitField kStep{8, 7, 4};
@@ -98,7 +97,7 @@ class UnitCodedRadio : public Dstar {
     uint32_t getStep(uint32_t ch) override;
     bool setStep(uint32_t ch, uint32_t index) override;
     Values stepTable() override;
-    const char* frequencyGrid() override;
+    const char* frequencyGrid() const override;
     uint32_t getMode(uint32_t ch) override;
     bool setMode(uint32_t ch, uint32_t index) override;
     uint32_t getToneMode(uint32_t ch) override;

@@ -3,18 +3,19 @@
 #include <array>
 #include <cstring>
 
-#include "csv/CsvColumn.h"
 #include "csv/CsvText.h"
+#include "radio/Codecs.h"
+#include "radio/Column.h"
 #include "radio/FormatText.h"
-#include "radio/ValueTexts.h"
+#include "radio/TextForms.h"
 
 namespace chanmill {
 
-const char* const kSkipNames[3] = {"OFF", "Skip", "PSkip"};
+using forms::kDvSquelchNames;
+using forms::kSkipNames;
 
 namespace {
 
-const char* const kDvSquelchNames[] = {"OFF", "DSQL", "CSQL"};
 constexpr uint32_t kMaxTwoDigits = 99;
 
 // A number 0 to 99 that uses up the whole text.
@@ -23,100 +24,47 @@ bool readTwoDigits(const char* text, uint32_t& number) {
 }
 
 const CsvColumn kDstarColumns[] = {
-    column("CH No", &Radio::formatChannel, &Radio::parseChannel, &Radio::describeChannel),
-    column("Frequency", &Radio::formatFrequency, &Radio::parseFrequency, &Radio::describeFrequency),
-    column("Dup", &Radio::formatDuplex, &Radio::parseDuplex, &Radio::describeDuplex),
-    column("Offset", &Radio::formatOffset, &Radio::parseOffset, &Radio::describeOffset),
-    column("TS", &Radio::formatStep, &Radio::parseStep, &Radio::describeStep),
-    column("Mode", &Radio::formatMode, &Radio::parseMode, &Radio::describeMode),
-    column("Name", &Radio::formatName, &Radio::parseName, &Radio::describeName, EmptyCell::text),
-    column("SKIP", &Dstar::formatSkip, &Dstar::parseSkip, &Dstar::describeSkip),
-    column("TONE", &Radio::formatToneMode, &Radio::parseToneMode, &Radio::describeToneMode),
-    column("Repeater Tone", &Radio::formatRepeaterTone, &Radio::parseRepeaterTone,
+    column("CH No", Field::channel, &Radio::formatChannel, &Radio::parseChannel,
+           &Radio::describeChannel),
+    column("Frequency", Field::frequency, &Radio::formatFrequency, &Radio::parseFrequency,
+           &Radio::describeFrequency),
+    column("Dup", Field::duplex, &Radio::formatDuplex, &Radio::parseDuplex, &Radio::describeDuplex),
+    column("Offset", Field::offset, &Radio::formatOffset, &Radio::parseOffset,
+           &Radio::describeOffset),
+    column("TS", Field::step, &Radio::formatStep, &Radio::parseStep, &Radio::describeStep),
+    column("Mode", Field::mode, &Radio::formatMode, &Radio::parseMode, &Radio::describeMode),
+    column("Name", Field::name, &Radio::formatName, &Radio::parseName, &Radio::describeName,
+           EmptyCell::text),
+    column("SKIP", Field::skip, &Dstar::formatSkip, &Dstar::parseSkip, &Dstar::describeSkip),
+    column("TONE", Field::toneMode, &Radio::formatToneMode, &Radio::parseToneMode,
+           &Radio::describeToneMode),
+    column("Repeater Tone", Field::repeaterTone, &Radio::formatRepeaterTone,
+           &Radio::parseRepeaterTone, &Radio::describeTone),
+    column("TSQL Frequency", Field::tsqlTone, &Radio::formatTsqlTone, &Radio::parseTsqlTone,
            &Radio::describeTone),
-    column("TSQL Frequency", &Radio::formatTsqlTone, &Radio::parseTsqlTone, &Radio::describeTone),
-    column("DTCS Code", &Radio::formatDtcsCode, &Radio::parseDtcsCode, &Radio::describeDtcsCode),
-    column("DTCS Polarity", &Radio::formatDtcsPolarity, &Radio::parseDtcsPolarity,
-           &Radio::describeDtcsPolarity),
-    column("DV SQL", &Dstar::formatDvSquelch, &Dstar::parseDvSquelch, &Dstar::describeDvSquelch),
-    column("DV CSQL Code", &Dstar::formatDvCsqlCode, &Dstar::parseDvCsqlCode,
+    column("DTCS Code", Field::dtcsCode, &Radio::formatDtcsCode, &Radio::parseDtcsCode,
+           &Radio::describeDtcsCode),
+    column("DTCS Polarity", Field::dtcsPolarity, &Radio::formatDtcsPolarity,
+           &Radio::parseDtcsPolarity, &Radio::describeDtcsPolarity),
+    column("DV SQL", Field::dvSquelch, &Dstar::formatDvSquelch, &Dstar::parseDvSquelch,
+           &Dstar::describeDvSquelch),
+    column("DV CSQL Code", Field::dvCsqlCode, &Dstar::formatDvCsqlCode, &Dstar::parseDvCsqlCode,
            &Dstar::describeDvCsqlCode),
-    column("Your Call Sign", &Dstar::formatYourCall, &Dstar::parseYourCall,
+    column("Your Call Sign", Field::yourCall, &Dstar::formatYourCall, &Dstar::parseYourCall,
            &Dstar::describeCallSign, EmptyCell::text),
-    column("RPT1 Call Sign", &Dstar::formatRpt1Call, &Dstar::parseRpt1Call,
+    column("RPT1 Call Sign", Field::rpt1Call, &Dstar::formatRpt1Call, &Dstar::parseRpt1Call,
            &Dstar::describeCallSign, EmptyCell::text),
-    column("RPT2 Call Sign", &Dstar::formatRpt2Call, &Dstar::parseRpt2Call,
+    column("RPT2 Call Sign", Field::rpt2Call, &Dstar::formatRpt2Call, &Dstar::parseRpt2Call,
            &Dstar::describeCallSign, EmptyCell::text),
-    column("Bank Group", &Dstar::formatBankGroup, &Dstar::parseBankGroup, &Dstar::describeBankGroup,
-           EmptyCell::none),
-    column("Bank Channel", &Dstar::formatBankChannel, &Dstar::parseBankChannel,
+    column("Bank Group", Field::bankGroup, &Dstar::formatBankGroup, &Dstar::parseBankGroup,
+           &Dstar::describeBankGroup, EmptyCell::none),
+    column("Bank Channel", Field::bankChannel, &Dstar::formatBankChannel, &Dstar::parseBankChannel,
            &Dstar::describeBankChannel),
-    kEndOfColumns,
 };
-
-// A call sign as a setter takes it: at most eight characters and a zero byte.
-using CallText = std::array<char, 9>;
-
-// The network routes upper-case letters, digits, blanks and '/': a lower-case
-// call sign is stored upper-case; anything else cannot be a call sign.
-// Indexed by byte: the character stored, or 0 for one that cannot be.
-constexpr std::array<char, 256> kRoutable = [] {
-    std::array<char, 256> stored{};
-    auto at = [&](char c) -> char& { return stored[static_cast<unsigned char>(c)]; };
-    for (char c = 'A'; c <= 'Z'; ++c) at(c) = at(static_cast<char>(c - 'A' + 'a')) = c;
-    for (char c = '0'; c <= '9'; ++c) at(c) = c;
-    at(' ') = ' ';
-    at('/') = '/';
-    return stored;
-}();
-
-// Every character is checked; a radio keeps the first eight. The zero byte
-// maps to 0 as well, so one test stops the copy at the end of the text or at
-// a character that cannot be routed, and the check of the rest tells which.
-bool routableCallSign(const char* text, CallText& call) {
-    std::size_t length = 0;
-#pragma GCC unroll 8
-    for (; length < call.size() - 1; ++length) {
-        const char c = kRoutable[static_cast<unsigned char>(text[length])];
-        if (c == '\0') break;
-        call[length] = c;
-    }
-    call[length] = '\0';
-    for (text += length; *text != '\0'; ++text) {
-        if (kRoutable[static_cast<unsigned char>(*text)] == '\0') return false;
-    }
-    return true;
-}
 
 }  // namespace
 
-bool isRoutableCallSign(const char* text) {
-    for (; *text != '\0'; ++text) {
-        if (kRoutable[static_cast<unsigned char>(*text)] == '\0') return false;
-    }
-    return true;
-}
-
-bool readCallSign(const char* text, CallSign& call) {
-    CallText stored;
-    if (std::strlen(text) > 8 || !routableCallSign(text, stored)) return false;
-    call = CallSign(stored.data());
-    return true;
-}
-
-// Nearly every call sign goes between the quotes as it is.
-bool formatCallSign(const CallSign& call, TextOut out) {
-    CHANMILL_ASSERT(out.size() >= 4 * 8 + 3);
-    const auto* chars = reinterpret_cast<const unsigned char*>(call.chars().data());
-    if (!isPlainInQuotes(chars)) return quoteCsv(out.data(), chars, 8);
-    out[0] = '"';
-    std::memcpy(out.data() + 1, chars, 8);
-    out[9] = '"';
-    out[10] = '\0';
-    return true;
-}
-
-const CsvColumn* Dstar::columnTable() { return kDstarColumns; }
+std::span<const CsvColumn> Dstar::columnTable() const { return kDstarColumns; }
 
 uint32_t Dstar::getSkip(uint32_t ch) {
     if (getPskipFlag(ch)) return 2;
@@ -173,22 +121,22 @@ bool Dstar::formatYourCall(uint32_t ch, TextOut out) {
     return formatCallSign(getYourCall(ch), out);
 }
 bool Dstar::parseYourCall(uint32_t ch, const char* text) {
-    CallText call;
-    return routableCallSign(text, call) && setYourCall(ch, call.data());
+    codec::CallText call;
+    return codec::routableCallSign(text, call) && setYourCall(ch, call.data());
 }
 bool Dstar::formatRpt1Call(uint32_t ch, TextOut out) {
     return formatCallSign(getRpt1Call(ch), out);
 }
 bool Dstar::parseRpt1Call(uint32_t ch, const char* text) {
-    CallText call;
-    return routableCallSign(text, call) && setRpt1Call(ch, call.data());
+    codec::CallText call;
+    return codec::routableCallSign(text, call) && setRpt1Call(ch, call.data());
 }
 bool Dstar::formatRpt2Call(uint32_t ch, TextOut out) {
     return formatCallSign(getRpt2Call(ch), out);
 }
 bool Dstar::parseRpt2Call(uint32_t ch, const char* text) {
-    CallText call;
-    return routableCallSign(text, call) && setRpt2Call(ch, call.data());
+    codec::CallText call;
+    return codec::routableCallSign(text, call) && setRpt2Call(ch, call.data());
 }
 
 bool Dstar::formatBankGroup(uint32_t ch, TextOut out) {

@@ -3,6 +3,7 @@
 // programmed-skip flags and banks; base of every model except the IC-7300.
 // The IC-R6 receiver, without D-STAR, takes its skip setting and banks.
 
+#include "radio/Codecs.h"
 #include "radio/Radio.h"
 
 namespace chanmill {
@@ -62,7 +63,7 @@ class Dstar : public Radio {
     virtual bool parseBankChannel(uint32_t ch, const char* text);
     virtual void describeBankChannel(uint32_t ch, ColumnRule& rule);
 
-    const CsvColumn* columnTable() override;
+    std::span<const CsvColumn> columnTable() const override;
 
     static constexpr uint32_t kNoBank = 0xFFFFFFFF;
 
@@ -75,15 +76,5 @@ class Dstar : public Radio {
 
   public:
 };
-
-extern const char* const kSkipNames[3];
-
-// True when every character of the text can be routed as part of a call sign
-// (letters, digits, blanks and '/'); the parse operations store such a text
-// upper-case and refuse any other.
-bool isRoutableCallSign(const char* text);
-
-// The text form of a call sign: quoted, blanks inside the quotes.
-bool formatCallSign(const CallSign& call, TextOut out);
 
 }  // namespace chanmill

@@ -47,7 +47,9 @@ uint32_t readField(std::span<const unsigned char> bytes, LittleEndian f) {
     return value;
 }
 
-uint32_t Record::get(LittleEndian f) const { return readField(bytes(f.byte, f.size), {0, f.size}); }
+uint32_t RecordView::get(LittleEndian f) const {
+    return readField(bytes(f.byte, f.size), {0, f.size});
+}
 
 bool Record::set(LittleEndian f, uint32_t value) {
     for (unsigned char& b : writable(f.byte, f.size)) {
@@ -57,10 +59,10 @@ bool Record::set(LittleEndian f, uint32_t value) {
     return true;
 }
 
-uint32_t Record::get(UnitCodedValue f) const { return decodeUnits(get(f.unit), get(f.count)); }
+uint32_t RecordView::get(UnitCodedValue f) const { return decodeUnits(get(f.unit), get(f.count)); }
 
 bool Record::set(UnitCodedValue f, uint32_t hertz) {
-    const UnitCount coded = encodeUnits(hertz, f.coding, 8u * f.count.size);
+    const UnitCount coded = encodeUnits(hertz, f.coding, f.count.width);
     set(f.unit, coded.unit);
     set(f.count, coded.count);
     return coded.exact;
@@ -75,6 +77,16 @@ bool Record::setText(FixedText f, std::string_view text, uint8_t fill) {
 }
 
 // ---- Radio
+
+void Radio::commentIn(FixedText area, CommentBuffer& comment) const {
+    const auto text = record(0).text(area);
+    std::copy(text.begin(), text.end(), comment.begin());
+    comment[text.size()] = '\0';
+}
+
+void Radio::storeComment(FixedText area, Comment comment, uint8_t fill) {
+    if (comment) record(0).setText(area, *comment, fill);
+}
 
 Radio::Radio(std::string_view header, ImageBytes image) : header_(header), image_(image.take()) {}
 
@@ -149,11 +161,16 @@ void Radio::unsupported(const char* operation, const char* source) {
     failAssertion(operation, source, 0);
 }
 
-uint8_t Radio::bitMask(uint32_t bit) { return static_cast<uint8_t>(1u << (bit % 8)); }
+uint32_t Radio::firstChannelNumber() const { return 0; }
 
-uint32_t Radio::firstChannelNumber() { return 0; }
+const CsvColumn* Radio::column(Field field) const {
+    for (const CsvColumn& c : columnTable()) {
+        if (c.field == field) return &c;
+    }
+    return nullptr;
+}
 
-const generic::Mapping* Radio::genericMapping() { return nullptr; }
+const generic::Mapping* Radio::genericMapping() const { return nullptr; }
 
 bool Radio::formatChannel(uint32_t ch, TextOut) { return isChannelUsed(ch); }
 
@@ -164,14 +181,5 @@ bool Radio::parseChannel(uint32_t ch, const char* text) {
 }
 
 std::optional<HeldElsewhere> Radio::heldElsewhere(uint32_t) { return std::nullopt; }
-
-uint32_t Radio::getTxFrequency(uint32_t) { unsupported("getTxFrequency", __FILE__); }
-bool Radio::setTxFrequency(uint32_t, uint32_t) { unsupported("setTxFrequency", __FILE__); }
-uint32_t Radio::getOffset(uint32_t) { unsupported("getOffset", __FILE__); }
-bool Radio::setOffset(uint32_t, uint32_t) { unsupported("setOffset", __FILE__); }
-uint32_t Radio::getTxStep(uint32_t) { unsupported("getTxStep", __FILE__); }
-bool Radio::setTxStep(uint32_t, uint32_t) { unsupported("setTxStep", __FILE__); }
-uint32_t Radio::getFilter(uint32_t) { unsupported("getFilter", __FILE__); }
-bool Radio::setFilter(uint32_t, uint32_t) { unsupported("setFilter", __FILE__); }
 
 }  // namespace chanmill

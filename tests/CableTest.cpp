@@ -528,14 +528,9 @@ TEST(CableRead, EveryFailureSaysWhyAndSavesNothing) {
 }
 
 // The IC-R6 is cloned at 9600 baud, and its files keep the region its answer
-// states. Its row waits in the cable table for the model to be built.
-TEST(CableRead, TheIcR6ReadsAndWritesAtTheStartSpeedOnceTheModelIsBuilt) {
+// states.
+TEST(CableRead, TheIcR6ReadsAndWritesAtTheStartSpeed) {
     REQUIRE_SHARED(icr6, "icr6");
-    const auto recognisers = hexCloneRecognisers();
-    if (std::none_of(recognisers.begin(), recognisers.end(), [](const Recogniser& r) {
-            return std::string_view(r.displayName) == "Icom IC-R6" && r.make != nullptr;
-        }))
-        GTEST_SKIP() << "the IC-R6 model is not built";
     const IcomCase r6 = {"", {0x32, 0x50, 0x00, 0x01}, 2, false, "Icom Inc.73", 0, 883, 28256};
     struct Case {
         const char* file;

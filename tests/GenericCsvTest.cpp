@@ -307,23 +307,24 @@ TEST(RealListRows, PlaceholdersAreIgnoredAndCallsKeepTheirBlanks) {
     auto id51 = loadFile(real / "ID-51.ICF");
     ASSERT_TRUE(importInto(*id51, readFile(generic / "chirp_King_County.csv")));
     // 1,KC7SAR,145.110000,-,0.600000,Tone,123.0,88.5,023,NN,FM,5.00,,Skykomish,,,,
-    EXPECT_EQ(id51->getFrequency(1), 145110000u);
-    EXPECT_STREQ(id51->duplexNames()[id51->getDuplex(1)], "DUP-");
-    EXPECT_EQ(id51->getOffset(1), 600000u);
-    EXPECT_STREQ(id51->toneModeNames()[id51->getToneMode(1)], "TONE");
-    EXPECT_DOUBLE_EQ(id51->toneTable()[id51->getRepeaterTone(1)], 123.0);
-    EXPECT_STREQ(id51->modeNames()[id51->getMode(1)], "FM");
+    EXPECT_EQ(id51->value(Field::frequency, 1), 145110000u);
+    EXPECT_STREQ(id51->names(Field::duplex)[id51->value(Field::duplex, 1)], "DUP-");
+    EXPECT_EQ(id51->value(Field::offset, 1), 600000u);
+    EXPECT_STREQ(id51->names(Field::toneMode)[id51->value(Field::toneMode, 1)], "TONE");
+    EXPECT_DOUBLE_EQ(id51->values(Field::tsqlTone)[id51->value(Field::repeaterTone, 1)], 123.0);
+    EXPECT_STREQ(id51->names(Field::mode)[id51->value(Field::mode, 1)], "FM");
 
     auto thd74 = loadFile(real / "TH-D74.d74");
     auto* dstar = dynamic_cast<Dstar*>(thd74.get());
     ASSERT_TRUE(importInto(*thd74, readFile(generic / "chirp_VK2BV_chirpx_171019.csv")));
     // 1,VK2RBV B Echo,438.7750,-,5.000,,88.5,88.5,023,NN,DV,5.00,,...,       E,VK2RBV B,VK2RBV G
-    EXPECT_EQ(thd74->getFrequency(1), 438775000u);
-    EXPECT_EQ(thd74->getOffset(1), 5000000u);
-    EXPECT_EQ(dstar->getYourCall(1).view(), "       E");
-    EXPECT_EQ(dstar->getRpt1Call(1).view(), "VK2RBV B");
-    EXPECT_EQ(dstar->getRpt2Call(1).view(), "VK2RBV G");
-    EXPECT_STREQ(thd74->modeNames()[thd74->getMode(1)], "DR");  // RPT1 names a repeater
+    EXPECT_EQ(thd74->value(Field::frequency, 1), 438775000u);
+    EXPECT_EQ(thd74->value(Field::offset, 1), 5000000u);
+    EXPECT_EQ(dstar->callSign(Field::yourCall, 1).view(), "       E");
+    EXPECT_EQ(dstar->callSign(Field::rpt1Call, 1).view(), "VK2RBV B");
+    EXPECT_EQ(dstar->callSign(Field::rpt2Call, 1).view(), "VK2RBV G");
+    EXPECT_STREQ(thd74->names(Field::mode)[thd74->value(Field::mode, 1)],
+                 "DR");  // RPT1 names a repeater
 }
 
 TEST(RealListRows, ARefusedRowLeavesTheChannelAsItWas) {
@@ -459,15 +460,15 @@ const std::pair<const char*, const char*> kCounted[] = {
     {"Name", "Names cut"}, {"TStep", "TStep"}, {"Skip", "Skip"}, {"Power", "Power"}};
 
 TEST(GenericPairs, EveryChannelArrivesTheSameOrIsRefusedOrCounted) {
-    for (const auto& [source, sourceBinary] : allModels()) {
-        auto from = builtModel(*source, sourceBinary);
+    for (const ModelDescriptor* source : registeredModels()) {
+        auto from = builtModel(*source);
         std::string err;
         ASSERT_TRUE(importInto(*from, kRepresentative, &err)) << source->displayName;
         const std::string moved = genericExportOf(*from);
         const auto sent = tableOf(moved);
-        for (const auto& [target, targetBinary] : allModels()) {
+        for (const ModelDescriptor* target : registeredModels()) {
             SCOPED_TRACE(std::string(source->displayName) + " -> " + target->displayName);
-            auto to = builtModel(*target, targetBinary);
+            auto to = builtModel(*target);
             ASSERT_TRUE(importInto(*to, moved, &err));
             const std::string arrived = genericExportOf(*to);
             if (source == target) {
@@ -523,7 +524,7 @@ TEST(GenericExport, DataModesAndDdAreNotExported) {
         auto radio = builtModel(c.model);
         ASSERT_TRUE(importInto(*radio, std::string(kFullHeader) + "\n" + c.row + "\n"));
         ASSERT_EQ(tableOf(genericExportOf(*radio)).rows.size(), 1u) << c.model;
-        radio->setMode(1 - radio->firstChannelNumber(), c.mode);  // Location 1
+        radio->setValue(Field::mode, 1 - radio->firstChannelNumber(), c.mode);  // Location 1
         std::string err;
         EXPECT_TRUE(tableOf(genericExportOf(*radio, &err)).rows.empty());
         EXPECT_NE(err.find(c.diagnostic), std::string::npos) << err;
@@ -692,17 +693,16 @@ TEST(GenericFiles, LocationAndFrequencyAreRequired) {
 TEST(GenericFiles, AUsedChannelKeepsWhatTheRowDoesNotCarry) {
     REQUIRE_SHARED(real, "real");
     auto radio = loadFile(real / "IC-2820H.ICF");
-    auto* dstar = dynamic_cast<Dstar*>(radio.get());
-    const uint32_t bank = dstar->getBankGroup(0);
-    const uint32_t dvSql = dstar->getDvSquelch(0);
-    const uint32_t tsql = radio->getTsqlTone(0);
+    const uint32_t bank = radio->value(Field::bankGroup, 0);
+    const uint32_t dvSql = radio->value(Field::dvSquelch, 0);
+    const uint32_t tsql = radio->value(Field::tsqlTone, 0);
     ASSERT_TRUE(importInto(*radio, std::string(kFullHeader) +
                                        "\n0,NEW,441.8125,+,5.0,Tone,100.0,88.5,023,NN,023,"
                                        "Tone->Tone,FM,5.00,,,,,,,\n"));
-    EXPECT_EQ(dstar->getBankGroup(0), bank);
-    EXPECT_EQ(dstar->getDvSquelch(0), dvSql);
-    EXPECT_EQ(radio->getTsqlTone(0), tsql);  // inactive: the placeholder is not read
-    EXPECT_DOUBLE_EQ(radio->toneTable()[radio->getRepeaterTone(0)], 100.0);
+    EXPECT_EQ(radio->value(Field::bankGroup, 0), bank);
+    EXPECT_EQ(radio->value(Field::dvSquelch, 0), dvSql);
+    EXPECT_EQ(radio->value(Field::tsqlTone, 0), tsql);  // inactive: the placeholder is not read
+    EXPECT_DOUBLE_EQ(radio->values(Field::tsqlTone)[radio->value(Field::repeaterTone, 0)], 100.0);
 
     // Columns the file lacks keep what the channel holds.
     const std::string before = rowOf(exportOf(*radio), 0);

@@ -113,7 +113,7 @@ TEST(Ic7300CheckSum, WritingStoresTheBalancingWordInBinaryWhateverTheForm) {
     ASSERT_EQ(written.size(), kLength);
     EXPECT_EQ(written.substr(kSum, 2), std::string("\x00\x00", 2));
 
-    radio->setScan(0, 1);  // the covered bytes now sum to 1
+    radio->setValue(Field::scan, 0, 1);  // the covered bytes now sum to 1
     written = writtenImage(*radio, ImageForm::hexClone);
     ASSERT_EQ(written.size(), kLength);
     EXPECT_EQ(written.substr(kSum, 2), "\xFF\xFF");
@@ -188,7 +188,7 @@ TEST(Ic7300Channels, MarkingCopiesTheTemplateAndKeepsTheScanCode) {
     ASSERT_TRUE(importInto(*radio, "CH No\n6\n"));
     EXPECT_EQ(record(), expected);
     EXPECT_EQ(radio->image()[kEmptyFlags], 0xFF);
-    EXPECT_EQ(radio->getScan(5), 2u);
+    EXPECT_EQ(radio->value(Field::scan, 5), 2u);
 }
 
 TEST(Ic7300Fields, ModeIndexIsSplitOverBytes10And11InBothHalves) {
@@ -226,7 +226,7 @@ TEST(Ic7300Fields, SettingsBytesAreWrittenInBothHalvesAndFrequenciesSeparately) 
         EXPECT_EQ(recordByte(*radio, 1, 10 + i), expected[i]) << "byte " << 10 + i;
         EXPECT_EQ(recordByte(*radio, 1, 18 + i), expected[i]) << "byte " << 18 + i;
     }
-    EXPECT_EQ(radio->getFrequency(0), 7100000u);
+    EXPECT_EQ(radio->value(Field::frequency, 0), 7100000u);
     // The transmit frequency of the template is untouched.
     EXPECT_EQ(recordByte(*radio, 1, 14), 0xC0);
     EXPECT_EQ(recordByte(*radio, 1, 15), 0xCF);
@@ -255,7 +255,7 @@ TEST(Ic7300Fields, TxFreqZeroClearsTheSplitBitAndEmptyKeepsTheChannelsTxFreq) {
             stored |= uint32_t{recordByte(*radio, 1, 14 + i)} << 8 * i;
         EXPECT_EQ(stored, c.stored) << c.text;
         char text[64] = {};
-        EXPECT_TRUE(radio->formatTxFrequency(0, text));
+        EXPECT_TRUE(radio->format(Field::txFrequency, 0, text));
         EXPECT_STREQ(text, c.exported);
     }
 }
@@ -286,8 +286,8 @@ TEST(Ic7300Fields, FilterAndScanAcceptOnlyTheirRanges) {
 TEST(Ic7300Fields, StoredValuesWithoutTextAreReported) {
     auto radio = imported("CH No,Name\n1,x\n");
     ASSERT_TRUE(radio);
-    radio->setFilter(0, 16);
-    radio->setToneMode(0, 3);
+    radio->setValue(Field::filter, 0, 16);
+    radio->setValue(Field::toneMode, 0, 3);
     std::string err;
     const std::string csv = exportOf(*radio, &err);
     EXPECT_NE(csv.find(",16,3,"), std::string::npos) << csv;

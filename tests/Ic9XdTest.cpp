@@ -212,19 +212,19 @@ TEST(Ic9Xd, SettersKeepTheBitsAroundTheirFields) {
     put(image, kUpperBanks, {0xFF, 0xFF});
     Ic91d radio(kHeader, image);
     for (uint32_t ch : {799u, 800u}) {
-        radio.setFrequency(ch, 145000000);
-        radio.setOffset(ch, 600000);
-        radio.setRepeaterTone(ch, 0);
-        radio.setTsqlTone(ch, 0);
-        radio.setMode(ch, 0);
-        radio.setDtcsCode(ch, 0);
-        radio.setStep(ch, 0);
-        radio.setDvSquelch(ch, 0);
-        radio.setToneMode(ch, 0);
-        radio.setDuplex(ch, 0);
-        radio.setDtcsPolarity(ch, 0);
+        radio.setValue(Field::frequency, ch, 145000000);
+        radio.setValue(Field::offset, ch, 600000);
+        radio.setValue(Field::repeaterTone, ch, 0);
+        radio.setValue(Field::tsqlTone, ch, 0);
+        radio.setValue(Field::mode, ch, 0);
+        radio.setValue(Field::dtcsCode, ch, 0);
+        radio.setValue(Field::step, ch, 0);
+        radio.setValue(Field::dvSquelch, ch, 0);
+        radio.setValue(Field::toneMode, ch, 0);
+        radio.setValue(Field::duplex, ch, 0);
+        radio.setValue(Field::dtcsPolarity, ch, 0);
     }
-    radio.setBankGroup(800, 3);
+    radio.setValue(Field::bankGroup, 800, 3);
     // Bytes 5-11: tones and mode leave byte 6 bit 3, DTCS leaves bit 7, step
     // and squelch leave bits 1-0 (and the lower region its squelch bits),
     // the unit flags leave the other bits of byte 10.
@@ -276,7 +276,7 @@ TEST(Ic9Xd, MarkingFillsRecordAndBankAndSetsFlags) {
             Bytes image = blankImage();
             std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(c.record), c.size, 0x5A);
             Ic91d radio(kHeader, image);
-            radio.setSkip(c.ch, 2);
+            radio.setValue(Field::skip, c.ch, 2);
             radio.setChannelEmpty(c.ch, used);
             radio.setChannelUsed(c.ch, used);
             Bytes expected(c.size, used ? 0x00 : 0xFF);
@@ -286,7 +286,7 @@ TEST(Ic9Xd, MarkingFillsRecordAndBankAndSetsFlags) {
             // A new channel is in no bank (26), at bank channel 0.
             EXPECT_EQ(bytesAt(radio, c.bank, 2), (used ? Bytes{0x1A, 0x00} : Bytes(2, 0xFF)));
             EXPECT_EQ(bit(radio, c.empty, static_cast<uint32_t>(c.bitIndex)), !used);
-            EXPECT_EQ(radio.getSkip(c.ch), 0u);
+            EXPECT_EQ(radio.value(Field::skip, c.ch), 0u);
             EXPECT_EQ(radio.isChannelUsed(c.ch), used);
         }
     }

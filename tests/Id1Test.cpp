@@ -85,14 +85,14 @@ TEST(Id1, ImportWritesEachFieldWhereTheRadioKeepsIt) {
 TEST(Id1, SettersKeepTheBitsAroundTheirFields) {
     Bytes image(kImageSize, 0xFF);
     Id1 radio(kHeader, image);
-    radio.setMode(0, 0);
-    radio.setToneMode(0, 0);
-    radio.setDuplex(0, 0);
-    radio.setSkip(0, 0);
-    radio.setDvSquelch(0, 0);
-    radio.setRepeaterTone(0, 0);
-    radio.setTsqlTone(0, 0);
-    radio.setDvCsqlCode(0, 0);
+    radio.setValue(Field::mode, 0, 0);
+    radio.setValue(Field::toneMode, 0, 0);
+    radio.setValue(Field::duplex, 0, 0);
+    radio.setValue(Field::skip, 0, 0);
+    radio.setValue(Field::dvSquelch, 0, 0);
+    radio.setValue(Field::repeaterTone, 0, 0);
+    radio.setValue(Field::tsqlTone, 0, 0);
+    radio.setValue(Field::dvCsqlCode, 0, 0);
     const Bytes record = recordOf(radio, 0);
     EXPECT_EQ(record[8], 0x03);
     EXPECT_EQ(record[9], 0x79);

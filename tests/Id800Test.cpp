@@ -173,7 +173,7 @@ TEST(Id800, PowerColumn) {
     // Code 3 has no name: exported as its number and reported.
     Id800 radio(kHeader, blankImage());
     ASSERT_TRUE(imported(radio, "CH No\n9,145\n"));
-    radio.setPower(9, 3);
+    radio.setValue(Field::power, 9, 3);
     std::string err;
     exportOf(radio, &err);
     EXPECT_NE(err.find("field 'Power': Unknown field value '3'"), std::string::npos) << err;
@@ -279,19 +279,19 @@ TEST(Id800, FlagByteFieldsAreIndependent) {
     Id800 radio(kHeader, blankImage());
     radio.setChannelUsed(12, true);
     EXPECT_EQ(radio.image()[kFlags + 12], 0x0A);  // a new channel is in no bank
-    radio.setSkip(12, 2);
-    radio.setBankGroup(12, 7);
+    radio.setValue(Field::skip, 12, 2);
+    radio.setValue(Field::bankGroup, 12, 7);
     EXPECT_TRUE(radio.isChannelUsed(12));
-    EXPECT_EQ(radio.getSkip(12), 2u);
-    EXPECT_EQ(radio.getBankGroup(12), 7u);
-    radio.setBankGroup(12, Dstar::kNoBank);
+    EXPECT_EQ(radio.value(Field::skip, 12), 2u);
+    EXPECT_EQ(radio.value(Field::bankGroup, 12), 7u);
+    radio.setValue(Field::bankGroup, 12, Dstar::kNoBank);
     radio.setChannelEmpty(12, true);
-    EXPECT_EQ(radio.getSkip(12), 2u);
-    EXPECT_EQ(radio.getBankGroup(12), 10u);
+    EXPECT_EQ(radio.value(Field::skip, 12), 2u);
+    EXPECT_EQ(radio.value(Field::bankGroup, 12), 10u);
     EXPECT_EQ(radio.image()[kFlags + 12], 0x7A);  // as the radio marks a free channel
-    radio.setSkip(12, 1);
+    radio.setValue(Field::skip, 12, 1);
     radio.setChannelEmpty(12, false);
-    EXPECT_EQ(radio.getSkip(12), 1u);
+    EXPECT_EQ(radio.value(Field::skip, 12), 1u);
     EXPECT_EQ(radio.image()[kFlags + 12], 0x1A);
 
     ASSERT_TRUE(imported(radio, "CH No,Frequency,Bank Group\n20,145,\n21,145,c\n"));
@@ -356,22 +356,22 @@ TEST(Id800, ABlankYourCallNeverFollowsALaterCallSign) {
     Id800 radio(kHeader, blankImage());
     radio.setChannelUsed(20, true);
     radio.setChannelUsed(21, true);
-    EXPECT_TRUE(radio.setYourCall(20, ""));
-    EXPECT_TRUE(radio.setYourCall(21, "W1AW"));
-    EXPECT_EQ(radio.getYourCall(20), kCqCqCq);
-    EXPECT_EQ(radio.getYourCall(21), CallSign("W1AW"));
+    EXPECT_TRUE(radio.setCallSign(Field::yourCall, 20, ""));
+    EXPECT_TRUE(radio.setCallSign(Field::yourCall, 21, "W1AW"));
+    EXPECT_EQ(radio.callSign(Field::yourCall, 20), kCqCqCq);
+    EXPECT_EQ(radio.callSign(Field::yourCall, 21), CallSign("W1AW"));
 }
 
 TEST(Id800, ACallSignThatFindsNoFreeEntryIsRefused) {
     Id800 radio(kHeader, blankImage());
     radio.setChannelUsed(0, true);
     for (int i = 1; i <= 54; ++i) {
-        ASSERT_TRUE(radio.setRpt1Call(0, ("R" + std::to_string(i)).c_str())) << i;
+        ASSERT_TRUE(radio.setCallSign(Field::rpt1Call, 0, ("R" + std::to_string(i)).c_str())) << i;
     }
-    EXPECT_FALSE(radio.setRpt2Call(0, "NEW"));
-    EXPECT_TRUE(radio.setRpt2Call(0, "R7"));
-    EXPECT_TRUE(radio.setRpt2Call(0, ""));
-    EXPECT_EQ(radio.getRpt2Call(0), kBlankCall);
+    EXPECT_FALSE(radio.setCallSign(Field::rpt2Call, 0, "NEW"));
+    EXPECT_TRUE(radio.setCallSign(Field::rpt2Call, 0, "R7"));
+    EXPECT_TRUE(radio.setCallSign(Field::rpt2Call, 0, ""));
+    EXPECT_EQ(radio.callSign(Field::rpt2Call, 0), kBlankCall);
 }
 
 TEST(Id800, BankCodesBeyondKAreExportedAsValuesWithoutText) {

@@ -3,7 +3,7 @@
 // in a plain byte array, so that the engine and the default text forms can
 // be proven without any real memory map.
 
-#include "csv/CsvColumn.h"
+#include "radio/Column.h"
 #include "radio/Radio.h"
 
 namespace chanmill::test {
@@ -28,8 +28,8 @@ class TestRadio : public Radio {
         return "Test radio";
     }
     const char* setComment(Comment) override { return "Test radio"; }
-    uint32_t channelCount() override { return channels_; }
-    uint32_t firstChannelNumber() override { return first_; }
+    uint32_t channelCount() const override { return channels_; }
+    uint32_t firstChannelNumber() const override { return first_; }
     bool isChannelUsed(uint32_t ch) override { return at(ch).byte(kUsed) == 1; }
     void setChannelUsed(uint32_t ch, bool used) override {
         at(ch).fill(0, kRecordSize, used ? 0x00 : 0xFF);
@@ -67,7 +67,7 @@ class TestRadio : public Radio {
     uint32_t getDtcsPolarity(uint32_t ch) override { return at(ch).get(kPolarity); }
     bool setDtcsPolarity(uint32_t ch, uint32_t i) override { return at(ch).set(kPolarity, i); }
 
-    const CsvColumn* columnTable() override { return kColumns; }
+    std::span<const CsvColumn> columnTable() const override { return kColumns; }
 
     Record at(uint32_t ch) { return record(kRecordSize * ch); }
 
@@ -93,25 +93,32 @@ class TestRadio : public Radio {
     static constexpr const char* kToneModes[] = {"OFF", "TONE", "TSQL", "DTCS"};
     static constexpr double kSteps[] = {5, 6.25, 12.5, 25};
     static constexpr CsvColumn kColumns[] = {
-        column("CH No", &Radio::formatChannel, &Radio::parseChannel, &Radio::describeChannel),
-        column("Frequency", &Radio::formatFrequency, &Radio::parseFrequency,
-               &Radio::describeFrequency),
-        column("Dup", &Radio::formatDuplex, &Radio::parseDuplex, &Radio::describeDuplex),
-        column("Offset", &Radio::formatOffset, &Radio::parseOffset, &Radio::describeOffset),
-        column("TS", &Radio::formatStep, &Radio::parseStep, &Radio::describeStep),
-        column("Mode", &Radio::formatMode, &Radio::parseMode, &Radio::describeMode),
-        column("Name", &Radio::formatName, &Radio::parseName, &Radio::describeName),
-        column("TONE", &Radio::formatToneMode, &Radio::parseToneMode, &Radio::describeToneMode),
-        column("Repeater Tone", &Radio::formatRepeaterTone, &Radio::parseRepeaterTone,
-               &Radio::describeTone),
-        column("TSQL Frequency", &Radio::formatTsqlTone, &Radio::parseTsqlTone,
-               &Radio::describeTone),
-        column("DTCS Code", &Radio::formatDtcsCode, &Radio::parseDtcsCode,
-               &Radio::describeDtcsCode),
-        column("DTCS Polarity", &Radio::formatDtcsPolarity, &Radio::parseDtcsPolarity,
-               &Radio::describeDtcsPolarity),
-        column("Filter", &Radio::formatFilter, &Radio::parseFilter, &Radio::describeFilter),
-        kEndOfColumns,
+        chanmill::column("CH No", Field::channel, &Radio::formatChannel, &Radio::parseChannel,
+                         &Radio::describeChannel),
+        chanmill::column("Frequency", Field::frequency, &Radio::formatFrequency,
+                         &Radio::parseFrequency, &Radio::describeFrequency),
+        chanmill::column("Dup", Field::duplex, &Radio::formatDuplex, &Radio::parseDuplex,
+                         &Radio::describeDuplex),
+        chanmill::column("Offset", Field::offset, &Radio::formatOffset, &Radio::parseOffset,
+                         &Radio::describeOffset),
+        chanmill::column("TS", Field::step, &Radio::formatStep, &Radio::parseStep,
+                         &Radio::describeStep),
+        chanmill::column("Mode", Field::mode, &Radio::formatMode, &Radio::parseMode,
+                         &Radio::describeMode),
+        chanmill::column("Name", Field::name, &Radio::formatName, &Radio::parseName,
+                         &Radio::describeName),
+        chanmill::column("TONE", Field::toneMode, &Radio::formatToneMode, &Radio::parseToneMode,
+                         &Radio::describeToneMode),
+        chanmill::column("Repeater Tone", Field::repeaterTone, &Radio::formatRepeaterTone,
+                         &Radio::parseRepeaterTone, &Radio::describeTone),
+        chanmill::column("TSQL Frequency", Field::tsqlTone, &Radio::formatTsqlTone,
+                         &Radio::parseTsqlTone, &Radio::describeTone),
+        chanmill::column("DTCS Code", Field::dtcsCode, &Radio::formatDtcsCode,
+                         &Radio::parseDtcsCode, &Radio::describeDtcsCode),
+        chanmill::column("DTCS Polarity", Field::dtcsPolarity, &Radio::formatDtcsPolarity,
+                         &Radio::parseDtcsPolarity, &Radio::describeDtcsPolarity),
+        chanmill::column("Filter", Field::filter, &Radio::formatFilter, &Radio::parseFilter,
+                         &Radio::describeFilter),
     };
 
     uint32_t channels_;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #endif
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -15,9 +16,24 @@
 #include "driver/Driver.h"
 #include "driver/ImageWriter.h"
 #include "driver/Loader.h"
+#include "models/Registry.h"
 #include "radio/Diagnostics.h"
 
 namespace chanmill::test {
+
+std::unique_ptr<Radio> makeModel(const char* displayName, std::string_view header,
+                                 const std::vector<unsigned char>& image) {
+    const ModelDescriptor* model = modelNamed(displayName);
+    if (model == nullptr) ADD_FAILURE() << "no model " << displayName;
+    return model != nullptr ? model->make(header, image) : nullptr;
+}
+
+std::string formatted(const Radio& radio, Field field, uint32_t ch, bool* known) {
+    std::array<char, 1024> text{};
+    const bool wrote = radio.format(field, ch, text);
+    if (known != nullptr) *known = wrote;
+    return text.data();
+}
 
 namespace {
 

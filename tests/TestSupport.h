@@ -56,6 +56,14 @@ std::string hexClone(const std::string& header, const std::vector<unsigned char>
 std::unique_ptr<Radio> loadBytes(const std::string& bytes, ImageForm form,
                                  std::string* err = nullptr);
 
+// The model of that display name on `image`, as its descriptor makes it.
+std::unique_ptr<Radio> makeModel(const char* displayName, std::string_view header,
+                                 const std::vector<unsigned char>& image);
+
+// The text a column writes for a field of channel `ch`; `known` is what the
+// format returned.
+std::string formatted(const Radio& radio, Field field, uint32_t ch, bool* known = nullptr);
+
 // Export and import through the engine.
 std::string exportOf(Radio& radio, std::string* err = nullptr);
 // `verbose`: every diagnostic, as --verbose has them.

@@ -51,19 +51,19 @@ TEST_F(TextForms, FrequencyTexts) {
         {"4441.487296", false, 7},
     };
     for (const Case& c : cases) {
-        radio.setFrequency(0, 7);
-        EXPECT_EQ(radio.parseFrequency(0, c.text), c.accepted) << c.text;
-        EXPECT_EQ(radio.getFrequency(0), c.hertz) << c.text;
+        radio.setValue(Field::frequency, 0, 7);
+        EXPECT_EQ(radio.parse(Field::frequency, 0, c.text), c.accepted) << c.text;
+        EXPECT_EQ(radio.value(Field::frequency, 0), c.hertz) << c.text;
     }
-    radio.setFrequency(0, 146520000);
+    radio.setValue(Field::frequency, 0, 146520000);
     EXPECT_EQ(format(&Radio::formatFrequency), "146.520000");
 }
 
 TEST_F(TextForms, FrequencyOutsideSixtyFourBitsIsRefusedWithoutStoring) {
     for (const char* text : {"nan", "inf", "-inf", "1e300", "-1e300", "9.3e12"}) {
-        radio.setFrequency(0, 7);
-        EXPECT_FALSE(radio.parseFrequency(0, text)) << text;
-        EXPECT_EQ(radio.getFrequency(0), 7u) << text;
+        radio.setValue(Field::frequency, 0, 7);
+        EXPECT_FALSE(radio.parse(Field::frequency, 0, text)) << text;
+        EXPECT_EQ(radio.value(Field::frequency, 0), 7u) << text;
     }
 }
 
@@ -159,8 +159,8 @@ TEST(TableTexts, AreTheWritersTextsWhateverTheTablesHold) {
             radio.steps = table;
             radio.tones = table;
             for (uint32_t i = 0; i < table.size(); ++i) {
-                radio.setStep(0, i);
-                radio.setRepeaterTone(0, i);
+                radio.setValue(Field::step, 0, i);
+                radio.setValue(Field::repeaterTone, 0, i);
                 for (std::size_t size : {1, 2, 5, 7, 8, 9, 15, 16, 64}) {
                     EXPECT_EQ(formattedInto(size, radio, &Radio::formatStep),
                               printedInto(size, "%gkHz", table[i]))
@@ -175,35 +175,35 @@ TEST(TableTexts, AreTheWritersTextsWhateverTheTablesHold) {
 }
 
 TEST_F(TextForms, FormatsOfKnownAndUnknownValues) {
-    radio.setStep(0, 1);
+    radio.setValue(Field::step, 0, 1);
     EXPECT_EQ(format(&Radio::formatStep), "6.25kHz");
-    radio.setStep(0, 3);
+    radio.setValue(Field::step, 0, 3);
     EXPECT_EQ(format(&Radio::formatStep), "25kHz");
-    radio.setStep(0, 9);
+    radio.setValue(Field::step, 0, 9);
     EXPECT_EQ(format(&Radio::formatStep, false), "9");
-    radio.setRepeaterTone(0, 8);
+    radio.setValue(Field::repeaterTone, 0, 8);
     EXPECT_EQ(format(&Radio::formatRepeaterTone), "88.5Hz");
-    radio.setRepeaterTone(0, 63);
+    radio.setValue(Field::repeaterTone, 0, 63);
     EXPECT_EQ(format(&Radio::formatRepeaterTone, false), "63");
-    radio.setDtcsCode(0, 0);
+    radio.setValue(Field::dtcsCode, 0, 0);
     EXPECT_EQ(format(&Radio::formatDtcsCode), "023");
-    radio.setDtcsCode(0, 104);
+    radio.setValue(Field::dtcsCode, 0, 104);
     EXPECT_EQ(format(&Radio::formatDtcsCode, false), "104");
-    radio.setMode(0, 3);
+    radio.setValue(Field::mode, 0, 3);
     EXPECT_EQ(format(&Radio::formatMode, false), "3");
-    radio.setFilter(0, 2);
+    radio.setValue(Field::filter, 0, 2);
     EXPECT_EQ(format(&Radio::formatFilter), "2");
 }
 
 TEST_F(TextForms, NamesAreQuotedOnExportAndKeepTheirQuotesOnImport) {
-    EXPECT_TRUE(radio.parseName(0, "6\" DISH"));
+    EXPECT_TRUE(radio.parse(Field::name, 0, "6\" DISH"));
     EXPECT_EQ(format(&Radio::formatName), "\"6\"\" DIS\"");
     radio.setName(0, "a\\b\"c");
     EXPECT_EQ(format(&Radio::formatName), "\"a\\\\b\"\"c \"");
     // Printable ASCII from the blank to the tilde, nothing around it.
-    EXPECT_TRUE(radio.parseName(0, " ~"));
+    EXPECT_TRUE(radio.parse(Field::name, 0, " ~"));
     for (const char* refused : {"A\x1F", "A\x7F", "\xC3\x9C"}) {
-        EXPECT_FALSE(radio.parseName(0, refused)) << refused;
+        EXPECT_FALSE(radio.parse(Field::name, 0, refused)) << refused;
         EXPECT_EQ(format(&Radio::formatName), "\" ~    \"");
     }
 }
@@ -219,8 +219,8 @@ TEST(FrequencyText, IsExactlyWhatPrintfWrites) {
     radio.setChannelUsed(0, true);
     for (uint64_t hertz = 0; hertz <= 0xFFFFFFFFull; hertz += 999983) {
         for (uint32_t h : {uint32_t(hertz), uint32_t(hertz) | 0x7, uint32_t(0xFFFFFFFF - hertz)}) {
-            radio.setFrequency(0, h);
-            radio.formatFrequency(0, ours);
+            radio.setValue(Field::frequency, 0, h);
+            radio.format(Field::frequency, 0, ours);
             std::snprintf(theirs, sizeof theirs, "%.6f", h / 1000000.0);
             ASSERT_STREQ(ours.data(), theirs) << h;
         }

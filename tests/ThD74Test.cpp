@@ -1,8 +1,8 @@
 #include <memory>
 #include <sstream>
 
-#include "csv/CsvColumn.h"
 #include "models/ThD74.h"
+#include "radio/Column.h"
 #include "tests/TestSupport.h"
 
 namespace chanmill::test {
@@ -171,8 +171,8 @@ TEST(ThD74Fields, ToneModeIsOneHotWithCrossToneKinds) {
     auto radio = imported("Channel Number,Shift/Split,Digital Squelch\n0,-,CSQL\n");
     ASSERT_TRUE(radio);
     for (const Case& c : cases) {
-        ASSERT_TRUE(radio->parseToneMode(0, "T_C"));  // a cross kind that must be cleared
-        ASSERT_TRUE(radio->parseToneMode(0, c.text));
+        ASSERT_TRUE(radio->parse(Field::toneMode, 0, "T_C"));  // a cross kind that must be cleared
+        ASSERT_TRUE(radio->parse(Field::toneMode, 0, c.text));
         EXPECT_EQ(recordByte(*radio, 0, 10), c.flags << 4 | 2) << c.text;  // shift kept
         EXPECT_EQ(recordByte(*radio, 0, 14), c.kind << 4 | 2) << c.text;   // squelch kept
     }
@@ -204,7 +204,7 @@ TEST(ThD74Fields, ModeWritesTheNarrowBitAndTheModeKind) {
         EXPECT_EQ(recordByte(*radio, 0, 14) >> 2 & 3, c.kind) << c.text;
     }
     auto radio = imported("Channel Number,Operating Mode\n0,NFM\n");
-    ASSERT_TRUE(radio->parseMode(0, "FM"));
+    ASSERT_TRUE(radio->parse(Field::mode, 0, "FM"));
     EXPECT_EQ(recordByte(*radio, 0, 9), 0x00);
 }
 
@@ -252,10 +252,10 @@ TEST(ThD74Fields, ColumnTextsAcceptedAndRefused) {
         ASSERT_TRUE(radio);
         EXPECT_EQ(radio->isChannelUsed(0), c.exported != nullptr) << c.column << " " << c.text;
         if (c.exported == nullptr) continue;
-        const CsvColumn* column = radio->columnTable();
+        const CsvColumn* column = radio->columnTable().data();
         while (std::string(column->name) != c.column) ++column;
         char text[1024] = {};
-        (radio.get()->*(column->format))(0, TextOut(text));
+        column->format(*radio, 0, TextOut(text));
         EXPECT_STREQ(text, c.exported) << c.column << " " << c.text;
     }
 }

@@ -85,7 +85,7 @@ TEST_P(UnitCodedRecord, FrequencyTakesTheFirstUnitThatHoldsItInEighteenBits) {
     for (const UnitCase& c : cases) {
         SCOPED_TRACE(c.text);
         radio->setChannelUsed(kCh, true);
-        EXPECT_EQ(radio->parseFrequency(kCh, c.text), c.stored);
+        EXPECT_EQ(radio->parse(Field::frequency, kCh, c.text), c.stored);
         if (!c.stored) continue;
         EXPECT_EQ(byteAt(0) >> 5, c.unit);
         EXPECT_EQ(frequencyCount(), c.count);
@@ -104,7 +104,7 @@ TEST_P(UnitCodedRecord, OffsetTakesTheFirstUnitThatHoldsItInSixteenBits) {
     for (const UnitCase& c : cases) {
         SCOPED_TRACE(c.text);
         radio->setChannelUsed(kCh, true);
-        EXPECT_EQ(radio->parseOffset(kCh, c.text), c.stored);
+        EXPECT_EQ(radio->parse(Field::offset, kCh, c.text), c.stored);
         if (!c.stored) continue;
         EXPECT_EQ(byteAt(0) >> 2 & 7u, c.unit);
         EXPECT_EQ(byteAt(3) << 8 | byteAt(4), c.count);
@@ -114,14 +114,14 @@ TEST_P(UnitCodedRecord, OffsetTakesTheFirstUnitThatHoldsItInSixteenBits) {
 }
 
 TEST_P(UnitCodedRecord, FrequencyAndOffsetShareByteZeroWithoutDisturbingEachOther) {
-    ASSERT_TRUE(radio->parseOffset(kCh, "0.009"));         // unit 4
-    ASSERT_TRUE(radio->parseFrequency(kCh, "145.00625"));  // unit 1, count 23201
+    ASSERT_TRUE(radio->parse(Field::offset, kCh, "0.009"));         // unit 4
+    ASSERT_TRUE(radio->parse(Field::frequency, kCh, "145.00625"));  // unit 1, count 23201
     EXPECT_EQ(byteAt(0), 1u << 5 | 4u << 2);
-    ASSERT_TRUE(radio->parseFrequency(kCh, "433.125"));  // unit 0, count 0x15261
+    ASSERT_TRUE(radio->parse(Field::frequency, kCh, "433.125"));  // unit 0, count 0x15261
     EXPECT_EQ(byteAt(0), 4u << 2 | 1u);
     EXPECT_EQ(byteAt(1), 0x52u);
     EXPECT_EQ(byteAt(2), 0x61u);
-    ASSERT_TRUE(radio->parseOffset(kCh, "0.600"));
+    ASSERT_TRUE(radio->parse(Field::offset, kCh, "0.600"));
     EXPECT_EQ(byteAt(0), 1u);
     EXPECT_EQ(formatted(&Radio::formatFrequency), "433.125000");
     EXPECT_EQ(formatted(&Radio::formatOffset), "0.600000");
@@ -154,9 +154,9 @@ TEST_P(UnitCodedRecord, StoredUnitIndexesReadAsTheRadioMeantThem) {
 }
 
 TEST_P(UnitCodedRecord, TsqlToneIsSplitAcrossBytesFiveAndSix) {
-    ASSERT_TRUE(radio->parseRepeaterTone(kCh, "254.1Hz"));  // index 49, byte 5 bits 7-2
-    ASSERT_TRUE(radio->parseMode(kCh, "DV"));               // code 5, byte 6 bits 2-0
-    ASSERT_TRUE(radio->parseTsqlTone(kCh, "192.8Hz"));      // index 37 = 0b10'0101
+    ASSERT_TRUE(radio->parse(Field::repeaterTone, kCh, "254.1Hz"));  // index 49, byte 5 bits 7-2
+    ASSERT_TRUE(radio->parse(Field::mode, kCh, "DV"));               // code 5, byte 6 bits 2-0
+    ASSERT_TRUE(radio->parse(Field::tsqlTone, kCh, "192.8Hz"));      // index 37 = 0b10'0101
     EXPECT_EQ(byteAt(5), 49u << 2 | 2u);
     EXPECT_EQ(byteAt(6), 5u << 4 | 5u);
     EXPECT_EQ(formatted(&Radio::formatTsqlTone), "192.8Hz");
@@ -231,9 +231,10 @@ TEST_P(UnitCodedRecord, CallSignCellsTakeRoutableCharactersOnly) {
         {"\t", nullptr},
     };
     for (const Cell& c : cells) {
-        ASSERT_TRUE(radio->setRpt1Call(kCh, "BEFORE"));
-        EXPECT_EQ(radio->parseRpt1Call(kCh, c.text), c.reads != nullptr) << c.text;
-        EXPECT_EQ(radio->getRpt1Call(kCh).view(), c.reads ? c.reads : "BEFORE  ") << c.text;
+        ASSERT_TRUE(radio->setCallSign(Field::rpt1Call, kCh, "BEFORE"));
+        EXPECT_EQ(radio->parse(Field::rpt1Call, kCh, c.text), c.reads != nullptr) << c.text;
+        EXPECT_EQ(radio->callSign(Field::rpt1Call, kCh).view(), c.reads ? c.reads : "BEFORE  ")
+            << c.text;
     }
 }
 
@@ -257,14 +258,14 @@ TEST(CallSignText, IsTheQuotedTextOfItsBytes) {
 
 TEST_P(UnitCodedRecord, CallSignFieldsOfAllZerosOrAllOnesRead) {
     radio->setChannelUsed(kCh, true);  // zero-filled record
-    EXPECT_EQ(radio->getYourCall(kCh), kBlankCall);
-    EXPECT_EQ(radio->getRpt2Call(kCh), kBlankCall);
+    EXPECT_EQ(radio->callSign(Field::yourCall, kCh), kBlankCall);
+    EXPECT_EQ(radio->callSign(Field::rpt2Call, kCh), kBlankCall);
 
     radio->setChannelUsed(kCh, false);  // record of 0xFF
     const std::string sevenBits(8, '\x7F');
-    EXPECT_EQ(radio->getRpt1Call(kCh).view(), sevenBits);
+    EXPECT_EQ(radio->callSign(Field::rpt1Call, kCh).view(), sevenBits);
     // The text it exports as packs back to the same bytes.
-    ASSERT_TRUE(radio->setRpt1Call(kCh, sevenBits.c_str()));
+    ASSERT_TRUE(radio->setCallSign(Field::rpt1Call, kCh, sevenBits.c_str()));
     for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(byteAt(GetParam().yourCall + 7 + i), 0xFFu);
 }
 
@@ -305,19 +306,19 @@ TEST_P(UnitCodedRecord, ARowThatCannotBeStoredLeavesTheChannelAsItWas) {
 }
 
 TEST_P(UnitCodedRecord, NameIsCutToItsFieldAndPaddedWithBlanks) {
-    ASSERT_TRUE(radio->parseName(kCh, "A name far longer than any field"));
+    ASSERT_TRUE(radio->parse(Field::name, kCh, "A name far longer than any field"));
     const std::string full = "A name far longer than any field";
     EXPECT_EQ(formatted(&Radio::formatName), "\"" + full.substr(0, GetParam().nameWidth) + "\"");
-    ASSERT_TRUE(radio->parseName(kCh, "Rpt"));
+    ASSERT_TRUE(radio->parse(Field::name, kCh, "Rpt"));
     EXPECT_EQ(formatted(&Radio::formatName),
               "\"Rpt" + std::string(GetParam().nameWidth - 3, ' ') + "\"");
 }
 
 TEST_P(UnitCodedRecord, StoredCodesWithoutTextAreReportedOnExport) {
-    radio->setStep(kCh, 14);         // the step table has 14 entries
-    radio->setDvSquelch(kCh, 3);     // OFF, DSQL, CSQL
-    radio->setDvCsqlCode(kCh, 100);  // the text form stops at 99
-    radio->setDtcsCode(kCh, 104);    // 104 codes
+    radio->setValue(Field::step, kCh, 14);         // the step table has 14 entries
+    radio->setValue(Field::dvSquelch, kCh, 3);     // OFF, DSQL, CSQL
+    radio->setValue(Field::dvCsqlCode, kCh, 100);  // the text form stops at 99
+    radio->setValue(Field::dtcsCode, kCh, 104);    // 104 codes
     std::string err;
     const std::string row = rowOf(exportOf(*radio, &err), kCh);
     for (const char* report :
@@ -476,15 +477,16 @@ TEST_P(UnitCodedModel, SplitToneModesBelongToTheModelsWithTheLongList) {
     radio = unitCodedImage(GetParam().code, zeroImage());
     ASSERT_NE(radio, nullptr);
     const std::size_t byte10 = GetParam().recordSize * 2 + 10;
-    ASSERT_TRUE(radio->parseToneMode(2, "dtcs-r"));
+    ASSERT_TRUE(radio->parse(Field::toneMode, 2, "dtcs-r"));
     EXPECT_EQ(byteAt(byte10) >> 4, 7u);
-    EXPECT_EQ(radio->parseToneMode(2, "DTCS(T)"), GetParam().splitToneModes);
-    EXPECT_EQ(radio->parseToneMode(2, "TONE(T)/TSQL(R)"), GetParam().splitToneModes);
+    EXPECT_EQ(radio->parse(Field::toneMode, 2, "DTCS(T)"), GetParam().splitToneModes);
+    EXPECT_EQ(radio->parse(Field::toneMode, 2, "TONE(T)/TSQL(R)"), GetParam().splitToneModes);
     EXPECT_EQ(byteAt(byte10) >> 4, GetParam().splitToneModes ? 11u : 7u);
 
-    radio->setToneMode(2, GetParam().splitToneModes ? 12 : 8);  // first code past the list
+    radio->setValue(Field::toneMode, 2,
+                    GetParam().splitToneModes ? 12 : 8);  // first code past the list
     std::array<char, 64> text{};
-    EXPECT_FALSE(radio->formatToneMode(2, text));
+    EXPECT_FALSE(radio->format(Field::toneMode, 2, text));
     EXPECT_STREQ(text.data(), GetParam().splitToneModes ? "12" : "8");
 }
 
@@ -498,15 +500,15 @@ TEST_P(UnitCodedModel, ModeCodesWithoutARadioNameSurvive) {
     const bool wideFm = GetParam().recordSize == 41;
     for (const char* name : {wideFm ? "WFM" : "?2?", "?6?", "?7?", "DV", GetParam().modeFour}) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(radio->parseMode(2, name));
-        EXPECT_TRUE(radio->formatMode(2, text));
+        ASSERT_TRUE(radio->parse(Field::mode, 2, name));
+        EXPECT_TRUE(radio->format(Field::mode, 2, text));
         EXPECT_STREQ(text.data(), name);
     }
     EXPECT_EQ(byteAt(byte6) & 7u, 4u);
     const bool amNarrow = std::string(GetParam().modeFour) == "AM-N";
-    EXPECT_EQ(radio->parseMode(2, amNarrow ? "?4?" : "AM-N"), false);
-    ASSERT_TRUE(radio->parseMode(2, "?2?"));
-    EXPECT_TRUE(radio->formatMode(2, text));
+    EXPECT_EQ(radio->parse(Field::mode, 2, amNarrow ? "?4?" : "AM-N"), false);
+    ASSERT_TRUE(radio->parse(Field::mode, 2, "?2?"));
+    EXPECT_TRUE(radio->format(Field::mode, 2, text));
     EXPECT_STREQ(text.data(), wideFm ? "WFM" : "?2?");
 }
 

@@ -135,7 +135,7 @@ TEST_P(UnitCodedCheckLine, FileWrittenAfterAnImportEndsWithItsCheckLine) {
     ASSERT_EQ(checkLineOf(original), lastLine(original)) << "the check computed here is wrong";
 
     importInto(*radio, exportOf(*radio));
-    ASSERT_TRUE(radio->parseName(0, "Changed"));  // so the written image surely differs
+    ASSERT_TRUE(radio->parse(Field::name, 0, "Changed"));  // so the written image surely differs
     const std::string written = writtenImage(*radio, ImageForm::hexClone);
     EXPECT_TRUE(written.starts_with(std::string(radio->headerText())));
     EXPECT_EQ(lastLine(written), checkLineOf(written));

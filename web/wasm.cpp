@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "clone/CloneJob.h"
-#include "csv/CsvColumn.h"
 #include "driver/Cable.h"
 #include "driver/Driver.h"
 #include "driver/ImageSession.h"
 #include "driver/Loader.h"
 #include "lists/Lists.h"
+#include "radio/Column.h"
 
 namespace {
 
@@ -70,11 +70,11 @@ val runChanmill(val args, val input) {
 // others) and what it accepts.
 val columnsOf(chanmill::Radio& radio) {
     val columns = val::array();
-    for (const chanmill::CsvColumn* c = radio.columnTable(); c->name != nullptr; ++c) {
-        const chanmill::ColumnRule rule = chanmill::ruleOf(radio, *c, 0);
+    for (const chanmill::CsvColumn& c : radio.columnTable()) {
+        const chanmill::ColumnRule rule = c.rule(radio, 0);
         val column = val::object();
-        column.set("name", std::string(c->name));
-        column.set("values", val::array(radio.columnValues(*c)));
+        column.set("name", std::string(c.name));
+        column.set("values", val::array(radio.columnValues(c)));
         column.set("width", static_cast<int>(rule.maxLength));
         column.set("accepts", rule.text);
         columns.call<void>("push", column);
