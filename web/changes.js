@@ -57,18 +57,21 @@
     grid.focus();
   }
 
-  // The active column emptied in the selected rows, as an empty cell of a
-  // CSV does it: a name becomes empty, a number or a value of a list is not
-  // given (it stays as it is). The cell goes in quotes: a row of a number
-  // and nothing else would erase its channel.
+  // The active column emptied in the selected rows, as the rows of an
+  // export with that cell emptied do it: a name becomes empty, a bank group
+  // none, a number or a value of a list is not given (it stays as it is).
+  // The rows go whole: a row of a number and nothing else would erase its
+  // channel, or be left alone.
   function clearCells() {
     const active = grid.active;
     if (!state.name || !active) return;
-    const rows = grid.selectedRows();
-    const chs = rows.length ? rows.map((row) => row.ch) : [active.ch];
+    const selected = grid.selectedRows();
+    const rows = selected.length ? selected : [state.byKey.get(active.ch)];
+    const chs = rows.map((row) => row.ch);
     const name = state.header[active.column];
-    const bytes = csv.textToBytes(csv.typedCsv([state.header[0], name],
-                                               chs.map((ch) => [ch, {text: '', quoted: true}])));
+    const lines = rows.map((row) => row.cells.map((cell, i) => (i === active.column ? '""' : cell.raw))
+                                           .join(','));
+    const bytes = csv.textToBytes([state.header.join(','), ...lines].join('\n') + '\n');
     const {run, written} = change(
         `Clear ${name} on channel${chs.length > 1 ? 's' : ''} ${channelList(chs)}`, bytes);
     if (run.bytes && !written) {

@@ -13,6 +13,7 @@
 #include <array>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -142,7 +143,7 @@ class OpenFile {
     // data.
     val unnamed(val numbers) {
         chanmill::Radio& radio = session_.model();
-        const chanmill::CsvColumn* table = radio.columnTable();
+        const std::span<const chanmill::CsvColumn> table = radio.columnTable();
         const uint32_t first = radio.firstChannelNumber();
         std::vector<uint32_t> channels;
         if (numbers.isNull()) {
@@ -157,13 +158,13 @@ class OpenFile {
         val found = val::array();
         std::array<char, 1024> text{};
         for (const uint32_t ch : channels) {
-            if (!(radio.*(table[0].format))(ch, {})) continue;
-            for (const chanmill::CsvColumn* c = table + 1; c->name != nullptr; ++c) {
+            if (!table[0].format(radio, ch, {})) continue;
+            for (const chanmill::CsvColumn& c : table.subspan(1)) {
                 text[0] = '\0';
-                if ((radio.*(c->format))(ch, text)) continue;
+                if (c.format(radio, ch, text)) continue;
                 val value = val::object();
                 value.set("channel", ch + first);
-                value.set("column", std::string(c->name));
+                value.set("column", std::string(c.name));
                 value.set("text", std::string(text.data()));
                 found.call<void>("push", value);
             }

@@ -8,7 +8,7 @@ import {after, before, describe, test} from 'node:test';
 
 import {activeCell, cell, chanmill, downloadOf, editCell, ensureBuilt, lastEntry, lastNotes,
         launchBrowser, nativeExport, nativeImport, openFile, openPage, readTable, sample,
-        scratchCopy, serveSite, sharedTestData, waitForEntry} from './support.mjs';
+        scratchCopy, serveSite, sharedTestData, splitRaw, waitForEntry} from './support.mjs';
 
 const real = sharedTestData('real');
 
@@ -422,7 +422,15 @@ describe('as in a spreadsheet', () => {
          assert.equal(await page.locator('tr[data-ch="1"]').count(), 1);
          await page.keyboard.press('Control+Delete');
          assert.equal(await page.locator('tr[data-ch="1"]').count(), 0);
-         const expected = nativeChain(['CH No,Name\n0,""\n', 'CH No,Bank Group\n2,""\n3,""\n',
+         // As the export's rows with those cells emptied, imported in turn.
+         const {lines} = nativeExport(sample);
+         const emptied = (ch, column) => {
+           const cells = splitRaw(lines.find((l) => l.startsWith(`${ch},`)));
+           cells[column] = '""';
+           return cells.join(',');
+         };
+         const expected = nativeChain([`${lines[0]}\n${emptied(0, 6)}\n`,
+                                       `${lines[0]}\n${emptied(2, 18)}\n${emptied(3, 18)}\n`,
                                        'CH No\n1\n']);
          assert.ok((await downloadOf(page, '#save-image')).bytes.equals(expected));
        });
