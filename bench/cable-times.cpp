@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
         "over\n");
     for (const test::IcomCase& c : test::kIcom) {
         if (!wanted(only, c.file)) continue;
-        const std::string file = readFile(real / c.file);
+        const std::string file = readFile(real.parent_path() / c.folder / c.file);
         std::istringstream in(file);
         std::ostringstream err;
         std::unique_ptr<Radio> loaded = loadImage(in, ImageForm::hexClone, err);
@@ -137,13 +137,15 @@ int main(int argc, char** argv) {
             }
         }
     }
-    if (wanted(only, "TH-D74.d74")) {
-        const std::string file = readFile(real / "TH-D74.d74");
+    for (const test::KenwoodCase& c : test::kKenwood) {
+        if (!wanted(only, c.file)) continue;
+        const std::string file = readFile(real.parent_path() / c.folder / c.file);
+        if (file.empty()) continue;
         const std::vector<unsigned char> image(file.begin(), file.end());
         for (const double latency : {0.001, 0.016}) {
-            test::KenwoodRadio radio(test::kenwoodSetup(test::scrambled(image)));
+            test::KenwoodRadio radio(test::kenwoodSetup(c, test::scrambled(image)));
             const Times t = verifiedWrite(file, ImageForm::binary, radio, {.latency = latency});
-            printRow("TH-D74.d74", "plain", latency, t);
+            printRow(c.file, "plain", latency, t);
         }
     }
     return 0;

@@ -17,6 +17,8 @@ constexpr FrequencyRange kId31Receives[] = {{400000000, 479000000}};
 constexpr FrequencyRange kId51Receives[] = {
     {520000, 1710000}, {88000000, 174000000}, {380000000, 479000000}};
 constexpr FrequencyRange kId5100Receives[] = {{118000000, 174000000}, {375000000, 550000000}};
+// The maker's ID-4100 manual gives it the ID-5100's, on both bands.
+constexpr FrequencyRange kId4100Receives[] = {{118000000, 174000000}, {375000000, 550000000}};
 
 // Where each branch keeps what lies outside the channel records.
 constexpr IdDrLayout kId31Layout{
@@ -49,6 +51,14 @@ constexpr IdDrLayout kId5100Layout{
     .imageSize = 172928,
     .receives = kId5100Receives,
 };
+// The ID-4100 keeps its channels, flags, banks and comment where the ID-5100
+// does; its memory is 64 bytes longer in the settings behind them.
+constexpr IdDrLayout kId4100Layout = [] {
+    IdDrLayout layout = kId5100Layout;
+    layout.imageSize = 172992;
+    layout.receives = kId4100Receives;
+    return layout;
+}();
 
 // Channel record (49 bytes): bytes 0-10 as in UnitCodedRecord.h, then
 constexpr std::size_t kRecords = 0;
@@ -175,7 +185,10 @@ Names Id51p2::toneModeNames() { return toneModes(true); }
 const generic::Mapping* Id51p2::genericMapping() const { return &kGenericSplitTones; }
 
 Id5100::Id5100(std::string_view header, ImageBytes image)
-    : IdDr(header, std::move(image), kId5100Layout, "Icom ID-5100") {}
+    : Id5100(header, std::move(image), kId5100Layout, "Icom ID-5100") {}
+Id5100::Id5100(std::string_view header, ImageBytes image, const IdDrLayout& layout,
+               const char* modelName)
+    : IdDr(header, std::move(image), layout, modelName) {}
 Names Id5100::toneModeNames() { return toneModes(true); }
 const generic::Mapping* Id5100::genericMapping() const { return &kGenericSplitTones; }
 
@@ -186,6 +199,7 @@ namespace {
 constexpr clone::WriteRange kId31Ranges[] = {{0x00000, 0x15500, 32}};
 constexpr clone::WriteRange kId51Ranges[] = {{0x00000, 0x1FB40, 32}};
 constexpr clone::WriteRange kId5100Ranges[] = {{0x00000, 0x2A380, 64}};
+constexpr clone::WriteRange kId4100Ranges[] = {{0x00000, 0x2A3C0, 64}};
 constexpr auto hex = clone::WireEncoding::hex;
 constexpr auto raw = clone::WireEncoding::raw;
 
@@ -197,7 +211,16 @@ const clone::IcomModel kId51PlusPlusCable{"Icom ID-51++", clone::modelCodeBytes(
 // Memory layout 3; the layouts 1 (260928 bytes, "Icom Inc.EE") and 2
 // (148160, "Icom Inc.0C") of other firmware have no chanmill image.
 const clone::IcomModel kId5100Cable{"Icom ID-5100", clone::modelCodeBytes("34840001"), 172928, 172928, 0xFF, 4, raw, 38400, kId5100Ranges, "Icom Inc.8E", 3, "400001", nullptr, true};
+// As the ID-5100, with its own code, size and end text; its memory revision
+// is the one its only known files carry, and no firmware is known to change
+// its memory's size.
+const clone::IcomModel kId4100Cable{"Icom ID-4100", clone::modelCodeBytes("38660001"), 172992, 172992, 0xFF, 4, raw, 38400, kId4100Ranges, "Icom Inc.8F", 1, "400001", nullptr, false};
 // clang-format on
+
+// The ID-4100 is an ID-5100 of a longer memory.
+std::unique_ptr<Radio> makeId4100(std::string_view header, ImageBytes image) {
+    return std::make_unique<Id5100>(header, std::move(image), kId4100Layout, "Icom ID-4100");
+}
 
 }  // namespace
 
@@ -245,6 +268,15 @@ extern const ModelDescriptor id5100{
     .imageLength = 172928,
     .make = &makeModel<Id5100>,
     .cable = {.icom = &kId5100Cable},
+    .columnReference = "docs/columns-ID-51.md",
+};
+extern const ModelDescriptor id4100{
+    .displayName = "Icom ID-4100",
+    .form = ImageForm::hexClone,
+    .modelCode = "38660001",
+    .imageLength = 172992,
+    .make = &makeId4100,
+    .cable = {.icom = &kId4100Cable},
     .columnReference = "docs/columns-ID-51.md",
 };
 }  // namespace models

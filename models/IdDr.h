@@ -97,10 +97,13 @@ class Id51p2 final : public Id51x {
     const generic::Mapping* genericMapping() const override;
 };
 
-// Icom ID-5100: 1000 channels and the split tone modes.
+// Icom ID-5100: 1000 channels and the split tone modes; the ID-4100 is one
+// with its own name and a longer memory behind the same map.
 class Id5100 final : public IdDr {
   public:
     Id5100(std::string_view header, ImageBytes image);
+    Id5100(std::string_view header, ImageBytes image, const IdDrLayout& layout,
+           const char* modelName);
     Names toneModeNames() override;
     const generic::Mapping* genericMapping() const override;
 };

@@ -9,10 +9,12 @@ namespace chanmill {
 // Kenwood TH-D74: 1000 channels in a 500736-byte binary image (a 256-byte
 // file header, then the radio's memory). A channel lives in three places: a
 // 40-byte record in blocks of six, a 16-byte name in the name table and a
-// 4-byte entry in the flags table (band, lockout, group).
+// 4-byte entry in the flags table (band, lockout, group). The TH-D75 has the
+// same memory under its own name.
 class ThD74 : public Dstar {
   public:
     ThD74(std::string_view header, ImageBytes image);
+    ThD74(std::string_view header, ImageBytes image, const char* modelName);
 
     // The further test of the recognisers: the image begins with the text
     // that the maker's program ("MCP-D74") or the radio ("TH-D74") writes.
@@ -114,6 +116,9 @@ class ThD74 : public Dstar {
     virtual bool parseGroup(uint32_t ch, const char* text);
     virtual void describeGroup(uint32_t ch, ColumnRule& rule);
 
+  protected:
+    const char* modelName() const { return modelName_; }
+
   private:
     Record flags(uint32_t ch);
     Record name(uint32_t ch);
@@ -124,6 +129,7 @@ class ThD74 : public Dstar {
     // The name as exported: the stored text up to its first zero byte, padded
     // with blanks (the radio pads with zero bytes, this program with blanks).
     std::array<unsigned char, 16> nameText_{};
+    const char* modelName_;
 };
 
 // The settings file the TH-D74 saves to its SD card: the first 327936 bytes
@@ -133,7 +139,8 @@ class ThD74 : public Dstar {
 // might not expect one.
 class ThD74SdCard : public ThD74 {
   public:
-    using ThD74::ThD74;
+    ThD74SdCard(std::string_view header, ImageBytes image);
+    ThD74SdCard(std::string_view header, ImageBytes image, const char* modelName);
 
     const char* getModelName(CommentBuffer& comment) override;
     const char* setComment(Comment comment) override;

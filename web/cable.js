@@ -27,7 +27,8 @@
           'and revision must match the file, or nothing is written; afterwards the radio is read ' +
           'back and compared with the file.'
         : 'Reads the radio\'s memory and opens it here as a file, as the radio\'s own software ' +
-          'saves it. Put the radio into clone mode (the TH-D74 needs nothing), then choose its port.';
+          'saves it. Put the radio into clone mode (the TH-D74 and TH-D75 need nothing), then choose ' +
+          'its port.';
     $('cable-family-row').hidden = writing;
     cable.start.textContent = writing ? 'Choose the port and write' : 'Choose the port and read';
     showCableRunning(false);
@@ -83,10 +84,13 @@
     return result;
   }
 
+  // The Kenwood programs' file names end in the model's own letters.
+  const kKenwoodEndings = {'Kenwood TH-D74': '.d74', 'Kenwood TH-D75': '.d75'};
+
   // "Icom ID-51 PLUS2" -> "ID-51-PLUS2.ICF", as the maker's software names its files.
   function cableFileName(model, kenwood) {
     const base = model.replace(/^(Icom|Kenwood) /, '').replace(/[^A-Za-z0-9+-]+/g, '-');
-    return `${base || 'radio'}${kenwood ? '.d74' : '.ICF'}`;
+    return `${base || 'radio'}${kenwood ? kKenwoodEndings[model] || '.d74' : '.ICF'}`;
   }
 
   async function readRadio() {

@@ -210,7 +210,7 @@ class OpenFile {
 // the port, received() and timedOut() say what came of a wait.
 class CableJob {
   public:
-    // reading(kenwood): reads an Icom radio, or the TH-D74.
+    // reading(kenwood): reads an Icom radio, or a Kenwood TH-D74 or TH-D75.
     static std::unique_ptr<CableJob> reading(bool kenwood) {
         auto cable = std::make_unique<CableJob>();
         cable->read_ = std::make_unique<chanmill::clone::ReadJob>(

@@ -1,17 +1,17 @@
 // An emulated radio on standard input and output, for the page's cable test:
 // the browser's fake serial port passes the page's bytes in and the radio's
-// out. Loaded with the image of FILE (an Icom radio as its real file's name
-// says, or the TH-D74); on end of input it leaves its memory in OUTDIR.
+// out. Loaded with the image of FILE (the radio its real file's name says); on
+// end of input it leaves its memory in OUTDIR.
 //
-//   chanmill_cable_radio [--echo] [--frame-size=N] [--code=HEX8] [--scramble] [--pty]
-//                        FILE OUTDIR
+//   chanmill_cable_radio [--echo] [--frame-size=N] [--code=HEX8] [--id=WORD]
+//                        [--scramble] [--pty] FILE OUTDIR
 //
-// --code answers as another model, --scramble starts with every byte of the
-// memory changed. --pty serves the radio on a pseudo-terminal instead, for
-// the command line: its name is the first line of the output, and the radio
-// stays until the input ends. OUTDIR receives "image" (the memory FILE holds) at once,
-// "memory" (what the radio holds at the end) and "written" (a byte per
-// memory byte: 1 where a write reached it) at the end.
+// --code (Icom) and --id (Kenwood) answer as another model, --scramble starts
+// with every byte of the memory changed. --pty serves the radio on a
+// pseudo-terminal instead, for the command line: its name is the first line of
+// the output, and the radio stays until the input ends. OUTDIR receives "image"
+// (the memory FILE holds) at once, "memory" (what the radio holds at the end)
+// and "written" (a byte per memory byte: 1 where a write reached it) at the end.
 
 #include <poll.h>
 #include <unistd.h>
@@ -42,6 +42,7 @@ struct Arguments {
     bool echo = false;
     unsigned frameSize = 32;
     std::string code;
+    std::string id;
     bool scramble = false;
     bool pty = false;
     std::string file;
@@ -62,6 +63,8 @@ bool parse(int argc, char** argv, Arguments& a) {
             a.frameSize = static_cast<unsigned>(std::stoul(std::string(arg.substr(13))));
         } else if (arg.starts_with("--code=") && arg.size() == 15) {
             a.code = arg.substr(7);
+        } else if (arg.starts_with("--id=")) {
+            a.id = arg.substr(5);
         } else {
             names.push_back(arg);
         }
@@ -114,7 +117,7 @@ int main(int argc, char** argv) {
     Arguments a;
     if (!parse(argc, argv, a)) {
         std::cerr << "usage: chanmill_cable_radio [--echo] [--frame-size=N] [--code=HEX8] "
-                     "[--scramble] [--pty] FILE OUTDIR\n";
+                     "[--id=WORD] [--scramble] [--pty] FILE OUTDIR\n";
         return 3;
     }
     std::ifstream file(a.file, std::ios::binary);
@@ -128,13 +131,20 @@ int main(int argc, char** argv) {
     const Bytes image(loaded->image().begin(), loaded->image().end());
     std::unique_ptr<EmulatedRadio> radio;
     Bytes memory;
+    const std::string name = std::filesystem::path(a.file).filename().string();
     if (form == ImageForm::binary) {
-        KenwoodRadioSetup setup = kenwoodSetup(image);
+        const KenwoodCase* c = findKenwoodCase(name);
+        if (c == nullptr) {
+            std::cerr << a.file << ": no emulated radio of that name\n";
+            return 2;
+        }
+        KenwoodRadioSetup setup = kenwoodSetup(*c, image);
+        if (!a.id.empty()) setup.id = a.id;
         memory = setup.memory;
         if (a.scramble) setup.memory = scrambled(setup.memory);
         radio = std::make_unique<KenwoodRadio>(setup);
     } else {
-        const IcomCase* c = findIcomCase(std::filesystem::path(a.file).filename().string());
+        const IcomCase* c = findIcomCase(name);
         if (c == nullptr) {
             std::cerr << a.file << ": no emulated radio of that name\n";
             return 2;

@@ -14,6 +14,7 @@ import {chanmill, downloadOf, editCell, ensureBuilt, launchBrowser, nativeChanmi
         readTable, sample, serveSite, sharedTestData} from './support.mjs';
 
 const real = sharedTestData('real');
+const newModels = sharedTestData('new-models');
 const cableRadio = join(dirname(nativeChanmill), 'chanmill_cable_radio');
 const kThD74 = real && join(real, 'TH-D74.d74');
 
@@ -198,6 +199,10 @@ describe('reading a radio from the page', () => {
     cases.push({file: join(real, 'ID-5100.ICF'), family: 'icom', name: 'ID-5100.ICF', real: true});
     cases.push({file: kThD74, family: 'kenwood', name: 'TH-D74.d74', real: true});
   }
+  if (newModels) {
+    cases.push({file: join(newModels, 'ID-4100.ICF'), family: 'icom', name: 'ID-4100.ICF', real: true});
+    cases.push({file: join(newModels, 'TH-D75.d75'), family: 'kenwood', name: 'TH-D75.d75', real: true});
+  }
 
   // What `chanmill --read-radio` saves from a radio loaded with `file`.
   async function nativeRead(file, name) {
@@ -260,9 +265,14 @@ const scramble = (bytes) => Buffer.from(bytes.map((b) => b ^ 0x5A));
 describe('writing a radio from the page', () => {
   test('puts the open image, edits and all, into the radio\'s write ranges', async (t) => {
     if (!kThD74) t.diagnostic('shared/testdata/real is absent: the TH-D74 is not written');
-    // The IC-2820H sends 44224 bytes, the TH-D74 every block but the last two.
+    // The IC-2820H sends 44224 bytes, the ID-4100 all of its 172992, the TH-D74 and
+    // TH-D75 every block but the last two.
     const cases = [{file: sample, flags: ['--echo'], bytes: 44224, edit: true}];
     if (kThD74) cases.push({file: kThD74, flags: [], bytes: 1953 * 256});
+    if (newModels) {
+      cases.push({file: join(newModels, 'ID-4100.ICF'), flags: ['--echo'], bytes: 172992});
+      cases.push({file: join(newModels, 'TH-D75.d75'), flags: [], bytes: 1953 * 256});
+    }
     for (const c of cases) {
       const {context: editing, page: editor} = await pageWith(null);
       await openFile(editor, c.file);
@@ -292,20 +302,30 @@ describe('writing a radio from the page', () => {
   });
 
   test('writes nothing into a radio of another model', async () => {
-    // An IC-2820H file, and a radio that answers as an ID-880H.
-    const radio = startRadio(sample, ['--scramble', '--code=31670001']);
-    const {context, page, problems} = await pageWith(radio);
-    await openFile(page, sample);
-    const run = await runCable(page, '#write-radio');
-    await context.close();
-    const end = await radio.finish();
-    assert.equal(run.state, 'failed');
-    assert.deepEqual(run.lines.filter((line) => line.startsWith('***')),
-                     ["*** The radio is the Icom ID-880H ('31670001'), not the Icom IC-2820H ('29700001') ***"]);
-    assert.ok(run.lines.includes('--- Nothing written to the radio: its memory is as it was ---'),
-              run.lines.join('\n'));
-    assert.equal(assertWrittenExactly(end, end.image, scramble(end.image)), 0);
-    assert.deepEqual(problems, []);
+    // An IC-2820H file and a radio that answers as an ID-880H; each newest model's
+    // file and a radio of the same channel map.
+    const cases = [{file: sample, flags: ['--code=31670001'],
+                    refusal: "*** The radio is the Icom ID-880H ('31670001'), not the Icom IC-2820H ('29700001') ***"}];
+    if (newModels) {
+      cases.push({file: join(newModels, 'ID-4100.ICF'), flags: ['--code=34840001'],
+                  refusal: "*** The radio is the Icom ID-5100 ('34840001'), not the Icom ID-4100 ('38660001') ***"});
+      cases.push({file: join(newModels, 'TH-D75.d75'), flags: ['--id=TH-D74'],
+                  refusal: "*** The radio is the Kenwood TH-D74 ('TH-D74'), not the Kenwood TH-D75 ('TH-D75') ***"});
+    }
+    for (const c of cases) {
+      const radio = startRadio(c.file, ['--scramble', ...c.flags]);
+      const {context, page, problems} = await pageWith(radio);
+      await openFile(page, c.file);
+      const run = await runCable(page, '#write-radio');
+      await context.close();
+      const end = await radio.finish();
+      assert.equal(run.state, 'failed', c.file);
+      assert.deepEqual(run.lines.filter((line) => line.startsWith('***')), [c.refusal]);
+      assert.ok(run.lines.includes('--- Nothing written to the radio: its memory is as it was ---'),
+                run.lines.join('\n'));
+      assert.equal(assertWrittenExactly(end, end.image, scramble(end.image)), 0);
+      assert.deepEqual(problems, []);
+    }
   });
 
   test('without Web Serial the page offers no cable', async () => {
