@@ -349,19 +349,15 @@ void Importer::refuseControl(char* cursor) {
 
 // A row whose cells after the number are all empty erases its channel (see
 // eraseRow). A cell of blanks is empty too, except in a text column, where
-// blanks are a text (a name of blanks).
+// blanks are a text (a name of blanks); a quoted cell is given (the page
+// clears a bank with `""`).
 bool Importer::rowErases(const char* rest) const {
+    if (!onlySeparators(rest, separator_)) return false;
     std::size_t column = 1;
     for (const char* p = rest; *p != '\0'; ++p) {
-        const bool text = column < headerSize_ && header_[column]->empty == EmptyCell::text;
         if (*p == separator_) {
             ++column;
-        } else if (*p == '"' && !text) {
-            // A number or list cell of blanks in quotes is blank as well.
-            do ++p;
-            while (isCsvBlank(*p));
-            if (*p != '"') return false;
-        } else if (*p != '\r' && *p != '\n' && (text || !isCsvBlank(*p))) {
+        } else if (*p == ' ' && column < headerSize_ && header_[column]->empty == EmptyCell::text) {
             return false;
         }
     }

@@ -51,8 +51,8 @@ TEST(SilentPaths, CellsThatGiveNothingChangeNoByte) {
     } cases[] = {
         // Gnumeric, or Calc quoting every text cell: a bank of no bank is " ".
         {{}, "CH No,Bank Group,Name\n4,\" \",\"NOAA WX \"\n"},
-        // A few columns of blanks, quoted or not, are a row of only a number.
-        {{}, "CH No,Bank Group\n0,\" \"\n2, \n"},
+        // A few columns left blank are a row of only a number.
+        {{}, "CH No,Bank Group\n2, \n"},
         // Calc trimming blanks: no bank is an empty cell, where it is no bank already.
         {{}, "CH No,Bank Group\n4,\n"},
         // The export's own two columns, and a row a user left blank in them.

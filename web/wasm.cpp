@@ -10,9 +10,11 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -85,6 +87,32 @@ val columnsOf(chanmill::Radio& radio) {
     return columns;
 }
 
+const char* resultName(chanmill::LineResult result) {
+    static const char* const kNames[] = {"changed", "unchanged", "refused", "warned", "cut"};
+    return kNames[static_cast<int>(result)];
+}
+
+// What an import did to each line: [{line, channel (null: none), result,
+// column, cell, text}], the last three for refused, warned and cut lines
+// (text: the rule, the warning, or the text stored).
+val outcomesOf(const chanmill::ImportReport& report) {
+    val outcomes = val::array();
+    for (const chanmill::LineOutcome& o : report.outcomes) {
+        val outcome = val::object();
+        outcome.set("line", o.line);
+        outcome.set("channel", o.channel == chanmill::kNoChannel ? val::null() : val(o.channel));
+        outcome.set("result", std::string(resultName(o.result)));
+        if (o.detail != chanmill::kNoDetail && o.detail < report.details.size()) {
+            const chanmill::OutcomeDetail& d = report.details[o.detail];
+            outcome.set("column", d.column);
+            outcome.set("cell", d.cell);
+            outcome.set("text", d.text);
+        }
+        outcomes.call<void>("push", outcome);
+    }
+    return outcomes;
+}
+
 // The page's open file, kept loaded between the runs on it: each run is the
 // command line's on that file (chanmill::ImageSession).
 class OpenFile {
@@ -98,15 +126,54 @@ class OpenFile {
         return result;
     }
 
-    // run(["chanmill", ...], Uint8Array) -> {code, out, err}
+    // run(["chanmill", ...], Uint8Array) -> {code, out, err, outcomes}: for
+    // an import of channels, the outcomes of its lines (else an empty list).
     val run(val args, val input) {
         const std::vector<std::string> texts = emscripten::vecFromJSArray<std::string>(args);
         const std::vector<std::string_view> views(texts.begin(), texts.end());
         std::istringstream in(stringOf(input));
         std::ostringstream out;
         std::ostringstream err;
-        const int code = session_.run(views, in, out, err);
-        return runResult(code, out, err);
+        chanmill::ImportReport imported;
+        const int code = session_.run(views, in, out, err, &imported);
+        val result = runResult(code, out, err);
+        result.set("outcomes", outcomesOf(imported));
+        return result;
+    }
+
+    // unnamed([numbers]) -> [{channel, column, text}]: each value those
+    // channels hold (every used channel's, for null) that has no name, in
+    // the text the export writes for it: what the export says of them, as
+    // data.
+    val unnamed(val numbers) {
+        chanmill::Radio& radio = session_.model();
+        const std::span<const chanmill::CsvColumn> table = radio.columnTable();
+        const uint32_t first = radio.firstChannelNumber();
+        std::vector<uint32_t> channels;
+        if (numbers.isNull()) {
+            for (uint32_t ch = 0; ch < radio.channelCount(); ++ch) channels.push_back(ch);
+        } else {
+            for (const int32_t n : emscripten::vecFromJSArray<int32_t>(numbers)) {
+                const int64_t index = int64_t{n} - first;
+                if (index >= 0 && index < int64_t{radio.channelCount()})
+                    channels.push_back(static_cast<uint32_t>(index));
+            }
+        }
+        val found = val::array();
+        std::array<char, 1024> text{};
+        for (const uint32_t ch : channels) {
+            if (!table[0].format(radio, ch, {})) continue;
+            for (const chanmill::CsvColumn& c : table.subspan(1)) {
+                text[0] = '\0';
+                if (c.format(radio, ch, text)) continue;
+                val value = val::object();
+                value.set("channel", ch + first);
+                value.set("column", std::string(c.name));
+                value.set("text", std::string(text.data()));
+                found.call<void>("push", value);
+            }
+        }
+        return found;
     }
 
     // After the file was written from the page (undo, redo).
@@ -273,6 +340,7 @@ EMSCRIPTEN_BINDINGS(chanmill) {
         .function("reload", &OpenFile::reload)
         .function("columns", &OpenFile::columns)
         .function("channels", &OpenFile::channels)
+        .function("unnamed", &OpenFile::unnamed)
         .function("listColumns", &OpenFile::listColumns);
     emscripten::class_<CableJob>("CableJob")
         .class_function("reading", &CableJob::reading)
