@@ -305,36 +305,46 @@ TEST(CivWrite, ADryRunListsTheFramesOfTheChangedChannels) {
 
 #ifndef _WIN32
 
-// The commands as a user types them, an echoing line, another speed.
-TEST(CivTerminal, ARadioIsReadAndWrittenThroughThePort) {
-    const Subject s = subjects()[0];
-    CivRadioSetup setup = setupOf(s);
-    setup.echo = true;
-    setup.baud = 19200;
-    CivTransceiver radio(setup);
-    TempDir dir;
-    const auto target = dir / "ic9700.civ";
-    {
+// The commands as a user types them, on every radio: read it, import a
+// changed name, write the new snapshot back (an echoing line every other
+// radio).
+TEST(CivTerminal, EachRadioIsReadEditedAndWrittenThroughTheCommandLine) {
+    bool echo = false;
+    for (const Subject& s : subjects()) {
+        const civ::CivModel& m = model(s.name);
+        CivRadioSetup setup = setupOf(s);
+        setup.echo = echo = !echo;
+        CivTransceiver radio(setup);
+        TempDir dir;
+        const auto read = dir / "radio.civ";
+        const auto edited = dir / "edited.civ";
+        {
+            PseudoTerminalRadio line(radio);
+            const RunResult r = runProgram({"--read-radio=" + line.portName(),
+                                            "--radio=" + std::string(s.name), read.string()});
+            line.stop();
+            EXPECT_EQ(r.code, 0) << s.name << r.err;
+            EXPECT_NE(r.err.find(std::string("--- ") + m.displayName + " read into '"),
+                      std::string::npos)
+                << r.err;
+        }
+        const unsigned number = civ::slotAt(m, s.slot).number;
+        const RunResult i = runProgram({read.string(), edited.string()},
+                                       "CH No,Name\n" + std::to_string(number) + ",Edited\n");
+        EXPECT_EQ(i.code, 0) << s.name << i.err;
         PseudoTerminalRadio line(radio);
-        const RunResult r =
-            runProgram({"--read-radio=" + line.portName(), "--radio=ic-9700", target.string()});
+        const RunResult w = runProgram({"--write-radio", line.portName(), edited.string()});
         line.stop();
-        EXPECT_EQ(r.code, 0) << r.err;
-        EXPECT_EQ(withoutBanner(r.err), kExperimental +
-                                            "--- Read 297 channels from the Icom IC-9700: 2 in use "
-                                            "---\n--- Icom IC-9700 read into '" +
-                                            target.string() + "' ---\n");
+        EXPECT_EQ(w.code, 0) << s.name << w.err;
+        EXPECT_EQ(radio.written, std::vector<CivChannel>{s.channel}) << s.name;
+        const Bytes& record = radio.channels().at(s.channel);
+        const std::size_t name = record.size() - (s.emulated == CivModel::ic7300 ? 10 : 16);
+        EXPECT_EQ(std::string(record.begin() + static_cast<std::ptrdiff_t>(name),
+                              record.begin() + static_cast<std::ptrdiff_t>(name) + 6),
+                  "Edited")
+            << s.name;
+        EXPECT_TRUE(radio.problems.empty()) << s.name;
     }
-    std::string file = readFile(target);
-    file[civ::snapshot::nowAt(model("IC-9700"), s.slot) + 48] = 'r';
-    writeFile(target, file);
-    PseudoTerminalRadio line(radio);
-    const RunResult w = runProgram({"--write-radio", line.portName(), target.string()});
-    line.stop();
-    EXPECT_EQ(w.code, 0) << w.err;
-    EXPECT_EQ(radio.channels().at(s.channel)[48], 'r');
-    EXPECT_EQ(radio.written, std::vector<CivChannel>{s.channel});
-    EXPECT_TRUE(radio.problems.empty()) << radio.problems.front();
 }
 
 TEST(CivOptions, TheRadioItsAddressAndSpeedAreNamedWhereTheyApply) {
