@@ -93,6 +93,7 @@ Step KenwoodSession::next() {
         case State::switchSpeed:
             inProgrammingMode_ = true;
             state_ = State::switchPause;
+            if (model_->programmingBaud == kStaysAtItsSpeed) return next();
             return Step::setSpeed(model_->programmingBaud);
         case State::switchPause:
             return Step::wait(timing_.speedSwitch);

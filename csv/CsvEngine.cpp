@@ -32,12 +32,14 @@ constexpr std::size_t kMaxHeaderFields = 256;
 constexpr int32_t kShowCell = INT32_MIN;
 
 // The rule for the cells of numbers and lists: blanks around a value are a
-// spreadsheet's padding, so a cell of blanks alone is not given, as a cell a
-// short row lacks (`cursor` is past the line then). An empty cell names
-// "none" where the column has it (no bank, simplex) and is not given
-// elsewhere. `field` is the cell as split, before its blanks were trimmed.
+// spreadsheet's padding, so a cell of blanks alone means what an empty cell
+// means (the export writes no bank as a blank; Gnumeric quotes it). Such a
+// cell names "none" where the column has it (no bank, simplex) and is not
+// given elsewhere, as a cell a short row lacks (`cursor` is past the line
+// then). `field` is the cell as split, before its blanks were trimmed.
 bool namesNone(const CsvColumn& column, CsvField field, const char* cursor) {
-    return column.empty == EmptyCell::none && field.length == 0 && field.text != cursor;
+    const bool missing = field.length == 0 && field.text == cursor;
+    return column.empty == EmptyCell::none && !missing;
 }
 
 // How a cut text and a warning name the column: "name 'ABC'".
@@ -297,7 +299,7 @@ bool Importer::channelIndex(CsvField cell, uint32_t& ch, int32_t& shown) const {
     const uint64_t first = radio_.firstChannelNumber();
     if (!plain || value < first || value - first >= radio_.channelCount()) return false;
     ch = static_cast<uint32_t>(value - first);
-    return true;
+    return radio_.hasChannel(ch);
 }
 
 void Importer::refuseChannel(CsvField cell, int32_t shown) {
@@ -347,7 +349,8 @@ void Importer::refuseControl(char* cursor) {
 
 // A row whose cells after the number are all empty erases its channel (see
 // eraseRow). A cell of blanks is empty too, except in a text column, where
-// blanks are a text (a name of blanks).
+// blanks are a text (a name of blanks); a quoted cell is given (the page
+// clears a bank with `""`).
 bool Importer::rowErases(const char* rest) const {
     if (!onlySeparators(rest, separator_)) return false;
     std::size_t column = 1;

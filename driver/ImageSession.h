@@ -19,9 +19,10 @@ class ImageSession {
     bool open(const std::string& file, std::ostream& err);
 
     // `run(args, ...)` for arguments that name the session's file first and,
-    // for an import, as the target too.
+    // for an import, as the target too; `imported`, when not null, receives
+    // what a channel import did, as data.
     int run(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
-            std::ostream& err);
+            std::ostream& err, ImportReport* imported = nullptr);
 
     // After the file was replaced from outside (undo, redo): loads it again.
     bool reload();

@@ -72,7 +72,7 @@ struct KenwoodModel {
     uint32_t blocks;                       // memory blocks of 256 bytes, all read
     uint32_t writtenBlocks;                // blocks 0 .. writtenBlocks-1 are written
     std::span<const uint32_t> startBauds;  // tried in turn until the radio answers
-    uint32_t programmingBaud;
+    uint32_t programmingBaud;              // after "0M PROGRAM", or kStaysAtItsSpeed
     // The file is a 256-byte header and the memory; the header holds a copy
     // of the memory's comment.
     std::span<const unsigned char> fileHeader;
@@ -82,6 +82,8 @@ struct KenwoodModel {
 };
 
 inline constexpr std::size_t kKenwoodBlock = 256;
+// Programming mode at the speed the radio answered at in command mode.
+inline constexpr uint32_t kStaysAtItsSpeed = 0;
 
 struct NoCloneModel {
     const char* displayName;

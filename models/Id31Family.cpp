@@ -1,4 +1,4 @@
-// Icom ID-31, ID-51, ID-51+, ID-51++ and ID-5100: 49-byte channel records
+// Icom ID-31, ID-51, ID-51+, ID-51++, ID-5100 and ID-4100: 49-byte channel records
 // with frequencies as counts of a frequency unit and packed call signs; each
 // memory places the flag bitmaps, the bank entries and the comment where it
 // keeps them. The ID-51++ and the ID-5100 add the split tone modes.
@@ -56,6 +56,13 @@ constexpr Layout kId5100Layout{
     .comment = {0xC9C0, 16},
     .imageLength = 172928,
 };
+// The ID-4100 keeps its channels, flags, banks and comment where the ID-5100
+// does; its memory is 64 bytes longer in the settings behind them.
+constexpr Layout kId4100Layout = [] {
+    Layout layout = kId5100Layout;
+    layout.imageLength = 172992;
+    return layout;
+}();
 
 const char* const kModes[] = {"FM", "FM-N", "?2?", "AM", "?4?", "DV", "?6?", "?7?"};
 
@@ -81,6 +88,8 @@ constexpr FrequencyRange kId31Receives[] = {{400000000, 479000000}};
 constexpr FrequencyRange kId51Receives[] = {
     {520000, 1710000}, {88000000, 174000000}, {380000000, 479000000}};
 constexpr FrequencyRange kId5100Receives[] = {{118000000, 174000000}, {375000000, 550000000}};
+// The maker's ID-4100 manual gives it the ID-5100's, on both bands.
+constexpr FrequencyRange kId4100Receives[] = {{118000000, 174000000}, {375000000, 550000000}};
 
 // One model of the family: its memory and what it adds to it.
 struct Variant {
@@ -100,6 +109,8 @@ constexpr Variant kId51PlusPlus{"Icom ID-51++", kId51Layout, kId51SplitToneColum
                                 kGenericSplitTones, kId51Receives};
 constexpr Variant kId5100{"Icom ID-5100", kId5100Layout, kId5100Columns.view(), kGenericSplitTones,
                           kId5100Receives};
+constexpr Variant kId4100{"Icom ID-4100", kId4100Layout, kId5100Columns.view(), kGenericSplitTones,
+                          kId4100Receives};
 
 class Id31Family final : public Radio {
   public:
@@ -139,6 +150,7 @@ std::unique_ptr<Radio> make(std::string_view header, ImageBytes image) {
 constexpr clone::WriteRange kId31Ranges[] = {{0x00000, 0x15500, 32}};
 constexpr clone::WriteRange kId51Ranges[] = {{0x00000, 0x1FB40, 32}};
 constexpr clone::WriteRange kId5100Ranges[] = {{0x00000, 0x2A380, 64}};
+constexpr clone::WriteRange kId4100Ranges[] = {{0x00000, 0x2A3C0, 64}};
 constexpr auto hex = clone::WireEncoding::hex;
 constexpr auto raw = clone::WireEncoding::raw;
 
@@ -150,6 +162,10 @@ const clone::IcomModel kId51PlusPlusCable{kId51PlusPlus.name, clone::modelCodeBy
 // Memory layout 3; the layouts 1 (260928 bytes, "Icom Inc.EE") and 2
 // (148160, "Icom Inc.0C") of other firmware have no chanmill image.
 const clone::IcomModel kId5100Cable{kId5100.name, clone::modelCodeBytes("34840001"), 172928, 172928, 0xFF, 4, raw, 38400, kId5100Ranges, "Icom Inc.8E", 3, "400001", nullptr, true};
+// As the ID-5100, with its own code, size and end text; its memory revision
+// is the one its only known files carry, and no firmware is known to change
+// its memory's size.
+const clone::IcomModel kId4100Cable{kId4100.name, clone::modelCodeBytes("38660001"), 172992, 172992, 0xFF, 4, raw, 38400, kId4100Ranges, "Icom Inc.8F", 1, "400001", nullptr, false};
 // clang-format on
 
 constexpr ModelDescriptor descriptorOf(const Variant& v, const char* code,
@@ -177,6 +193,8 @@ extern const ModelDescriptor id51PlusPlus =
     descriptorOf(kId51PlusPlus, "33900003", &make<kId51PlusPlus>, kId51PlusPlusCable);
 extern const ModelDescriptor id5100 =
     descriptorOf(kId5100, "34840001", &make<kId5100>, kId5100Cable);
+extern const ModelDescriptor id4100 =
+    descriptorOf(kId4100, "38660001", &make<kId4100>, kId4100Cable);
 }  // namespace models
 
 }  // namespace chanmill

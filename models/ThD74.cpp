@@ -363,9 +363,11 @@ void markChannel(Radio& radio, uint32_t ch, bool used) {
     f.set(kFlagsEnd, 0xFF);
 }
 
+// The TH-D75 has the TH-D74's memory under its own name.
 class ThD74 : public Radio {
   public:
-    using Radio::Radio;
+    ThD74(std::string_view header, ImageBytes image, const char* name = kModelName)
+        : Radio(header, std::move(image)), name_(name) {}
 
     const char* getModelName(CommentBuffer& comment) override {
         const auto text = record(0).text(kComment);
@@ -373,31 +375,38 @@ class ThD74 : public Radio {
                                       [](unsigned char c) { return c == kCommentFill || c == 0; });
         std::copy(text.begin(), end, comment.begin());
         comment[static_cast<std::size_t>(end - text.begin())] = '\0';
-        return kModelName;
+        return name_;
     }
     const char* setComment(Comment comment) override {
         storeComment(kComment, comment, kCommentFill);
         storeComment(kFileComment, comment, kCommentFill);
-        return kModelName;
+        return name_;
     }
     uint32_t channelCount() const override { return 1000; }
     std::span<const FrequencyRange> receiveRanges(uint32_t) const override { return kReceives; }
     std::span<const CsvColumn> columnTable() const override { return kColumns; }
     const generic::Mapping* genericMapping() const override { return &kGeneric; }
     void setChannelUsed(uint32_t ch, bool used) override { markChannel(*this, ch, used); }
+
+  protected:
+    const char* name() const { return name_; }
+
+  private:
+    const char* name_;
 };
 
 // The radio leaves both comment areas of its settings file blank, so a
 // comment is refused rather than stored where the radio might not expect one.
 class ThD74SdCard final : public ThD74 {
   public:
-    using ThD74::ThD74;
+    ThD74SdCard(std::string_view header, ImageBytes image, const char* name = kSdCardName)
+        : ThD74(header, std::move(image), name) {}
 
     const char* getModelName(CommentBuffer& comment) override {
         comment[0] = '\0';
-        return kSdCardName;
+        return name();
     }
-    const char* setComment(Comment) override { return kSdCardName; }
+    const char* setComment(Comment) override { return name(); }
     bool hasCommentArea() const override { return false; }
     bool refusesComment() const override { return true; }
 };
@@ -406,26 +415,72 @@ void makeRecognisable(std::span<unsigned char> image) {
     std::copy(kProgramText.begin(), kProgramText.end(), image.begin());
 }
 
+// The TH-D75 has the TH-D74's memory; its files are told apart by the text
+// they begin with. No source shows the header that the maker's program
+// MCP-D75 saves: it is taken to be the TH-D74's with the TH-D75's name, and a
+// file beginning as the TH-D74's radio file does with that name is taken too.
+// One source describes the radio's own SD-card file: "Data For TH-D75" (then
+// "A", "E" or a zero byte), then the whole memory.
+const char* const kThD75Name = "Kenwood TH-D75";
+const char* const kThD75SdCardName = "Kenwood TH-D75 (SD card settings file)";
+constexpr std::string_view kThD75ProgramText = "MCP-D75";
+constexpr std::string_view kThD75RadioText = "TH-D75";
+constexpr std::string_view kThD75SdCardText = "Data For TH-D75";
+
+std::string_view leadingText(std::span<const unsigned char> image) {
+    return {reinterpret_cast<const char*>(image.data()), image.size()};
+}
+bool recognisesThD75(std::span<const unsigned char> image) {
+    return leadingText(image).starts_with(kThD75ProgramText) ||
+           leadingText(image).starts_with(kThD75RadioText);
+}
+bool recognisesThD75SdCard(std::span<const unsigned char> image) {
+    return leadingText(image).starts_with(kThD75SdCardText);
+}
+void makeThD75Recognisable(std::span<unsigned char> image) {
+    std::copy(kThD75ProgramText.begin(), kThD75ProgramText.end(), image.begin());
+}
+void makeThD75SdCardRecognisable(std::span<unsigned char> image) {
+    constexpr std::string_view kText = "Data For TH-D75A";
+    std::copy(kText.begin(), kText.end(), image.begin());
+}
+std::unique_ptr<Radio> makeThD75(std::string_view header, ImageBytes image) {
+    return std::make_unique<ThD74>(header, std::move(image), kThD75Name);
+}
+std::unique_ptr<Radio> makeThD75SdCard(std::string_view header, ImageBytes image) {
+    return std::make_unique<ThD74SdCard>(header, std::move(image), kThD75SdCardName);
+}
+
 constexpr uint32_t kCableBauds[] = {9600, 19200, 38400, 57600};
 
-// "MCP-D74", "V1.03", "TH-D74", a zero at 32, "K2" at 128; FF elsewhere.
-constexpr std::array<unsigned char, 256> kFileHeader = [] {
+// The header in front of the memory in the file of the maker's program:
+// its name at 0, "V1.03" at 8, the radio's at 16, a zero at 32, "K2" at 128;
+// FF elsewhere.
+constexpr std::array<unsigned char, 256> fileHeader(const char* program, const char* radio) {
     std::array<unsigned char, 256> header{};
     for (auto& b : header) b = 0xFF;
     auto put = [&header](std::size_t at, const char* text) {
         for (; *text != '\0'; ++text) header[at++] = static_cast<unsigned char>(*text);
     };
-    put(0, "MCP-D74");
+    put(0, program);
     put(8, "V1.03");
-    put(16, "TH-D74");
+    put(16, radio);
     header[32] = 0x00;
     put(128, "K2");
     return header;
-}();
+}
+constexpr auto kFileHeader = fileHeader("MCP-D74", "TH-D74");
+constexpr auto kThD75FileHeader = fileHeader("MCP-D75", "TH-D75");
 
-// The last two blocks are never written.
+// The last two blocks are never written (on the TH-D75 they hold the radio's
+// calibration). The TH-D74 is switched to 57600 baud for programming; of the
+// TH-D75's sources, one switches it as the TH-D74, the others keep 9600 and
+// say the switch puts the radio into an error state: it stays at its speed.
 const clone::KenwoodModel kCable{kModelName, "TH-D74",    1955, 1953,    kCableBauds,
                                  57600,      kFileHeader, 64,   0x4E800, 32};
+const clone::KenwoodModel kThD75Cable{
+    kThD75Name,       "TH-D75", 1955,    1953, kCableBauds, clone::kStaysAtItsSpeed,
+    kThD75FileHeader, 64,       0x4E800, 32};
 
 }  // namespace
 
@@ -447,6 +502,27 @@ extern const ModelDescriptor thD74SdCard{
     .recognises = &recognises,
     .make = &makeModel<ThD74SdCard>,
     .makeRecognisable = &makeRecognisable,
+    .cable = {},
+    .columnReference = "docs/columns-TH-D74.md",
+};
+extern const ModelDescriptor thD75{
+    .displayName = kThD75Name,
+    .form = ImageForm::binary,
+    .imageLength = 500736,
+    .recognises = &recognisesThD75,
+    .make = &makeThD75,
+    .makeRecognisable = &makeThD75Recognisable,
+    .cable = {.kenwood = &kThD75Cable},
+    .columnReference = "docs/columns-TH-D74.md",
+};
+extern const ModelDescriptor thD75SdCard{
+    .displayName = kThD75SdCardName,
+    .form = ImageForm::binary,
+    .imageLength = 500736,
+    .recognises = &recognisesThD75SdCard,
+    .make = &makeThD75SdCard,
+    .makeRecognisable = &makeThD75SdCardRecognisable,
+    .cable = {},
     .columnReference = "docs/columns-TH-D74.md",
 };
 }  // namespace models

@@ -162,6 +162,25 @@ std::unique_ptr<Radio> loadBytes(const std::string& bytes, ImageForm form, std::
     return radio;
 }
 
+std::vector<std::string> csvCells(std::string_view line) {
+    std::vector<std::string> cells(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+            cells.back() += '"';
+            ++i;
+        } else if (c == '"' && (quoted || cells.back().empty())) {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            cells.emplace_back();
+        } else if (c != '\r' && c != '\n') {
+            cells.back() += c;
+        }
+    }
+    return cells;
+}
+
 std::string exportOf(Radio& radio, std::string* err) {
     std::ostringstream out, diagnostics;
     radio.exportCsv(out, diagnostics);

@@ -351,14 +351,29 @@ TEST(ThD74Driver, ImportSavesTheImageWithItsComment) {
 // ---- Recognition and the radio's own SD-card settings file
 
 // A binary image of a TH-D74 length is one only when it begins as the
-// maker's program ("MCP-D74") or the radio ("TH-D74") writes it.
+// maker's program ("MCP-D74") or the radio ("TH-D74") writes it. The TH-D75's
+// files have the TH-D74's length: the texts its sources give tell them apart
+// (the maker's program's header has not been seen; the radio's own SD-card
+// file, "Data For TH-D75", is described by one source).
 TEST(ThD74Recognition, TheLengthAndTheLeadingTextDecide) {
     const char* const kNoMatch = "*** File does not match any known radio ***\n";
+    const char* const kThD75 = "=== Kenwood TH-D75 found ===\n";
+    const char* const kThD75SdCard = "=== Kenwood TH-D75 (SD card settings file) found ===\n";
     const struct {
         std::size_t length;
         std::string start;
         const char* found;
     } cases[] = {
+        {kLength, "MCP-D75", kThD75},
+        {kLength, "TH-D75", kThD75},
+        {kLength, "Data For TH-D75A", kThD75SdCard},
+        {kLength, "Data For TH-D75E", kThD75SdCard},
+        {kLength, std::string("Data For TH-D75\0", 16), kThD75SdCard},
+        {kLength, "Data For TH-D74", kNoMatch},
+        {kLength, "Data for TH-D75A", kNoMatch},
+        {kLength - 1, "MCP-D75", kNoMatch},
+        {kSdCardLength, "TH-D75", kNoMatch},
+        {kSdCardLength, "Data For TH-D75A", kNoMatch},
         {kLength, "MCP-D74", "=== Kenwood TH-D74 found ===\n"},
         {kLength, "TH-D74", "=== Kenwood TH-D74 found ===\n"},
         {kLength, "", kNoMatch},
@@ -417,24 +432,38 @@ TEST(ThD74SdCard, AnImportChangesOnlyItsChannelsAtTheFilesLength) {
 
 // The radio keeps no comment in the file: a comment argument is refused, and
 // nothing is written, rather than the comment being dropped without a word.
+// The TH-D75's settings file holds the whole memory, so it has its length.
 TEST(ThD74SdCard, ACommentIsRefused) {
-    TempDir dir;
-    std::string image(kSdCardLength, '\xFF');
-    image.replace(0, 6, "TH-D74");
-    writeFile(dir / "settings.d74", image);
-    const std::string csv = "Channel Number,Receive Frequency\n3,145.5\n";
-    const RunResult run =
-        runProgram({(dir / "settings.d74").string(), (dir / "new.d74").string(), "Field day"}, csv);
-    EXPECT_EQ(run.code, 2);
-    EXPECT_EQ(withoutBanner(run.err),
-              "=== Kenwood TH-D74 (SD card settings file) found ===\n"
-              "*** Comment 'Field day': the Kenwood TH-D74 (SD card settings file) keeps no "
-              "comment; leave the comment out ***\n");
-    EXPECT_FALSE(std::filesystem::exists(dir / "new.d74"));
-    const RunResult without =
-        runProgram({(dir / "settings.d74").string(), (dir / "new.d74").string()}, csv);
-    EXPECT_EQ(without.code, 0) << without.err;
-    EXPECT_EQ(readFile(dir / "new.d74").size(), kSdCardLength);
+    const struct {
+        std::string model;
+        std::size_t length;
+        std::string start;
+    } cases[] = {
+        {"Kenwood TH-D74", kSdCardLength, "TH-D74"},
+        {"Kenwood TH-D75", kLength, "Data For TH-D75A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        TempDir dir;
+        std::string image(c.length, '\xFF');
+        image.replace(0, c.start.size(), c.start);
+        writeFile(dir / "settings.d74", image);
+        const std::string csv = "Channel Number,Receive Frequency\n3,145.5\n";
+        const std::string file = c.model + " (SD card settings file)";
+        const RunResult run = runProgram(
+            {(dir / "settings.d74").string(), (dir / "new.d74").string(), "Field day"}, csv);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(withoutBanner(run.err), "=== " + file +
+                                              " found ===\n*** Comment 'Field day': the " + file +
+                                              " keeps no comment; leave the comment out ***\n");
+        EXPECT_FALSE(std::filesystem::exists(dir / "new.d74"));
+        const RunResult without =
+            runProgram({(dir / "settings.d74").string(), (dir / "new.d74").string()}, csv);
+        EXPECT_EQ(without.code, 0) << without.err;
+        const std::string written = readFile(dir / "new.d74");
+        EXPECT_EQ(written.size(), c.length);
+        EXPECT_EQ(written.substr(0, c.start.size()), c.start);
+    }
 }
 
 }  // namespace chanmill::test

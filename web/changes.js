@@ -12,7 +12,7 @@
   function change(label, input, {options = [], comment, title, ownLines = true} = {}) {
     const started = performance.now();
     const run = core.change(input, {options, comment});
-    const refused = diagnostics.markFrom(state.marks, run.lines, ownLines);
+    const refused = diagnostics.markOutcomes(state.marks, run.outcomes, {lines: !ownLines});
     let recorded = null;
     if (run.bytes) {
       const ranges = hist.diff(state.bytes, run.bytes);
@@ -39,7 +39,6 @@
     const name = state.header[column];
     const bytes = csv.textToBytes(csv.typedCsv(
         [state.header[0], name], [[ch, {text, quoted: row.cells[column].quoted}]]));
-    state.marks.delete(ch);
     const {run, refused} = change(`Channel ${ch}, ${name}: "${text}"`, bytes);
     if (refused.has(ch)) return state.marks.get(ch).message;
     return run.bytes ? null : 'Not stored: see the diagnostics.';
@@ -54,24 +53,25 @@
     if (!rows.length || !state.name) return;
     const chs = rows.map((row) => row.ch);
     const bytes = csv.textToBytes(`${state.header[0]}\n${chs.join('\n')}\n`);
-    for (const ch of chs) state.marks.delete(ch);
     change(`Erase channel${chs.length > 1 ? 's' : ''} ${channelList(chs)}`, bytes);
     grid.focus();
   }
 
-  // The active column emptied in the selected rows, as an empty cell of a
-  // CSV does it: a name becomes empty, a number or a value of a list is not
-  // given (it stays as it is). The cell goes in quotes: a row of a number
-  // and nothing else would erase its channel.
+  // The active column emptied in the selected rows, as the rows of an
+  // export with that cell emptied do it: a name becomes empty, a bank group
+  // none, a number or a value of a list is not given (it stays as it is).
+  // The rows go whole: a row of a number and nothing else would erase its
+  // channel, or be left alone.
   function clearCells() {
     const active = grid.active;
     if (!state.name || !active) return;
-    const rows = grid.selectedRows();
-    const chs = rows.length ? rows.map((row) => row.ch) : [active.ch];
+    const selected = grid.selectedRows();
+    const rows = selected.length ? selected : [state.byKey.get(active.ch)];
+    const chs = rows.map((row) => row.ch);
     const name = state.header[active.column];
-    const bytes = csv.textToBytes(csv.typedCsv([state.header[0], name],
-                                               chs.map((ch) => [ch, {text: '', quoted: true}])));
-    for (const ch of chs) state.marks.delete(ch);
+    const lines = rows.map((row) => row.cells.map((cell, i) => (i === active.column ? '""' : cell.raw))
+                                           .join(','));
+    const bytes = csv.textToBytes([state.header.join(','), ...lines].join('\n') + '\n');
     const {run, written} = change(
         `Clear ${name} on channel${chs.length > 1 ? 's' : ''} ${channelList(chs)}`, bytes);
     if (run.bytes && !written) {
@@ -125,7 +125,8 @@
   function showBytes(bytes, title) {
     state.bytes = bytes;
     core.setBytes(bytes);
-    for (const [ch, mark] of state.marks) if (mark.kind === 'refused') state.marks.delete(ch);
+    // What a change was told describes that change, not the file undone or redone.
+    diagnostics.clearMarks(state.marks, null, ['refused', 'warned', 'cut']);
     const shown = view.refresh();
     chanmill.lists.changed();
     diagnostics.addEntry(title, shown.code === 0 ? [] : shown.lines);
@@ -160,7 +161,6 @@
                             `"${text}" has ${csv.storedLength(text)}.`]);
       return;
     }
-    for (const ch of chs) state.marks.delete(ch);
     change(`${verb} ${name} to "${text}" on channel${chs.length > 1 ? 's' : ''} ${channelList(chs)}`,
            bytes);
   }
@@ -184,7 +184,6 @@
       const cells = state.byKey.get(ch).cells;
       lines.push([targets[i], ...cells.slice(1).map((cell) => cell.raw)].join(','));
     });
-    for (const ch of chs) state.marks.delete(ch);
     const label = chs.length === 1 ? `Move channel ${chs[0]} to ${targets[0]}`
         : `Move channels ${channelList(chs)} to ${targets[0]}-${targets[targets.length - 1]}`;
     const {run} = change(label, csv.textToBytes(lines.join('\n') + '\n'), {options: ['--strict']});

@@ -31,7 +31,8 @@
 
   function ready() { return module !== null; }
 
-  // {code, out (bytes), lines (standard error, without the banner)} of a run.
+  // {code, out (bytes), lines (standard error, without the banner),
+  // outcomes (of an import's lines, as data)} of a run.
   function run(call) {
     const result = call();
     const lines = csv.linesOf(csv.bytesToText(result.err));
@@ -41,7 +42,7 @@
       onBanner(banner);
       onBanner = () => {};
     }
-    return {code: result.code, out: result.out, lines};
+    return {code: result.code, out: result.out, lines, outcomes: result.outcomes || []};
   }
 
   function runOpen(args, input) {
@@ -118,8 +119,13 @@
   // The channel numbers of the open file's model: {first, count}.
   function channels() { return opened.file.channels(); }
 
+  // The values without a name that the channels `numbers` hold (all: null):
+  // [{channel, column, text}].
+  function unnamed(numbers) { return opened.file.unnamed(numbers); }
+
   // The cable jobs of the core (serial.js drives them).
-  function cableReading(kenwood) { return module.CableJob.reading(kenwood); }
+  // radio: "icom", "kenwood", or a CI-V radio's name ("IC-9700").
+  function cableReading(radio) { return module.CableJob.reading(radio); }
 
   function cableWriting() {
     module.FS.chdir(opened.dir);
@@ -149,6 +155,7 @@
   }
 
   chanmill.core = {start, ready, open, exportCsv, change, preview, setBytes, bytes, columns, channels,
+                   unnamed,
                    listColumns,
                    cableReading, cableWriting, messagesOf, found, written: kWritten};
 })(self.chanmill = self.chanmill || {});

@@ -198,8 +198,6 @@
         note.append(icon, text);
         th.append(note);
       }
-      const invalid = mark && mark.column !== undefined
-          ? this.columns.findIndex((c) => c.name === mark.column) : -1;
       const texts = row.cells;
       for (let column = 1; column < cells.length; ++column) {
         const td = cells[column];
@@ -215,8 +213,18 @@
           delete td.dataset.text;
           td.removeAttribute('title');
         }
-        if (column === invalid) td.setAttribute('aria-invalid', 'true');
-        else if (td.hasAttribute('aria-invalid')) td.removeAttribute('aria-invalid');
+        this.markCell(td, mark && mark.cells.get(this.columns[column].name));
+      }
+    },
+
+    // A cell the core refused is invalid; one it warned of, cut or found
+    // without a name is marked so.
+    markCell(td, cellMark) {
+      const kind = cellMark ? cellMark.kind : '';
+      if (kind === 'refused') td.setAttribute('aria-invalid', 'true');
+      else if (td.hasAttribute('aria-invalid')) td.removeAttribute('aria-invalid');
+      if ((td.dataset.mark || '') !== kind) {
+        if (kind) td.dataset.mark = kind; else delete td.dataset.mark;
       }
     },
 

@@ -36,7 +36,7 @@
       this.rendered = new Map();  // ch -> {row, tr, index, mark}
       this.pool = [];             // row elements out of view, for reuse
       this.colWidths = [];
-      this.marks = new Map();     // ch -> {kind, column, message}
+      this.marks = new Map();     // ch -> {kind, message, cells: column name -> {kind, message}}
       this.selected = new Set();
       this.anchor = null;
       this.active = null;         // {ch, column}

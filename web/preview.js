@@ -86,9 +86,12 @@
     const options = $('import-erase-missing').checked ? ['--erase-missing'] : [];
     const run = core.preview(placedInput(), options);
     const report = reportOf(csv.bytesToText(run.out));
-    const messages = core.messagesOf(run.lines).filter((m) => !/^=== .* found ===$/.test(m));
-    const problems = messages.filter((m) => m.startsWith('***'));
-    const notes = messages.filter((m) => !m.startsWith('***'));
+    // Refusals and warnings in plain words from the outcomes; the command
+    // line's own lines under Notes.
+    const said = diagnostics.outcomeItems(run.outcomes, pendingImport.file);
+    const problems = said.filter((o) => o.kind === 'refused');
+    const warnings = said.filter((o) => o.kind !== 'refused');
+    const notes = core.messagesOf(run.lines).filter((m) => !/^=== .* found ===$/.test(m));
     $('import-heading').textContent = `Import preview: ${title}`;
     const sections = [];
     const byKind = (kind) => report.channels.filter((c) => c.kind === kind);
@@ -130,8 +133,10 @@
       sections.push(reportSection('Added', simple('added')));
       sections.push(reportSection('Erased', simple('erased')));
     }
-    sections.push(reportSection('Refused', problems.map((m) => line(m, 'problem'))));
-    sections.push(reportSection('Notes', notes.map((m) => line(m, 'info')), !ok));
+    sections.push(reportSection('Refused', problems.map((o) => line(o.text, 'problem'))));
+    if (warnings.length) sections.push(reportSection('Stored with a warning', warnings.map((o) => line(o.text, 'info'))));
+    sections.push(reportSection('The converter\'s own words',
+                                notes.map((m) => line(m, m.startsWith('***') ? 'problem' : 'info')), !ok));
     $('import-report').replaceChildren(...sections);
     const counts = report.totals.join(' ');
     $('import-summary').textContent = ok ? (counts || 'Nothing would change.')

@@ -35,7 +35,7 @@
     rows: [],          // the export's rows in channel order: {ch, line, cells}
     exported: null,    // the export's bytes the rows were read from
     byKey: new Map(),
-    marks: new Map(),  // ch -> {kind: 'refused' | 'unknown', column, message}
+    marks: new Map(),  // ch -> {kind, message, cells} (diagnostics.js)
     history: new hist.History(),
   };
 
@@ -74,8 +74,6 @@
   }
 
   function showExport(run) {
-    for (const [ch, mark] of state.marks) if (mark.kind === 'unknown') state.marks.delete(ch);
-    chanmill.diagnostics.markFrom(state.marks, run.lines);
     const loaded = core.found(run.lines);
     if (loaded) {
       state.model = loaded.model;
@@ -86,6 +84,10 @@
       input.dataset.stored = loaded.comment;
     }
     const {rows, changed, middle, sameKeys} = rowsAfter(run.out);
+    // The values without a name of the rows that changed (all of them: null).
+    const chs = changed && [...changed];
+    chanmill.diagnostics.clearMarks(state.marks, chs, ['unknown']);
+    chanmill.diagnostics.markUnnamed(state.marks, core.unnamed(chs && chs.map(Number)));
     if (sameKeys) {
       for (const row of middle) state.byKey.set(row.ch, row);
     } else {
@@ -242,8 +244,10 @@
     setText(els.columnHelp, column ? `${column.name}: ${column.help || ''}` : '');
     const mark = active && state.marks.get(active.ch);
     if (!grid.editing) {
-      setText(els.cellStatus, mark ? mark.message : '');
-      els.cellStatus.classList.toggle('problem', !!mark);
+      // The active cell's own mark, else the row's.
+      const said = mark && (mark.cells.get(state.header[active.column]) || mark.cells.get('') || mark);
+      setText(els.cellStatus, said ? said.message : '');
+      els.cellStatus.classList.toggle('problem', !!said && said.kind === 'refused');
     }
     showCount();
   }

@@ -10,20 +10,26 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <array>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "clone/CivJob.h"
 #include "clone/CloneJob.h"
 #include "driver/Cable.h"
 #include "driver/Driver.h"
 #include "driver/ImageSession.h"
 #include "driver/Loader.h"
 #include "lists/Lists.h"
+#include "models/CivRadios.h"
 #include "radio/Column.h"
+#include "radio/Diagnostics.h"
 
 namespace {
 
@@ -81,6 +87,32 @@ val columnsOf(chanmill::Radio& radio) {
     return columns;
 }
 
+const char* resultName(chanmill::LineResult result) {
+    static const char* const kNames[] = {"changed", "unchanged", "refused", "warned", "cut"};
+    return kNames[static_cast<int>(result)];
+}
+
+// What an import did to each line: [{line, channel (null: none), result,
+// column, cell, text}], the last three for refused, warned and cut lines
+// (text: the rule, the warning, or the text stored).
+val outcomesOf(const chanmill::ImportReport& report) {
+    val outcomes = val::array();
+    for (const chanmill::LineOutcome& o : report.outcomes) {
+        val outcome = val::object();
+        outcome.set("line", o.line);
+        outcome.set("channel", o.channel == chanmill::kNoChannel ? val::null() : val(o.channel));
+        outcome.set("result", std::string(resultName(o.result)));
+        if (o.detail != chanmill::kNoDetail && o.detail < report.details.size()) {
+            const chanmill::OutcomeDetail& d = report.details[o.detail];
+            outcome.set("column", d.column);
+            outcome.set("cell", d.cell);
+            outcome.set("text", d.text);
+        }
+        outcomes.call<void>("push", outcome);
+    }
+    return outcomes;
+}
+
 // The page's open file, kept loaded between the runs on it: each run is the
 // command line's on that file (chanmill::ImageSession).
 class OpenFile {
@@ -94,15 +126,54 @@ class OpenFile {
         return result;
     }
 
-    // run(["chanmill", ...], Uint8Array) -> {code, out, err}
+    // run(["chanmill", ...], Uint8Array) -> {code, out, err, outcomes}: for
+    // an import of channels, the outcomes of its lines (else an empty list).
     val run(val args, val input) {
         const std::vector<std::string> texts = emscripten::vecFromJSArray<std::string>(args);
         const std::vector<std::string_view> views(texts.begin(), texts.end());
         std::istringstream in(stringOf(input));
         std::ostringstream out;
         std::ostringstream err;
-        const int code = session_.run(views, in, out, err);
-        return runResult(code, out, err);
+        chanmill::ImportReport imported;
+        const int code = session_.run(views, in, out, err, &imported);
+        val result = runResult(code, out, err);
+        result.set("outcomes", outcomesOf(imported));
+        return result;
+    }
+
+    // unnamed([numbers]) -> [{channel, column, text}]: each value those
+    // channels hold (every used channel's, for null) that has no name, in
+    // the text the export writes for it: what the export says of them, as
+    // data.
+    val unnamed(val numbers) {
+        chanmill::Radio& radio = session_.model();
+        const std::span<const chanmill::CsvColumn> table = radio.columnTable();
+        const uint32_t first = radio.firstChannelNumber();
+        std::vector<uint32_t> channels;
+        if (numbers.isNull()) {
+            for (uint32_t ch = 0; ch < radio.channelCount(); ++ch) channels.push_back(ch);
+        } else {
+            for (const int32_t n : emscripten::vecFromJSArray<int32_t>(numbers)) {
+                const int64_t index = int64_t{n} - first;
+                if (index >= 0 && index < int64_t{radio.channelCount()})
+                    channels.push_back(static_cast<uint32_t>(index));
+            }
+        }
+        val found = val::array();
+        std::array<char, 1024> text{};
+        for (const uint32_t ch : channels) {
+            if (!table[0].format(radio, ch, {})) continue;
+            for (const chanmill::CsvColumn& c : table.subspan(1)) {
+                text[0] = '\0';
+                if (c.format(radio, ch, text)) continue;
+                val value = val::object();
+                value.set("channel", ch + first);
+                value.set("column", std::string(c.name));
+                value.set("text", std::string(text.data()));
+                found.call<void>("push", value);
+            }
+        }
+        return found;
     }
 
     // After the file was written from the page (undo, redo).
@@ -143,27 +214,53 @@ class OpenFile {
 // the port, received() and timedOut() say what came of a wait.
 class CableJob {
   public:
-    // reading(kenwood): reads an Icom radio, or the TH-D74.
-    static std::unique_ptr<CableJob> reading(bool kenwood) {
+    // reading(radio): "icom" reads an Icom radio in clone mode, "kenwood" a
+    // TH-D74 or TH-D75, a CI-V radio's name ("IC-9700") its channels into a snapshot.
+    static std::unique_ptr<CableJob> reading(std::string radio) {
         auto cable = std::make_unique<CableJob>();
+        const chanmill::clone::Timing timing;
+        if (const chanmill::civ::CivModel* civ = chanmill::civ::civModelNamed(radio)) {
+            if (civ->runs.empty()) {
+                chanmill::diag::civRefusedModel(cable->err_, civ->displayName, civ->refusal);
+                return cable;
+            }
+            cable->civRead_ = std::make_unique<chanmill::clone::CivReadJob>(
+                *civ, chanmill::clone::CivLine{}, timing, cable->err_);
+            cable->job_ = cable->civRead_.get();
+            return cable;
+        }
         cable->read_ = std::make_unique<chanmill::clone::ReadJob>(
-            kenwood ? chanmill::clone::Family::kenwood : chanmill::clone::Family::icom,
-            chanmill::clone::Timing{}, cable->err_);
+            radio == "kenwood" ? chanmill::clone::Family::kenwood : chanmill::clone::Family::icom,
+            timing, cable->err_);
         cable->job_ = cable->read_.get();
         return cable;
     }
 
-    // writing(name): writes the image file `name`; ready() is false when it
-    // cannot be written, and messages() says why.
+    // writing(name): writes the image file `name` (a snapshot channel by
+    // channel); ready() is false when it cannot be written, or a snapshot
+    // changes nothing, and messages() says why.
     static std::unique_ptr<CableJob> writing(std::string name) {
         auto cable = std::make_unique<CableJob>();
         std::ifstream file(name, std::ios::binary);
+        const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
+                                               std::istreambuf_iterator<char>());
+        if (chanmill::civ::snapshot::modelOf(bytes) != nullptr) {
+            cable->civWrite_ = chanmill::clone::CivWriteJob::create(bytes, {}, {}, cable->err_);
+            if (cable->civWrite_ && !cable->civWrite_->nothingToWrite())
+                cable->job_ = cable->civWrite_.get();
+            return cable;
+        }
+        file.clear();
+        file.seekg(0);
         cable->write_ =
             chanmill::cableWriteJob(file, chanmill::imageFormOf(name), {},
                                     chanmill::clone::Timing{}, cable->err_, cable->err_);
         cable->job_ = cable->write_.get();
         return cable;
     }
+
+    // CI-V: the port keeps RTS low (some interfaces key the transmitter on it).
+    bool quietRts() const { return civRead_ != nullptr || civWrite_ != nullptr; }
 
     bool ready() const { return job_ != nullptr; }
 
@@ -214,13 +311,21 @@ class CableJob {
 
     bool mayBeIncomplete() const { return job_ != nullptr && job_->radioMayBeIncomplete(); }
     // After a read: the image file and its model.
-    val file() const { return bytesOf(read_ ? read_->file() : std::string()); }
-    std::string model() const { return read_ ? read_->modelName() : ""; }
+    val file() const {
+        if (civRead_) return bytesOf(std::string(civRead_->file().begin(), civRead_->file().end()));
+        return bytesOf(read_ ? read_->file() : std::string());
+    }
+    std::string model() const {
+        if (civRead_) return civRead_->modelName();
+        return read_ ? read_->modelName() : "";
+    }
 
   private:
     std::ostringstream err_;
     std::unique_ptr<chanmill::clone::ReadJob> read_;
     std::unique_ptr<chanmill::clone::WriteJob> write_;
+    std::unique_ptr<chanmill::clone::CivReadJob> civRead_;
+    std::unique_ptr<chanmill::clone::CivWriteJob> civWrite_;
     chanmill::clone::Job* job_ = nullptr;
 };
 
@@ -235,11 +340,13 @@ EMSCRIPTEN_BINDINGS(chanmill) {
         .function("reload", &OpenFile::reload)
         .function("columns", &OpenFile::columns)
         .function("channels", &OpenFile::channels)
+        .function("unnamed", &OpenFile::unnamed)
         .function("listColumns", &OpenFile::listColumns);
     emscripten::class_<CableJob>("CableJob")
         .class_function("reading", &CableJob::reading)
         .class_function("writing", &CableJob::writing)
         .function("ready", &CableJob::ready)
+        .function("quietRts", &CableJob::quietRts)
         .function("next", &CableJob::next)
         .function("received", &CableJob::received)
         .function("timedOut", &CableJob::timedOut)

@@ -8,7 +8,7 @@ import {after, before, describe, test} from 'node:test';
 
 import {activeCell, cell, chanmill, downloadOf, editCell, ensureBuilt, lastEntry, lastNotes,
         launchBrowser, nativeExport, nativeImport, openFile, openPage, readTable, sample,
-        scratchCopy, serveSite, sharedTestData, waitForEntry} from './support.mjs';
+        scratchCopy, serveSite, sharedTestData, splitRaw, waitForEntry} from './support.mjs';
 
 const real = sharedTestData('real');
 
@@ -360,7 +360,9 @@ describe('what a column takes', () => {
     // beside the grid and on the row.
     await editCell(page, '2', 1, 'abc');
     const said = await page.textContent('#cell-status');
-    assert.match(said, /^\*\*\* Channel 2, field 'Frequency': Invalid field contents 'abc'; line skipped \*\*\*\n {2}cell 'abc': a frequency in MHz/);
+    assert.equal(said, 'Frequency takes a frequency in MHz such as 146.520000; the radio receives ' +
+                       '118-999.99 MHz: “abc” is not stored.');
+    assert.equal(await cell(page, '2', 1).getAttribute('aria-invalid'), 'true');
     assert.equal(await page.getAttribute('tr[data-ch="2"]', 'class'), 'refused');
     assert.equal(await cell(page, '2', 1).textContent(), '145.670000');
     assert.equal(await page.isDisabled('#undo'), true);
@@ -370,7 +372,8 @@ describe('what a column takes', () => {
     const native = nativeImport(sample, 'CH No,Name\n4,"Café"\n');
     assert.deepEqual(await lastEntry(page), native.lines);
     assert.ok(native.lines.some((l) => /printable ASCII/.test(l)), native.err);
-    assert.match(await page.textContent('#cell-status'), /Invalid field contents 'Café'.*\n.*printable ASCII/s);
+    assert.match(await page.textContent('#cell-status'),
+                 /^Name takes at most 8 characters, printable ASCII .*: “Café” is not stored\.$/);
     assert.equal(await cell(page, '4', 6).textContent(), 'NOAA WX ');
 
     const dup = await page.getAttribute('#channels thead button:text-is("Dup")', 'title');
@@ -419,7 +422,15 @@ describe('as in a spreadsheet', () => {
          assert.equal(await page.locator('tr[data-ch="1"]').count(), 1);
          await page.keyboard.press('Control+Delete');
          assert.equal(await page.locator('tr[data-ch="1"]').count(), 0);
-         const expected = nativeChain(['CH No,Name\n0,""\n', 'CH No,Bank Group\n2,""\n3,""\n',
+         // As the export's rows with those cells emptied, imported in turn.
+         const {lines} = nativeExport(sample);
+         const emptied = (ch, column) => {
+           const cells = splitRaw(lines.find((l) => l.startsWith(`${ch},`)));
+           cells[column] = '""';
+           return cells.join(',');
+         };
+         const expected = nativeChain([`${lines[0]}\n${emptied(0, 6)}\n`,
+                                       `${lines[0]}\n${emptied(2, 18)}\n${emptied(3, 18)}\n`,
                                        'CH No\n1\n']);
          assert.ok((await downloadOf(page, '#save-image')).bytes.equals(expected));
        });

@@ -238,11 +238,10 @@ export function nativeImport(file, csv, {extra = [], options = []} = {}) {
   }
 }
 
-// The real radio images of the shared test data.
+// The real radio images of the shared test data (those of the newest models too).
 export function realImages() {
-  const real = sharedTestData('real');
-  if (!real) return [];
-  return readdirSync(real).filter((name) => !name.endsWith('.md')).map((name) => join(real, name));
+  return ['real', 'new-models'].map(sharedTestData).filter(Boolean).flatMap(
+      (dir) => readdirSync(dir).filter((name) => !name.endsWith('.md')).map((name) => join(dir, name)));
 }
 
 // The fields of an export line as written, quotes and all.
