@@ -14,17 +14,25 @@
     const run = core.change(input, {options, comment});
     const refused = diagnostics.markOutcomes(state.marks, run.outcomes, {lines: !ownLines});
     let recorded = null;
-    if (run.bytes) {
-      const ranges = hist.diff(state.bytes, run.bytes);
-      state.bytes = run.bytes;
-      if (ranges.length) {
-        recorded = {label, ranges};
-        state.history.record(recorded);
+    if (run.ranges && run.ranges.length) {
+      // Ranges of their length change the bytes where they are (the stored
+      // copy took its own bytes when it was given them).
+      if (run.ranges.every((r) => r.before.length === r.after.length)) {
+        for (const r of run.ranges) state.bytes.set(r.after, r.at);
+      } else {
+        state.bytes = hist.apply(state.bytes, run.ranges, true);
       }
+      recorded = {label, ranges: run.ranges};
+      state.history.record(recorded);
     }
-    const shown = view.refresh();
+    // The rows of the channels it changed; all of them after a comment.
+    const shown = run.rows && comment === undefined ? view.showRows(run.rows) : view.refresh();
     chanmill.lists.changed();
-    diagnostics.addEntry(title || label, run.lines, shown.code === 0 ? [] : shown.lines);
+    // A change made in the grid that went as asked says so in one line.
+    const asked = ownLines && run.ranges && run.outcomes.every((o) => o.result === 'changed' ||
+                                                                      o.result === 'unchanged');
+    diagnostics.addEntry(title || label, run.lines, shown.code === 0 ? [] : shown.lines,
+                         {quiet: asked});
     view.showHistory();
     if (recorded) chanmill.session.persist(recorded);
     view.paintedAfter(started, 'changeMs');
@@ -41,7 +49,7 @@
         [state.header[0], name], [[ch, {text, quoted: row.cells[column].quoted}]]));
     const {run, refused} = change(`Channel ${ch}, ${name}: "${text}"`, bytes);
     if (refused.has(ch)) return state.marks.get(ch).message;
-    return run.bytes ? null : 'Not stored: see the diagnostics.';
+    return run.ranges ? null : 'Not stored: see the diagnostics.';
   }
 
   function channelList(chs) {
@@ -74,7 +82,7 @@
     const bytes = csv.textToBytes([state.header.join(','), ...lines].join('\n') + '\n');
     const {run, written} = change(
         `Clear ${name} on channel${chs.length > 1 ? 's' : ''} ${channelList(chs)}`, bytes);
-    if (run.bytes && !written) {
+    if (run.ranges && !written) {
       els.cellStatus.textContent = `${name} stays as it is: an empty ${name} cell changes nothing, ` +
                                    'as in a CSV.';
     }
@@ -107,7 +115,7 @@
     const column = state.header[frequencyColumn()];
     const bytes = csv.textToBytes(csv.typedCsv([state.header[0], column], [[ch, frequency]]));
     const {run, refused} = change(`Add channel ${ch}`, bytes);
-    if (run.bytes && !refused.has(ch) && state.byKey.has(ch)) {
+    if (run.ranges && !refused.has(ch) && state.byKey.has(ch)) {
       $('add-channel').value = suggestChannel();
       $('add-frequency').value = '';
       grid.select([ch], ch);
@@ -187,7 +195,7 @@
     const label = chs.length === 1 ? `Move channel ${chs[0]} to ${targets[0]}`
         : `Move channels ${channelList(chs)} to ${targets[0]}-${targets[targets.length - 1]}`;
     const {run} = change(label, csv.textToBytes(lines.join('\n') + '\n'), {options: ['--strict']});
-    if (!run.bytes) return 'Nothing moved: see the diagnostics.';
+    if (!run.ranges) return 'Nothing moved: see the diagnostics.';
     grid.select(targets.filter((t) => state.byKey.has(t)), targets[0]);
     if (state.byKey.has(targets[0])) grid.setActive(targets[0], grid.active ? grid.active.column : 1);
     return null;
