@@ -299,7 +299,7 @@ bool Importer::channelIndex(CsvField cell, uint32_t& ch, int32_t& shown) const {
     const uint64_t first = radio_.firstChannelNumber();
     if (!plain || value < first || value - first >= radio_.channelCount()) return false;
     ch = static_cast<uint32_t>(value - first);
-    return true;
+    return radio_.hasChannel(ch);
 }
 
 void Importer::refuseChannel(CsvField cell, int32_t shown) {

@@ -197,7 +197,8 @@ bool GenericImporter::channelOf(const FileRow& row, const std::vector<std::strin
     }
     const auto shown = static_cast<uint32_t>(std::stoul(location));
     lowestLocation_ = std::min(shown, lowestLocation_.value_or(shown));
-    if (shown < first || shown - first >= radio_.channelCount()) {
+    if (shown < first || shown - first >= radio_.channelCount() ||
+        !radio_.hasChannel(shown - first)) {
         refuse(where, {"Location", location, "this radio has no channel of that number"});
         return false;
     }

@@ -347,6 +347,14 @@ int runWith(std::span<const std::string_view> argv, LoadedImage* kept, std::istr
         return kParameters;
     }
     if (!options.readPort.empty() || !options.writePort.empty()) return runCable(options, out, err);
+    if (!options.radio.empty() || options.civAddress != 0 || options.baud != 0) {
+        diag::cableParameters(err,
+                              !options.radio.empty() ? "--radio"
+                              : options.baud != 0    ? "--baud"
+                                                     : "--civ-address",
+                              "applies to --read-radio and --write-radio");
+        return kParameters;
+    }
     if (options.format == ExportFormat::generic && options.list &&
         *options.list != ListKind::channels) {
         diag::optionsConflict(err, "--format=chirp", "is a layout of the channels, not of --list");

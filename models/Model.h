@@ -16,11 +16,16 @@
 
 namespace chanmill {
 
+namespace civ {
+struct CivModel;
+}
+
 // How the cable reaches the radio's memory: one of the protocols, or not at
 // all (and why).
 struct CableAccess {
     const clone::IcomModel* icom = nullptr;        // Icom clone mode
     const clone::KenwoodModel* kenwood = nullptr;  // Kenwood programming mode
+    const civ::CivModel* civ = nullptr;            // channel by channel over CI-V
     const clone::NoCloneModel* none = nullptr;     // not by cable
 };
 

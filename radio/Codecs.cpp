@@ -21,6 +21,7 @@ const Records* runOf(const Place& p, uint32_t index) { return p.records->holding
 // The field `bytes` further on in its record.
 BitField movedBy(BitField f, uint32_t bytes) { return {f.byte + bytes, f.highBit, f.width}; }
 LittleEndian movedBy(LittleEndian f, uint32_t bytes) { return {f.byte + bytes, f.size}; }
+Bcd movedBy(Bcd f, uint32_t bytes) { return {f.byte + bytes, f.size, f.leastFirst, f.unit}; }
 
 bool getFlag(const Radio& radio, const Bitmap& bitmap, uint32_t index) {
     const Bitmap* run = bitmap.holding(index);
@@ -38,12 +39,14 @@ uint32_t CsvColumn::value(const Radio& radio, uint32_t index) const {
     switch (place.kind) {
         case Place::Kind::bits:
         case Place::Kind::littleEndian:
-        case Place::Kind::unitCoded: {
+        case Place::Kind::unitCoded:
+        case Place::Kind::bcd: {
             const Records* run = runOf(place, index);
             if (run == nullptr) return 0;
             const RecordView r(radio, run->at(index));
             if (place.kind == Place::Kind::bits) return r.get(place.bits);
             if (place.kind == Place::Kind::littleEndian) return r.get(place.little);
+            if (place.kind == Place::Kind::bcd) return r.get(place.bcd);
             return r.get(place.unitCoded);
         }
         case Place::Kind::flag:
@@ -66,11 +69,16 @@ bool CsvColumn::write(Radio& radio, uint32_t index, uint32_t value) const {
     switch (place.kind) {
         case Place::Kind::bits:
         case Place::Kind::littleEndian:
-        case Place::Kind::unitCoded: {
+        case Place::Kind::unitCoded:
+        case Place::Kind::bcd: {
             const Records* run = runOf(place, index);
             if (run == nullptr) return true;
             Record r(radio, run->at(index));
             if (place.kind == Place::Kind::unitCoded) return r.set(place.unitCoded, value);
+            if (place.kind == Place::Kind::bcd) {
+                if (!r.set(place.bcd, value)) return false;
+                return place.copyAt == 0 || r.set(movedBy(place.bcd, place.copyAt), value);
+            }
             if (place.kind == Place::Kind::bits) {
                 r.set(place.bits, value);
                 if (place.copyAt != 0) r.set(movedBy(place.bits, place.copyAt), value);
@@ -162,8 +170,25 @@ bool formatChannel(const CsvColumn& c, const Radio& radio, uint32_t index, TextO
 bool parseChannel(const CsvColumn&, Radio& radio, uint32_t index, const char* text) {
     return radio.parseChannel(index, text);
 }
+// Numbers no channel has (those between two bands) part the range in runs.
 void describeChannel(const CsvColumn&, const Radio& radio, uint32_t, ColumnRule& rule) {
     const uint32_t first = radio.firstChannelNumber();
+    std::string runs;
+    std::size_t count = 0;
+    for (uint32_t ch = 0; ch < radio.channelCount();) {
+        if (!radio.hasChannel(ch)) {
+            ++ch;
+            continue;
+        }
+        const uint32_t start = ch;
+        while (ch < radio.channelCount() && radio.hasChannel(ch)) ++ch;
+        runs += (count++ == 0 ? "" : ", ") + std::to_string(first + start) + "-" +
+                std::to_string(first + ch - 1);
+    }
+    if (count > 1) {
+        rule.text = "a channel number of " + runs;
+        return;
+    }
     rule.text = forms::numberRule("a channel number", first, first + radio.channelCount() - 1, 0);
 }
 

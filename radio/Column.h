@@ -102,6 +102,7 @@ struct Place {
         bits,          // `bits` of a record of `records`
         littleEndian,  // `little` of a record
         unitCoded,     // `unitCoded` of a record
+        bcd,           // `bcd` of a record
         text,          // `text` of a record
         flag,          // the record's flag in `bitmap`
         flagPair,      // a setting of two flags: `bitmap` and `second` (skip, programmed skip)
@@ -112,6 +113,7 @@ struct Place {
     BitField bits{};
     LittleEndian little{};
     UnitCodedValue unitCoded{};
+    Bcd bcd{};
     FixedText text{};
     const Bitmap* bitmap = nullptr;
     const Bitmap* second = nullptr;
@@ -140,6 +142,9 @@ constexpr Place at(const Records& records, LittleEndian number) {
 }
 constexpr Place at(const Records& records, UnitCodedValue value) {
     return {.kind = Place::Kind::unitCoded, .records = &records, .unitCoded = value};
+}
+constexpr Place at(const Records& records, Bcd number) {
+    return {.kind = Place::Kind::bcd, .records = &records, .bcd = number};
 }
 constexpr Place at(const Records& records, FixedText text) {
     return {.kind = Place::Kind::text, .records = &records, .text = text};

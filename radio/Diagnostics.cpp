@@ -239,7 +239,12 @@ void help(std::ostream& out) {
           "      write the file into the radio on PORT, then read it back to compare;\n"
           "      this takes twice the time the image takes on the line: about 1 minute\n"
           "      for an IC-2820H, 3 for an ID-51 or a TH-D74, 18 for a TH-D75\n"
-          "      Both are experimental: tested against an emulator, not yet on real radios.\n"
+          "  chanmill --read-radio=PORT --radio=RADIO Radio-file\n"
+          "      read the memory channels of a radio without clone mode over CI-V, one by\n"
+          "      one, into a snapshot file (export and import it as any image); a write\n"
+          "      sends only the channels the file changes, each read first, merged, and\n"
+          "      read back\n"
+          "      All are experimental: tested against emulators, not yet on real radios.\n"
           "\n"
           "A file name ending in .ICF (any letter case) is a hex clone file, any other\n"
           "name a binary image. The new image may replace the old one.\n"
@@ -278,6 +283,12 @@ void help(std::ostream& out) {
           "                     without a name; without it, after the first 100 of a\n"
           "                     kind (the first of a column for values without a\n"
           "                     name) the rest are only counted\n"
+          "      --radio=RADIO  --read-radio over CI-V: IC-9700 (its three bands),\n"
+          "                     IC-9700-SAT (its satellite memories), IC-7100, IC-7300\n"
+          "                     (the IC-705 is refused: its channel layout is not known)\n"
+          "      --civ-address=HEX  the radio's CI-V address where it is not its own\n"
+          "                     (IC-9700 A2, IC-7100 88, IC-7300 94)\n"
+          "      --baud=N       the radio's CI-V speed; without it, each is tried\n"
           "\n"
           "Exit codes:\n"
           "  0  export finished, import and writing finished, a radio read and saved, or\n"
@@ -1247,6 +1258,11 @@ void civWriteUnknown(std::ostream& err, unsigned channel) {
 void civNothingToWrite(std::ostream& err) {
     print(err,
           "--- Nothing to write: the file's channels are as they were read from the radio ---\n");
+}
+
+void civNoSuchChannel(std::ostream& err, unsigned channel, std::string_view model) {
+    print(err, "*** The file holds a channel %u, which the %s does not have ***\n", channel,
+          shown(model).c_str());
 }
 
 void civDryRun(std::ostream& err, std::string_view model, unsigned written, unsigned erased) {

@@ -309,6 +309,7 @@ void civWritten(std::ostream& err, std::string_view model, unsigned written, uns
 void civWriteStopped(std::ostream& err, unsigned verified);
 void civWriteUnknown(std::ostream& err, unsigned channel);
 void civNothingToWrite(std::ostream& err);
+void civNoSuchChannel(std::ostream& err, unsigned channel, std::string_view model);
 void civDryRun(std::ostream& err, std::string_view model, unsigned written, unsigned erased);
 
 void cableProgress(std::ostream& err, std::string_view what, unsigned done, unsigned total,

@@ -59,6 +59,19 @@ struct LittleEndian {
     constexpr BitSpan span() const { return {8u * byte, 8u * size}; }
 };
 
+// A number of `size` bytes (1 to 5) of two decimal digits each, the high
+// digit in the high nibble (BCD), the most significant byte first, or (CI-V
+// frequencies and offsets) the least significant first; its value counts
+// `unit`s (an offset in 100 Hz is unit 100).
+struct Bcd {
+    uint32_t byte;
+    uint8_t size;
+    bool leastFirst = false;
+    uint32_t unit = 1;
+
+    constexpr BitSpan span() const { return {8u * byte, 8u * size}; }
+};
+
 // A fixed-width text field without terminator.
 struct FixedText {
     uint32_t byte;

@@ -1,6 +1,7 @@
 #include "radio/Radio.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +57,29 @@ bool Record::set(LittleEndian f, uint32_t value) {
         b = static_cast<uint8_t>(value);
         value >>= 8;
     }
+    return true;
+}
+
+uint32_t RecordView::get(Bcd f) const {
+    const auto b = bytes(f.byte, f.size);
+    uint64_t value = 0;
+    for (std::size_t i = 0; i < f.size; ++i) {
+        const unsigned char pair = b[f.leastFirst ? f.size - 1 - i : i];
+        value = value * 100 + (pair >> 4) * 10u + (pair & 0x0Fu);
+    }
+    value *= f.unit;
+    return value > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(value);
+}
+
+bool Record::set(Bcd f, uint32_t value) {
+    if (f.unit == 0 || value % f.unit != 0) return false;
+    uint64_t units = value / f.unit;
+    std::array<unsigned char, 8> digits{};
+    for (std::size_t i = 0; i < f.size; ++i, units /= 100)
+        digits[i] = static_cast<unsigned char>((units % 100 / 10) << 4 | units % 10);
+    if (units != 0) return false;
+    const auto out = writable(f.byte, f.size);
+    for (std::size_t i = 0; i < f.size; ++i) out[f.leastFirst ? i : f.size - 1 - i] = digits[i];
     return true;
 }
 

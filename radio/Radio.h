@@ -66,6 +66,8 @@ class RecordView {
     uint64_t wide(BitField f) const;
     uint32_t get(BigEndian f) const { return get(f.bits()); }
     uint32_t get(LittleEndian f) const;
+    // A nibble above 9 counts as its value; more than 32 bits as the largest.
+    uint32_t get(Bcd f) const;
     // A frequency stored as a count of units.
     uint32_t get(UnitCodedValue f) const;
 
@@ -91,6 +93,9 @@ class Record : public RecordView {
     bool set(BitField f, uint64_t value);
     bool set(BigEndian f, uint32_t value) { return set(f.bits(), value); }
     bool set(LittleEndian f, uint32_t value);
+    // False (and nothing written) when the value is no whole number of units
+    // or has more digits than the field.
+    bool set(Bcd f, uint32_t value);
     // False when the value cannot be stored (the fields are written all the same).
     bool set(UnitCodedValue f, uint32_t hertz);
 
@@ -143,6 +148,9 @@ class Radio {
     virtual bool refusesComment() const { return false; }
     virtual uint32_t channelCount() const = 0;
     virtual uint32_t firstChannelNumber() const;
+    // False for an index among the channel numbers that no channel has (the
+    // numbers between two bands).
+    virtual bool hasChannel(uint32_t ch) const { return ch < channelCount(); }
     virtual bool isChannelUsed(uint32_t ch);
     virtual void setChannelUsed(uint32_t ch, bool used) = 0;
     virtual bool formatChannel(uint32_t ch, TextOut out);

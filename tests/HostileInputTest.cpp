@@ -189,6 +189,11 @@ TEST(HostileNumbers, CellsThatWouldWrapOrAreNotDecimalAreRefusedAsWritten) {
             const std::string before = runProgram({old.string()}).out;
             const std::string header = headerLineOf(before);
             const std::string channel = header.substr(0, header.find(','));
+            // The model's first channel number (101 where bands number them).
+            std::istringstream image(readFile(old));
+            std::ostringstream ignored;
+            const std::string first =
+                std::to_string(loadImage(image, m->form, ignored)->firstChannelNumber());
             auto refused = [&](const std::string& csv, const std::string& shown) {
                 const RunResult run = runProgram({old.string(), target.string()}, csv);
                 EXPECT_EQ(run.code, 5) << csv << run.err;
@@ -204,7 +209,7 @@ TEST(HostileNumbers, CellsThatWouldWrapOrAreNotDecimalAreRefusedAsWritten) {
                 for (const std::string& name : column.names) {
                     if (!namesColumn(header, name)) continue;
                     for (const std::string& cell : column.cells) {
-                        refused(channel + "," + name + "\n1," + cell + "\n",
+                        refused(channel + "," + name + "\n" + first + "," + cell + "\n",
                                 "Invalid field contents '" + cell + "'");
                     }
                 }

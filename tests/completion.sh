@@ -38,7 +38,7 @@ done <<'CASES'
 chanmill --vers|--version
 chanmill --format=c|chirp
 chanmill --format c|chirp
-chanmill -|--at= --dry-run --erase-missing --force --format= --help --ignore-revision --list= --quiet --read-radio= --strict --verbose --version --write-radio= -h -q
+chanmill -|--at= --baud= --civ-address= --dry-run --erase-missing --force --format= --help --ignore-revision --list= --quiet --radio= --read-radio= --strict --verbose --version --write-radio= -h -q
 chanmill r|radio.ICF
 chanmill |other.d74 plain radio.ICF
 chanmill radio.ICF --dr|--dry-run
@@ -51,6 +51,8 @@ chanmill --list=r|repeaters rptcalls
 chanmill --list repeaters radio.ICF |other.d74 plain radio.ICF
 chanmill --read-radio=/dev/null |other.d74 plain radio.ICF
 chanmill --read-radio=/dev/null radio.ICF |
+chanmill --radio=IC-7|IC-7100 IC-7300
+chanmill --read-radio=/dev/null --radio IC-9700 |other.d74 plain radio.ICF
 chanmill -- --|
 chanmill -- -x |other.d74 plain radio.ICF
 chanmill plain/R|plain/README.md

@@ -27,8 +27,9 @@
           'and revision must match the file, or nothing is written; afterwards the radio is read ' +
           'back and compared with the file.'
         : 'Reads the radio\'s memory and opens it here as a file, as the radio\'s own software ' +
-          'saves it. Put the radio into clone mode (the TH-D74 and TH-D75 need nothing), then choose ' +
-          'its port.';
+          'saves it (a radio without clone mode: its channels into a snapshot, over CI-V). Put ' +
+          'the radio into clone mode (the TH-D74, TH-D75 and the CI-V radios need nothing), then ' +
+          'choose its port.';
     $('cable-family-row').hidden = writing;
     cable.start.textContent = writing ? 'Choose the port and write' : 'Choose the port and read';
     showCableRunning(false);
@@ -87,15 +88,23 @@
   // The Kenwood programs' file names end in the model's own letters.
   const kKenwoodEndings = {'Kenwood TH-D74': '.d74', 'Kenwood TH-D75': '.d75'};
 
-  // "Icom ID-51 PLUS2" -> "ID-51-PLUS2.ICF", as the maker's software names its files.
-  function cableFileName(model, kenwood) {
+  // "Icom ID-51 PLUS2" -> "ID-51-PLUS2.ICF", as the maker's software names its
+  // files; a CI-V radio's snapshot "IC-9700.civ".
+  function cableFileName(model, radio) {
+    if (radio !== 'icom' && radio !== 'kenwood') return `${radio}.civ`;
     const base = model.replace(/^(Icom|Kenwood) /, '').replace(/[^A-Za-z0-9+-]+/g, '-');
-    return `${base || 'radio'}${kenwood ? kKenwoodEndings[model] || '.d74' : '.ICF'}`;
+    return `${base || 'radio'}${radio === 'kenwood' ? kKenwoodEndings[model] || '.d74' : '.ICF'}`;
   }
 
   async function readRadio() {
-    const kenwood = $('cable-family').value === 'kenwood';
-    const job = core.cableReading(kenwood);
+    const radio = $('cable-family').value;
+    const job = core.cableReading(radio);
+    if (!job.ready()) {
+      diagnostics.addEntry('Read from radio', csv.linesOf(csv.bytesToText(job.messages())));
+      job.delete();
+      cable.dialog.close();
+      return;
+    }
     const result = await runCable(job);
     if (result.cancelled) return;
     if (!result.ok) {
@@ -106,7 +115,7 @@
       diagnostics.addEntry('Read from radio', result.lines, ['Not opened: the open file stays.']);
       return;
     }
-    const name = cableFileName(result.model, kenwood);
+    const name = cableFileName(result.model, radio);
     diagnostics.addEntry('Read from radio', result.lines);
     chanmill.files.openBytes(name, result.file, performance.now());
   }

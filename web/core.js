@@ -125,7 +125,8 @@
   function unnamed(numbers) { return opened.file.unnamed(numbers); }
 
   // The cable jobs of the core (serial.js drives them).
-  function cableReading(kenwood) { return module.CableJob.reading(kenwood); }
+  // radio: "icom", "kenwood", or a CI-V radio's name ("IC-9700").
+  function cableReading(radio) { return module.CableJob.reading(radio); }
 
   function cableWriting() {
     module.FS.chdir(opened.dir);

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <sstream>
@@ -21,13 +22,16 @@
 #include <string_view>
 #include <vector>
 
+#include "clone/CivJob.h"
 #include "clone/CloneJob.h"
 #include "driver/Cable.h"
 #include "driver/Driver.h"
 #include "driver/ImageSession.h"
 #include "driver/Loader.h"
 #include "lists/Lists.h"
+#include "models/CivRadios.h"
 #include "radio/Column.h"
+#include "radio/Diagnostics.h"
 
 namespace {
 
@@ -305,27 +309,53 @@ class OpenFile {
 // the port, received() and timedOut() say what came of a wait.
 class CableJob {
   public:
-    // reading(kenwood): reads an Icom radio, or a Kenwood TH-D74 or TH-D75.
-    static std::unique_ptr<CableJob> reading(bool kenwood) {
+    // reading(radio): "icom" reads an Icom radio in clone mode, "kenwood" a
+    // TH-D74 or TH-D75, a CI-V radio's name ("IC-9700") its channels into a snapshot.
+    static std::unique_ptr<CableJob> reading(std::string radio) {
         auto cable = std::make_unique<CableJob>();
+        const chanmill::clone::Timing timing;
+        if (const chanmill::civ::CivModel* civ = chanmill::civ::civModelNamed(radio)) {
+            if (civ->runs.empty()) {
+                chanmill::diag::civRefusedModel(cable->err_, civ->displayName, civ->refusal);
+                return cable;
+            }
+            cable->civRead_ = std::make_unique<chanmill::clone::CivReadJob>(
+                *civ, chanmill::clone::CivLine{}, timing, cable->err_);
+            cable->job_ = cable->civRead_.get();
+            return cable;
+        }
         cable->read_ = std::make_unique<chanmill::clone::ReadJob>(
-            kenwood ? chanmill::clone::Family::kenwood : chanmill::clone::Family::icom,
-            chanmill::clone::Timing{}, cable->err_);
+            radio == "kenwood" ? chanmill::clone::Family::kenwood : chanmill::clone::Family::icom,
+            timing, cable->err_);
         cable->job_ = cable->read_.get();
         return cable;
     }
 
-    // writing(name): writes the image file `name`; ready() is false when it
-    // cannot be written, and messages() says why.
+    // writing(name): writes the image file `name` (a snapshot channel by
+    // channel); ready() is false when it cannot be written, or a snapshot
+    // changes nothing, and messages() says why.
     static std::unique_ptr<CableJob> writing(std::string name) {
         auto cable = std::make_unique<CableJob>();
         std::ifstream file(name, std::ios::binary);
+        const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
+                                               std::istreambuf_iterator<char>());
+        if (chanmill::civ::snapshot::modelOf(bytes) != nullptr) {
+            cable->civWrite_ = chanmill::clone::CivWriteJob::create(bytes, {}, {}, cable->err_);
+            if (cable->civWrite_ && !cable->civWrite_->nothingToWrite())
+                cable->job_ = cable->civWrite_.get();
+            return cable;
+        }
+        file.clear();
+        file.seekg(0);
         cable->write_ =
             chanmill::cableWriteJob(file, chanmill::imageFormOf(name), {},
                                     chanmill::clone::Timing{}, cable->err_, cable->err_);
         cable->job_ = cable->write_.get();
         return cable;
     }
+
+    // CI-V: the port keeps RTS low (some interfaces key the transmitter on it).
+    bool quietRts() const { return civRead_ != nullptr || civWrite_ != nullptr; }
 
     bool ready() const { return job_ != nullptr; }
 
@@ -376,13 +406,21 @@ class CableJob {
 
     bool mayBeIncomplete() const { return job_ != nullptr && job_->radioMayBeIncomplete(); }
     // After a read: the image file and its model.
-    val file() const { return bytesOf(read_ ? read_->file() : std::string()); }
-    std::string model() const { return read_ ? read_->modelName() : ""; }
+    val file() const {
+        if (civRead_) return bytesOf(std::string(civRead_->file().begin(), civRead_->file().end()));
+        return bytesOf(read_ ? read_->file() : std::string());
+    }
+    std::string model() const {
+        if (civRead_) return civRead_->modelName();
+        return read_ ? read_->modelName() : "";
+    }
 
   private:
     std::ostringstream err_;
     std::unique_ptr<chanmill::clone::ReadJob> read_;
     std::unique_ptr<chanmill::clone::WriteJob> write_;
+    std::unique_ptr<chanmill::clone::CivReadJob> civRead_;
+    std::unique_ptr<chanmill::clone::CivWriteJob> civWrite_;
     chanmill::clone::Job* job_ = nullptr;
 };
 
@@ -403,6 +441,7 @@ EMSCRIPTEN_BINDINGS(chanmill) {
         .class_function("reading", &CableJob::reading)
         .class_function("writing", &CableJob::writing)
         .function("ready", &CableJob::ready)
+        .function("quietRts", &CableJob::quietRts)
         .function("next", &CableJob::next)
         .function("received", &CableJob::received)
         .function("timedOut", &CableJob::timedOut)

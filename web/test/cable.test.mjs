@@ -136,6 +136,7 @@ function installFakeSerial() {
       this.readable = null;
       this.writable = null;
       self.fakeSerialSpeeds = [];
+      self.fakeSerialSignals = [];
     }
 
     async open({baudRate}) {
@@ -156,6 +157,11 @@ function installFakeSerial() {
       this.writable = new WritableStream({
         write(chunk) { cableRadioSend(encode(chunk)); },
       });
+    }
+
+    async setSignals(signals) {
+      if (!this.readable) throw new DOMException('The port is not open.', 'InvalidStateError');
+      self.fakeSerialSignals.push(signals);
     }
 
     async close() {
@@ -326,6 +332,38 @@ describe('writing a radio from the page', () => {
       assert.equal(assertWrittenExactly(end, end.image, scramble(end.image)), 0);
       assert.deepEqual(problems, []);
     }
+  });
+
+  test('reads a CI-V radio into a snapshot and writes back only the edited field', async (t) => {
+    const radio = startRadio('-', ['--civ=IC-9700', '--echo']);
+    const {context, page, problems} = await pageWith(radio);
+    t.after(() => context.close());
+    const read = await runCable(page, '#read-radio', 'IC-9700');
+    const [reading, opening] = read.entries.slice(-2);
+    assert.equal(read.state, 'done', reading.lines.join('\n'));
+    assert.ok(reading.lines.includes('--- Read 297 channels from the Icom IC-9700: 2 in use ---'),
+              reading.lines.join('\n'));
+    assert.equal(opening.title, 'Open IC-9700.civ');
+    // Some CI-V interfaces key the transmitter on RTS.
+    const signals = await page.evaluate(() => self.fakeSerialSignals);
+    assert.ok(signals.length > 0 && signals.every((s) => s.dataTerminalReady && !s.requestToSend),
+              JSON.stringify(signals));
+    const [header] = await readTable(page);
+    await editCell(page, '201', header.indexOf('Name'), 'Relay');
+    const write = await runCable(page, '#write-radio');
+    await context.close();
+    const end = await radio.finish();
+    assert.equal(write.state, 'done', write.lines.join('\n'));
+    assert.ok(write.lines.includes('--- Written to the Icom IC-9700: 1 channels written and 0 ' +
+                                   'erased, each read back and verified ---'),
+              write.lines.join('\n'));
+    assert.equal(end.written.toString(), '201\n');
+    // The name's first bytes changed ("Relais" to "Relay "), nothing else.
+    const changed = [];
+    for (let i = 0; i < end.image.length; ++i) if (end.image[i] !== end.memory[i]) changed.push(i);
+    const name = 0x60 + (201 - 101) * 64 + 0x30;
+    assert.deepEqual(changed, [name + 4, name + 5, name + 299 * 64 + 4, name + 299 * 64 + 5]);
+    assert.deepEqual(problems, []);
   });
 
   test('without Web Serial the page offers no cable', async () => {
