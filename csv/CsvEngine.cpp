@@ -699,6 +699,34 @@ bool readCsvHeader(CsvLines& lines, std::string& line, std::ostream& err) {
 
 // A value without a name is said for the first channel of its column, then
 // counted: an image that holds one in every channel is not buried in lines.
+namespace {
+
+// Puts the export's line of the used channel `ch` (without its line end)
+// into `row`; `unnamed(column, text)` is told each value without a name.
+template <class Unnamed>
+void writeRow(Radio& radio, std::span<const CsvColumn> table, uint32_t ch, std::string& row,
+              Unnamed unnamed) {
+    std::array<char, kFieldBuffer> text;  // each column writes it from its first byte
+    std::array<char, 16> digits{};
+    const uint32_t number = ch + radio.firstChannelNumber();
+    row.assign(digits.data(), std::to_chars(digits.begin(), digits.end(), number).ptr);
+    for (const CsvColumn& column : table.subspan(1)) {
+        text[0] = '\0';
+        if (!column.format(radio, ch, text)) unnamed(column, text.data());
+        row += ',';
+        row += text.data();
+    }
+}
+
+}  // namespace
+
+bool Radio::exportRow(uint32_t ch, std::string& row) {
+    const std::span<const CsvColumn> table = columnTable();
+    if (ch >= channelCount() || !table[0].format(*this, ch, {})) return false;
+    writeRow(*this, table, ch, row, [](const CsvColumn&, const char*) {});
+    return true;
+}
+
 void Radio::exportCsv(std::ostream& out, std::ostream& err) {
     const std::span<const CsvColumn> table = columnTable();
     std::vector<diag::Repeats> unnamed;
@@ -711,21 +739,13 @@ void Radio::exportCsv(std::ostream& out, std::ostream& err) {
     row += '\n';
     out << row;
 
-    std::array<char, kFieldBuffer> text{};
     for (uint32_t ch = 0; ch < channelCount(); ++ch) {
         if (!table[0].format(*this, ch, {})) continue;
-        const uint32_t number = ch + firstChannelNumber();
-        std::array<char, 16> digits{};
-        row.assign(digits.data(), std::to_chars(digits.begin(), digits.end(), number).ptr);
-        for (const CsvColumn& column : table.subspan(1)) {
-            text[0] = '\0';
-            const bool known = column.format(*this, ch, text);
-            if (!known && unnamed[static_cast<std::size_t>(&column - table.data())].show())
-                diag::unknownFieldValue(err, static_cast<int32_t>(number), column.name,
-                                        text.data());
-            row += ',';
-            row += text.data();
-        }
+        const auto number = static_cast<int32_t>(ch + firstChannelNumber());
+        writeRow(*this, table, ch, row, [&](const CsvColumn& column, const char* text) {
+            if (unnamed[static_cast<std::size_t>(&column - table.data())].show())
+                diag::unknownFieldValue(err, number, column.name, text);
+        });
         row += '\n';
         out << row;
     }

@@ -243,8 +243,9 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
         return kFailure;
     }
     const std::string target(args[2]);
-    // A CSV named as the new image is the user's file, not one to replace.
-    if (!options.dryRun && !options.force) {
+    // A CSV named as the new image is the user's file, not one to replace;
+    // the source, named again, has just loaded as an image.
+    if (!options.dryRun && !options.force && target != args[1]) {
         if (const char* kind = replacedKind(target)) {
             diag::notAnImage(err, target, kind, args[1]);
             return kFailure;

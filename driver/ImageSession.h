@@ -27,11 +27,18 @@ class ImageSession {
     // After the file was replaced from outside (undo, redo): loads it again.
     bool reload();
 
+    // Whether the last run wrote the file (an import that was not a dry run
+    // and not refused as a whole).
+    bool wrote() const { return wrote_; }
+
     Radio& model() { return *image_.model; }
+    // What loading the file found, whether it loaded or not.
+    const LoadReport& loaded() const { return image_.report; }
 
   private:
     std::string file_;
     LoadedImage image_;
+    bool wrote_ = false;
 };
 
 }  // namespace chanmill

@@ -219,6 +219,9 @@ class Radio {
     // "updated" on `err`. False when a write to `sink` failed.
     virtual bool writeImage(ImageSink& sink, ImageForm form, Comment comment, std::ostream& err);
     virtual void exportCsv(std::ostream& out, std::ostream& err);
+    // The export's line of the channel at index `ch`, without its line end;
+    // false (and `row` as it was) when the channel is not in use.
+    bool exportRow(uint32_t ch, std::string& row);
     virtual bool importCsv(std::istream& in, std::ostream& err);
     bool importCsv(std::istream& in, std::ostream& err, const ImportOptions& options,
                    ImportReport& report);

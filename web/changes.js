@@ -14,17 +14,25 @@
     const run = core.change(input, {options, comment});
     const refused = diagnostics.markOutcomes(state.marks, run.outcomes, {lines: !ownLines});
     let recorded = null;
-    if (run.bytes) {
-      const ranges = hist.diff(state.bytes, run.bytes);
-      state.bytes = run.bytes;
-      if (ranges.length) {
-        recorded = {label, ranges};
-        state.history.record(recorded);
+    if (run.ranges && run.ranges.length) {
+      // Ranges of their length change the bytes where they are (the stored
+      // copy took its own bytes when it was given them).
+      if (run.ranges.every((r) => r.before.length === r.after.length)) {
+        for (const r of run.ranges) state.bytes.set(r.after, r.at);
+      } else {
+        state.bytes = hist.apply(state.bytes, run.ranges, true);
       }
+      recorded = {label, ranges: run.ranges};
+      state.history.record(recorded);
     }
-    const shown = view.refresh();
+    // The rows of the channels it changed; all of them after a comment.
+    const shown = run.rows && comment === undefined ? view.showRows(run.rows) : view.refresh();
     chanmill.lists.changed();
-    diagnostics.addEntry(title || label, run.lines, shown.code === 0 ? [] : shown.lines);
+    // A change made in the grid that went as asked says so in one line.
+    const asked = ownLines && run.ranges && run.outcomes.every((o) => o.result === 'changed' ||
+                                                                      o.result === 'unchanged');
+    diagnostics.addEntry(title || label, run.lines, shown.code === 0 ? [] : shown.lines,
+                         {quiet: asked});
     view.showHistory();
     if (recorded) chanmill.session.persist(recorded);
     view.paintedAfter(started, 'changeMs');
@@ -41,7 +49,7 @@
         [state.header[0], name], [[ch, {text, quoted: row.cells[column].quoted}]]));
     const {run, refused} = change(`Channel ${ch}, ${name}: "${text}"`, bytes);
     if (refused.has(ch)) return state.marks.get(ch).message;
-    return run.bytes ? null : 'Not stored: see the diagnostics.';
+    return run.ranges ? null : 'Not stored: see the diagnostics.';
   }
 
   function channelList(chs) {
@@ -74,7 +82,7 @@
     const bytes = csv.textToBytes([state.header.join(','), ...lines].join('\n') + '\n');
     const {run, written} = change(
         `Clear ${name} on channel${chs.length > 1 ? 's' : ''} ${channelList(chs)}`, bytes);
-    if (run.bytes && !written) {
+    if (run.ranges && !written) {
       els.cellStatus.textContent = `${name} stays as it is: an empty ${name} cell changes nothing, ` +
                                    'as in a CSV.';
     }
@@ -95,24 +103,54 @@
     return String(n);
   }
 
+  // Says `message` beside the form's field `input` (null: all is well).
+  function fieldNote(note, input, message) {
+    for (const field of note.closest('form').querySelectorAll('input')) {
+      field.removeAttribute('aria-invalid');
+      if (field.getAttribute('aria-describedby') === note.id) field.removeAttribute('aria-describedby');
+    }
+    note.textContent = message || '';
+    note.hidden = !message;
+    if (!message) return false;
+    input.setAttribute('aria-invalid', 'true');
+    input.setAttribute('aria-describedby', note.id);
+    input.focus();
+    return true;
+  }
+
+  // The field of a refusal: the channel's number, or the other one.
+  function refusalOf(run) { return run.outcomes.find((o) => o.result === 'refused'); }
+
+  // A new channel from its number and frequency; what is wrong is said
+  // beside its field, with the rule the model has.
   function addChannel() {
     if (!state.name) return;
-    const ch = $('add-channel').value.trim();
-    const frequency = $('add-frequency').value.trim();
+    const note = $('add-note');
+    const chField = $('add-channel');
+    const frequencyField = $('add-frequency');
+    const ch = chField.value.trim();
+    const frequency = frequencyField.value.trim();
+    const column = frequencyColumn();
+    const said = (input, message) => fieldNote(note, input, message);
+    if (!ch) return said(chField, `Give the new channel's number: ${state.columns[0].accepts}.`);
     if (state.byKey.has(ch)) {
-      diagnostics.addEntry(`Add channel ${ch}`, [],
-                           [`Channel ${ch} is in use: change its row, or erase it first.`]);
-      return;
+      return said(chField, `Channel ${ch} is in use: change its row, or erase it first.`);
     }
-    const column = state.header[frequencyColumn()];
-    const bytes = csv.textToBytes(csv.typedCsv([state.header[0], column], [[ch, frequency]]));
-    const {run, refused} = change(`Add channel ${ch}`, bytes);
-    if (run.bytes && !refused.has(ch) && state.byKey.has(ch)) {
-      $('add-channel').value = suggestChannel();
-      $('add-frequency').value = '';
-      grid.select([ch], ch);
-      grid.setActive(ch, 1);
+    if (!frequency) return said(frequencyField, `Give its frequency: ${state.columns[column].accepts}.`);
+    const bytes = csv.textToBytes(csv.typedCsv([state.header[0], state.header[column]], [[ch, frequency]]));
+    const {run} = change(`Add channel ${ch}`, bytes);
+    const refusal = refusalOf(run);
+    if (refusal) {
+      return said(refusal.column === state.header[column] ? frequencyField : chField,
+                  diagnostics.sentence(refusal));
     }
+    if (!run.ranges || !state.byKey.has(ch)) return said(chField, 'Not added: the diagnostics say why.');
+    said(chField, null);
+    chField.value = suggestChannel();
+    frequencyField.value = '';
+    grid.select([ch], ch);
+    grid.setActive(ch, 1);
+    return false;
   }
 
   function storeComment() {
@@ -169,7 +207,10 @@
   // `--strict`, so that either every channel moves or none does.
   function moveChannels(chs, first) {
     const start = Number(first);
-    if (!/^\d+$/.test(first.trim())) return `"${first}" is no channel number.`;
+    if (!/^\d+$/.test(first.trim())) {
+      return `${first.trim() ? `“${first.trim()}” is no channel number` : 'Give a channel number'}: ` +
+             `${state.columns[0].accepts}.`;
+    }
     const targets = chs.map((_, i) => String(start + i));
     const moving = new Set(chs);
     const taken = targets.filter((t) => state.byKey.has(t) && !moving.has(t));
@@ -187,7 +228,10 @@
     const label = chs.length === 1 ? `Move channel ${chs[0]} to ${targets[0]}`
         : `Move channels ${channelList(chs)} to ${targets[0]}-${targets[targets.length - 1]}`;
     const {run} = change(label, csv.textToBytes(lines.join('\n') + '\n'), {options: ['--strict']});
-    if (!run.bytes) return 'Nothing moved: see the diagnostics.';
+    const refusal = refusalOf(run);
+    if (!run.ranges) {
+      return `Nothing moved: ${refusal ? diagnostics.sentence(refusal) : 'the diagnostics say why.'}`;
+    }
     grid.select(targets.filter((t) => state.byKey.has(t)), targets[0]);
     if (state.byKey.has(targets[0])) grid.setActive(targets[0], grid.active ? grid.active.column : 1);
     return null;
@@ -262,6 +306,7 @@
     $('move-note').textContent = `${rows.length} channel${rows.length > 1 ? 's' : ''} ` +
         `(${channelList(rows.map((r) => r.ch))}) take consecutive numbers in this order.`;
     $('move-to').value = '';
+    $('move-to').removeAttribute('aria-invalid');
     $('move-dialog').showModal();
   });
 
@@ -272,6 +317,8 @@
     if (problem) {
       event.preventDefault();
       $('move-note').textContent = problem;
+      $('move-to').setAttribute('aria-invalid', 'true');
+      $('move-to').focus();
     }
   });
 

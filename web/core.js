@@ -42,7 +42,8 @@
       onBanner(banner);
       onBanner = () => {};
     }
-    return {code: result.code, out: result.out, lines, outcomes: result.outcomes || []};
+    return {code: result.code, out: result.out, lines, outcomes: result.outcomes || [],
+            ranges: result.ranges || null, rows: result.rows || null};
   }
 
   function runOpen(args, input) {
@@ -74,7 +75,7 @@
     if (!loading.ok) {
       const failed = run(() => ({code: 2, out: kEmpty, err: loading.err}));
       close(tried);
-      return failed;
+      return {...failed, failure: loading.failure};
     }
     if (opened) close(opened);
     opened = tried;
@@ -87,14 +88,14 @@
     return runOpen(['chanmill', '--verbose', ...options, opened.arg]);
   }
 
-  // `chanmill [options] -- NAME NAME [comment] < input`: the run, and the
-  // file's bytes when it wrote them.
+  // `chanmill [options] -- NAME NAME [comment] < input`: the run; when it
+  // wrote the file, where its bytes changed (`ranges`) and the export's rows
+  // of the channels it changed (`rows`).
   function change(input, {options = [], comment} = {}) {
     // After "--" nothing reads as an option, a comment such as "-5 dB" neither.
     const args = ['chanmill', ...options, '--', opened.arg, opened.arg];
     if (comment !== undefined) args.push(comment);
-    const result = runOpen(args, input);
-    return {...result, bytes: kWritten.has(result.code) ? module.FS.readFile(path()) : null};
+    return runOpen(args, input);
   }
 
   // What an import would do, written nowhere.

@@ -55,7 +55,10 @@
     return item;
   }
 
-  function addEntry(title, lines, notes = []) {
+  // An entry: its title, the command line's lines summed up by kind, and the
+  // page's notes. `quiet`: a change that went as asked, whose lines wait
+  // behind one line until asked for.
+  function addEntry(title, lines, notes = [], {quiet = false} = {}) {
     const entry = document.createElement('section');
     entry.className = 'entry';
     const heading = document.createElement('h3');
@@ -77,7 +80,15 @@
       item.textContent = note;
       list.append(item);
     }
-    entry.append(list);
+    if (quiet && lines.length) {
+      const details = document.createElement('details');
+      const summary = document.createElement('summary');
+      summary.textContent = `The converter's words (${lines.length} line${lines.length > 1 ? 's' : ''})`;
+      details.append(summary, list);
+      entry.append(details);
+    } else {
+      entry.append(list);
+    }
     panel.append(entry);
     while (panel.children.length > kMaxEntries) panel.firstChild.remove();
     // After the frame, so that an edit does not wait for the panel's layout.
@@ -161,5 +172,6 @@
     }));
   }
 
-  chanmill.diagnostics = {connect, addEntry, markOutcomes, markUnnamed, clearMarks, outcomeItems};
+  chanmill.diagnostics = {connect, addEntry, markOutcomes, markUnnamed, clearMarks, outcomeItems,
+                          sentence: sentenceOf};
 })(self.chanmill = self.chanmill || {});

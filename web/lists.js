@@ -156,7 +156,7 @@
 
   // The first refusal or failure of a run, or null when it stored all.
   function problemOf(run) {
-    if (run.bytes && run.code === 0) return null;
+    if (run.ranges && run.code === 0) return null;
     const message = core.messagesOf(run.lines).find((m) => m.startsWith('***'));
     return message || 'Not stored: see the diagnostics.';
   }

@@ -73,6 +73,45 @@
     return run;
   }
 
+  // After an import: the export's rows of the channels it changed
+  // ([{channel, line (null: erased)}]) take their places; the other rows are
+  // as they were. Returns what a refresh returns.
+  function showRows(changedRows) {
+    const width = state.header.length;
+    const changed = new Set();
+    const replaced = [];
+    let sameKeys = true;
+    for (const {channel, line} of changedRows) {
+      const ch = String(channel);
+      changed.add(ch);
+      const old = state.byKey.get(ch);
+      if (line === null) {
+        if (old) sameKeys = false;
+        continue;
+      }
+      if (!old) sameKeys = false;
+      if (old && old.line === line) continue;
+      const row = new csv.Row(ch, line, width);
+      replaced.push(row);
+      state.byKey.set(ch, row);
+    }
+    if (sameKeys) {
+      for (const row of replaced) state.rows[state.rows.findIndex((r) => r.ch === row.ch)] = row;
+    } else {
+      for (const ch of changed) if (!changedRows.find((r) => String(r.channel) === ch).line) state.byKey.delete(ch);
+      state.rows = [...state.byKey.values()].sort((a, b) => Number(a.ch) - Number(b.ch));
+    }
+    // The full export the next refresh compares with is no more the grid's.
+    state.exported = null;
+    const chs = [...changed];
+    chanmill.diagnostics.clearMarks(state.marks, chs, ['unknown']);
+    chanmill.diagnostics.markUnnamed(state.marks, core.unnamed(chs.map(Number)));
+    grid.setMarks(state.marks);
+    grid.setRows(state.rows, changed, sameKeys ? replaced : null);
+    showCount();
+    return {code: 0, lines: []};
+  }
+
   function showExport(run) {
     const loaded = core.found(run.lines);
     if (loaded) {
@@ -294,6 +333,6 @@
     }));
   }
 
-  chanmill.view = {$, els, state, grid, setText, refresh, showHistory, showOpen, showOpened,
+  chanmill.view = {$, els, state, grid, setText, refresh, showRows, showHistory, showOpen, showOpened,
                    paintedAfter, columnIndex};
 })(self.chanmill = self.chanmill || {});

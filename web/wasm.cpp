@@ -10,7 +10,9 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -113,21 +115,96 @@ val outcomesOf(const chanmill::ImportReport& report) {
     return outcomes;
 }
 
+// The whole file in one read.
+std::string fileBytes(const std::string& name) {
+    std::ifstream file(name, std::ios::binary | std::ios::ate);
+    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : 0;
+    std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(size, 0)), '\0');
+    file.seekg(0);
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+val rangeOf(const std::string& before, const std::string& after, std::size_t at,
+            std::size_t beforeLength, std::size_t afterLength) {
+    val range = val::object();
+    range.set("at", static_cast<double>(at));
+    range.set("before", bytesOf(before.substr(at, beforeLength)));
+    range.set("after", bytesOf(after.substr(at, afterLength)));
+    return range;
+}
+
+// Where `after` differs from `before`: [{at, before, after}], as the page's
+// history keeps a change (web/history.js): files of one length in places
+// (differences closer than 16 bytes make one range), others in the one
+// stretch between their common beginning and end.
+val rangesBetween(const std::string& before, const std::string& after) {
+    constexpr std::size_t kGap = 16;
+    val ranges = val::array();
+    if (before.size() != after.size()) {
+        const std::size_t shorter = std::min(before.size(), after.size());
+        std::size_t start = 0;
+        while (start < shorter && before[start] == after[start]) ++start;
+        std::size_t end = 0;
+        while (end < shorter - start &&
+               before[before.size() - 1 - end] == after[after.size() - 1 - end])
+            ++end;
+        ranges.call<void>("push", rangeOf(before, after, start, before.size() - start - end,
+                                          after.size() - start - end));
+        return ranges;
+    }
+    const std::size_t n = before.size();
+    for (std::size_t i = 0; i < n;) {
+        // Whole blocks first: most of an image is unchanged.
+        constexpr std::size_t kBlock = 64;
+        if (i + kBlock <= n && std::memcmp(before.data() + i, after.data() + i, kBlock) == 0) {
+            i += kBlock;
+            continue;
+        }
+        if (before[i] == after[i]) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 1;
+        for (std::size_t j = end; j < n && j - end < kGap; ++j) {
+            if (before[j] != after[j]) end = j + 1;
+        }
+        ranges.call<void>("push", rangeOf(before, after, i, end - i, end - i));
+        i = end;
+    }
+    return ranges;
+}
+
 // The page's open file, kept loaded between the runs on it: each run is the
 // command line's on that file (chanmill::ImageSession).
 class OpenFile {
   public:
-    // open(name) -> {ok, err}: the file `name` of the current folder, loaded.
+    // open(name) -> {ok, err, failure}: the file `name` of the current
+    // folder, loaded; `failure` says why it did not load, where the loader
+    // knows ("header", "tooLarge", "dataLine", "unrecognised"; else "").
     val open(std::string name) {
         std::ostringstream err;
         val result = val::object();
-        result.set("ok", session_.open(name, err));
+        name_ = name;
+        const bool ok = session_.open(name, err);
+        result.set("ok", ok);
         result.set("err", bytesOf(err.str()));
+        static const char* const kFailures[] = {"", "header", "tooLarge", "dataLine"};
+        const chanmill::LoadReport& loaded = session_.loaded();
+        result.set("failure", std::string(ok ? ""
+                                          : loaded.unrecognised
+                                              ? "unrecognised"
+                                              : kFailures[static_cast<int>(loaded.failure)]));
+        bytes_ = fileBytes(name_);
         return result;
     }
 
-    // run(["chanmill", ...], Uint8Array) -> {code, out, err, outcomes}: for
-    // an import of channels, the outcomes of its lines (else an empty list).
+    // run(["chanmill", ...], Uint8Array) -> {code, out, err, outcomes,
+    // ranges, rows}: for an import of channels, the outcomes of its lines
+    // (else an empty list); when it wrote the file, where the file's bytes
+    // changed (`ranges`, else null) and the export's rows of the channels
+    // whose bytes changed (`rows`: [{channel, line (null: not in use)}]), the
+    // only rows an import changes.
     val run(val args, val input) {
         const std::vector<std::string> texts = emscripten::vecFromJSArray<std::string>(args);
         const std::vector<std::string_view> views(texts.begin(), texts.end());
@@ -138,6 +215,14 @@ class OpenFile {
         const int code = session_.run(views, in, out, err, &imported);
         val result = runResult(code, out, err);
         result.set("outcomes", outcomesOf(imported));
+        result.set("ranges", val::null());
+        result.set("rows", val::null());
+        if (!session_.wrote()) return result;
+        std::string written = fileBytes(name_);
+        result.set("ranges", rangesBetween(bytes_, written));
+        bytes_ = std::move(written);
+        // Only an import of channels says which channels it changed.
+        if (!imported.changed.empty()) result.set("rows", changedRows(imported));
         return result;
     }
 
@@ -177,7 +262,10 @@ class OpenFile {
     }
 
     // After the file was written from the page (undo, redo).
-    bool reload() { return session_.reload(); }
+    bool reload() {
+        bytes_ = fileBytes(name_);
+        return session_.reload();
+    }
 
     val columns() { return columnsOf(session_.model()); }
 
@@ -206,7 +294,23 @@ class OpenFile {
     }
 
   private:
+    val changedRows(const chanmill::ImportReport& imported) {
+        chanmill::Radio& radio = session_.model();
+        val rows = val::array();
+        std::string line;
+        for (uint32_t ch = 0; ch < imported.changed.size(); ++ch) {
+            if (!imported.changed[ch]) continue;
+            val row = val::object();
+            row.set("channel", ch + radio.firstChannelNumber());
+            row.set("line", radio.exportRow(ch, line) ? val(line) : val::null());
+            rows.call<void>("push", row);
+        }
+        return rows;
+    }
+
     chanmill::ImageSession session_;
+    std::string name_;
+    std::string bytes_;  // the file as the session last wrote or read it
 };
 
 // A read or a write of a radio, stepped by the page's port shim exactly as
@@ -310,6 +414,11 @@ class CableJob {
     }
 
     bool mayBeIncomplete() const { return job_ != nullptr && job_->radioMayBeIncomplete(); }
+    // After `failed`: nothing answered on the port (a cable, a radio not in
+    // clone mode, or another radio than the one chosen).
+    bool noAnswer() const {
+        return job_ != nullptr && job_->failure().failure == chanmill::clone::Failure::noAnswer;
+    }
     // After a read: the image file and its model.
     val file() const {
         if (civRead_) return bytesOf(std::string(civRead_->file().begin(), civRead_->file().end()));
@@ -354,6 +463,7 @@ EMSCRIPTEN_BINDINGS(chanmill) {
         .function("progress", &CableJob::progress)
         .function("messages", &CableJob::messages)
         .function("mayBeIncomplete", &CableJob::mayBeIncomplete)
+        .function("noAnswer", &CableJob::noAnswer)
         .function("file", &CableJob::file)
         .function("model", &CableJob::model);
 }
