@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Every release artefact of the checked-out sources, into one folder (dist/
-# unless named) with their SHA256SUMS:
+# Every release artefact of the last commit, into one folder (dist/ unless
+# named) with their SHA256SUMS:
+#   chanmill-VERSION.tar.gz            the source: the commit's files under
+#                                      chanmill-VERSION/, debian/ among them
 #   chanmill_VERSION-1_amd64.deb, chanmill-dbgsym_VERSION-1_amd64.deb
-#                                      the Debian package and its debug symbols
+#                                      the Debian package and its debug
+#                                      symbols, built by dpkg-buildpackage
+#                                      from that tarball (in build-dist/debian,
+#                                      beside the .dsc and .changes)
 #   chanmill-VERSION-linux-x86_64.tar.gz  the static program beside README,
 #                                      licence, news, docs/ (column references,
 #                                      manual page) and completion/
@@ -13,9 +18,14 @@
 # Each build starts afresh in build-dist/; file dates and the banner's build
 # date are SOURCE_DATE_EPOCH, the last commit's time unless given, so the same
 # commit gives the same bytes in any folder (.ci/reproducible.sh checks that).
+# The Debian build runs the tests from the tarball, and the Windows build
+# builds its tests beside the program for .ci/windows.sh; --no-tests builds
+# neither (the programs are the same bytes either way).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
+tests=ON
+[ "${1:-}" != --no-tests ] || { tests=OFF; shift; }
 out=$(realpath -m "${1:-dist}")
 builds=$PWD/build-dist
 
@@ -24,7 +34,11 @@ command -v cmake >/dev/null || need+=(cmake)
 command -v g++ >/dev/null || need+=(g++)
 command -v make >/dev/null || need+=(make)
 [ -f /usr/include/nettle/md5.h ] || need+=(nettle-dev)
-command -v dpkg-buildflags >/dev/null || need+=(dpkg-dev)
+command -v dpkg-buildpackage >/dev/null || need+=(dpkg-dev)
+command -v dh >/dev/null || need+=(debhelper)
+[ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+[ -f /usr/share/bash-completion/bash_completion ] || need+=(bash-completion)
+[ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
 command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64)
 command -v em++ >/dev/null || need+=(emscripten)
 command -v zip >/dev/null || need+=(zip)
@@ -39,6 +53,7 @@ export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C
 umask 022
 version=$(sed -n 's/^project(chanmill VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || { echo "no version in project() of CMakeLists.txt" >&2; exit 1; }
+cmake -DSOURCE_DIR="$PWD" -DVERSION="$version" -P tests/VersionTest.cmake
 rm -rf "$builds" "$out"
 mkdir -p "$builds/stage" "$out"
 
@@ -70,9 +85,25 @@ pack_zip() {
     (cd "$builds/stage/$1" && find "$2" -type f | sort | zip -q -X -D -9 "$out/$3" -@)
 }
 
-build package package all
-(cd "$builds/package" && cpack -G DEB) >>"$builds/package.log" 2>&1
-cp "$builds/package"/chanmill*_"$version"-*.deb "$out/"
+# The source as git archive gives the commit, in the same kind of archive
+# as the others.
+source=chanmill-$version
+mkdir -p "$builds/stage/source"
+git archive --format=tar --prefix="$source/" HEAD | tar -C "$builds/stage/source" -xf -
+chmod -R u=rwX,go=rX "$builds/stage/source"
+pack_tar source "$source" "$source.tar.gz"
+
+# The Debian packages, built from that tarball as a distribution would.
+echo "=== dpkg-buildpackage in $builds/debian"
+mkdir -p "$builds/debian"
+cp "$out/$source.tar.gz" "$builds/debian/chanmill_$version.orig.tar.gz"
+tar -C "$builds/debian" -xzf "$out/$source.tar.gz"
+options=${DEB_BUILD_OPTIONS:-} profile=()
+[ $tests = ON ] || { options="$options nocheck"; profile=(-Pnocheck); }
+(cd "$builds/debian/$source" && DEB_BUILD_OPTIONS=$options dpkg-buildpackage -us -uc -J2 "${profile[@]}") \
+    >"$builds/debian.log" 2>&1 || { tail -60 "$builds/debian.log" >&2; exit 1; }
+grep -E "tests passed|tests failed" "$builds/debian.log" || true
+cp "$builds/debian"/chanmill*_"$version"-*.deb "$out/"
 
 linux=chanmill-$version-linux-x86_64
 build release linux all
@@ -82,7 +113,7 @@ pack_tar linux "$linux" "$linux.tar.gz"
 pack_tar linux-debug "$linux" "$linux-debug.tar.gz"
 
 windows=chanmill-$version-windows-x86_64
-build windows windows all -DCHANMILL_TESTS=OFF
+build windows windows all -DCHANMILL_TESTS=$tests
 stage windows chanmill "windows/$windows"
 stage windows debug "windows-debug/$windows"
 pack_zip windows "$windows" "$windows.zip"

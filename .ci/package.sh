@@ -1,22 +1,21 @@
 #!/usr/bin/env bash
-# The Debian package and the manual page: lint the page; check the package
-# (the one given, else one built by the package preset) and its -dbgsym
-# package with hardening-check and lintian; install it and use what it
+# The Debian packages of a build from the source tarball (the .changes that
+# .ci/artefacts.sh leaves in build-dist/debian/): lint the manual page; check
+# the source and binary packages with lintian, the program with
+# hardening-check; run the autopkgtest against the built package (autopkgtest
+# with the null server: on this machine); then use what the package
 # installed (program, version, manual page, completion, debug symbols).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+changes=${1:-$(echo build-dist/debian/chanmill_*.changes)}
+folder=$(dirname "$changes")
+[ -f "$changes" ] || { echo "package: no $changes; .ci/artefacts.sh builds it" >&2; exit 2; }
 
 mandoc -T lint -W warning docs/chanmill.1
 groff -t -man -ww -z docs/chanmill.1
 
-if [ $# -gt 0 ]; then
-    deb=$1
-else
-    rm -rf build-package
-    cmake --workflow --preset package
-    deb=$(ls build-package/chanmill_*.deb)
-fi
-dbgsym=$(dirname "$deb")/$(basename "$deb" | sed 's/^chanmill_/chanmill-dbgsym_/')
+deb=$(echo "$folder"/chanmill_*.deb)
+dbgsym=$(echo "$folder"/chanmill-dbgsym_*.deb)
 dpkg-deb --info "$deb"
 dpkg-deb --contents "$deb"
 dpkg-deb --contents "$dbgsym"
@@ -32,13 +31,22 @@ grep -q "x86 feature: IBT, SHSTK" <<<"$(readelf -n /usr/lib/x86_64-linux-gnu/Scr
     { cet=(--nocfprotection); echo "hardening-check: the C library's start files carry no CET; not required"; }
 hardening-check "${cet[@]}" "$work/root/usr/bin/chanmill"
 
-# lintian, every tag including pedantic and experimental ones. The one
-# expected: an upstream package has no Debian bug to close.
-lintian -i -EvIL +pedantic "$deb" "$dbgsym" | tee "$work/lintian"
+# lintian on the .dsc, both .deb and the .buildinfo, every tag including
+# pedantic and experimental ones; debian/source/lintian-overrides gives the
+# reason of each one the source expects. The one other expected: a package
+# that upstream keeps has no Debian bug to close.
+lintian -i -EvIL +pedantic "$changes" | tee "$work/lintian"
 if grep -E "^[EWIPX]: " "$work/lintian" | grep -v ": initial-upload-closes-no-bugs " | grep .; then
     echo "lintian: unexpected tags" >&2
     exit 1
 fi
+
+# debian/tests against the package as built: installs it (and what the
+# tests depend on) and runs them in the unpacked source package.
+autopkgtest "$changes" -- null 2>&1 | tee "$work/autopkgtest" |
+    grep -E "^(samples|autopkgtest .*(summary|results))|passed, " || true
+grep -Eq "^samples +PASS" <<<"$(cat "$work/autopkgtest")" ||
+    { tail -40 "$work/autopkgtest" >&2; echo "autopkgtest failed" >&2; exit 1; }
 
 dpkg -i "$deb" "$dbgsym"
 /usr/bin/chanmill samples/IC-2820H.ICF 2>/dev/null | cmp - samples/IC-2820H.csv
@@ -69,17 +77,6 @@ grep -q "convert radio channel-memory images" <<<"$(MANPAGER=cat man chanmill)"
 [ -f /usr/share/doc/chanmill/columns-IC-2820H.md ]
 .ci/links.sh /usr/share/doc/chanmill/README.md  # every file it links is installed
 
-# Completion: options, the values of --format, then image files.
-if [ -f /usr/share/bash-completion/bash_completion ]; then
-    bash -c '
-        source /usr/share/bash-completion/bash_completion
-        source /usr/share/bash-completion/completions/chanmill
-        complete_words() { COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"
-                           COMP_POINT=${#COMP_LINE}; COMPREPLY=(); _chanmill; echo "${COMPREPLY[*]}"; }
-        [[ $(complete_words chanmill --ver) == --version ]]
-        [[ $(complete_words chanmill --format=c) == *chirp* ]]
-        [[ $(complete_words chanmill samples/IC-2820H.) == samples/IC-2820H.ICF ]]
-        [[ $(complete_words chanmill READ) == README.md ]]  # no image here: any file
-    '
-fi
+# The completion bash finds on demand is the one the tests ran.
+cmp /usr/share/bash-completion/completions/chanmill completion/chanmill
 echo "package: $deb and $(basename "$dbgsym") checked"

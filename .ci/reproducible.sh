@@ -3,7 +3,8 @@
 # them again from a clone of the last commit in another folder, at a path of
 # another length, and compares every file with those of a first build (the
 # folder given, else a build made here first). diffoscope, where installed,
-# shows what differs.
+# shows what differs. The builds of this script run no tests (--no-tests),
+# and a first build that did gives the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
@@ -16,13 +17,13 @@ trap 'rm -rf "$work"' EXIT
 first=${1:-}
 if [ -z "$first" ]; then
     first=$work/first
-    .ci/artefacts.sh "$first"
+    .ci/artefacts.sh --no-tests "$first"
 fi
 
 other=$work/another/folder/chanmill-source
 git clone -q --no-checkout . "$other"
 git -C "$other" checkout -q --detach "$(git rev-parse HEAD)"
-"$other/.ci/artefacts.sh" "$work/second"
+"$other/.ci/artefacts.sh" --no-tests "$work/second"
 
 diff <(cd "$first" && ls) <(cd "$work/second" && ls)
 failed=0

@@ -18,6 +18,7 @@
 
 #include "driver/Driver.h"
 #include "driver/Loader.h"
+#include "models/Registry.h"
 #include "radio/Radio.h"
 
 namespace chanmill {
@@ -61,37 +62,19 @@ std::string exported(Radio& radio) {
     return out.str();
 }
 
-// The recogniser that takes a file's image, if any.
-const Recogniser* recogniserOf(const std::string& file, ImageForm form) {
-    std::string header;
-    std::vector<unsigned char> image;
-    if (form == ImageForm::binary) {
-        image.assign(file.begin(), file.end());
-    } else {
-        std::istringstream in(file);
-        if (!readHexClone(in, header, image, nowhere)) return nullptr;
-    }
-    const auto list = form == ImageForm::binary ? binaryRecognisers() : hexCloneRecognisers();
-    for (const Recogniser& r : list) {
-        if (r.make == nullptr || r.length != image.size()) continue;
-        if (form == ImageForm::hexClone && header.substr(0, 8) != r.modelCode) continue;
-        if (r.furtherTest == nullptr || r.furtherTest(image)) return &r;
-    }
-    return nullptr;
+// The model of a file's image, if any.
+const ModelDescriptor* modelOf(const std::string& file, ImageForm form) {
+    std::istringstream in(file);
+    const std::unique_ptr<Radio> radio = loadImage(in, form, nowhere);
+    if (!radio) return nullptr;
+    CommentBuffer comment{};
+    return modelNamed(radio->getModelName(comment));
 }
 
-// A blank image of the recogniser's model with every channel marked in use,
-// as the file the writer makes of it.
-std::string builtFile(const Recogniser& r, ImageForm form) {
-    std::vector<unsigned char> image(r.length, 0xFF);
-    // An IC-7300 image carries its own length as a word at offset 16.
-    if (form == ImageForm::binary && r.furtherTest != nullptr && image.size() > 17) {
-        image[16] = static_cast<unsigned char>(image.size());
-        image[17] = static_cast<unsigned char>(image.size() >> 8);
-    }
-    const std::string header =
-        form == ImageForm::hexClone ? std::string(r.modelCode) + "\r\n#Comment=\r\n" : "";
-    std::unique_ptr<Radio> radio = r.make(header, image);
+// A blank image of the model with every channel marked in use, as the file
+// the writer makes of it.
+std::string builtFile(const ModelDescriptor& m, ImageForm form) {
+    std::unique_ptr<Radio> radio = m.make(blankHeader(m), recognisableImage(m));
     for (uint32_t ch = 0; ch < radio->channelCount(); ++ch) radio->parseChannel(ch, "1");
     MemorySink sink;
     radio->writeImage(sink, form, std::nullopt, nowhere);
@@ -100,7 +83,7 @@ std::string builtFile(const Recogniser& r, ImageForm form) {
 
 std::vector<Subject> subjects() {
     std::vector<Subject> list;
-    std::set<const Recogniser*> covered;
+    std::set<const ModelDescriptor*> covered;
     const std::filesystem::path real = std::filesystem::path(CHANMILL_SHARED_TESTDATA) / "real";
     std::error_code error;
     std::vector<std::filesystem::path> files;
@@ -111,17 +94,14 @@ std::vector<Subject> subjects() {
         std::ifstream in(path, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const ImageForm form = imageFormOf(path.filename().string());
-        const Recogniser* r = recogniserOf(bytes, form);
-        if (r == nullptr) continue;
-        covered.insert(r);
+        const ModelDescriptor* m = modelOf(bytes, form);
+        if (m == nullptr) continue;
+        covered.insert(m);
         list.push_back({"real/" + path.filename().string(), form, std::move(bytes)});
     }
-    for (const auto form : {ImageForm::binary, ImageForm::hexClone}) {
-        for (const Recogniser& r :
-             form == ImageForm::binary ? binaryRecognisers() : hexCloneRecognisers()) {
-            if (r.make == nullptr || covered.count(&r) != 0) continue;
-            list.push_back({std::string("built/") + r.displayName, form, builtFile(r, form)});
-        }
+    for (const ModelDescriptor* m : registeredModels()) {
+        if (covered.count(m) != 0) continue;
+        list.push_back({std::string("built/") + m->displayName, m->form, builtFile(*m, m->form)});
     }
     return list;
 }

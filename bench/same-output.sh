@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Checks that two chanmill executables give byte-identical results on every
-# image of the shared test data (real/, icf/, icf-more/, icr6/, sdcard/): the
-# export CSV, its diagnostics (after the banner line, which carries the build
-# time) and exit code, and the image written by importing that export into a
-# new file;
-# then imports of every CSV of csv/, csv-more/ and generic/ into every real image.
+# image and every CSV of the shared test data and of samples/: for each image
+# the export (in the model's own layout and in the generic one), its
+# diagnostics (after the banner line, which carries the build time) and exit
+# code, and the image written by importing that export into a new file; then
+# the import of every CSV (and of a generated D-STAR CSV whose rows change
+# most fields) into every image, plain, as a dry run (its change report),
+# with --strict and --erase-missing, as a repeater list and as repeaters put
+# into channels: written image, report, diagnostics and exit code. Also each
+# image's exports of its other lists (repeaters, call signs, banks), and the
+# imports of the list CSVs as those lists.
 # Usage: bench/same-output.sh old-executable new-executable [testdata folder]
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,6 +18,7 @@ new=$(realpath "$2")
 data=$(realpath "${3:-$here/../shared/testdata}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/old" "$work/new"
 
 same=0
 differ=0
@@ -28,53 +34,91 @@ agree() {
     return $ok
 }
 
-for file in "$data"/real/* "$data"/icf/* "$data"/icf-more/* "$data"/icr6/* "$data"/sdcard/*; do
-    case $file in *.md) continue ;; esac
+tally() {
+    if agree "$@"; then same=$((same + 1)); else differ=$((differ + 1)); fi
+}
+
+# run WHICH NAME ARGS...: runs the WHICH executable in its folder, keeping
+# standard output as NAME.out, standard error without the banner as
+# NAME.err and the exit code as NAME.code; standard input from $input.
+run() {
+    local which=$1 name=$2
+    shift 2
+    local exe=${!which}
+    (cd "$work/$which" && "$exe" "$@" <"$input" >"$name.out" 2>"$name.err"
+        echo "$?" >"$name.code"
+        sed -i 1d "$name.err")
+}
+
+images=()
+for file in "$data"/*/* "$here"/samples/*; do
+    case $file in *.md | *.csv | *.CSV | *.hmk) continue ;; esac
+    [ -f "$file" ] && images+=("$file")
+done
+csvs=()
+for file in "$data"/*/*.csv "$data"/*/*.hmk "$here"/samples/*.csv; do
+    [ -f "$file" ] && csvs+=("$file")
+done
+"$here/bench/dstar-csv.sh" 3000 >"$work/dstar.csv"
+csvs+=("$work/dstar.csv")
+
+for file in "${images[@]}"; do
     name=$(basename "$file")
     # The written image keeps the input's form: .ICF in any case is hex clone.
     target="new.${name##*.}"
     for which in old new; do
-        exe=${!which}
-        mkdir -p "$work/$which"
-        (cd "$work/$which" && rm -f "$target" &&
-            "$exe" "$file" >export.csv 2>export.err; echo "$?" >export.code
-            "$exe" "$file" "$target" <export.csv >/dev/null 2>import.err; echo "$?" >import.code
-            [ -f "$target" ] || : >"$target"
-            sed -i 1d export.err import.err)
+        input=/dev/null run "$which" export "$file"
+        input=/dev/null run "$which" generic --format=chirp "$file"
+        for list in repeaters mycalls urcalls rptcalls banks; do
+            input=/dev/null run "$which" "$list" --list=$list "$file"
+        done
+        rm -f "$work/$which/$target"
+        input="$work/$which/export.out" run "$which" import "$file" "$target"
+        [ -f "$work/$which/$target" ] || : >"$work/$which/$target"
     done
-    if agree "$name" export.csv export.err export.code import.err import.code "$target"; then
-        same=$((same + 1))
-        printf 'same  %-45s %8d CSV bytes, %8d image bytes\n' "$name" \
-            "$(wc -c <"$work/new/export.csv")" "$(wc -c <"$work/new/$target")"
-    else
-        differ=$((differ + 1))
-    fi
+    tally "$name" export.out export.err export.code generic.out generic.err generic.code \
+        repeaters.out repeaters.err repeaters.code mycalls.out mycalls.err mycalls.code \
+        urcalls.out urcalls.err urcalls.code rptcalls.out rptcalls.err rptcalls.code \
+        banks.out banks.err banks.code import.err import.code "$target"
 done
 
-# Imports of other CSVs (makers', users', generic lists, and a generated
-# D-STAR CSV whose rows change most fields) into every real image: the
-# written image, the diagnostics and the exit code.
-"$here/bench/dstar-csv.sh" 3000 >"$work/dstar.csv"
-for file in "$data"/real/*; do
-    case $file in *.md) continue ;; esac
+for file in "${images[@]}"; do
     name=$(basename "$file")
     target="new.${name##*.}"
-    for csv in "$data"/csv/*.csv "$data"/csv-more/*.csv "$data"/generic/*.csv "$work/dstar.csv"; do
-        [ -f "$csv" ] || continue
+    for input in "${csvs[@]}"; do
         for which in old new; do
-            exe=${!which}
-            (cd "$work/$which" && rm -f "$target" &&
-                "$exe" "$file" "$target" <"$csv" >/dev/null 2>import.err; echo "$?" >import.code
-                [ -f "$target" ] || : >"$target"
-                sed -i 1d import.err)
+            rm -f "$work/$which/$target" "$work/$which/strict.$target" "$work/$which/into.$target"
+            run "$which" import "$file" "$target" comment
+            run "$which" dry --dry-run "$file" "$target"
+            run "$which" strict --strict --erase-missing "$file" "strict.$target"
+            run "$which" list --list=repeaters --dry-run "$file" "$target"
+            run "$which" into --list=channels --at=100 "$file" "into.$target"
+            for written in "$target" "strict.$target" "into.$target"; do
+                [ -f "$work/$which/$written" ] || : >"$work/$which/$written"
+            done
         done
-        if agree "$name <$(basename "$csv")" import.err import.code "$target"; then
-            same=$((same + 1))
-        else
-            differ=$((differ + 1))
-        fi
+        tally "$name <$(basename "$input")" import.err import.code "$target" \
+            dry.out dry.err dry.code strict.err strict.code "strict.$target" \
+            list.out list.err list.code into.err into.code "into.$target"
     done
 done
 
-echo "$same files identical, $differ differ"
+# The radio's other lists imported from the list CSVs of the shared data.
+for file in "${images[@]}"; do
+    name=$(basename "$file")
+    target="new.${name##*.}"
+    for input in "$data"/drlist/*.csv; do
+        [ -f "$input" ] || continue
+        for list in mycalls urcalls rptcalls banks; do
+            for which in old new; do
+                rm -f "$work/$which/$target"
+                run "$which" "$list" --list=$list "$file" "$target"
+                [ -f "$work/$which/$target" ] || : >"$work/$which/$target"
+            done
+            tally "$name <$(basename "$input") --list=$list" "$list.err" "$list.code" "$target"
+        done
+    done
+done
+
+echo "$same runs identical, $differ differ"
 [ $differ = 0 ]

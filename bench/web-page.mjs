@@ -22,6 +22,8 @@ const {launchBrowser, openPage, serveSite, ensureBuilt, sharedTestData} =
     await import(join(source, 'web', 'test', 'support.mjs'));
 
 const kRuns = 10;
+const kTracedRuns = 5;
+const kKeyPause = 100;  // ms from the last typed key to Enter
 const kCoreRuns = 9;
 const kOpenGoal = 50;
 const kEditGoal = 16;
@@ -76,21 +78,32 @@ async function measure(browser, url, image) {
   }, {capture: true}));
   const column = await page.evaluate(() => [...document.querySelectorAll('#channels thead th')]
                                               .findIndex((th) => th.textContent === 'Name'));
-  const edits = [];
-  const cpu = [];
-  const trace = await page.context().newCDPSession(page);
-  for (let i = -1; i < kRuns; ++i) {
+  // Each edit types the new name, waits as long as a person takes to the
+  // next key (Playwright's fill and press would otherwise come within the
+  // frame that shows the typed text), and presses Enter. Timed without a
+  // trace, whose recording slows the page; the CPU time comes from traced
+  // edits after them.
+  const edit = async (row, traceSession) => {
     await page.evaluate(() => { delete document.body.dataset.changeMsPaintedAt; });
-    await page.dblclick(`tr[data-ch="${i + 2}"] td[data-column="${column}"]`);
-    await page.fill('#cell-editor', `EDIT ${i}`);
-    const events = await traced(trace, async () => {
+    await page.dblclick(`tr[data-ch="${row}"] td[data-column="${column}"]`);
+    await page.fill('#cell-editor', `EDIT ${row}`);
+    await page.waitForTimeout(kKeyPause);
+    const enter = async () => {
       await page.press('#cell-editor', 'Enter');
       await page.waitForFunction(() => document.body.dataset.changeMsPaintedAt);
-    });
+    };
+    const events = traceSession ? await traced(traceSession, enter) : await enter();
     const ms = await page.evaluate(() => Number(document.body.dataset.changeMsPaintedAt) - window.enterAt);
+    return {ms, cpu: events ? mainThreadCpu(events) : NaN};
+  };
+  const edits = [];
+  for (let i = -1; i < kRuns; ++i) {
+    const {ms} = await edit(i + 2);
     if (i >= 0) edits.push(ms);
-    if (i >= 0) cpu.push(mainThreadCpu(events));
   }
+  const cpu = [];
+  const trace = await page.context().newCDPSession(page);
+  for (let i = 0; i < kTracedRuns; ++i) cpu.push((await edit(kRuns + 3 + i, trace)).cpu);
   await page.context().close();
   return {open: median(opens), edit: median(edits), opens, edits, cpu: median(cpu),
           core: await coreTimes(browser, url, image, column)};

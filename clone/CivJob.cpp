@@ -92,10 +92,11 @@ CivReadJob::CivReadJob(const civ::CivModel& model, const CivLine& line, const Ti
                        std::ostream& err)
     : model_(model), err_(err), radio_(civRadioOf(model)), session_(timing, radio_, line, *this) {
     diag::cableExperimental(err_);
-    progress_.total = civ::slotCount(model);
+    progress_.total = civ::channelCount(model);
 }
 
 bool CivReadJob::nextRequest(CivRequest& request) {
+    while (slot_ < civ::slotCount(model_) && !civ::slotAt(model_, slot_).exists()) ++slot_;
     if (slot_ == civ::slotCount(model_)) return false;
     const civ::Slot slot = civ::slotAt(model_, slot_);
     request.body = civ::slotRequest(slot);
@@ -127,7 +128,8 @@ bool CivReadJob::answered(const CivRequest& request, const CivAnswer& answer,
                       file_.begin() + static_cast<std::ptrdiff_t>(at));
         ++used_;
     }
-    progress_.done = ++slot_;
+    ++slot_;
+    ++progress_.done;
     return true;
 }
 
@@ -139,7 +141,7 @@ Step CivReadJob::next() {
         if (session_.transmitStateUnknown()) diag::civTransmitUnknown(err_);
         if (file_.empty())
             file_ = civ::snapshot::blank(model_, session_.address(), session_.baud());
-        diag::civReadDone(err_, model_.displayName, slot_, used_);
+        diag::civReadDone(err_, model_.displayName, civ::channelCount(model_), used_);
     } else if (step.kind == Step::Kind::failed) {
         finished_ = true;
         failure_ = session_.failure();
@@ -178,8 +180,8 @@ CivWriteJob::CivWriteJob(const civ::CivModel& model, std::vector<unsigned char> 
     phase_ = Phase::writing;
     for (uint32_t slot = 0; slot < civ::slotCount(model_); ++slot) {
         const civ::Slot s = civ::slotAt(model_, slot);
-        if (!same(recordAt(file_, civ::snapshot::nowAt(model_, slot), s),
-                  recordAt(file_, civ::snapshot::readAt(model_, slot), s)))
+        if (s.exists() && !same(recordAt(file_, civ::snapshot::nowAt(model_, slot), s),
+                                recordAt(file_, civ::snapshot::readAt(model_, slot), s)))
             changed_.push_back(slot);
     }
     progress_.total = changed_.size();
@@ -191,6 +193,14 @@ std::unique_ptr<CivWriteJob> CivWriteJob::create(std::span<const unsigned char> 
     diag::cableExperimental(err);
     const civ::CivModel* model = civ::snapshot::modelOf(file);
     if (model == nullptr) return nullptr;
+    // A number no channel has holds nothing a radio could take.
+    for (uint32_t slot = 0; slot < civ::slotCount(*model); ++slot) {
+        const civ::Slot s = civ::slotAt(*model, slot);
+        if (!s.exists() && file[civ::snapshot::nowAt(*model, slot)] != kEmpty) {
+            diag::civNoSuchChannel(err, s.number, model->displayName);
+            return nullptr;
+        }
+    }
     std::unique_ptr<CivWriteJob> job(
         new CivWriteJob(*model, Bytes(file.begin(), file.end()), line, timing, err));
     if (job->nothingToWrite()) diag::civNothingToWrite(err);

@@ -37,7 +37,7 @@ std::unique_ptr<KenwoodSession> KenwoodSession::reader(const Timing& timing,
     session->expected_ = expected;
     // Before the radio has named itself, its speed is sought among those of
     // every model.
-    session->bauds_ = (expected != nullptr ? *expected : kenwoodModels().front()).startBauds;
+    session->bauds_ = (expected != nullptr ? *expected : *kenwoodModels().front()).startBauds;
     session->attempts_ = std::max<uint32_t>(attempts, 1);
     return session;
 }
@@ -93,6 +93,7 @@ Step KenwoodSession::next() {
         case State::switchSpeed:
             inProgrammingMode_ = true;
             state_ = State::switchPause;
+            if (model_->programmingBaud == kStaysAtItsSpeed) return next();
             return Step::setSpeed(model_->programmingBaud);
         case State::switchPause:
             return Step::wait(timing_.speedSwitch);

@@ -1,11 +1,12 @@
 #pragma once
-// Kenwood programming mode (TH-D74). In command mode the radio takes lines
-// ending in CR: the PC finds the radio's speed by asking "ID" at each of the
-// model's start speeds, then sends "0M PROGRAM" and both switch to the
-// programming speed. There the memory moves in 256-byte blocks: "R" and the
-// block number fetch one ("W", the number and the data come back; the PC
-// acknowledges with 06 and the radio answers 06), "W", the number and the data
-// store one (the radio acknowledges with 06). "E" ends programming mode.
+// Kenwood programming mode (TH-D74, TH-D75). In command mode the radio takes
+// lines ending in CR: the PC finds the radio's speed by asking "ID" at each of
+// the model's start speeds, then sends "0M PROGRAM" and both switch to the
+// model's programming speed (or stay where they are). There the memory moves in
+// 256-byte blocks: "R" and the block number fetch one ("W", the number and the
+// data come back; the PC acknowledges with 06 and the radio answers 06), "W",
+// the number and the data store one (the radio acknowledges with 06). "E" ends
+// programming mode.
 
 #include <memory>
 #include <span>

@@ -1,10 +1,10 @@
 # What a release build adds to an ordinary one: the same bytes from the same
-# commit in any folder, Debian's hardening flags, and the debug information in
-# a file beside the program instead of inside it.
+# commit in any folder, and the debug information in a file beside the
+# program instead of inside it. (The Debian package's build, debian/rules,
+# has its own flags from dpkg-buildflags.)
 
 option(CHANMILL_REPRODUCIBLE
        "Same program from the same commit in any folder: no build paths or times in it" OFF)
-option(CHANMILL_HARDENING "Compile and link with the flags of dpkg-buildflags (hardening=+all)" OFF)
 option(CHANMILL_SPLIT_DEBUG "Strip the program and keep its debug information beside it" OFF)
 
 # SOURCE_DATE_EPOCH, when not given, is the time of the last commit (of this
@@ -31,10 +31,6 @@ endfunction()
 
 if(CHANMILL_REPRODUCIBLE)
   chanmill_source_date_epoch()
-  # The package is made by a later cpack run, which needs the same date for
-  # the times of the files it packs.
-  file(WRITE ${CMAKE_BINARY_DIR}/CPackSourceDate.cmake
-       "set(ENV{SOURCE_DATE_EPOCH} $ENV{SOURCE_DATE_EPOCH})\n")
   # Source names as the repository has them (radio/Radio.cpp, in __FILE__
   # and the debug information), the build folder as its own name. GCC tries
   # the last matching map first, so the build folder, often inside the
@@ -48,30 +44,6 @@ if(CHANMILL_REPRODUCIBLE)
   if(WIN32)
     add_link_options(-Wl,--no-insert-timestamp)
   endif()
-endif()
-
-if(CHANMILL_HARDENING)
-  find_program(DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
-  foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
-    execute_process(
-      COMMAND ${CMAKE_COMMAND} -E env
-              "DEB_BUILD_MAINT_OPTIONS=hardening=+all $ENV{DEB_BUILD_MAINT_OPTIONS}"
-              ${DPKG_BUILDFLAGS} --get ${kind}
-      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-      OUTPUT_VARIABLE ${kind} OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  endforeach()
-  # Older dpkg versions leave out what the compiler has anyway.
-  include(CheckCXXCompilerFlag)
-  foreach(flag -fstack-clash-protection -fcf-protection)
-    string(MAKE_C_IDENTIFIER "have${flag}" have)
-    check_cxx_compiler_flag(${flag} ${have})
-    if(${have} AND NOT CXXFLAGS MATCHES "${flag}")
-      string(APPEND CXXFLAGS " ${flag}")
-    endif()
-  endforeach()
-  message(STATUS "dpkg-buildflags: ${CPPFLAGS} ${CXXFLAGS} | ${LDFLAGS}")
-  string(APPEND CMAKE_CXX_FLAGS " ${CPPFLAGS} ${CXXFLAGS}")
-  string(APPEND CMAKE_EXE_LINKER_FLAGS " ${LDFLAGS}")
 endif()
 
 # chanmill_split_debug(target): after each link, the debug information goes

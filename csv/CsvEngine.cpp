@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "csv/CsvColumn.h"
 #include "csv/CsvLines.h"
 #include "csv/CsvRow.h"
 #include "csv/CsvText.h"
 #include "csv/GenericCsv.h"
+#include "radio/Column.h"
 #include "radio/Diagnostics.h"
 #include "radio/FormatText.h"
 #include "radio/Radio.h"
@@ -31,19 +31,15 @@ constexpr std::size_t kMaxHeaderFields = 256;
 // number: the cell itself is shown.
 constexpr int32_t kShowCell = INT32_MIN;
 
-std::size_t columnCount(const CsvColumn* table) {
-    std::size_t count = 0;
-    while (table[count].name != nullptr) ++count;
-    return count;
-}
-
 // The rule for the cells of numbers and lists: blanks around a value are a
-// spreadsheet's padding, so a cell of blanks alone is not given, as a cell a
-// short row lacks (`cursor` is past the line then). An empty cell names
-// "none" where the column has it (no bank, simplex) and is not given
-// elsewhere. `field` is the cell as split, before its blanks were trimmed.
+// spreadsheet's padding, so a cell of blanks alone means what an empty cell
+// means (the export writes no bank as a blank; Gnumeric quotes it). Such a
+// cell names "none" where the column has it (no bank, simplex) and is not
+// given elsewhere, as a cell a short row lacks (`cursor` is past the line
+// then). `field` is the cell as split, before its blanks were trimmed.
 bool namesNone(const CsvColumn& column, CsvField field, const char* cursor) {
-    return column.empty == EmptyCell::none && field.length == 0 && field.text != cursor;
+    const bool missing = field.length == 0 && field.text == cursor;
+    return column.empty == EmptyCell::none && !missing;
 }
 
 // How a cut text and a warning name the column: "name 'ABC'".
@@ -102,8 +98,8 @@ class Importer {
           err_(err),
           options_(options),
           report_(report),
-          table_(radio.columnTable()),
-          tableSize_(columnCount(table_)),
+          table_(radio.columnTable().data()),
+          tableSize_(radio.columnTable().size()),
           refusals_(err),
           rangeNotes_(err),
           repeatNotes_(err),
@@ -142,6 +138,8 @@ class Importer {
     bool applyFields(uint32_t ch, int32_t number, char* cursor);
     const char* newCell(const CsvColumn& column, CsvField field, bool differs, const char* cursor);
     void noteCut(const CsvColumn& column, CsvField cell);
+    const char* emptyCell(const CsvColumn& column, CsvField field, CsvField cell,
+                          const char* cursor);
     uint32_t widthOf(const CsvColumn& column) const {
         return textWidth_[static_cast<std::size_t>(&column - table_)];
     }
@@ -159,7 +157,7 @@ class Importer {
     bool readsBackCurrent(const CsvColumn& column, CsvField cell);
     bool differsAtOnce(CsvField cell) const;
     // In use as the export sees it: the channel column's format says so.
-    bool used(uint32_t ch) { return (radio_.*(table_[0].format))(ch, {}); }
+    bool used(uint32_t ch) { return table_[0].format(radio_, ch, {}); }
     std::string_view rawCell(std::size_t index) const;
     void explain(bool said, int32_t number, const char* column, std::string_view cell,
                  std::string rule);
@@ -239,8 +237,7 @@ bool Importer::readHeader(std::string& line) {
         return false;
     }
     for (std::size_t i = 0; i < tableSize_; ++i) {
-        if (table_[i].describe == static_cast<CsvColumn::Describe>(&Radio::describeFrequency))
-            frequencyColumn_ = &table_[i];
+        if (table_[i].field == Field::frequency) frequencyColumn_ = &table_[i];
     }
     for (std::size_t i = 0; i < headerSize_; ++i) {
         frequencyInHeader_ |= header_[i] == frequencyColumn_;
@@ -302,7 +299,7 @@ bool Importer::channelIndex(CsvField cell, uint32_t& ch, int32_t& shown) const {
     const uint64_t first = radio_.firstChannelNumber();
     if (!plain || value < first || value - first >= radio_.channelCount()) return false;
     ch = static_cast<uint32_t>(value - first);
-    return true;
+    return radio_.hasChannel(ch);
 }
 
 void Importer::refuseChannel(CsvField cell, int32_t shown) {
@@ -352,7 +349,8 @@ void Importer::refuseControl(char* cursor) {
 
 // A row whose cells after the number are all empty erases its channel (see
 // eraseRow). A cell of blanks is empty too, except in a text column, where
-// blanks are a text (a name of blanks).
+// blanks are a text (a name of blanks); a quoted cell is given (the page
+// clears a bank with `""`).
 bool Importer::rowErases(const char* rest) const {
     if (!onlySeparators(rest, separator_)) return false;
     std::size_t column = 1;
@@ -461,7 +459,7 @@ void Importer::applied(uint32_t ch, int32_t number, bool changed) {
 void Importer::sayCut(uint32_t ch, int32_t number, const Cut& cut) {
     const CsvColumn& column = *cut.column;
     std::array<char, kFieldBuffer> text{};
-    (radio_.*(column.format))(ch, text);
+    column.format(radio_, ch, text);
     char* cursor = text.data();
     const std::string stored = splitCsvField(cursor).text;
     if (cutNotes_.show())
@@ -483,7 +481,7 @@ CsvField Importer::cellOf(CsvField field, const CsvColumn& column) {
 // The channel's current text in the column, as the export writes it.
 void Importer::formatCurrent(uint32_t ch, const CsvColumn& column) {
     current_[0] = '\0';
-    (radio_.*(column.format))(ch, current_);
+    column.format(radio_, ch, current_);
 }
 
 // True when the cell is the current text (as the CSV reader reads it back):
@@ -529,7 +527,7 @@ bool Importer::applyFields(uint32_t ch, int32_t number, char* cursor) {
         }
         const char* cell = newCell(column, field, match == differs, cursor);
         if (cell == nullptr) continue;
-        if (!(radio_.*(column.parse))(ch, cell)) {
+        if (!column.parse(radio_, ch, cell)) {
             refuseField(ch, number, index(), cell);
             return false;
         }
@@ -559,10 +557,7 @@ const char* Importer::newCell(const CsvColumn& column, CsvField field, bool diff
         return field.text;
     }
     const CsvField cell = cellOf(field, column);
-    if (cell.length == 0) {
-        if (!namesNone(column, field, cursor)) return nullptr;
-        return readsBackCurrent(column, cell) ? nullptr : cell.text;  // none already: kept
-    }
+    if (cell.length == 0) return emptyCell(column, field, cell, cursor);
     // A mismatch the split found holds for the texts as read too, unless
     // blanks or quotes make them differ in form only (no format writes '!').
     const char written = current_[0];
@@ -570,6 +565,14 @@ const char* Importer::newCell(const CsvColumn& column, CsvField field, bool diff
     if (!asRead && readsBackCurrent(column, cell)) return nullptr;
     if (written >= '.' && written <= '9' && sameNumber(current_.data(), cell.text)) return nullptr;
     return cell.text;
+}
+
+// An empty cell (after its blanks) of a number or a list: "none" where it
+// names none and the field holds another value, else nothing.
+[[gnu::noinline]] const char* Importer::emptyCell(const CsvColumn& column, CsvField field,
+                                                  CsvField cell, const char* cursor) {
+    if (!namesNone(column, field, cursor)) return nullptr;
+    return readsBackCurrent(column, cell) ? nullptr : cell.text;  // none already: kept
 }
 
 // A text longer than its field (blanks beyond it are its padding) is
@@ -616,7 +619,7 @@ bool Importer::unique(uint32_t ch, int32_t number) {
 // reported (the radio may know better than the ranges gathered here); with
 // --strict it refuses the line.
 bool Importer::receivable(uint32_t ch, int32_t number) {
-    const uint32_t hertz = radio_.getFrequency(ch);
+    const uint32_t hertz = radio_.value(Field::frequency, ch);
     if (radio_.receives(ch, hertz)) return true;
     std::array<char, 32> text{};
     writeDecimalFraction(text, hertz, 6);
@@ -696,33 +699,53 @@ bool readCsvHeader(CsvLines& lines, std::string& line, std::ostream& err) {
 
 // A value without a name is said for the first channel of its column, then
 // counted: an image that holds one in every channel is not buried in lines.
+namespace {
+
+// Puts the export's line of the used channel `ch` (without its line end)
+// into `row`; `unnamed(column, text)` is told each value without a name.
+template <class Unnamed>
+void writeRow(Radio& radio, std::span<const CsvColumn> table, uint32_t ch, std::string& row,
+              Unnamed unnamed) {
+    std::array<char, kFieldBuffer> text;  // each column writes it from its first byte
+    std::array<char, 16> digits{};
+    const uint32_t number = ch + radio.firstChannelNumber();
+    row.assign(digits.data(), std::to_chars(digits.begin(), digits.end(), number).ptr);
+    for (const CsvColumn& column : table.subspan(1)) {
+        text[0] = '\0';
+        if (!column.format(radio, ch, text)) unnamed(column, text.data());
+        row += ',';
+        row += text.data();
+    }
+}
+
+}  // namespace
+
+bool Radio::exportRow(uint32_t ch, std::string& row) {
+    const std::span<const CsvColumn> table = columnTable();
+    if (ch >= channelCount() || !table[0].format(*this, ch, {})) return false;
+    writeRow(*this, table, ch, row, [](const CsvColumn&, const char*) {});
+    return true;
+}
+
 void Radio::exportCsv(std::ostream& out, std::ostream& err) {
-    const CsvColumn* table = columnTable();
+    const std::span<const CsvColumn> table = columnTable();
     std::vector<diag::Repeats> unnamed;
     std::string row;
-    for (const CsvColumn* column = table; column->name != nullptr; ++column) {
-        if (column != table) row += ',';
-        row += column->name;
+    for (const CsvColumn& column : table) {
+        if (&column != table.data()) row += ',';
+        row += column.name;
         unnamed.emplace_back(err, 1);
     }
     row += '\n';
     out << row;
 
-    std::array<char, kFieldBuffer> text{};
     for (uint32_t ch = 0; ch < channelCount(); ++ch) {
-        if (!(this->*(table[0].format))(ch, {})) continue;
-        const uint32_t number = ch + firstChannelNumber();
-        std::array<char, 16> digits{};
-        row.assign(digits.data(), std::to_chars(digits.begin(), digits.end(), number).ptr);
-        for (const CsvColumn* column = table + 1; column->name != nullptr; ++column) {
-            text[0] = '\0';
-            const bool known = (this->*(column->format))(ch, text);
-            if (!known && unnamed[static_cast<std::size_t>(column - table)].show())
-                diag::unknownFieldValue(err, static_cast<int32_t>(number), column->name,
-                                        text.data());
-            row += ',';
-            row += text.data();
-        }
+        if (!table[0].format(*this, ch, {})) continue;
+        const auto number = static_cast<int32_t>(ch + firstChannelNumber());
+        writeRow(*this, table, ch, row, [&](const CsvColumn& column, const char* text) {
+            if (unnamed[static_cast<std::size_t>(&column - table.data())].show())
+                diag::unknownFieldValue(err, number, column.name, text);
+        });
         row += '\n';
         out << row;
     }

@@ -42,8 +42,4 @@ std::size_t cellIndexAt(std::string_view raw, std::size_t at, char separator) {
     return index;
 }
 
-void pointForDecimalComma(CsvField cell, char separator) {
-    if (separator == ';') std::replace(cell.text, cell.text + cell.length, ',', '.');
-}
-
 }  // namespace chanmill

@@ -4,6 +4,7 @@
 // them, lines that hold nothing, and a cell as the file holds it for a
 // refusal to show.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -48,7 +49,10 @@ std::string_view rawCellAt(std::string_view raw, std::size_t index, char separat
 // The number of the cell of `raw` that holds position `at`.
 std::size_t cellIndexAt(std::string_view raw, std::size_t at, char separator);
 
-// A decimal comma, as a spreadsheet under ";" writes it, made a point, in place.
-void pointForDecimalComma(CsvField cell, char separator);
+// A decimal comma, as a spreadsheet under ";" writes it, made a point, in
+// place. (Inline: the import asks it of every number it reads.)
+inline void pointForDecimalComma(CsvField cell, char separator) {
+    if (separator == ';') std::replace(cell.text, cell.text + cell.length, ',', '.');
+}
 
 }  // namespace chanmill

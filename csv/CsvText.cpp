@@ -115,6 +115,21 @@ constexpr unsigned char lower(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
+// The escape after a backslash inside quotes, at `from`, written at `to`:
+// \xHH is the byte HH, \" and \\ the character, any other backslash itself;
+// one at the line end is dropped (the line end then ends the text). Returns
+// where reading goes on. (Rare: out of the loop's way.)
+[[gnu::noinline]] char* unescapeInQuotes(char* from, char*& to) {
+    if (isLineEnd(*from)) return from;
+    if (const int byte = escapedByte(from); byte >= 0) {
+        *to++ = static_cast<char>(byte);
+        return from + 3;
+    }
+    const bool escapes = *from == '"' || *from == '\\';
+    *to++ = escapes ? *from : '\\';
+    return escapes ? from + 1 : from;
+}
+
 // Builds a quoted field's text in place over the line, starting at `from`
 // (just after the opening quote); `to` receives the end of the text. Returns
 // where reading stopped.
@@ -128,14 +143,7 @@ char* unquoteInPlace(char* from, char*& to) {
         if (c == '\0') break;
         ++from;
         if (c == '\\') {
-            if (isLineEnd(*from)) continue;  // dropped; the line end ends the text
-            if (const int byte = escapedByte(from); byte >= 0) {
-                *to++ = static_cast<char>(byte);
-                from += 3;
-                continue;
-            }
-            // \" and \\ stand for the character; any other backslash for itself.
-            *to++ = *from == '"' || *from == '\\' ? *from++ : c;
+            from = unescapeInQuotes(from, to);
         } else if (c == '"' && *from == '"') {
             *to++ = *from++;  // spreadsheets write a quote inside quotes twice
         } else {
@@ -163,23 +171,33 @@ char* skipBlanks(char* p, char separator) {
     return p;
 }
 
+// A field of blanks and then a quote is the quoted field: its blanks are
+// no part of it. Rare: out of the split's way.
+[[gnu::noinline]] char* quoteAfterBlanks(char* cursor, char separator) {
+    char* quote = skipBlanks(cursor, separator);
+    return *quote == '"' ? quote : cursor;
+}
+
+// Past a closing quote that the separator does not follow: blanks are
+// passed over, anything else marks the field (`match`, when given).
+[[gnu::noinline]] char* afterClosingQuote(char* scan, char separator, FieldMatch* match) {
+    scan = skipBlanks(scan, separator);
+    if (match != nullptr && !endsField(*scan, separator)) *match = FieldMatch::stray;
+    return scan;
+}
+
 }  // namespace
 
 CsvField splitCsvField(char*& cursor, char separator, FieldMatch* match) {
     if (*cursor == '\0') return {cursor, 0};
+    if (*cursor == ' ') cursor = quoteAfterBlanks(cursor, separator);
     char* text = cursor;
     char* textEnd = nullptr;
     char* scan = cursor;
-    if (*cursor == ' ') scan = skipBlanks(cursor, separator);
-    if (*scan != '"') {
-        scan = cursor;
-    } else {
-        text = scan + 1;
+    if (*cursor == '"') {
+        text = cursor + 1;
         scan = unquoteInPlace(text, textEnd);
-        if (!endsField(*scan, separator)) {
-            scan = skipBlanks(scan, separator);
-            if (match != nullptr && !endsField(*scan, separator)) *match = FieldMatch::stray;
-        }
+        if (!endsField(*scan, separator)) scan = afterClosingQuote(scan, separator, match);
     }
     scan = fieldEnd(scan, separator);
     if (textEnd == nullptr) textEnd = scan;

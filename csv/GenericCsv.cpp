@@ -197,7 +197,8 @@ bool GenericImporter::channelOf(const FileRow& row, const std::vector<std::strin
     }
     const auto shown = static_cast<uint32_t>(std::stoul(location));
     lowestLocation_ = std::min(shown, lowestLocation_.value_or(shown));
-    if (shown < first || shown - first >= radio_.channelCount()) {
+    if (shown < first || shown - first >= radio_.channelCount() ||
+        !radio_.hasChannel(shown - first)) {
         refuse(where, {"Location", location, "this radio has no channel of that number"});
         return false;
     }
@@ -234,7 +235,7 @@ void GenericImporter::apply(const FileRow& row) {
         return;
     }
     const bool wasUsed = radio_.isChannelUsed(ch);
-    const uint32_t before = radio_.getFrequency(ch);
+    const uint32_t before = radio_.value(Field::frequency, ch);
     generic::Tally<generic::Change> changes;
     radio_.openJournal();
     const Refusal where{row, cells, location, ch};
@@ -292,8 +293,7 @@ void GenericImporter::refuseControl(const FileRow& row) {
 // says it; with --strict it refuses the row.
 bool GenericImporter::keepsCutName(const Refusal& where, const Channel& channel) {
     if (!options_.strict || !generic::nameCut(radio_, where.ch, channel)) return true;
-    ColumnRule rule;
-    radio_.describeName(where.ch, rule);
+    const ColumnRule rule = radio_.column(Field::name)->rule(radio_, where.ch);
     const std::string_view cell = rawCell(where.row, generic::kName);
     if (refusals_.show()) {
         diag::textTooLong(err_, where.row.line, numberOf(where.ch), "name", channel.name,
@@ -305,8 +305,7 @@ bool GenericImporter::keepsCutName(const Refusal& where, const Channel& channel)
 }
 
 void GenericImporter::sayCutName(const Refusal& where, const Channel& channel) {
-    ColumnRule rule;
-    radio_.describeName(where.ch, rule);
+    const ColumnRule rule = radio_.column(Field::name)->rule(radio_, where.ch);
     const std::string stored = generic::exportedName(radio_, where.ch);
     if (cutNotes_.show())
         diag::textCut(err_, where.row.line, numberOf(where.ch), "name", channel.name, stored,
@@ -319,7 +318,7 @@ void GenericImporter::sayCutName(const Refusal& where, const Channel& channel) {
 // The radio CSV's rule: a frequency the row set outside the receive ranges
 // is stored and reported, or with --strict refuses the row.
 bool GenericImporter::receivable(const Refusal& where, bool wasUsed, uint32_t before) {
-    const uint32_t hertz = radio_.getFrequency(where.ch);
+    const uint32_t hertz = radio_.value(Field::frequency, where.ch);
     if ((wasUsed && hertz == before) || radio_.receives(where.ch, hertz)) return true;
     const std::string ranges = frequencyRangesText(radio_.receiveRanges(where.ch));
     const std::string megahertz = generic::hertzText(hertz);

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "csv/CsvText.h"
-#include "radio/Dstar.h"
+#include "radio/Codecs.h"
 
 namespace chanmill::generic {
 
@@ -61,19 +61,24 @@ std::string exportedCall(const CallSign& call) {
     return trimmedRight(unquoted(text.data()));
 }
 
-bool readDuplex(Radio& radio, const Mapping& map, uint32_t ch, Channel& c, Problem& p) {
+bool readDuplex(const Radio& radio, const Mapping& map, uint32_t ch, Channel& c, Problem& p) {
     if (map.transmitFrequency) {
-        const uint32_t tx = radio.getTxFrequency(ch);
+        const uint32_t tx = radio.value(Field::txFrequency, ch);
         c.duplex = tx == 0 ? Duplex::simplex : Duplex::split;
         c.offset = tx;
         return true;
     }
-    const uint32_t index = radio.getDuplex(ch);
+    const uint32_t index = radio.value(Field::duplex, ch);
     if (index >= map.duplexes.size() || !map.duplexes[index])
-        return fail(p, "Duplex", codeName(radio.duplexNames(), index), "no generic form");
+        return fail(p, "Duplex", codeName(radio.names(Field::duplex), index), "no generic form");
     c.duplex = *map.duplexes[index];
-    c.offset = radio.getOffset(ch);
+    c.offset = radio.value(Field::offset, ch);
     return true;
+}
+
+// A receiver's one tone is its squelch tone.
+uint32_t repeaterTone(const Radio& radio, uint32_t ch) {
+    return radio.value(radio.has(Field::repeaterTone) ? Field::repeaterTone : Field::tsqlTone, ch);
 }
 
 bool readTone(Values table, uint32_t index, uint32_t& out) {
@@ -82,35 +87,35 @@ bool readTone(Values table, uint32_t index, uint32_t& out) {
     return true;
 }
 
-bool readTones(Radio& radio, const Mapping& map, uint32_t ch, Channel& c, Problem& p,
+bool readTones(const Radio& radio, const Mapping& map, uint32_t ch, Channel& c, Problem& p,
                Losses* losses) {
-    const uint32_t index = radio.getToneMode(ch);
+    const uint32_t index = radio.value(Field::toneMode, ch);
     if (index >= map.toneModes.size() || !map.toneModes[index])
-        return fail(p, "Tone", codeName(radio.toneModeNames(), index), "no generic form");
+        return fail(p, "Tone", codeName(radio.names(Field::toneMode), index), "no generic form");
     const ToneMeaning& meaning = *map.toneModes[index];
     if (meaning.pocketBeep && losses != nullptr) losses->kinds.add(Loss::pocketBeep);
     c.tone = meaning.tone;
     c.cross = meaning.cross;
     const ActiveTones active = activeTones(c.tone, c.cross);
-    const Values tones = radio.toneTable();
-    const uint32_t rIndex = radio.getRepeaterTone(ch);
+    const Values tones = radio.values(Field::tsqlTone);
+    const uint32_t rIndex = repeaterTone(radio, ch);
     if (!readTone(tones, rIndex, c.rTone) && active.rTone)
         return fail(p, "rToneFreq", numberText(rIndex), "stored code names no tone");
-    const uint32_t cIndex = radio.getTsqlTone(ch);
+    const uint32_t cIndex = radio.value(Field::tsqlTone, ch);
     if (!readTone(tones, cIndex, c.cTone) && active.cTone)
         return fail(p, "cToneFreq", numberText(cIndex), "stored code names no tone");
     if (map.dtcs == DtcsKept::none) return true;
-    const uint32_t dIndex = radio.getDtcsCode(ch);
-    const Codes codes = radio.dtcsCodeTable();
+    const uint32_t dIndex = radio.value(Field::dtcsCode, ch);
+    const Codes codes = radio.codes(Field::dtcsCode);
     if (dIndex < codes.size()) {
         c.dtcs = c.rxDtcs = codes[dIndex];
     } else if (active.dtcs || active.rxDtcs) {
         return fail(p, "DtcsCode", numberText(dIndex), "stored code names no DTCS code");
     }
     if (map.dtcs == DtcsKept::receivePolarity)
-        c.txPolarity = c.rxPolarity = radio.getDtcsPolarity(ch) != 0 ? 'R' : 'N';
+        c.txPolarity = c.rxPolarity = radio.value(Field::dtcsPolarity, ch) != 0 ? 'R' : 'N';
     if (map.dtcs != DtcsKept::bothPolarities) return true;
-    const uint32_t polarity = radio.getDtcsPolarity(ch);
+    const uint32_t polarity = radio.value(Field::dtcsPolarity, ch);
     if (polarity > 3)
         return fail(p, "DtcsPolarity", numberText(polarity), "stored code names no polarity");
     c.txPolarity = (polarity & 2) != 0 ? 'R' : 'N';
@@ -118,19 +123,19 @@ bool readTones(Radio& radio, const Mapping& map, uint32_t ch, Channel& c, Proble
     return true;
 }
 
-bool readMode(Radio& radio, const Mapping& map, uint32_t ch, Channel& c, Problem& p) {
-    const uint32_t index = radio.getMode(ch);
+bool readMode(const Radio& radio, const Mapping& map, uint32_t ch, Channel& c, Problem& p) {
+    const uint32_t index = radio.value(Field::mode, ch);
     if (index >= map.modes.size() || map.modes[index] == nullptr)
-        return fail(p, "Mode", codeName(radio.modeNames(), index), "no generic form");
+        return fail(p, "Mode", codeName(radio.names(Field::mode), index), "no generic form");
     c.mode = map.modes[index];
     return true;
 }
 
-void readStep(Radio& radio, const Mapping& map, uint32_t ch, Channel& c, Losses* losses) {
+void readStep(const Radio& radio, const Mapping& map, uint32_t ch, Channel& c, Losses* losses) {
     c.step = stepReaching(c.rx);
     if (!map.steps) return;
-    const uint32_t index = radio.getStep(ch);
-    const Values steps = radio.stepTable();
+    const uint32_t index = radio.value(Field::step, ch);
+    const Values steps = radio.values(Field::step);
     if (index < steps.size() && steps[index] > 0) {
         c.step = hundredths(steps[index]);
     } else if (losses != nullptr) {
@@ -138,47 +143,47 @@ void readStep(Radio& radio, const Mapping& map, uint32_t ch, Channel& c, Losses*
     }
 }
 
-bool readSkip(Dstar* dstar, const Mapping& map, uint32_t ch, Channel& c, Problem& p) {
-    if (map.skipLevels == 0 || dstar == nullptr) return true;
-    const uint32_t skip = dstar->getSkip(ch);
+bool readSkip(const Radio& radio, const Mapping& map, uint32_t ch, Channel& c, Problem& p) {
+    if (map.skipLevels == 0 || !radio.has(Field::skip)) return true;
+    const uint32_t skip = radio.value(Field::skip, ch);
     if (skip >= map.skipLevels) return fail(p, "Skip", numberText(skip), "no generic form");
     c.skip = " SP"[skip];
     return true;
 }
 
-bool readPower(Radio& radio, const Mapping& map, uint32_t ch, Channel& c, Problem& p) {
+bool readPower(const Radio& radio, const Mapping& map, uint32_t ch, Channel& c, Problem& p) {
     if (map.powerLevels.empty()) {
         c.power = kNoPowerLevels;
         return true;
     }
-    const uint32_t index = (radio.*map.power)(ch);
+    const uint32_t index = radio.value(Field::power, ch);
     if (index >= map.powerLevels.size())
         return fail(p, "Power", numberText(index), "no generic form");
     c.power = map.powerLevels[index].text;
     return true;
 }
 
-void readDstar(Dstar* dstar, const Mapping& map, uint32_t ch, Channel& c) {
-    if (!map.dstar || dstar == nullptr || c.mode != "DV") return;
-    c.calls[0] = exportedCall(dstar->getYourCall(ch));
-    c.calls[1] = exportedCall(dstar->getRpt1Call(ch));
-    c.calls[2] = exportedCall(dstar->getRpt2Call(ch));
+void readDstar(const Radio& radio, const Mapping& map, uint32_t ch, Channel& c) {
+    if (!map.dstar || !radio.has(Field::yourCall) || c.mode != "DV") return;
+    c.calls[0] = exportedCall(radio.callSign(Field::yourCall, ch));
+    c.calls[1] = exportedCall(radio.callSign(Field::rpt1Call, ch));
+    c.calls[2] = exportedCall(radio.callSign(Field::rpt2Call, ch));
     // A code above 99 (an erased record's) is written as no code: it acts
     // only with the code squelch, which the layout does not carry.
-    const uint32_t code = dstar->getDvCsqlCode(ch);
+    const uint32_t code = radio.value(Field::dvCsqlCode, ch);
     if (code <= 99) c.dvCode = static_cast<int>(code);
 }
 
-void countLosses(Radio& radio, Dstar* dstar, const Mapping& map, uint32_t ch, Losses& losses) {
-    if (map.dstar && dstar != nullptr && dstar->getDvSquelch(ch) != 0)
+void countLosses(const Radio& radio, const Mapping& map, uint32_t ch, Losses& losses) {
+    if (map.dstar && radio.has(Field::dvSquelch) && radio.value(Field::dvSquelch, ch) != 0)
         losses.kinds.add(Loss::dvSquelch);
-    if (map.banks && dstar != nullptr && dstar->getBankGroup(ch) <= 25)
+    if (map.banks && radio.has(Field::bankGroup) && radio.value(Field::bankGroup, ch) <= 25)
         losses.kinds.add(Loss::bank);
     losses.declared.resize(map.leftOut.size());
     for (std::size_t i = 0; i < map.leftOut.size(); ++i) {
         const LeftOut& left = map.leftOut[i];
-        const uint32_t same = left.same != nullptr ? (radio.*left.same)(ch) : 0;
-        if ((radio.*left.value)(ch) != same) ++losses.declared[i];
+        const uint32_t same = left.same ? radio.value(*left.same, ch) : 0;
+        if (radio.value(left.value, ch) != same) ++losses.declared[i];
     }
 }
 
@@ -238,8 +243,8 @@ std::string crossRule(const Mapping& map) {
     return rule;
 }
 
-std::string toneRule(Radio& radio) {
-    const Values tones = radio.toneTable();
+std::string toneRule(const Radio& radio) {
+    const Values tones = radio.values(Field::tsqlTone);
     if (tones.empty()) return "a tone in Hz";
     return "one of the radio's " + std::to_string(tones.size()) + " tones, from " +
            toneText(tenths(tones.front())) + " to " + toneText(tenths(tones.back()));
@@ -264,10 +269,10 @@ std::string powerRule(const Mapping& map) {
            ", stored as the nearest of " + levels;
 }
 
-std::string describedBy(Radio& radio, uint32_t ch, void (Radio::*describe)(uint32_t, ColumnRule&)) {
-    ColumnRule rule;
-    (radio.*describe)(ch, rule);
-    return rule.text;
+// The rule of the radio's own column of `field`.
+std::string describedBy(const Radio& radio, uint32_t ch, Field field) {
+    const CsvColumn* column = radio.column(field);
+    return column != nullptr ? column->rule(radio, ch).text : std::string();
 }
 
 }  // namespace
@@ -277,9 +282,9 @@ std::string trimmedRight(std::string text) {
     return text;
 }
 
-std::string exportedName(Radio& radio, uint32_t ch) {
+std::string exportedName(const Radio& radio, uint32_t ch) {
     std::array<char, kTextSize> text{};
-    radio.formatName(ch, text);
+    radio.format(Field::name, ch, text);
     return trimmedRight(unquoted(text.data()));
 }
 
@@ -399,28 +404,27 @@ uint32_t stepReaching(uint32_t hertz) {
     return kStandardSteps[0];
 }
 
-bool readChannel(Radio& radio, uint32_t ch, Channel& c, Problem& p, Losses* losses) {
+bool readChannel(const Radio& radio, uint32_t ch, Channel& c, Problem& p, Losses* losses) {
     const Mapping* map = radio.genericMapping();
     CHANMILL_ASSERT(map != nullptr);
-    auto* dstar = dynamic_cast<Dstar*>(&radio);
     c = Channel{};
     c.name = exportedName(radio, ch);
-    c.rx = radio.getFrequency(ch);
+    c.rx = radio.value(Field::frequency, ch);
     if (!readDuplex(radio, *map, ch, c, p) || !readTones(radio, *map, ch, c, p, losses) ||
-        !readMode(radio, *map, ch, c, p) || !readSkip(dstar, *map, ch, c, p) ||
+        !readMode(radio, *map, ch, c, p) || !readSkip(radio, *map, ch, c, p) ||
         !readPower(radio, *map, ch, c, p))
         return false;
-    readDstar(dstar, *map, ch, c);
+    readDstar(radio, *map, ch, c);
     readStep(radio, *map, ch, c, losses);
-    if (losses != nullptr) countLosses(radio, dstar, *map, ch, *losses);
+    if (losses != nullptr) countLosses(radio, *map, ch, *losses);
     return true;
 }
 
-std::string ruleOf(Radio& radio, uint32_t ch, std::string_view column) {
+std::string ruleOf(const Radio& radio, uint32_t ch, std::string_view column) {
     const Mapping& map = *radio.genericMapping();
-    if (column == "Location") return describedBy(radio, ch, &Radio::describeChannel);
-    if (column == "Name") return describedBy(radio, ch, &Radio::describeName);
-    if (column == "Frequency") return describedBy(radio, ch, &Radio::describeFrequency);
+    if (column == "Location") return describedBy(radio, ch, Field::channel);
+    if (column == "Name") return describedBy(radio, ch, Field::name);
+    if (column == "Frequency") return describedBy(radio, ch, Field::frequency);
     if (column == "Duplex") return "one of: (empty), +, -, split";
     if (column == "Offset") {
         std::string rule = "an offset in MHz such as 0.600000 (with split: the transmit frequency)";
@@ -431,18 +435,14 @@ std::string ruleOf(Radio& radio, uint32_t ch, std::string_view column) {
     if (column == "CrossMode") return crossRule(map);
     if (column == "rToneFreq" || column == "cToneFreq") return toneRule(radio);
     if (column == "DtcsCode" || column == "RxDtcsCode")
-        return describedBy(radio, ch, &Radio::describeDtcsCode);
+        return describedBy(radio, ch, Field::dtcsCode);
     if (column == "DtcsPolarity") return polarityRule(map);
     if (column == "Mode") return modeRule(map);
     if (column == "TStep") return "a tuning step in kHz such as 5.00 or 12.50";
     if (column == "Skip") return "one of: (empty), S, P";
     if (column == "Power") return powerRule(map);
     if (column == "DVCODE") return "a number from 0 to 99";
-    if (dynamic_cast<Dstar*>(&radio) != nullptr)  // URCALL, RPT1CALL, RPT2CALL
-        return describedBy(
-            radio, ch,
-            static_cast<void (Radio::*)(uint32_t, ColumnRule&)>(&Dstar::describeCallSign));
-    return "";
+    return describedBy(radio, ch, Field::yourCall);  // URCALL, RPT1CALL, RPT2CALL
 }
 
 }  // namespace chanmill::generic

@@ -114,7 +114,7 @@ struct Problem {
 // The channel as a generic row; false (with the problem) when a value that
 // matters on the air has no generic form. Attributes left out are counted.
 // The radio has a mapping.
-bool readChannel(Radio& radio, uint32_t ch, Channel& out, Problem& problem, Losses* losses);
+bool readChannel(const Radio& radio, uint32_t ch, Channel& out, Problem& problem, Losses* losses);
 
 // Stores the row into channel `ch` (marked used first when unused), field by
 // field where it differs from what the channel holds; false with the problem
@@ -125,7 +125,7 @@ bool storeChannel(Radio& radio, uint32_t ch, const Channel& row, Problem& proble
 
 // What `column` of the layout accepts for channel `ch` of the radio, in the
 // layout's terms: the words a refusal shows as what would be right.
-std::string ruleOf(Radio& radio, uint32_t ch, std::string_view column);
+std::string ruleOf(const Radio& radio, uint32_t ch, std::string_view column);
 
 // The layout's value forms: MHz with six decimals, tones with one, DTCS
 // codes with three digits.
@@ -153,10 +153,10 @@ inline constexpr std::size_t kTextSize = 1024;
 std::string trimmedRight(std::string text);
 // The name as the export writes it, through the model's format (the ID-800H
 // has no byte form), without its trailing blanks.
-std::string exportedName(Radio& radio, uint32_t ch);
+std::string exportedName(const Radio& radio, uint32_t ch);
 // True when the row's name, without its trailing blanks, is longer than the
 // radio's names: it is stored cut.
-bool nameCut(Radio& radio, uint32_t ch, const Channel& row);
+bool nameCut(const Radio& radio, uint32_t ch, const Channel& row);
 int indexOf(Names names, const char* name);
 uint32_t tenths(double hertz);
 uint32_t hundredths(double kilohertz);

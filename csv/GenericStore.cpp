@@ -10,7 +10,7 @@
 
 #include "csv/CsvText.h"
 #include "csv/GenericMap.h"
-#include "radio/Dstar.h"
+#include "radio/Codecs.h"
 
 namespace chanmill::generic {
 
@@ -21,16 +21,17 @@ constexpr const char* kNotExact = "the radio does not store it exactly";
 
 bool storeFrequency(Radio& radio, uint32_t ch, const Channel& row, Problem& p) {
     if (row.rx == 0) return fail(p, "Frequency", hertzText(0), "no channel receives 0 Hz");
-    if (radio.getFrequency(ch) == row.rx) return true;
-    if (!radio.setFrequency(ch, row.rx) || radio.getFrequency(ch) != row.rx)
+    if (radio.value(Field::frequency, ch) == row.rx) return true;
+    if (!radio.setValue(Field::frequency, ch, row.rx) ||
+        radio.value(Field::frequency, ch) != row.rx)
         return fail(p, "Frequency", hertzText(row.rx),
                     "the radio's memory cannot hold this frequency exactly");
     return true;
 }
 
 bool storeOffset(Radio& radio, uint32_t ch, uint32_t offset, const Channel& row, Problem& p) {
-    if (radio.getOffset(ch) == offset) return true;
-    if (!radio.setOffset(ch, offset) || radio.getOffset(ch) != offset)
+    if (radio.value(Field::offset, ch) == offset) return true;
+    if (!radio.setValue(Field::offset, ch, offset) || radio.value(Field::offset, ch) != offset)
         return fail(p, "Offset", hertzText(row.offset),
                     row.duplex == Duplex::split
                         ? "the radio's offset cannot reach this transmit frequency exactly"
@@ -43,8 +44,9 @@ bool storeTransmitFrequency(Radio& radio, uint32_t ch, const Channel& row, int64
     const uint32_t wanted = row.duplex == Duplex::simplex ? 0 : static_cast<uint32_t>(tx);
     if (row.duplex == Duplex::plus || row.duplex == Duplex::minus)
         changes.add(Change::offsetAsSplit);
-    if (radio.getTxFrequency(ch) == wanted) return true;
-    if (!radio.setTxFrequency(ch, wanted) || radio.getTxFrequency(ch) != wanted)
+    if (radio.value(Field::txFrequency, ch) == wanted) return true;
+    if (!radio.setValue(Field::txFrequency, ch, wanted) ||
+        radio.value(Field::txFrequency, ch) != wanted)
         return fail(p, "Offset", hertzText(row.offset),
                     "the radio's memory cannot hold this transmit frequency exactly");
     return true;
@@ -81,26 +83,26 @@ bool storeDuplex(Radio& radio, const Mapping& map, uint32_t ch, const Channel& r
     if (code < 0)
         return fail(p, "Duplex", kDuplexNames[static_cast<int>(row.duplex)],
                     "this radio has no such duplex");
-    if (radio.getDuplex(ch) != static_cast<uint32_t>(code))
-        radio.setDuplex(ch, static_cast<uint32_t>(code));
+    if (radio.value(Field::duplex, ch) != static_cast<uint32_t>(code))
+        radio.setValue(Field::duplex, ch, static_cast<uint32_t>(code));
     return direction == Duplex::simplex || storeOffset(radio, ch, offset, row, p);
 }
 
-template <class Get, class Set>
-bool storeTone(Values table, uint32_t value, const char* column, Get get, Set set, Problem& p) {
+bool storeTone(Values table, uint32_t value, const char* column, Radio& radio, Field field,
+               uint32_t ch, Problem& p) {
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (tenths(table[i]) != value) continue;
-        if (get() != i) set(static_cast<uint32_t>(i));
+        if (radio.value(field, ch) != i) radio.setValue(field, ch, static_cast<uint32_t>(i));
         return true;
     }
     return fail(p, column, toneText(value), "not one of the radio's tones");
 }
 
 bool storeCode(Radio& radio, uint32_t ch, uint32_t code, const char* column, Problem& p) {
-    const int index = lookupAscendingCode(code, radio.dtcsCodeTable());
+    const int index = lookupAscendingCode(code, radio.codes(Field::dtcsCode));
     if (index < 0) return fail(p, column, codeText(code), "not one of the radio's DTCS codes");
-    if (radio.getDtcsCode(ch) != static_cast<uint32_t>(index))
-        radio.setDtcsCode(ch, static_cast<uint32_t>(index));
+    if (radio.value(Field::dtcsCode, ch) != static_cast<uint32_t>(index))
+        radio.setValue(Field::dtcsCode, ch, static_cast<uint32_t>(index));
     return true;
 }
 
@@ -112,8 +114,8 @@ bool storePolarity(Radio& radio, const Mapping& map, uint32_t ch, const Channel&
     if (map.dtcs == DtcsKept::receivePolarity) {
         if (active.txPolarity && row.txPolarity != row.rxPolarity)
             changes.add(Change::txPolarityDropped);
-        if (radio.getDtcsPolarity(ch) != (rxReversed ? 1u : 0u))
-            radio.setDtcsPolarity(ch, rxReversed ? 1u : 0u);
+        if (radio.value(Field::dtcsPolarity, ch) != (rxReversed ? 1u : 0u))
+            radio.setValue(Field::dtcsPolarity, ch, rxReversed ? 1u : 0u);
         return true;
     }
     if (map.dtcs != DtcsKept::bothPolarities) {
@@ -122,10 +124,11 @@ bool storePolarity(Radio& radio, const Mapping& map, uint32_t ch, const Channel&
                         "this radio keeps DTCS codes in normal polarity only");
         return true;
     }
-    uint32_t polarity = radio.getDtcsPolarity(ch) & 3;
+    uint32_t polarity = radio.value(Field::dtcsPolarity, ch) & 3;
     if (active.txPolarity) polarity = (polarity & 1) | (txReversed ? 2 : 0);
     if (active.rxPolarity) polarity = (polarity & 2) | (rxReversed ? 1 : 0);
-    if (radio.getDtcsPolarity(ch) != polarity) radio.setDtcsPolarity(ch, polarity);
+    if (radio.value(Field::dtcsPolarity, ch) != polarity)
+        radio.setValue(Field::dtcsPolarity, ch, polarity);
     return true;
 }
 
@@ -163,13 +166,13 @@ Channel sameOnTheAir(const Mapping& map, const Channel& row, Tally<Change>& chan
 
 bool storeToneMode(Radio& radio, const Mapping& map, uint32_t ch, const Channel& row, Problem& p) {
     // A mode that means the same (TSQL(*) for TSQL) keeps its pocket beep.
-    const uint32_t current = radio.getToneMode(ch);
+    const uint32_t current = radio.value(Field::toneMode, ch);
     if (current < map.toneModes.size() && map.toneModes[current] &&
         sameToneMode(*map.toneModes[current], row))
         return true;
     const int code = toneModeCode(map, row);
     if (code >= 0) {
-        radio.setToneMode(ch, static_cast<uint32_t>(code));
+        radio.setValue(Field::toneMode, ch, static_cast<uint32_t>(code));
         return true;
     }
     if (row.tone == Tone::cross)
@@ -184,15 +187,11 @@ bool storeTones(Radio& radio, const Mapping& map, uint32_t ch, const Channel& ro
     if (row.keepTone) return true;
     if (!storeToneMode(radio, map, ch, row, p)) return false;
     const ActiveTones active = activeTones(row.tone, row.cross);
-    const Values tones = radio.toneTable();
+    const Values tones = radio.values(Field::tsqlTone);
     if (active.rTone &&
-        !storeTone(
-            tones, row.rTone, "rToneFreq", [&] { return radio.getRepeaterTone(ch); },
-            [&](uint32_t i) { radio.setRepeaterTone(ch, i); }, p))
+        !storeTone(tones, row.rTone, "rToneFreq", radio, Field::repeaterTone, ch, p))
         return false;
-    if (active.cTone && !storeTone(
-                            tones, row.cTone, "cToneFreq", [&] { return radio.getTsqlTone(ch); },
-                            [&](uint32_t i) { radio.setTsqlTone(ch, i); }, p))
+    if (active.cTone && !storeTone(tones, row.cTone, "cToneFreq", radio, Field::tsqlTone, ch, p))
         return false;
     if (active.dtcs && !storeCode(radio, ch, row.dtcs, "DtcsCode", p)) return false;
     if (active.rxDtcs && !storeCode(radio, ch, row.rxDtcs, "RxDtcsCode", p)) return false;
@@ -208,16 +207,16 @@ bool namesRepeater(const std::string& call) {
 
 bool storeMode(Radio& radio, const Mapping& map, uint32_t ch, const Channel& row, Problem& p) {
     if (row.keepMode) return true;
-    const uint32_t current = radio.getMode(ch);
+    const uint32_t current = radio.value(Field::mode, ch);
     if (current < map.modes.size() && map.modes[current] != nullptr &&
         compareIgnoringCase(map.modes[current], row.mode.c_str()) == 0)
         return true;
     if (isDv(row.mode) && namesRepeater(row.calls[1]) && map.repeaterMode >= 0)
-        return radio.setMode(ch, static_cast<uint32_t>(map.repeaterMode));
+        return radio.setValue(Field::mode, ch, static_cast<uint32_t>(map.repeaterMode));
     for (std::size_t i = 0; i < map.modes.size(); ++i) {
         if (map.modes[i] == nullptr || compareIgnoringCase(map.modes[i], row.mode.c_str()) != 0)
             continue;
-        radio.setMode(ch, static_cast<uint32_t>(i));
+        radio.setValue(Field::mode, ch, static_cast<uint32_t>(i));
         return true;
     }
     return fail(p, "Mode", row.mode,
@@ -248,9 +247,9 @@ int chooseStep(Values steps, uint32_t wanted, uint32_t hertz, bool& exact) {
 }
 
 // The step the export writes for what the channel holds.
-uint32_t exportedStep(Radio& radio, uint32_t ch, uint32_t hertz) {
-    const uint32_t index = radio.getStep(ch);
-    const Values steps = radio.stepTable();
+uint32_t exportedStep(const Radio& radio, uint32_t ch, uint32_t hertz) {
+    const uint32_t index = radio.value(Field::step, ch);
+    const Values steps = radio.values(Field::step);
     return index < steps.size() && steps[index] > 0 ? hundredths(steps[index])
                                                     : stepReaching(hertz);
 }
@@ -266,17 +265,17 @@ void storeStep(Radio& radio, const Mapping& map, uint32_t ch, const Channel& row
     // frequency; that text brings the same channel back unchanged.
     if (exportedStep(radio, ch, row.rx) == row.step) return;
     bool exact = false;
-    const int chosen = chooseStep(radio.stepTable(), row.step, row.rx, exact);
+    const int chosen = chooseStep(radio.values(Field::step), row.step, row.rx, exact);
     if (chosen < 0) return;
     if (!exact) changes.add(Change::stepReplaced);
-    if (radio.getStep(ch) != static_cast<uint32_t>(chosen))
-        radio.setStep(ch, static_cast<uint32_t>(chosen));
+    if (radio.value(Field::step, ch) != static_cast<uint32_t>(chosen))
+        radio.setValue(Field::step, ch, static_cast<uint32_t>(chosen));
 }
 
-void storeSkip(Dstar* dstar, const Mapping& map, uint32_t ch, const Channel& row,
+void storeSkip(Radio& radio, const Mapping& map, uint32_t ch, const Channel& row,
                Tally<Change>& changes) {
     if (row.keepSkip) return;
-    if (map.skipLevels == 0 || dstar == nullptr) {
+    if (map.skipLevels == 0 || !radio.has(Field::skip)) {
         if (row.skip != ' ') changes.add(Change::skipDropped);
         return;
     }
@@ -285,7 +284,7 @@ void storeSkip(Dstar* dstar, const Mapping& map, uint32_t ch, const Channel& row
         wanted = map.skipLevels - 1;
         changes.add(Change::pskipAsSkip);
     }
-    if (dstar->getSkip(ch) != wanted) dstar->setSkip(ch, wanted);
+    if (radio.value(Field::skip, ch) != wanted) radio.setValue(Field::skip, ch, wanted);
 }
 
 // The radio's own rule for names (its parse operation): what it cannot show
@@ -295,7 +294,7 @@ bool storeName(Radio& radio, uint32_t ch, const Channel& row, Problem& p, Tally<
     if (row.keepName || exportedName(radio, ch) == row.name) return true;
     const CharacterRange held = radio.nameCharacters();
     const std::string name = held.last < 'a' ? upperCase(row.name) : row.name;
-    if (!radio.parseName(ch, name.c_str()))
+    if (!radio.parse(Field::name, ch, name.c_str()))
         return fail(p, "Name", row.name, "the radio cannot show these characters in a name");
     // A name cut to the radio's length is said by the import, row by row.
     if (exportedName(radio, ch) != row.name && !nameCut(radio, ch, row))
@@ -322,7 +321,7 @@ bool storePower(Radio& radio, const Mapping& map, uint32_t ch, const Channel& ro
             level = i;
     }
     if (std::fabs(map.powerLevels[level].watts - watts) > 0.05) changes.add(Change::powerRounded);
-    if ((radio.*map.power)(ch) != level) (radio.*map.setPower)(ch, level);
+    if (radio.value(Field::power, ch) != level) radio.setValue(Field::power, ch, level);
     return true;
 }
 
@@ -335,47 +334,42 @@ std::string comparableCall(std::string call, int which) {
 
 // Your call, repeater 1 and repeater 2 by number, through the radio's own
 // rule for call signs (its parse operations).
-std::string storedCall(Dstar& dstar, uint32_t ch, int which) {
-    const CallSign call = which == 0   ? dstar.getYourCall(ch)
-                          : which == 1 ? dstar.getRpt1Call(ch)
-                                       : dstar.getRpt2Call(ch);
-    std::array<char, kTextSize> text{};
-    formatCallSign(call, text);
-    return unquoted(text.data());
-}
+constexpr Field kCalls[] = {Field::yourCall, Field::rpt1Call, Field::rpt2Call};
 
-bool parseCall(Dstar& dstar, uint32_t ch, int which, const char* text) {
-    if (which == 0) return dstar.parseYourCall(ch, text);
-    return which == 1 ? dstar.parseRpt1Call(ch, text) : dstar.parseRpt2Call(ch, text);
+std::string storedCall(const Radio& radio, uint32_t ch, int which) {
+    std::array<char, kTextSize> text{};
+    formatCallSign(radio.callSign(kCalls[which], ch), text);
+    return unquoted(text.data());
 }
 
 // A call the row leaves empty keeps what the channel holds; a new channel
 // gets CQCQCQ and no repeaters rather than its erased record's bytes.
-bool storeCalls(Dstar* dstar, const Mapping& map, uint32_t ch, const Channel& row, bool fresh,
+bool storeCalls(Radio& radio, const Mapping& map, uint32_t ch, const Channel& row, bool fresh,
                 Problem& p, Tally<Change>& changes) {
-    if (!map.dstar || dstar == nullptr || !isDv(row.mode)) return true;
+    if (!map.dstar || !radio.has(Field::yourCall) || !isDv(row.mode)) return true;
     static const char* const kColumns[] = {"URCALL", "RPT1CALL", "RPT2CALL"};
     for (int i = 0; i < 3; ++i) {
         std::string given = row.calls[static_cast<std::size_t>(i)];
         if (given.empty() && !fresh) continue;
         if (given.empty()) given = i == 0 ? "CQCQCQ" : "";
         // A call as the export writes it is what the channel holds.
-        if (comparableCall(storedCall(*dstar, ch, i), i) == comparableCall(given, i)) continue;
+        if (comparableCall(storedCall(radio, ch, i), i) == comparableCall(given, i)) continue;
         const std::string call = upperCase(given.substr(0, kCallWidth));
         if (trimmedRight(call) != given) changes.add(Change::callChanged);
-        if (comparableCall(storedCall(*dstar, ch, i), i) == comparableCall(call, i)) continue;
-        if (!parseCall(*dstar, ch, i, given.c_str()))
+        if (comparableCall(storedCall(radio, ch, i), i) == comparableCall(call, i)) continue;
+        if (!radio.parse(kCalls[i], ch, given.c_str()))
             return fail(p, kColumns[i], given,
                         isRoutableCallSign(given.c_str())
                             ? "the radio's list of call signs is full"
                             : "the radio cannot store these characters in a call sign");
-        if (comparableCall(storedCall(*dstar, ch, i), i) != comparableCall(call, i))
+        if (comparableCall(storedCall(radio, ch, i), i) != comparableCall(call, i))
             return fail(p, kColumns[i], given, "the radio cannot store this call sign here");
     }
     if (row.dvCode < 0) return true;
     const auto code = static_cast<uint32_t>(row.dvCode);
-    if (dstar->getDvCsqlCode(ch) != code &&
-        (!dstar->setDvCsqlCode(ch, code) || dstar->getDvCsqlCode(ch) != code))
+    if (radio.value(Field::dvCsqlCode, ch) != code &&
+        (!radio.setValue(Field::dvCsqlCode, ch, code) ||
+         radio.value(Field::dvCsqlCode, ch) != code))
         return fail(p, "DVCODE", std::to_string(code), "the radio cannot store this code here");
     return true;
 }
@@ -388,7 +382,7 @@ bool verifyMode(const Channel& back, const Channel& row, Problem& p) {
 
 // The final check: what the channel now holds means on the air what the row
 // means (for a receiver: what it receives).
-bool verify(Radio& radio, const Mapping& map, uint32_t ch, const Channel& row, Problem& p) {
+bool verify(const Radio& radio, const Mapping& map, uint32_t ch, const Channel& row, Problem& p) {
     Channel back;
     if (!readChannel(radio, ch, back, p, nullptr)) return false;
     if (back.rx != row.rx) return fail(p, "Frequency", hertzText(row.rx), kNotExact);
@@ -418,27 +412,24 @@ bool storeChannel(Radio& radio, uint32_t ch, const Channel& given, Problem& p,
                   Tally<Change>& changes) {
     const Mapping* map = radio.genericMapping();
     CHANMILL_ASSERT(map != nullptr);
-    auto* dstar = dynamic_cast<Dstar*>(&radio);
     const Channel row = sameOnTheAir(*map, given, changes);
     const bool fresh = !radio.isChannelUsed(ch);
     if (fresh) radio.setChannelUsed(ch, true);
     if (!storeFrequency(radio, ch, row, p) || !storeDuplex(radio, *map, ch, row, p, changes) ||
         !storeTones(radio, *map, ch, row, p, changes) || !storeMode(radio, *map, ch, row, p) ||
         !storePower(radio, *map, ch, row, p, changes) ||
-        !storeCalls(dstar, *map, ch, row, fresh, p, changes) ||
+        !storeCalls(radio, *map, ch, row, fresh, p, changes) ||
         !storeName(radio, ch, row, p, changes))
         return false;
     storeStep(radio, *map, ch, row, changes);
-    storeSkip(dstar, *map, ch, row, changes);
+    storeSkip(radio, *map, ch, row, changes);
     if (!row.comment.empty()) changes.add(Change::commentDropped);
     return verify(radio, *map, ch, row, p);
 }
 
-bool nameCut(Radio& radio, uint32_t ch, const Channel& row) {
+bool nameCut(const Radio& radio, uint32_t ch, const Channel& row) {
     if (row.keepName) return false;
-    ColumnRule rule;
-    radio.describeName(ch, rule);
-    return trimmedRight(row.name).size() > rule.maxLength;
+    return trimmedRight(row.name).size() > radio.column(Field::name)->rule(radio, ch).maxLength;
 }
 
 }  // namespace chanmill::generic

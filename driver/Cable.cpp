@@ -3,16 +3,19 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "clone/CivJob.h"
 #include "clone/CloneJob.h"
 #include "driver/Driver.h"
 #include "driver/Loader.h"
 #include "driver/Options.h"
 #include "driver/OutputFile.h"
 #include "driver/Platform.h"
+#include "models/CivRadios.h"
 #include "radio/Diagnostics.h"
 
 namespace chanmill {
@@ -193,8 +196,9 @@ bool Pump::run() {
     }
 }
 
-bool openPort(platform::SerialPort& port, const std::string& name, std::ostream& err) {
-    if (port.open(name, clone::kStartBaud)) return true;
+bool openPort(platform::SerialPort& port, const std::string& name, std::ostream& err,
+              platform::SerialPort::Lines lines = platform::SerialPort::Lines::dtrAndRts) {
+    if (port.open(name, clone::kStartBaud, lines)) return true;
     const std::string reason = platform::lastErrorText();
     diag::portNotOpened(err, name);
     if (port.notSerial() != nullptr) {
@@ -205,39 +209,48 @@ bool openPort(platform::SerialPort& port, const std::string& name, std::ostream&
     return false;
 }
 
+// Some CI-V interfaces key the transmitter on RTS.
+constexpr auto kCivLines = platform::SerialPort::Lines::dtrOnly;
+
+clone::CivLine civLine(const Options& options) {
+    return {static_cast<unsigned char>(options.civAddress), options.baud, 0};
+}
+
 // The largest file a read of a radio of `family` can make: the room reserved
 // for it before the read.
 std::size_t largestFile(clone::Family family) {
     std::size_t largest = 0;
     if (family == clone::Family::kenwood) {
-        for (const clone::KenwoodModel& m : clone::kenwoodModels())
-            largest = std::max(largest, m.fileHeader.size() + m.blocks * clone::kKenwoodBlock);
+        for (const clone::KenwoodModel* m : clone::kenwoodModels())
+            largest = std::max(largest, m->fileHeader.size() + m->blocks * clone::kKenwoodBlock);
         return largest;
     }
     // Two digits a byte, and each line's address, count and line end; the
     // header and the check line are a few hundred bytes.
-    for (const clone::IcomModel& m : clone::icomModels())
-        largest = std::max<std::size_t>(largest, m.imageLength);
+    for (const clone::IcomModel* m : clone::icomModels())
+        largest = std::max<std::size_t>(largest, m->imageLength);
     constexpr std::size_t kHeaderAndCheckLine = 4096;
     return largest * 2 + (largest / 16 + 1) * 8 + kHeaderAndCheckLine;
 }
 
-int readRadio(const std::string& portName, const std::string& target, std::ostream& err,
-              const clone::Timing& timing) {
-    std::ostringstream relay;
-    clone::ReadJob job(clone::familyOf(imageFormOf(target)), timing, relay, target);
+// Runs a read job and saves what it read into `target`, which is given room
+// for `largest` bytes first.
+template <class ReadingJob>
+int readInto(ReadingJob& job, std::ostringstream& relay, const std::string& portName,
+             const std::string& target, std::size_t largest, platform::SerialPort::Lines lines,
+             std::ostream& err) {
     err << relay.str();
     relay.str("");
     // The target is made ready first, with room for the largest file: a read
     // takes minutes, and a target that cannot be written is better known before.
     OutputFile file;
-    if (!file.open(target) || !file.reserve(largestFile(clone::familyOf(imageFormOf(target))))) {
+    if (!file.open(target) || !file.reserve(largest)) {
         reportSaveFailure(err, target, file);
         return kFailure;
     }
     if (!file.reserveFailure().empty()) diag::roomNotReserved(err, file.reserveFailure());
     platform::SerialPort port;
-    if (!openPort(port, portName, err)) return kFailure;
+    if (!openPort(port, portName, err, lines)) return kFailure;
     if (!Pump(job, port, portName, relay, err).run()) return kFailure;
     if (!file.write(job.file().data(), job.file().size()) || !file.finish()) {
         reportSaveFailure(err, target, file);
@@ -248,26 +261,87 @@ int readRadio(const std::string& portName, const std::string& target, std::ostre
     return kSuccess;
 }
 
-int writeRadio(const Options& options, const std::string& source, std::ostream& out,
-               std::ostream& err, const clone::Timing& timing) {
-    platform::InputFile file;
-    if (!openImageFile(file, source, err)) return kFailure;
+int readRadio(const Options& options, const std::string& target, std::ostream& err,
+              const clone::Timing& timing) {
+    const std::string portName(options.readPort);
     std::ostringstream relay;
-    std::unique_ptr<clone::WriteJob> job = cableWriteJob(
-        file, imageFormOf(source), {.ignoreRevision = options.ignoreRevision}, timing, err, relay);
-    file.close();
-    err << relay.str();
-    relay.str("");
-    if (!job) return kFailure;
+    if (!options.radio.empty()) {
+        const civ::CivModel* model = civ::civModelNamed(options.radio);
+        if (model->runs.empty()) {
+            diag::civRefusedModel(err, model->displayName, model->refusal);
+            return kFailure;
+        }
+        clone::CivReadJob job(*model, civLine(options), timing, relay);
+        return readInto(job, relay, portName, target, civ::snapshot::fileLength(*model), kCivLines,
+                        err);
+    }
+    const clone::Family family = clone::familyOf(imageFormOf(target));
+    clone::ReadJob job(family, timing, relay, target);
+    return readInto(job, relay, portName, target, largestFile(family),
+                    platform::SerialPort::Lines::dtrAndRts, err);
+}
+
+// The write a job makes: its frames listed (--dry-run), or sent over the port.
+template <class WritingJob>
+int sendWrite(WritingJob& job, const Options& options, std::ostringstream& relay,
+              platform::SerialPort::Lines lines, std::ostream& out, std::ostream& err) {
     if (options.dryRun) {
-        const bool listed = job->listFrames(out);
+        const bool listed = job.listFrames(out);
         err << relay.str();
         return listed ? kSuccess : kFailure;
     }
     platform::SerialPort port;
     const std::string portName(options.writePort);
-    if (!openPort(port, portName, err)) return kFailure;
-    return Pump(*job, port, portName, relay, err).run() ? kSuccess : kFailure;
+    if (!openPort(port, portName, err, lines)) return kFailure;
+    return Pump(job, port, portName, relay, err).run() ? kSuccess : kFailure;
+}
+
+// A CI-V snapshot is written channel by channel; any other file by clone.
+int writeCiv(const Options& options, std::span<const unsigned char> snapshot, std::ostream& out,
+             std::ostream& err, const clone::Timing& timing) {
+    std::ostringstream relay;
+    std::unique_ptr<clone::CivWriteJob> job =
+        clone::CivWriteJob::create(snapshot, civLine(options), timing, relay);
+    err << relay.str();
+    relay.str("");
+    if (!job) return kFailure;
+    if (job->nothingToWrite()) return kSuccess;
+    return sendWrite(*job, options, relay, kCivLines, out, err);
+}
+
+int writeRadio(const Options& options, const std::string& source, std::ostream& out,
+               std::ostream& err, const clone::Timing& timing) {
+    platform::InputFile file;
+    if (!openImageFile(file, source, err)) return kFailure;
+    // A binary file is read whole first (no more than the largest image and a
+    // byte): a CI-V snapshot is written channel by channel.
+    std::istringstream binary;
+    std::istream* image = &file;
+    if (imageFormOf(source) == ImageForm::binary) {
+        std::string bytes(kMaxImage + 1, '\0');
+        file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(file.gcount()));
+        const std::span<const unsigned char> view(
+            reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        if (civ::snapshot::modelOf(view) != nullptr)
+            return writeCiv(options, view, out, err, timing);
+        binary.str(std::move(bytes));
+        image = &binary;
+    }
+    if (options.civAddress != 0 || options.baud != 0) {
+        diag::cableParameters(err, options.baud != 0 ? "--baud" : "--civ-address",
+                              "applies to radios reached over CI-V");
+        return kParameters;
+    }
+    std::ostringstream relay;
+    std::unique_ptr<clone::WriteJob> job =
+        cableWriteJob(*image, imageFormOf(source), {.ignoreRevision = options.ignoreRevision},
+                      timing, err, relay);
+    file.close();
+    err << relay.str();
+    relay.str("");
+    if (!job) return kFailure;
+    return sendWrite(*job, options, relay, platform::SerialPort::Lines::dtrAndRts, out, err);
 }
 
 }  // namespace
@@ -306,7 +380,28 @@ int runCable(const Options& options, std::ostream& out, std::ostream& err,
         return kParameters;
     }
     const std::string file(options.files.front());
-    if (reading) return readRadio(std::string(options.readPort), file, err, timing);
+    if (!options.radio.empty()) {
+        if (!reading) {
+            diag::cableParameters(err, "--radio",
+                                  "applies to --read-radio; a write takes the radio from the file");
+            return kParameters;
+        }
+        if (civ::civModelNamed(options.radio) == nullptr) {
+            diag::badOption(err, "--radio", options.radio, false,
+                            "IC-9700, IC-9700-SAT, IC-7100, IC-7300 or IC-705");
+            return kParameters;
+        }
+        if (imageFormOf(file) == ImageForm::hexClone) {
+            diag::cableParameters(err, "--radio",
+                                  "reads into a snapshot file, whose name does not end in .ICF");
+            return kParameters;
+        }
+    } else if (reading && (options.civAddress != 0 || options.baud != 0)) {
+        diag::cableParameters(err, options.baud != 0 ? "--baud" : "--civ-address",
+                              "applies to radios reached over CI-V: name one with --radio");
+        return kParameters;
+    }
+    if (reading) return readRadio(options, file, err, timing);
     return writeRadio(options, file, out, err, timing);
 }
 

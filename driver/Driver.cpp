@@ -190,8 +190,10 @@ Applied importChannels(Radio& model, std::string& header, CsvLines& lines, const
     return applied;
 }
 
+// A list beside the channels: its lines' outcomes go into `report` as a
+// channel import's do (without channels).
 Applied importOtherList(Radio& model, ListKind kind, std::string& header, CsvLines& lines,
-                        const Options& options, std::ostream& err) {
+                        const Options& options, std::ostream& err, ImportReport& report) {
     ListOutcome outcome;
     Applied applied;
     applied.usable =
@@ -199,6 +201,7 @@ Applied importOtherList(Radio& model, ListKind kind, std::string& header, CsvLin
                    {.eraseMissing = options.eraseMissing, .strict = options.strict}, outcome);
     applied.refused = outcome.refused;
     applied.changes = std::move(outcome.changes);
+    report = std::move(outcome.lines);
     return applied;
 }
 
@@ -222,7 +225,7 @@ Applied applyCsv(Radio& model, const Options& options, std::istream& in, std::os
     }
     if (kind == ListKind::channels)
         return importChannels(model, header, lines, options, repeatersIntoChannels, err, report);
-    return importOtherList(model, kind, header, lines, options, err);
+    return importOtherList(model, kind, header, lines, options, err, report);
 }
 
 int importInto(Radio& model, std::span<const std::string_view> args, ImageForm form,
@@ -240,8 +243,9 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
         return kFailure;
     }
     const std::string target(args[2]);
-    // A CSV named as the new image is the user's file, not one to replace.
-    if (!options.dryRun && !options.force) {
+    // A CSV named as the new image is the user's file, not one to replace;
+    // the source, named again, has just loaded as an image.
+    if (!options.dryRun && !options.force && target != args[1]) {
         if (const char* kind = replacedKind(target)) {
             diag::notAnImage(err, target, kind, args[1]);
             return kFailure;
@@ -343,6 +347,14 @@ int runWith(std::span<const std::string_view> argv, LoadedImage* kept, std::istr
         return kParameters;
     }
     if (!options.readPort.empty() || !options.writePort.empty()) return runCable(options, out, err);
+    if (!options.radio.empty() || options.civAddress != 0 || options.baud != 0) {
+        diag::cableParameters(err,
+                              !options.radio.empty() ? "--radio"
+                              : options.baud != 0    ? "--baud"
+                                                     : "--civ-address",
+                              "applies to --read-radio and --write-radio");
+        return kParameters;
+    }
     if (options.format == ExportFormat::generic && options.list &&
         *options.list != ListKind::channels) {
         diag::optionsConflict(err, "--format=chirp", "is a layout of the channels, not of --list");

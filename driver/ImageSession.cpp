@@ -35,12 +35,14 @@ bool ImageSession::reload() {
 }
 
 int ImageSession::run(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
-                      std::ostream& err) {
-    const int code = runLoaded(args, image_, in, out, err);
+                      std::ostream& err, ImportReport* imported) {
+    const int code = runLoaded(args, image_, in, out, err, imported);
     const Options options = parseOptions(args.subspan(args.empty() ? 0 : 1)).options;
+    wrote_ = false;
     if (options.files.size() < 2) return code;  // an export changes nothing
     const bool wroteOwnFile = (code == kWritten || code == kWrittenWithoutSome) &&
                               !options.dryRun && options.files[1] == file_;
+    wrote_ = wroteOwnFile;
     // The file written is the image as loaded now; it reads as sound.
     if (wroteOwnFile) {
         image_.report = {};

@@ -180,7 +180,7 @@ std::string checkLine(std::string_view header, std::span<const unsigned char> im
     // The digest goes over each line's address, count and bytes; lines are
     // gathered into larger pieces, as every call into the digest costs.
     constexpr std::size_t kLinesAPiece = 64;
-    std::array<unsigned char, kLinesAPiece * (5 + kLongLine)> piece{};
+    std::array<unsigned char, kLinesAPiece*(5 + kLongLine)> piece{};
     std::size_t used = 0;
     for (std::size_t address = 0; address < image.size(); address += kLongLine) {
         const std::size_t count = std::min(kLongLine, image.size() - address);

@@ -16,6 +16,7 @@
 #endif
 
 #include "driver/ImageWriter.h"
+#include "models/Registry.h"
 #include "radio/Diagnostics.h"
 
 namespace chanmill {
@@ -275,6 +276,7 @@ bool HexCloneReader::readHeader(std::string_view& line, bool& haveDataLine) {
             return true;
         }
         if (header_.size() + line.size() > kMaxHeader) {
+            report_.failure = LoadFailure::header;
             diag::headerSize(err_);
             return false;
         }
@@ -291,11 +293,13 @@ bool HexCloneReader::appendDataLine(std::string_view raw) {
     }
     const DataLine line(trimControl(raw));
     if (line.prefixWidth <= 10 && line.address + line.count > kMaxHexImage) {
+        report_.failure = LoadFailure::tooLarge;
         diag::inputTooLarge(err_, line.text);
         return false;
     }
     if (line.prefixWidth > 10 || line.prefixWidth + 2 * line.count != line.length ||
         line.address != image_.size() || image_.size() + line.count > kMaxHexImage) {
+        report_.failure = LoadFailure::dataLine;
         diag::dataLineFormat(err_, line.text, line.length, line.prefixWidth, line.count);
         return false;
     }
@@ -355,11 +359,14 @@ std::string_view trimBlanks(const char* text) {
     return view;
 }
 
-bool accepts(const Recogniser& r, std::string_view header, std::span<const unsigned char> image,
-             ImageForm form) {
-    if (r.make == nullptr || image.size() != r.length) return false;
-    if (form == ImageForm::hexClone && header.substr(0, 8) != r.modelCode) return false;
-    return r.furtherTest == nullptr || r.furtherTest(image);
+// Every test is an exact length (and, for hex clone files, an exact model
+// code), so at most one model accepts an image. A binary image of a length
+// alone could be anything: each also checks what its files begin with.
+bool accepts(const ModelDescriptor& m, std::string_view header,
+             std::span<const unsigned char> image, ImageForm form) {
+    if (m.form != form || image.size() != m.imageLength) return false;
+    if (form == ImageForm::hexClone && header.substr(0, 8) != m.modelCode) return false;
+    return m.recognises == nullptr || m.recognises(image);
 }
 
 }  // namespace
@@ -373,10 +380,9 @@ void reportFound(Radio& model, std::ostream& err) {
 
 std::unique_ptr<Radio> recognise(std::string_view header, ImageBytes image, ImageForm form,
                                  std::ostream& err) {
-    const auto list = form == ImageForm::binary ? binaryRecognisers() : hexCloneRecognisers();
-    for (const Recogniser& r : list) {
-        if (!accepts(r, header, image.view(), form)) continue;
-        std::unique_ptr<Radio> model = r.make(header, std::move(image));
+    for (const ModelDescriptor* m : registeredModels()) {
+        if (!accepts(*m, header, image.view(), form)) continue;
+        std::unique_ptr<Radio> model = m->make(header, std::move(image));
         reportFound(*model, err);
         return model;
     }

@@ -14,25 +14,6 @@
 
 namespace chanmill {
 
-using ModelFactory = std::unique_ptr<Radio> (*)(std::string_view header, ImageBytes image);
-
-struct Recogniser {
-    const char* displayName;
-    const char* modelCode;  // hex clone files only
-    std::size_t length;
-    ModelFactory make;                                    // null until the model is built
-    bool (*furtherTest)(std::span<const unsigned char>);  // null when there is none
-};
-
-template <class Model>
-std::unique_ptr<Radio> makeModel(std::string_view header, ImageBytes image) {
-    return std::make_unique<Model>(header, std::move(image));
-}
-
-// The recognisers in the order they are tried.
-std::span<const Recogniser> binaryRecognisers();
-std::span<const Recogniser> hexCloneRecognisers();
-
 inline constexpr std::size_t kMaxImage = 1048576;
 inline constexpr std::size_t kMaxHexImage = 0xFFFFF;
 inline constexpr std::size_t kMaxHeader = 999;
@@ -40,10 +21,19 @@ inline constexpr std::size_t kMaxLine = 1023;
 
 // What loading found wrong in a file it could read all the same: each is
 // reported as a warning where it is found.
+// Why a hex clone file could not be read, as data beside its diagnostic.
+enum class LoadFailure {
+    none,
+    header,    // header lines longer than any clone file's
+    tooLarge,  // data past the largest image
+    dataLine,  // a data line that is none (a file cut short in a line, or changed by hand)
+};
+
 struct LoadReport {
     int damagedLines = 0;            // data lines with a character that is no hex digit
     bool checkLineMismatch = false;  // a "#CD=" line that does not match the data
     bool unrecognised = false;       // read, but no model recognised the image
+    LoadFailure failure = LoadFailure::none;
     bool damaged() const { return damagedLines > 0 || checkLineMismatch; }
 };
 
@@ -61,7 +51,9 @@ std::unique_ptr<Radio> loadImage(std::istream& file, ImageForm form, std::ostrea
 // "=== <model> ('<comment>') found ===" for the model as it is now.
 void reportFound(Radio& model, std::ostream& err);
 
-// Offers an image to the recognisers of `form`; reports the model found.
+// Offers an image to the models of `form`, in the registry's order: each
+// tests the exact length, the model code of a hex clone file and its own
+// further test. Reports the model found.
 std::unique_ptr<Radio> recognise(std::string_view header, ImageBytes image, ImageForm form,
                                  std::ostream& err);
 

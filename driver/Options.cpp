@@ -1,5 +1,7 @@
 #include "driver/Options.h"
 
+#include <string>
+
 #include "csv/CsvText.h"
 
 namespace chanmill {
@@ -15,6 +17,33 @@ bool setFormat(Options& o, std::string_view value) {
         return false;
     }
     return true;
+}
+
+// One or two hexadecimal digits; 00 is everyone's, E0 the controller's.
+bool setCivAddress(Options& o, std::string_view value) {
+    unsigned address = 0;
+    if (value.empty() || value.size() > 2) return false;
+    for (const char c : value) {
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                 : -1;
+        if (digit < 0) return false;
+        address = address << 4 | static_cast<unsigned>(digit);
+    }
+    if (address == 0x00 || address >= 0xE0) return false;
+    o.civAddress = address;
+    return true;
+}
+
+bool setBaud(Options& o, std::string_view value) {
+    for (const uint32_t baud : {4800u, 9600u, 19200u, 38400u, 57600u, 115200u}) {
+        if (value == std::to_string(baud)) {
+            o.baud = baud;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool setList(Options& o, std::string_view value) {
@@ -47,6 +76,11 @@ constexpr OptionEntry kOptions[] = {
     {"--ignore-revision", "", false,
      [](Options& o, std::string_view) { return o.ignoreRevision = true; }},
     {"--verbose", "", false, [](Options& o, std::string_view) { return o.verbose = true; }},
+    {"--radio", "", true,
+     [](Options& o, std::string_view name) { return !(o.radio = name).empty(); },
+     "IC-9700, IC-9700-SAT, IC-7100, IC-7300 or IC-705"},
+    {"--civ-address", "", true, setCivAddress, "a CI-V address in hexadecimal, 01 to DF"},
+    {"--baud", "", true, setBaud, "4800, 9600, 19200, 38400, 57600 or 115200"},
     {"--list", "", true, setList, kListNames},
     {"--at", "", true, setAt, "a channel number"},
     {"--quiet", "-q", false, [](Options& o, std::string_view) { return o.quiet = true; }},

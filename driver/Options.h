@@ -30,6 +30,9 @@ struct Options {
     ExportFormat format = ExportFormat::radio;  // export: the model's table or the generic layout
     std::string_view readPort;                  // read the radio on this port into the file
     std::string_view writePort;                 // write the file into the radio on this port
+    std::string_view radio;                     // read this radio over CI-V ("IC-9700")
+    unsigned civAddress = 0;                    // its CI-V address; 0: the radio's own
+    uint32_t baud = 0;                          // its CI-V speed; 0: found
     bool ignoreRevision = false;  // write although the radio states another memory revision
     bool verbose = false;         // every repeated diagnostic, not only the first of a kind
     bool quiet = false;           // no banner and no progress lines; errors and warnings stay

@@ -1,9 +1,10 @@
 // Any bytes as a binary image. A first byte below 2 * (binary models) chooses
-// a model's length for the rest (and, from the second half, the IC-7300's word
-// at offset 16), so that the recognisers' further tests are reached; any
-// other input is the image as it stands.
+// a model's length for the rest (and, from the second half, makes it one its
+// recogniser accepts), so that the recognisers' further tests are reached;
+// any other input is the image as it stands.
 
 #include <sstream>
+#include <vector>
 
 #include "driver/Loader.h"
 #include "fuzz/FuzzModels.h"
@@ -13,17 +14,18 @@ using namespace chanmill;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    const auto binaries = binaryRecognisers();
+    std::vector<const ModelDescriptor*> binaries;
+    for (const ModelDescriptor* m : registeredModels()) {
+        if (m->form == ImageForm::binary) binaries.push_back(m);
+    }
     std::string bytes(reinterpret_cast<const char*>(data), size);
     if (data[0] < 2 * binaries.size()) {
         bytes.erase(0, 1);
-        const Recogniser& r = binaries[data[0] % binaries.size()];
-        if (data[0] >= binaries.size()) {
-            // The word at offset 16 that an IC-7300 image carries.
-            bytes.resize(std::max<std::size_t>(bytes.size(), 18), '\xFF');
-            bytes[16] = bytes[17] = 0x20;
-        }
-        bytes.resize(r.length, '\xFF');
+        const ModelDescriptor& m = *binaries[data[0] % binaries.size()];
+        bytes.resize(m.imageLength, '\xFF');
+        if (data[0] >= binaries.size() && m.makeRecognisable != nullptr)
+            m.makeRecognisable(
+                std::span(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size()));
     }
     std::istringstream in(bytes);
     std::ostringstream err;

@@ -3,7 +3,7 @@
 // ranges or with bytes other than the file's.
 //
 // The first byte chooses the job: bits 0-1 an Icom read, an Icom write, a
-// TH-D74 read or a TH-D74 write; the rest the Icom model written. The rest of
+// Kenwood read or a Kenwood write; the rest the model written. The rest of
 // the input is the radio's side, piece by piece: a length byte and that many
 // bytes answer each wait, a length of 0 (or the end of the input) lets the wait
 // time out.
@@ -51,7 +51,7 @@ bool inRanges(std::span<const clone::WriteRange> ranges, uint32_t address, std::
 chanmill::Radio* loadedModel(const std::string& header, std::size_t length, ImageForm form,
                              std::span<const unsigned char> lead = {}) {
     static std::map<std::string, std::unique_ptr<chanmill::Radio>> models;
-    auto [at, fresh] = models.try_emplace(header);
+    auto [at, fresh] = models.try_emplace(header + std::string(lead.begin(), lead.end()));
     if (fresh) {
         std::ostringstream err;
         std::vector<unsigned char> image = patterned(length);
@@ -88,16 +88,15 @@ void writeIcom(const clone::IcomModel& model, RadioSide& radio) {
     });
 }
 
-void writeKenwood(RadioSide& radio) {
-    const clone::KenwoodModel& model = clone::kenwoodModels().front();
+void writeKenwood(const clone::KenwoodModel& model, RadioSide& radio) {
     const std::size_t memory = std::size_t{model.blocks} * clone::kKenwoodBlock;
     chanmill::Radio* loaded =
         loadedModel("", model.fileHeader.size() + memory, ImageForm::binary, model.fileHeader);
-    fuzz::require(loaded != nullptr, "the TH-D74 loads");
+    fuzz::require(loaded != nullptr, "the Kenwood model loads");
     const std::span<const unsigned char> image = loaded->image();
     std::ostringstream err;
     auto job = clone::WriteJob::create(*loaded, ImageForm::binary, {}, {}, err);
-    fuzz::require(job != nullptr, "the TH-D74 writes");
+    fuzz::require(job != nullptr, "the Kenwood model writes");
     run(*job, radio, [&](clone::Job& j, std::span<const unsigned char> bytes) {
         if (j.phase() != clone::Phase::writing || bytes.empty() || bytes[0] != 'W') return;
         fuzz::require(bytes.size() == 5 + clone::kKenwoodBlock, "blocks are whole");
@@ -116,18 +115,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     RadioSide radio(data + 1, size - 1);
     const auto icom = clone::icomModels();
+    const auto kenwood = clone::kenwoodModels();
     switch (data[0] & 3) {
         case 0:
             read(clone::Family::icom, radio);
             break;
         case 1:
-            writeIcom(icom[(data[0] >> 2) % icom.size()], radio);
+            writeIcom(*icom[(data[0] >> 2) % icom.size()], radio);
             break;
         case 2:
             read(clone::Family::kenwood, radio);
             break;
         case 3:
-            writeKenwood(radio);
+            writeKenwood(*kenwood[(data[0] >> 2) % kenwood.size()], radio);
             break;
     }
     return 0;

@@ -60,6 +60,7 @@ class Listener {
     void sent(std::span<const unsigned char> body) {
         awaiting_ = -1;
         for (uint32_t slot = 0; slot < civ::slotCount(model_); ++slot) {
+            if (!civ::slotAt(model_, slot).exists()) continue;
             const Bytes read = civ::slotRequest(civ::slotAt(model_, slot));
             if (std::equal(read.begin(), read.end(), body.begin(), body.end())) {
                 awaiting_ = static_cast<int>(slot);
@@ -124,6 +125,7 @@ bool isQuestion(std::span<const unsigned char> body) {
 int slotOf(const civ::CivModel& model, std::span<const unsigned char> body,
            std::span<const unsigned char>& data) {
     for (uint32_t slot = 0; slot < civ::slotCount(model); ++slot) {
+        if (!civ::slotAt(model, slot).exists()) continue;
         const Bytes read = civ::slotRequest(civ::slotAt(model, slot));
         if (body.size() >= read.size() && std::equal(read.begin(), read.end(), body.begin())) {
             data = body.subspan(read.size());
@@ -186,8 +188,8 @@ void writeRadio(const civ::CivModel& model, fuzz::RadioSide& side) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     std::vector<const civ::CivModel*> models;
-    for (const civ::CivModel& m : civ::civModels())
-        if (!m.runs.empty()) models.push_back(&m);
+    for (const civ::CivModel* m : civ::civModels())
+        if (!m->runs.empty()) models.push_back(m);
     const civ::CivModel& model = *models[(data[0] >> 1) % models.size()];
     fuzz::RadioSide side(data + 1, size - 1);
     if ((data[0] & 1) == 0) {

@@ -79,17 +79,14 @@ void writeAll(const fs::path& path, const std::string& bytes) {
 
 // Made once for each model.
 const std::string& blankImageOf(uint8_t selector) {
-    const fuzz::FuzzModel& model = fuzz::chooseModel(selector);
-    static std::map<const fuzz::FuzzModel*, std::string> images;
+    const ModelDescriptor& model = fuzz::chooseModel(selector);
+    static std::map<const ModelDescriptor*, std::string> images;
     auto [at, fresh] = images.try_emplace(&model);
     if (!fresh) return at->second;
     auto radio = fuzz::buildModel(model, {});
     fuzz::StringSink sink;
     std::ostringstream ignored;
     radio->writeImage(sink, model.form, std::nullopt, ignored);
-    // The TH-D74's files begin with a text its recogniser asks for.
-    if (std::string_view(model.recogniser->displayName).find("TH-D74") != std::string_view::npos)
-        sink.data.replace(0, 7, "MCP-D74");
     at->second = std::move(sink.data);
     return at->second;
 }

@@ -24,7 +24,7 @@ const char* const kHeader =
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    const fuzz::FuzzModel& model = fuzz::chooseModel(data[0]);
+    const ModelDescriptor& model = fuzz::chooseModel(data[0]);
     auto radio = fuzz::buildModel(model, {});
     const std::string rows(reinterpret_cast<const char*>(data + 1), size - 1);
     std::istringstream in(kHeader + rows);

@@ -12,7 +12,7 @@ using namespace chanmill;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    const fuzz::FuzzModel& model = fuzz::chooseModel(data[0]);
+    const ModelDescriptor& model = fuzz::chooseModel(data[0]);
     auto radio = fuzz::buildModel(model, {});
     const std::string csv(reinterpret_cast<const char*>(data + 1), size - 1);
     if (!fuzz::importInto(*radio, csv)) {

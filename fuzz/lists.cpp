@@ -29,17 +29,17 @@ using namespace chanmill;
 namespace {
 
 struct ListModel {
-    const fuzz::FuzzModel* model;
+    const ModelDescriptor* model;
     const lists::RepeaterListMap* map;
 };
 
 const std::vector<ListModel>& listModels(bool repeaters) {
     static const auto found = [](bool withRepeaters) {
         std::vector<ListModel> models;
-        for (const fuzz::FuzzModel& model : fuzz::fuzzModels()) {
-            const lists::ModelLists* lists = lists::listsOfModel(model.recogniser->displayName);
+        for (const ModelDescriptor* model : registeredModels()) {
+            const lists::ModelLists* lists = lists::listsOfModel(model->displayName);
             if (lists != nullptr && (!withRepeaters || lists->repeaters != nullptr))
-                models.push_back({&model, lists->repeaters});
+                models.push_back({model, lists->repeaters});
         }
         return models;
     };
@@ -66,7 +66,7 @@ std::string exported(Radio& radio, ListKind kind = ListKind::repeaters) {
     return out.str();
 }
 
-std::unique_ptr<Radio> writtenAndLoaded(Radio& radio, const fuzz::FuzzModel& model) {
+std::unique_ptr<Radio> writtenAndLoaded(Radio& radio, const ModelDescriptor& model) {
     fuzz::StringSink sink;
     std::ostringstream err;
     fuzz::require(radio.writeImage(sink, model.form, std::nullopt, err), "write");
@@ -81,7 +81,7 @@ bool sameImage(const Radio& a, const Radio& b) {
 }
 
 // A list of slots: from a blank memory, or with every slot cleared first.
-void fuzzSlots(const fuzz::FuzzModel& model, ListKind kind, bool blankMemory, bool eraseMissing,
+void fuzzSlots(const ModelDescriptor& model, ListKind kind, bool blankMemory, bool eraseMissing,
                const std::string& csv) {
     auto radio = fuzz::buildModel(model, {});
     const std::string empty = exported(*radio, kind);

@@ -68,7 +68,7 @@ bool carriesEveryRow(std::string_view csv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    const fuzz::FuzzModel& model = fuzz::chooseModel(data[0]);
+    const ModelDescriptor& model = fuzz::chooseModel(data[0]);
     auto radio = fuzz::buildModel(model, {data + 1, size - 1});
     const std::string csv = fuzz::exportOf(*radio);
     if (!carriesEveryRow(csv)) return 0;

@@ -78,9 +78,7 @@ class ChannelFiller {
           options_(options),
           report_(report),
           rows_(rows),
-          rangeNotes_(err) {
-        report_.named.assign(radio.channelCount(), false);
-    }
+          rangeNotes_(err) {}
 
     bool fits(std::size_t rows, std::optional<uint32_t> at);
     void store(const Row& row);
@@ -131,7 +129,7 @@ bool ChannelFiller::fits(std::size_t rows, std::optional<uint32_t> at) {
 // A frequency outside the radio's receive ranges is stored and said, as in
 // every channel import (--strict refuses the row).
 bool ChannelFiller::receivable(uint32_t ch, uint32_t line) {
-    const uint32_t hertz = radio_.getFrequency(ch);
+    const uint32_t hertz = radio_.value(Field::frequency, ch);
     if (radio_.receives(ch, hertz)) return true;
     const std::string ranges = frequencyRangesText(radio_.receiveRanges(ch));
     if (options_.strict) {
@@ -153,24 +151,24 @@ void ChannelFiller::store(const Row& row) {
     radio_.openJournal();
     if (!generic::storeChannel(radio_, ch, channelOf(row.entry), problem, changes)) {
         radio_.rollbackJournal();
-        ++report_.refused;
+        const std::string rule = generic::ruleOf(radio_, ch, problem.column);
+        refuseLine(report_, row.line, problem.column, problem.value, rule, numberOf(ch));
         if (!rows_.showRefusal()) return;
         diag::genericRowRefused(err_, row.line, std::to_string(numberOf(ch)), problem.column,
                                 problem.value, problem.reason);
-        diag::refusalDetail(err_, row.line, problem.value,
-                            generic::ruleOf(radio_, ch, problem.column));
+        diag::refusalDetail(err_, row.line, problem.value, rule);
         return;
     }
     if (!receivable(ch, row.line)) {
         radio_.rollbackJournal();
-        ++report_.refused;
         return;
     }
     radio_.closeJournal();
     changes_.merge(changes);
     report_.named[ch] = true;
+    report_.changed[ch] = true;
     filled_.push_back(ch);
-    ++report_.loaded;
+    storeLine(report_, row.line, true, numberOf(ch));
     ++next_;
 }
 
@@ -197,7 +195,9 @@ bool importRepeatersIntoChannels(Radio& radio, std::string& line, CsvLines& line
         return false;
     }
     CommentBuffer comment{};
-    RepeaterRows rows(kAnyList, radio.getModelName(comment), err);
+    report.named.assign(radio.channelCount(), false);
+    report.changed.assign(radio.channelCount(), false);
+    RepeaterRows rows(kAnyList, radio.getModelName(comment), err, report);
     if (!rows.readHeader(line, RepeaterField::frequency)) return false;
     lines.allowTabs(rows.separator() == '\t');
     std::vector<Row> read;
@@ -209,10 +209,8 @@ bool importRepeatersIntoChannels(Radio& radio, std::string& line, CsvLines& line
         uint32_t group = 0;
         const bool grouped = rows.cellOf(RepeaterField::groupNo) != nullptr;
         if (kind == RepeaterRows::Line::refused || (grouped && !rows.readGroup(group)) ||
-            !rows.applyCells(row.entry, false, "Line " + std::to_string(lines.number()))) {
-            ++report.refused;
+            !rows.applyCells(row.entry, false, "Line " + std::to_string(lines.number())))
             continue;
-        }
         read.push_back(row);
     }
     if (lines.fault() != CsvLines::Fault::none) {

@@ -1,11 +1,13 @@
 #include "lists/Lists.h"
 
 #include <array>
+#include <sstream>
 
 #include "csv/CsvLines.h"
 #include "lists/ModelLists.h"
 #include "lists/RepeaterColumns.h"
 #include "lists/RepeaterCsv.h"
+#include "lists/RepeaterRows.h"
 #include "lists/SlotList.h"
 #include "radio/Diagnostics.h"
 #include "radio/Radio.h"
@@ -95,6 +97,20 @@ ListKind listOfHeader(std::string_view header) {
     if (lists::isRepeaterListHeader(header)) return ListKind::repeaters;
     if (lists::isUrListHeader(header)) return ListKind::urCalls;
     return ListKind::channels;
+}
+
+std::vector<ListColumn> listColumns(Radio& radio, ListKind kind) {
+    std::ostringstream ignored;
+    if (kind == ListKind::repeaters) {
+        const lists::RepeaterListMap* map = repeatersOf(radio, ignored);
+        std::vector<ListColumn> columns;
+        if (map == nullptr) return columns;
+        for (const lists::RepeaterColumn* column : lists::keptColumns(*map))
+            columns.push_back({column->name, column->describe(*map)});
+        return columns;
+    }
+    const lists::SlotListMap* map = slotListOf(radio, kind, false, ignored);
+    return map == nullptr ? std::vector<ListColumn>() : lists::slotColumns(kind, *map);
 }
 
 bool exportList(Radio& radio, ListKind kind, std::ostream& out, std::ostream& err) {

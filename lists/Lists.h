@@ -9,12 +9,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "radio/Radio.h"
 
 namespace chanmill {
 
 class CsvLines;
-class Radio;
-struct ImportOptions;
 
 enum class ListKind : uint8_t { channels, repeaters, myCalls, urCalls, rptCalls, banks };
 
@@ -31,13 +32,40 @@ inline constexpr const char* kListNames =
 // the channels.
 ListKind listOfHeader(std::string_view header);
 
-// What a list import did: the lines stored and refused, and for --dry-run
+// What a list import did: the lines stored and refused, each line's outcome
+// as the channel import reports it (`lines.outcomes`: changed, unchanged or
+// refused with its column, cell and rule; no channel), and for --dry-run
 // what it changes, in words, a line each.
 struct ListOutcome {
     int loaded = 0;
     int refused = 0;
+    ImportReport lines;
     std::string changes;
 };
+
+// A line's outcome into a report, counted: refused (with the column, the
+// cell as the file holds it and what the column takes), or stored.
+inline void refuseLine(ImportReport& report, uint32_t line, std::string column,
+                       std::string_view cell, std::string rule, int32_t channel = kNoChannel) {
+    ++report.refused;
+    report.add({line, channel, LineResult::refused, kNoDetail},
+               {std::move(column), std::string(cell), std::move(rule)});
+}
+inline void storeLine(ImportReport& report, uint32_t line, bool changed,
+                      int32_t channel = kNoChannel) {
+    ++report.loaded;
+    if (!changed) ++report.unchanged;
+    report.add({line, channel, changed ? LineResult::changed : LineResult::unchanged, kNoDetail});
+}
+
+// A column of a list: its name and what it takes (for the page's cells).
+struct ListColumn {
+    std::string name;
+    ColumnRule rule;
+};
+// The columns of the model's list in the order its export writes them;
+// none when the model keeps no such list.
+std::vector<ListColumn> listColumns(Radio& radio, ListKind kind);
 
 // Writes the list as CSV (CR LF line ends, as the maker's program writes
 // it); false, with the reason, when the model keeps no such list.

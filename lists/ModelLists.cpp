@@ -151,6 +151,14 @@ const ModelLists kModels[] = {
      .myCalls = {&kId5100MyCalls},
      .urCalls = {&kId5100UrCalls},
      .banks = {&kId5100Banks}},
+    // Its lists are taken to lie where the ID-5100's do: the one image of each
+    // holds the same bytes there (their repeater records differ only in the
+    // longitude's hemisphere, at the same place in each).
+    {.model = "Icom ID-4100",
+     .repeaters = &kId5100Repeaters,
+     .myCalls = {&kId5100MyCalls},
+     .urCalls = {&kId5100UrCalls},
+     .banks = {&kId5100Banks}},
     {.model = "Icom ID-880H",
      .repeaters = &kId880Repeaters,
      .myCalls = {&kId880MyCalls},

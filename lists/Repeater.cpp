@@ -10,9 +10,8 @@ namespace chanmill::lists {
 
 namespace {
 
+using unitrecord::kFrequencyCount;
 using unitrecord::kFrequencyCountBits;
-using unitrecord::kFrequencyCountHigh;
-using unitrecord::kFrequencyCountLow;
 using unitrecord::kOffsetCount;
 using unitrecord::kOffsetCountBits;
 
@@ -136,13 +135,10 @@ const RepeaterRecordMap kRecord21{
 
 namespace {
 
-uint32_t frequencyCount(std::span<const unsigned char> r) {
-    return getField(r, kFrequencyCountHigh) << 16 | getField(r, kFrequencyCountLow);
-}
+uint32_t frequencyCount(std::span<const unsigned char> r) { return getField(r, kFrequencyCount); }
 
 void setFrequencyCount(std::span<unsigned char> r, uint32_t count) {
-    setField(r, kFrequencyCountHigh, count >> 16);
-    setField(r, kFrequencyCountLow, count);
+    setField(r, kFrequencyCount, count);
 }
 
 Coordinate coordinate(std::span<const unsigned char> r, const CoordinateField& f) {

@@ -44,8 +44,9 @@ const GroupName& groupNameOf(const RepeaterList& list, uint32_t group) {
 // The identity of an entry from one import to the next: its repeater call
 // sign, or its name where it has none (simplex entries).
 std::string keyOf(const Repeater& entry) {
-    if (entry.call != kBlankCall) return "C" + std::string(entry.call.view());
-    return "N" + std::string(entry.name.begin(), entry.name.end());
+    std::string key(1, entry.call != kBlankCall ? 'C' : 'N');
+    if (entry.call != kBlankCall) return key.append(entry.call.view());
+    return key.append(entry.name.begin(), entry.name.end());
 }
 
 // A row of the import: the entry it stores (or, for a refused row, the entry
@@ -65,7 +66,7 @@ class RepeaterImporter {
           err_(err),
           options_(options),
           outcome_(outcome),
-          rows_(map, modelNameOf(radio), err),
+          rows_(map, modelNameOf(radio), err, outcome.lines),
           old_(readRepeaterList(radio.image(), map)),
           groups_(std::max<uint32_t>(map.groups, 1)),
           oldByGroup_(groups_),
@@ -210,7 +211,6 @@ bool RepeaterImporter::storable(Repeater& entry, std::string_view where) {
 
 // A refused row leaves the entry it names as it was.
 void RepeaterImporter::keepNamed(uint32_t group, std::optional<std::size_t> base) {
-    ++outcome_.refused;
     if (!base) return;
     consumed_[*base] = true;
     imported_[group].push_back({old_.entries[*base], base, rows_.line()});
@@ -221,10 +221,7 @@ void RepeaterImporter::applyLine(std::string& line, const CsvLines& lines) {
     const RepeaterRows::Line kind = rows_.split(line, lines);
     if (kind == RepeaterRows::Line::blank) return;
     uint32_t group = 0;
-    if (kind == RepeaterRows::Line::refused || !rows_.readGroup(group)) {
-        ++outcome_.refused;
-        return;
-    }
+    if (kind == RepeaterRows::Line::refused || !rows_.readGroup(group)) return;
     named_[group] = true;
     const std::string where = whereOf(map_, group, imported_[group].size());
     const std::optional<std::size_t> base = baseOf(group);
@@ -242,10 +239,10 @@ void RepeaterImporter::applyLine(std::string& line, const CsvLines& lines) {
         return;
     }
     if (base) consumed_[*base] = true;
-    if (!base || !(listed.entry == old_.entries[*base].entry))
-        encodeRepeater(map_.record, listed.entry, listed.record);
+    const bool changed = !base || !(listed.entry == old_.entries[*base].entry);
+    if (changed) encodeRepeater(map_.record, listed.entry, listed.record);
     imported_[group].push_back({listed, base, rows_.line()});
-    ++outcome_.loaded;
+    storeLine(outcome_.lines, rows_.line(), changed);
 }
 
 // The list after the import: the named groups as the CSV gives them, the
@@ -280,6 +277,8 @@ bool sameList(const RepeaterList& a, const RepeaterList& b) {
 }
 
 bool RepeaterImporter::finish() {
+    outcome_.loaded = outcome_.lines.loaded;
+    outcome_.refused = outcome_.lines.refused;
     std::size_t emptied = 0, kept = 0;
     const RepeaterList now = result(emptied, kept);
     const char* model = modelNameOf(radio_);
@@ -292,13 +291,14 @@ bool RepeaterImporter::finish() {
     rows_.endRefusals();
     diag::linesLoaded(err_, outcome_.loaded);
     if (simplexCalls_ > 0)
-        diag::listCount(err_,
-                        "Repeater call signs of FM simplex rows not stored, as the "
-                        "maker's program does not store them",
-                        simplexCalls_);
+        diag::listConverted(err_,
+                            "Repeater call signs of FM simplex rows not stored, as the "
+                            "maker's program does not store them",
+                            simplexCalls_);
     if (droppedTones_ > 0)
-        diag::listCount(err_, "Tone settings of DV rows not kept (this list has no tone fields)",
-                        droppedTones_);
+        diag::listConverted(err_,
+                            "Tone settings of DV rows not kept (this list has no tone fields)",
+                            droppedTones_);
     if (keptForRefused_ > 0)
         diag::listCount(err_, "Entries kept as they were for refused lines", keptForRefused_);
     if (kept > 0)
@@ -390,7 +390,7 @@ void exportRepeaters(Radio& radio, const RepeaterListMap& map, std::ostream& out
     const auto columns = keptColumns(map);
     std::string text;
     for (const RepeaterColumn* column : columns)
-        text += (text.empty() ? "" : ",") + std::string(column->name);
+        text.append(text.empty() ? "" : ",").append(column->name);
     text += "\r\n";
     Text cell{};
     std::vector<std::size_t> places(std::max<uint32_t>(map.groups, 1), 0);

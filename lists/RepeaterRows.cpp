@@ -44,7 +44,7 @@ std::vector<const RepeaterColumn*> keptColumns(const RepeaterListMap& map) {
 void RepeaterRows::listColumns() const {
     std::string names;
     for (const RepeaterColumn* column : keptColumns(map_))
-        names += (names.empty() ? "" : ", ") + std::string(column->name);
+        names.append(names.empty() ? "" : ", ").append(column->name);
     diag::listColumns(err_, names);
 }
 
@@ -104,10 +104,11 @@ RepeaterRows::Line RepeaterRows::split(std::string& line, const CsvLines& lines)
     lines_ = &lines;
     if (const std::size_t at = lines.controlAt(); at != std::string::npos) {
         const std::string_view raw = lines.raw();
+        const std::string_view cell = cellHolding(raw, at, separator_);
+        refuseLine(report_, lines.number(), "", cell, controlCharacterRule(separator_));
         if (!refusals_.show()) return Line::refused;
         diag::controlCharacter(err_, lines.number(), raw.substr(at, 1));
-        diag::refusalDetail(err_, lines.number(), cellHolding(raw, at, separator_),
-                            controlCharacterRule(separator_));
+        diag::refusalDetail(err_, lines.number(), cell, controlCharacterRule(separator_));
         return Line::refused;
     }
     if (onlySeparators(line.c_str(), separator_)) return Line::blank;
@@ -132,11 +133,12 @@ RepeaterRows::Line RepeaterRows::split(std::string& line, const CsvLines& lines)
 
 void RepeaterRows::refuse(std::string_view where, const RepeaterColumn& column, const char* cell,
                           const ColumnRule& rule) {
-    if (!refusals_.show()) return;
-    diag::listInvalidField(err_, where, column.name, cell);
     const auto index = headerIndex(column.field);
     const std::string_view raw =
         index ? rawCellAt(lines_->raw(), *index, separator_) : std::string_view();
+    refuseLine(report_, lines_->number(), column.name, raw, rule.text);
+    if (!refusals_.show()) return;
+    diag::listInvalidField(err_, where, column.name, cell);
     diag::refusalDetail(err_, lines_->number(), raw, rule.text);
 }
 
@@ -151,11 +153,12 @@ bool RepeaterRows::readGroup(uint32_t& group) {
         return true;
     }
     const auto index = headerIndex(RepeaterField::groupNo);
+    const std::string_view raw =
+        index ? rawCellAt(lines_->raw(), *index, separator_) : std::string_view();
+    refuseLine(report_, lines_->number(), "Group No", raw, groupNumberRule(map_).text);
     if (!refusals_.show()) return false;
     diag::listInvalidNumber(err_, "Group", text);
-    diag::refusalDetail(err_, lines_->number(),
-                        index ? rawCellAt(lines_->raw(), *index, separator_) : std::string_view(),
-                        groupNumberRule(map_).text);
+    diag::refusalDetail(err_, lines_->number(), raw, groupNumberRule(map_).text);
     return false;
 }
 

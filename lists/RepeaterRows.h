@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "csv/CsvText.h"
+#include "lists/Lists.h"
 #include "lists/RepeaterColumns.h"
 #include "radio/Diagnostics.h"
 
@@ -30,9 +31,10 @@ class RepeaterRows {
     };
 
     // `map` says which columns the list keeps and how wide its texts are;
-    // `model` names the radio in a message.
-    RepeaterRows(const RepeaterListMap& map, const char* model, std::ostream& err)
-        : map_(map), model_(model), err_(err), refusals_(err) {}
+    // `model` names the radio in a message; each refusal goes into `report`.
+    RepeaterRows(const RepeaterListMap& map, const char* model, std::ostream& err,
+                 ImportReport& report)
+        : map_(map), model_(model), err_(err), report_(report), refusals_(err) {}
 
     // Every header field names a column, each at most once; a column the
     // list does not keep is said once and its cells are not read. False,
@@ -73,6 +75,7 @@ class RepeaterRows {
     const RepeaterListMap& map_;
     const char* model_;
     std::ostream& err_;
+    ImportReport& report_;
     char separator_ = ',';
     std::vector<const RepeaterColumn*> header_;  // null: a column the list does not keep
     std::vector<Cell> cells_;

@@ -12,7 +12,6 @@
 #include "csv/CsvText.h"
 #include "lists/ListText.h"
 #include "radio/Diagnostics.h"
-#include "radio/Dstar.h"
 #include "radio/FormatText.h"
 #include "radio/ValueTexts.h"
 
@@ -157,18 +156,18 @@ std::span<const unsigned char> shownPart(const Text& text, uint32_t width) {
 // change of a slot changes.
 class ChannelCalls {
   public:
-    explicit ChannelCalls(Radio& radio) : dstar_(dynamic_cast<Dstar*>(&radio)) {
-        if (dstar_ != nullptr) calls_ = now();
+    explicit ChannelCalls(Radio& radio) : radio_(radio.has(Field::yourCall) ? &radio : nullptr) {
+        if (radio_ != nullptr) calls_ = now();
     }
 
     // The channels whose call signs the last change altered (numbered as
     // the CSV numbers them); takes the change as the new state when `keep`.
     std::vector<uint32_t> changed(bool keep) {
         std::vector<uint32_t> channels;
-        if (dstar_ == nullptr) return channels;
+        if (radio_ == nullptr) return channels;
         auto after = now();
         for (uint32_t ch = 0; ch < after.size(); ++ch) {
-            if (after[ch] != calls_[ch]) channels.push_back(ch + dstar_->firstChannelNumber());
+            if (after[ch] != calls_[ch]) channels.push_back(ch + radio_->firstChannelNumber());
         }
         if (keep) calls_ = std::move(after);
         return channels;
@@ -177,18 +176,36 @@ class ChannelCalls {
   private:
     using Calls = std::optional<std::array<CallSign, 3>>;
     std::vector<Calls> now() const {
-        std::vector<Calls> calls(dstar_->channelCount());
+        std::vector<Calls> calls(radio_->channelCount());
         for (uint32_t ch = 0; ch < calls.size(); ++ch) {
-            if (dstar_->isChannelUsed(ch))
-                calls[ch] = {dstar_->getYourCall(ch), dstar_->getRpt1Call(ch),
-                             dstar_->getRpt2Call(ch)};
+            if (radio_->isChannelUsed(ch))
+                calls[ch] = {radio_->callSign(Field::yourCall, ch),
+                             radio_->callSign(Field::rpt1Call, ch),
+                             radio_->callSign(Field::rpt2Call, ch)};
         }
         return calls;
     }
 
-    Dstar* dstar_;
+    Radio* radio_;
     std::vector<Calls> calls_;
 };
+
+// What a column of the list takes, in words.
+ColumnRule ruleOf(const SlotListMap& map, const KindFacts& facts, SlotField field) {
+    if (field == SlotField::number) {
+        ColumnRule rule;
+        rule.text = facts.lettered ? "a bank letter from A to " +
+                                         std::string(1, static_cast<char>('A' + map.slots - 1))
+                                   : "a number from 1 to " + std::to_string(map.slots);
+        return rule;
+    }
+    if (field != SlotField::call) return textRule(textOf(map, field).width);
+    ColumnRule rule;
+    rule.maxLength = 8;
+    rule.text = "at most 8 characters: letters, digits, blanks and '/' (stored upper-case)";
+    if (map.unusedIsCallsign) rule.text += "; not CALLSIGN, which marks an unused slot";
+    return rule;
+}
 
 std::string numberText(bool lettered, uint32_t slot) {
     if (lettered) return std::string(1, static_cast<char>('A' + slot));
@@ -234,7 +251,7 @@ class SlotImporter {
     bool readNumber(const CsvField& cell, uint32_t& slot) const;
     // `current`: the slot's texts when it is used, else null.
     bool readCell(SlotField field, const char* cell, const Slot* current, Slot& slot) const;
-    ColumnRule ruleOf(SlotField field) const;
+    ColumnRule ruleOf(SlotField field) const { return lists::ruleOf(map_, facts_, field); }
     void refuse(std::string_view where, std::size_t cell, const char* text,
                 const std::string& rule);
     bool store(uint32_t slot, const Slot& now, std::string& users);
@@ -279,7 +296,7 @@ bool SlotImporter::readHeader(std::string& line) {
             diag::unknownHeader(err_, name);
             std::string names;
             for (const SlotColumn& c : facts_.columns) {
-                if (kept(map_, c.field)) names += (names.empty() ? "" : ", ") + std::string(c.name);
+                if (kept(map_, c.field)) names.append(names.empty() ? "" : ", ").append(c.name);
             }
             diag::listColumns(err_, names);
             return false;
@@ -308,22 +325,6 @@ bool SlotImporter::readNumber(const CsvField& cell, uint32_t& slot) const {
     return true;
 }
 
-ColumnRule SlotImporter::ruleOf(SlotField field) const {
-    if (field == SlotField::number) {
-        ColumnRule rule;
-        rule.text = facts_.lettered ? "a bank letter from A to " +
-                                          std::string(1, static_cast<char>('A' + map_.slots - 1))
-                                    : "a number from 1 to " + std::to_string(map_.slots);
-        return rule;
-    }
-    if (field != SlotField::call) return textRule(textOf(map_, field).width);
-    ColumnRule rule;
-    rule.maxLength = 8;
-    rule.text = "at most 8 characters: letters, digits, blanks and '/' (stored upper-case)";
-    if (map_.unusedIsCallsign) rule.text += "; not CALLSIGN, which marks an unused slot";
-    return rule;
-}
-
 // A cell onto the slot: a text (empty: a blank one), as stored when it is
 // what the export shows of the slot.
 bool SlotImporter::readCell(SlotField field, const char* cell, const Slot* current,
@@ -344,16 +345,17 @@ bool SlotImporter::readCell(SlotField field, const char* cell, const Slot* curre
 
 void SlotImporter::refuse(std::string_view where, std::size_t cell, const char* text,
                           const std::string& rule) {
-    ++outcome_.refused;
-    if (!refusals_.show()) return;
     const char* column = cell < header_.size() && header_[cell] != nullptr ? header_[cell]->name
                                                                            : facts_.columns[0].name;
+    const std::string_view raw = rawCellAt(lines_->raw(), cell, separator_);
+    refuseLine(outcome_.lines, lines_->number(), column, raw, rule);
+    if (!refusals_.show()) return;
     if (cell == 0) {
         diag::listInvalidNumber(err_, where, text);
     } else {
         diag::listInvalidField(err_, where, column, text);
     }
-    diag::refusalDetail(err_, lines_->number(), rawCellAt(lines_->raw(), cell, separator_), rule);
+    diag::refusalDetail(err_, lines_->number(), raw, rule);
 }
 
 // Writes the slot; a slot that channels take their call signs from is not
@@ -379,11 +381,11 @@ bool SlotImporter::store(uint32_t slot, const Slot& now, std::string& users) {
 void SlotImporter::applyLine(std::string& line, const CsvLines& lines) {
     lines_ = &lines;
     if (const std::size_t at = lines.controlAt(); at != std::string::npos) {
-        ++outcome_.refused;
+        const std::string_view cell = cellHolding(lines.raw(), at, separator_);
+        refuseLine(outcome_.lines, lines.number(), "", cell, controlCharacterRule(separator_));
         if (!refusals_.show()) return;
         diag::controlCharacter(err_, lines.number(), lines.raw().substr(at, 1));
-        diag::refusalDetail(err_, lines.number(), cellHolding(lines.raw(), at, separator_),
-                            controlCharacterRule(separator_));
+        diag::refusalDetail(err_, lines.number(), cell, controlCharacterRule(separator_));
         return;
     }
     if (onlySeparators(line.c_str(), separator_)) return;
@@ -424,14 +426,15 @@ void SlotImporter::applyLine(std::string& line, const CsvLines& lines) {
     }
     std::string users;
     if (store(slot, now, users)) {
-        ++outcome_.loaded;
+        storeLine(outcome_.lines, lines.number(), !(now == current));
         return;
     }
-    ++outcome_.refused;
+    constexpr const char* kRule = "a slot no channel takes its call sign from";
+    const std::string_view raw = rawCellAt(lines.raw(), 0, separator_);
+    refuseLine(outcome_.lines, lines.number(), facts_.columns[0].name, raw, kRule);
     if (!refusals_.show()) return;
     diag::listSlotInUse(err_, where(slot), users);
-    diag::refusalDetail(err_, lines.number(), rawCellAt(lines.raw(), 0, separator_),
-                        "a slot no channel takes its call sign from");
+    diag::refusalDetail(err_, lines.number(), raw, kRule);
 }
 
 void SlotImporter::clearMissing() {
@@ -450,6 +453,8 @@ void SlotImporter::clearMissing() {
 }
 
 void SlotImporter::finish() {
+    outcome_.loaded = outcome_.lines.loaded;
+    outcome_.refused = outcome_.lines.refused;
     refusals_.end("refused lines");
     diag::linesLoaded(err_, outcome_.loaded);
     if (options_.eraseMissing) clearMissing();
@@ -501,6 +506,16 @@ std::string SlotImporter::changes() const {
 
 }  // namespace
 
+std::vector<ListColumn> slotColumns(ListKind kind, const SlotListMap& map) {
+    const KindFacts facts = factsOf(kind);
+    std::vector<ListColumn> columns;
+    for (const SlotColumn& column : facts.columns) {
+        if (kept(map, column.field))
+            columns.push_back({column.name, ruleOf(map, facts, column.field)});
+    }
+    return columns;
+}
+
 bool isUrListHeader(std::string_view line) {
     std::string copy(line);
     char* cursor = copy.data();
@@ -521,7 +536,7 @@ void exportSlots(Radio& radio, ListKind kind, const SlotListMap& map, std::ostre
     const SlotImage image(radio, map);
     std::string text;
     for (const SlotColumn& column : facts.columns) {
-        if (kept(map, column.field)) text += (text.empty() ? "" : ",") + std::string(column.name);
+        if (kept(map, column.field)) text.append(text.empty() ? "" : ",").append(column.name);
     }
     text += "\r\n";
     for (uint32_t i = 0; i < map.slots; ++i) {

@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lists/Lists.h"
 
@@ -42,6 +43,9 @@ struct SlotListMap {
 // True for the header of the maker's UR-list CSV: `No,Name,Call Sign` (any
 // letter case, blanks around the names ignored).
 bool isUrListHeader(std::string_view line);
+
+// The list's columns in the order its export writes them.
+std::vector<ListColumn> slotColumns(ListKind kind, const SlotListMap& map);
 
 void exportSlots(Radio& radio, ListKind kind, const SlotListMap& map, std::ostream& out,
                  std::ostream& err);

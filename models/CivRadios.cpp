@@ -21,26 +21,32 @@ constexpr ByteRange kNameSatellite[] = {{88, 16}};
 constexpr ByteRange kName7100[] = {{95, 16}};
 constexpr ByteRange kName7300[] = {{29, 10}};
 
-constexpr ChannelRun kIc9700[] = {{0x00, true, 1, 3, 1, 99, 64, kName9700, 101, 100}};
-constexpr ChannelRun kIc9700Satellite[] = {{0x07, false, 0, 0, 1, 99, 104, kNameSatellite, 1, 0}};
-constexpr ChannelRun kIc7100[] = {{0x00, true, 1, 5, 1, 99, 111, kName7100, 101, 100}};
+constexpr ChannelRun kIc9700Run[] = {{0x00, true, 1, 3, 1, 99, 64, kName9700, 101, 100}};
+constexpr ChannelRun kIc9700SatRun[] = {{0x07, false, 0, 0, 1, 99, 104, kNameSatellite, 1, 0}};
+constexpr ChannelRun kIc7100Run[] = {{0x00, true, 1, 5, 1, 99, 111, kName7100, 101, 100}};
 // 100 and 101 are the scan edges P1 and P2.
-constexpr ChannelRun kIc7300[] = {{0x00, false, 0, 0, 1, 101, 39, kName7300, 1, 0}};
+constexpr ChannelRun kIc7300Run[] = {{0x00, false, 0, 0, 1, 101, 39, kName7300, 1, 0}};
 
-const CivModel kModels[] = {
-    {"IC-9700", "Icom IC-9700", 0xA2, kUsbFirst, kIc9700, nullptr},
-    {"IC-9700-SAT", "Icom IC-9700 satellite memories", 0xA2, kUsbFirst, kIc9700Satellite, nullptr},
-    {"IC-7100", "Icom IC-7100", 0x88, kJackFirst, kIc7100, nullptr},
-    {"IC-7300", "Icom IC-7300", 0x94, kUsbFirst, kIc7300, nullptr},
-    {"IC-705",
-     "Icom IC-705",
-     0xA4,
-     kUsbFirst,
-     {},
-     "no source at hand says how its memory groups and channels are numbered, nor where its "
-     "split block and name lie in a channel's record, and chanmill does not guess a memory "
-     "layout"},
-};
+}  // namespace
+
+extern const CivModel kIc9700{"IC-9700", "Icom IC-9700", 0xA2, kUsbFirst, kIc9700Run, nullptr};
+extern const CivModel kIc9700Satellite{
+    "IC-9700-SAT", "Icom IC-9700 satellite memories", 0xA2, kUsbFirst, kIc9700SatRun, nullptr};
+extern const CivModel kIc7100{"IC-7100", "Icom IC-7100", 0x88, kJackFirst, kIc7100Run, nullptr};
+extern const CivModel kIc7300{"IC-7300", "Icom IC-7300", 0x94, kUsbFirst, kIc7300Run, nullptr};
+extern const CivModel kIc705{
+    "IC-705",
+    "Icom IC-705",
+    0xA4,
+    kUsbFirst,
+    {},
+    "no source at hand says how its memory groups and channels are numbered, nor where its "
+    "split block and name lie in a channel's record, and chanmill does not guess a memory "
+    "layout"};
+
+namespace {
+
+const CivModel* const kModels[] = {&kIc9700, &kIc9700Satellite, &kIc7100, &kIc7300, &kIc705};
 
 constexpr char kMagic[16] = "chanmill CI-V";
 
@@ -51,9 +57,12 @@ bool sameName(std::string_view a, std::string_view b) {
            });
 }
 
+// A run's slots: one for every number from its first to its last, so that a
+// number's slot is its distance from the first; the numbers between groups
+// (200 between 199 and 201) are slots no channel has.
 uint32_t runSlots(const ChannelRun& run) {
-    const uint32_t groups = run.grouped ? run.lastGroup - run.firstGroup + 1u : 1u;
-    return groups * (run.lastChannel - run.firstChannel + 1u);
+    if (!run.grouped) return run.lastChannel - run.firstChannel + 1u;
+    return run.lastGroup * run.groupStep + run.lastChannel - run.firstNumber + 1u;
 }
 
 void putBcd(std::vector<unsigned char>& out, unsigned value, unsigned bytes) {
@@ -73,11 +82,11 @@ unsigned little(std::span<const unsigned char> file, std::size_t at, unsigned by
 
 }  // namespace
 
-std::span<const CivModel> civModels() { return kModels; }
+std::span<const CivModel* const> civModels() { return kModels; }
 
 const CivModel* civModelNamed(std::string_view name) {
-    for (const CivModel& m : kModels)
-        if (sameName(name, m.name) || name == m.displayName) return &m;
+    for (const CivModel* m : kModels)
+        if (sameName(name, m->name) || name == m->displayName) return m;
     return nullptr;
 }
 
@@ -100,15 +109,25 @@ Slot slotAt(const CivModel& model, uint32_t index) {
             index -= slots;
             continue;
         }
-        const uint32_t channels = run.lastChannel - run.firstChannel + 1u;
         Slot slot;
-        slot.run = &run;
-        slot.group = run.grouped ? run.firstGroup + index / channels : 0;
-        slot.channel = run.firstChannel + index % channels;
-        slot.number = run.firstNumber + (index / channels) * run.groupStep + index % channels;
+        slot.number = run.firstNumber + index;
+        slot.group = run.grouped ? slot.number / run.groupStep : 0;
+        slot.channel = run.grouped ? slot.number % run.groupStep : run.firstChannel + index;
+        if (slot.channel >= run.firstChannel && slot.channel <= run.lastChannel &&
+            (!run.grouped || (slot.group >= run.firstGroup && slot.group <= run.lastGroup)))
+            slot.run = &run;
         return slot;
     }
     return {};
+}
+
+uint32_t channelCount(const CivModel& model) {
+    uint32_t count = 0;
+    for (const ChannelRun& run : model.runs) {
+        const uint32_t groups = run.grouped ? run.lastGroup - run.firstGroup + 1u : 1u;
+        count += groups * (run.lastChannel - run.firstChannel + 1u);
+    }
+    return count;
 }
 
 std::vector<unsigned char> slotRequest(const Slot& slot) {

@@ -6,7 +6,7 @@
 // an empty channel answers FF. As data: each radio's CI-V address and speeds,
 // its runs of channels, and the snapshot file chanmill keeps them in.
 //
-// The snapshot file: a 96-byte header, then every channel's record as the
+// The snapshot file: a 96-byte header, then every slot's record as the
 // radio holds it now (as the file was read, or as an import changed it), then
 // the same records as they were read from the radio, which nothing but a read
 // changes; a write sends only what differs between the two. A slot is as long
@@ -63,18 +63,23 @@ struct CivModel {
     const char* refusal;
 };
 
-std::span<const CivModel> civModels();
+extern const CivModel kIc9700, kIc9700Satellite, kIc7100, kIc7300, kIc705;
+std::span<const CivModel* const> civModels();
 // By the name --radio gives (any letter case) or the display name.
 const CivModel* civModelNamed(std::string_view name);
 
+// A channel's place in the snapshot, by its number in the CSV: the numbers
+// between groups (200 between 199 and 201) have a slot and no channel.
 struct Slot {
-    const ChannelRun* run = nullptr;
+    const ChannelRun* run = nullptr;  // null: no channel has this number
     unsigned group = 0;
     unsigned channel = 0;
     unsigned number = 0;  // in the CSV
+    bool exists() const { return run != nullptr; }
 };
 
 uint32_t slotCount(const CivModel& model);
+uint32_t channelCount(const CivModel& model);  // of the slots that are channels
 uint16_t slotBytes(const CivModel& model);
 Slot slotAt(const CivModel& model, uint32_t index);
 // 1A, the sub command and the address: what a read sends.

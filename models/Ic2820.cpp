@@ -1,55 +1,99 @@
-#include "models/Ic2820.h"
+// Icom IC-2820H: 500 channels, frequencies in plain hertz, the used, skip
+// and programmed-skip flags in bitmaps, a bank entry per channel, and two
+// lists of 60 call signs that every call sign a channel uses enters.
 
+#include <algorithm>
+
+#include "models/Model.h"
+#include "radio/Codecs.h"
 #include "radio/GenericMapping.h"
 
 namespace chanmill {
 
 namespace {
 
-// Image layout (44224 bytes).
-constexpr std::size_t kRecords = 0;  // 500 records of 48 bytes
-constexpr std::size_t kRecordSize = 48;
-constexpr std::size_t kEmptyFlags = 25056;  // bitmap, bit set = unused
-constexpr std::size_t kSkipFlags = 25122;   // bitmap
-constexpr std::size_t kPskipFlags = 25187;  // bitmap
-constexpr std::size_t kBanks = 25252;       // 2 bytes per channel
-constexpr FixedText kComment{26976, 16};
-constexpr std::size_t kYourCallList = 27064;      // 60 call signs
-constexpr std::size_t kRepeaterCallList = 27544;  // 60 call signs
-constexpr std::size_t kCallListEntries = 60;
+// ---- Memory map (44224 bytes)
+
+constexpr Records kChannels{0x0000, 48};  // channels 0-499
+constexpr Bitmap kEmptyFlags{0x61E0};     // bit set: not in use
+constexpr Bitmap kSkipFlags{0x6222};
+constexpr Bitmap kPskipFlags{0x6263};
+constexpr Records kBanks{0x62A4, 2};  // channels 0-499
+constexpr FixedText kComment{0x6960, 16};
+constexpr Records kYourCallList{0x69B8, 8};      // 60 call signs; blanks are free
+constexpr Records kRepeaterCallList{0x6B98, 8};  // 60 call signs
+constexpr uint32_t kCallListEntries = 60;
 
 // Channel record (48 bytes).
-constexpr BigEndian kFrequency{0, 4};
-constexpr BigEndian kOffset{4, 4};
-constexpr FixedText kYourCall{8, 8};
-constexpr FixedText kRpt1Call{16, 8};
-constexpr FixedText kRpt2Call{24, 8};
-constexpr std::size_t kFilledByte = 32;  // 0xFF whenever the channel is (re)marked
-constexpr BitField kDuplex{33, 6, 2};
-constexpr BitField kToneMode{33, 4, 3};
-constexpr BitField kTsqlTone{34, 7, 6};
-constexpr SplitField kRepeaterTone{{34, 1, 2}, {35, 7, 4}};
-constexpr BitField kStep{35, 3, 4};
-constexpr BitField kDtcsCode{36, 7, 7};
-constexpr SplitField kMode{{36, 0, 1}, {37, 7, 2}};
-constexpr BitField kDvCsqlCode{38, 7, 7};
-constexpr SplitField kDvSquelch{{38, 0, 1}, {39, 7, 1}};
-constexpr BitField kDtcsPolarity{39, 5, 2};
-constexpr FixedText kName{40, 8};
+constexpr BigEndian kFrequency{0x00, 4};  // hertz
+constexpr BigEndian kOffset{0x04, 4};     // hertz
+constexpr FixedText kYourCall{0x08, 8};
+constexpr FixedText kRpt1Call{0x10, 8};
+constexpr FixedText kRpt2Call{0x18, 8};
+constexpr BigEndian kMarked{0x20, 1};  // 0xFF whenever the channel is (re)marked
+constexpr BitField kUnused21a{0x21, 7, 1};
+constexpr BitField kDuplex{0x21, 6, 2};
+constexpr BitField kToneMode{0x21, 4, 3};
+constexpr BitField kUnused21b{0x21, 1, 2};
+constexpr BitField kTsqlTone{0x22, 7, 6};
+constexpr BitField kRepeaterTone{0x22, 1, 6};
+constexpr BitField kStep{0x23, 3, 4};
+constexpr BitField kDtcsCode{0x24, 7, 7};
+constexpr BitField kMode{0x24, 0, 3};
+constexpr BitField kUnused25{0x25, 5, 6};
+constexpr BitField kDvCsqlCode{0x26, 7, 7};
+constexpr BitField kDvSquelch{0x26, 0, 2};
+constexpr BitField kUnused27a{0x27, 6, 1};
+constexpr BitField kDtcsPolarity{0x27, 5, 2};
+constexpr BitField kUnused27b{0x27, 3, 4};
+constexpr FixedText kName{0x28, 8};
+static_assert(tiles(kChannels.size, kFrequency, kOffset, kYourCall, kRpt1Call, kRpt2Call, kMarked,
+                    kUnused21a, kDuplex, kToneMode, kUnused21b, kTsqlTone, kRepeaterTone, kStep,
+                    kDtcsCode, kMode, kUnused25, kDvCsqlCode, kDvSquelch, kUnused27a, kDtcsPolarity,
+                    kUnused27b, kName));
 
 // Bank entry (2 bytes).
-constexpr BitField kBankGroup{0, 4, 5};
-constexpr BigEndian kBankChannel{1, 1};
+constexpr BitField kUnusedBank{0x00, 7, 3};
+constexpr BitField kBankGroup{0x00, 4, 5};
+constexpr BigEndian kBankChannel{0x01, 1};
+static_assert(tiles(kBanks.size, kUnusedBank, kBankGroup, kBankChannel));
 constexpr uint32_t kNoBankStored = 26;
 
 constexpr uint32_t kDefaultHertz = 5000;
-
 constexpr FrequencyRange kReceives[] = {{118000000, 999990000}};
 
 const char* const kModes[] = {"FM", "FM-N", "AM", "AM-N", "DV", "?5?", "?6?", "?7?"};
 const char* const kToneModes[] = {"OFF",    "TONE",    "TSQL(*)", "TSQL",
                                   "TSQL-R", "DTCS(*)", "DTCS",    "DTCS-R"};
 const double kSteps[] = {5, 6.25, 10, 12.5, 15, 20, 25, 30, 50, -9, -10, -11, -12, -13, -14, -15};
+
+constexpr CsvColumn kCells[] = {
+    channelNumber(flag(kEmptyFlags)),
+    hertz(Field::frequency, at(kChannels, kFrequency)),
+    hertz(Field::offset, at(kChannels, kOffset)),
+    listedCallSign(Field::yourCall, at(kChannels, kYourCall), kYourCallList, kCallListEntries,
+                   &kCqCqCq),
+    listedCallSign(Field::rpt1Call, at(kChannels, kRpt1Call), kRepeaterCallList, kCallListEntries,
+                   &kBlankCall),
+    listedCallSign(Field::rpt2Call, at(kChannels, kRpt2Call), kRepeaterCallList, kCallListEntries,
+                   &kBlankCall),
+    named(Field::duplex, at(kChannels, kDuplex), forms::kDuplexNames),
+    named(Field::toneMode, at(kChannels, kToneMode), kToneModes),
+    tone(Field::tsqlTone, at(kChannels, kTsqlTone)),
+    tone(Field::repeaterTone, at(kChannels, kRepeaterTone)),
+    steps(Field::step, at(kChannels, kStep), kSteps),
+    dtcs(at(kChannels, kDtcsCode)),
+    named(Field::mode, at(kChannels, kMode), kModes),
+    number(Field::dvCsqlCode, at(kChannels, kDvCsqlCode), 99, 2),
+    named(Field::dvSquelch, at(kChannels, kDvSquelch), forms::kDvSquelchNames),
+    named(Field::dtcsPolarity, at(kChannels, kDtcsPolarity), forms::kDtcsPolarityNames),
+    text(at(kChannels, kName)),
+    skip(flags(kSkipFlags, kPskipFlags)),
+    bankLetter(at(kBanks, kBankGroup), 26, kNoBankStored),
+    bankChannel(at(kBanks, kBankChannel)),
+};
+static_assert(fitsIcomTable(kCells));
+constexpr auto kColumns = icomTable(kCells);
 
 // The generic layout, code by code.
 const char* const kGenericModes[] = {"FM", "NFM", "AM", "NAM", "DV", nullptr, nullptr, nullptr};
@@ -68,126 +112,87 @@ const generic::Mapping kGeneric{
 };
 
 const char* const kModelName = "Icom IC-2820H";
+constexpr const char* kModelCode = "29700001";
+
+class Ic2820 final : public Radio {
+  public:
+    using Radio::Radio;
+
+    const char* getModelName(CommentBuffer& comment) override {
+        commentIn(kComment, comment);
+        return kModelName;
+    }
+    const char* setComment(Comment comment) override {
+        storeComment(kComment, comment);
+        return kModelName;
+    }
+    uint32_t channelCount() const override { return 500; }
+    std::span<const FrequencyRange> receiveRanges(uint32_t) const override { return kReceives; }
+    std::span<const CsvColumn> columnTable() const override { return kColumns.view(); }
+    const generic::Mapping* genericMapping() const override { return &kGeneric; }
+
+    // A channel marked used or unused gets its record filled with 0x00 or
+    // 0xFF, 5 kHz in both frequencies, a blank name, no skip and duplex off;
+    // a used one starts in no bank.
+    void setChannelUsed(uint32_t ch, bool used) override {
+        Record r = record(kChannels, ch);
+        r.fill(0, kChannels.size, used ? 0x00 : 0xFF);
+        r.set(kFrequency, kDefaultHertz);
+        r.set(kOffset, kDefaultHertz);
+        r.setText(kName, "");
+        setValue(Field::skip, ch, 0);
+        r.set(kMarked, 0xFF);
+        r.set(kDuplex, 0);
+        if (used) {
+            Record bank = record(kBanks, ch);
+            bank.set(kBankGroup, kNoBankStored);
+            bank.set(kBankChannel, 0);
+        }
+        setValue(Field::channel, ch, used ? 0 : 1);
+    }
+};
+
+// A radio never programmed keeps a blank comment and blank call-sign lists.
+void unprogrammed(std::span<unsigned char> image) {
+    std::fill_n(image.begin() + kComment.byte, kComment.width, ' ');
+    std::fill_n(image.begin() + kYourCallList.base, 2 * kCallListEntries * 8, ' ');
+}
+
+// ---- Cable
+
+constexpr clone::WriteRange kCableRanges[] = {{0x0000, 0x6960, 32},
+                                              {0x6960, 0x6980, 16},
+                                              {0x6980, 0x7160, 32},
+                                              {0x7160, 0x7180, 16},
+                                              {0x7180, 0xACC0, 32}};
+const clone::IcomModel kCable{kModelName,
+                              clone::modelCodeBytes(kModelCode),
+                              44224,
+                              44224,
+                              0xFF,
+                              2,
+                              clone::WireEncoding::hex,
+                              38400,
+                              kCableRanges,
+                              "Icom Inc.68",
+                              1,
+                              "000000",
+                              nullptr,
+                              false};
 
 }  // namespace
 
-Ic2820::Ic2820(std::string_view header, ImageBytes image) : Dstar(header, std::move(image)) {}
-
-Record Ic2820::channel(uint32_t ch) { return record(kRecords + kRecordSize * ch); }
-Record Ic2820::bank(uint32_t ch) { return record(kBanks + 2 * ch); }
-
-const char* Ic2820::getModelName(CommentBuffer& comment) {
-    const auto text = record(0).text(kComment);
-    std::copy(text.begin(), text.end(), comment.begin());
-    comment[text.size()] = '\0';
-    return kModelName;
-}
-
-const char* Ic2820::setComment(Comment comment) {
-    if (comment) record(0).setText(kComment, *comment);
-    return kModelName;
-}
-
-void Ic2820::setChannelUsed(uint32_t ch, bool used) {
-    Record r = channel(ch);
-    r.fill(0, kRecordSize, used ? 0x00 : 0xFF);
-    setFrequency(ch, kDefaultHertz);
-    setOffset(ch, kDefaultHertz);
-    setName(ch, "");
-    setSkip(ch, 0);
-    r.setByte(kFilledByte, 0xFF);
-    r.set(kDuplex, 0);
-    if (used) startInNoBank(ch);
-    setChannelEmpty(ch, !used);
-}
-
-std::span<const FrequencyRange> Ic2820::receiveRanges(uint32_t) { return kReceives; }
-
-uint32_t Ic2820::getFrequency(uint32_t ch) { return channel(ch).get(kFrequency); }
-bool Ic2820::setFrequency(uint32_t ch, uint32_t hertz) {
-    return channel(ch).set(kFrequency, hertz);
-}
-uint32_t Ic2820::getDuplex(uint32_t ch) { return channel(ch).get(kDuplex); }
-bool Ic2820::setDuplex(uint32_t ch, uint32_t index) { return channel(ch).set(kDuplex, index); }
-uint32_t Ic2820::getOffset(uint32_t ch) { return channel(ch).get(kOffset); }
-bool Ic2820::setOffset(uint32_t ch, uint32_t hertz) { return channel(ch).set(kOffset, hertz); }
-uint32_t Ic2820::getStep(uint32_t ch) { return channel(ch).get(kStep); }
-bool Ic2820::setStep(uint32_t ch, uint32_t index) { return channel(ch).set(kStep, index); }
-Values Ic2820::stepTable() { return kSteps; }
-uint32_t Ic2820::getMode(uint32_t ch) { return channel(ch).get(kMode); }
-bool Ic2820::setMode(uint32_t ch, uint32_t index) { return channel(ch).set(kMode, index); }
-Names Ic2820::modeNames() { return kModes; }
-std::span<const unsigned char> Ic2820::getName(uint32_t ch) { return channel(ch).text(kName); }
-bool Ic2820::setName(uint32_t ch, const char* text) { return channel(ch).setText(kName, text); }
-uint32_t Ic2820::getToneMode(uint32_t ch) { return channel(ch).get(kToneMode); }
-bool Ic2820::setToneMode(uint32_t ch, uint32_t index) { return channel(ch).set(kToneMode, index); }
-Names Ic2820::toneModeNames() { return kToneModes; }
-const generic::Mapping* Ic2820::genericMapping() { return &kGeneric; }
-uint32_t Ic2820::getRepeaterTone(uint32_t ch) { return channel(ch).get(kRepeaterTone); }
-bool Ic2820::setRepeaterTone(uint32_t ch, uint32_t index) {
-    return channel(ch).set(kRepeaterTone, index);
-}
-uint32_t Ic2820::getTsqlTone(uint32_t ch) { return channel(ch).get(kTsqlTone); }
-bool Ic2820::setTsqlTone(uint32_t ch, uint32_t index) { return channel(ch).set(kTsqlTone, index); }
-uint32_t Ic2820::getDtcsCode(uint32_t ch) { return channel(ch).get(kDtcsCode); }
-bool Ic2820::setDtcsCode(uint32_t ch, uint32_t index) { return channel(ch).set(kDtcsCode, index); }
-uint32_t Ic2820::getDtcsPolarity(uint32_t ch) { return channel(ch).get(kDtcsPolarity); }
-bool Ic2820::setDtcsPolarity(uint32_t ch, uint32_t index) {
-    return channel(ch).set(kDtcsPolarity, index);
-}
-
-bool Ic2820::isChannelEmpty(uint32_t ch) { return getBit(kEmptyFlags, ch); }
-void Ic2820::setChannelEmpty(uint32_t ch, bool empty) { setBit(kEmptyFlags, ch, empty); }
-bool Ic2820::getSkipFlag(uint32_t ch) { return getBit(kSkipFlags, ch); }
-void Ic2820::setSkipFlag(uint32_t ch, bool value) { setBit(kSkipFlags, ch, value); }
-bool Ic2820::getPskipFlag(uint32_t ch) { return getBit(kPskipFlags, ch); }
-void Ic2820::setPskipFlag(uint32_t ch, bool value) { setBit(kPskipFlags, ch, value); }
-
-uint32_t Ic2820::getDvSquelch(uint32_t ch) { return channel(ch).get(kDvSquelch); }
-bool Ic2820::setDvSquelch(uint32_t ch, uint32_t index) {
-    return channel(ch).set(kDvSquelch, index);
-}
-uint32_t Ic2820::getDvCsqlCode(uint32_t ch) { return channel(ch).get(kDvCsqlCode); }
-bool Ic2820::setDvCsqlCode(uint32_t ch, uint32_t code) {
-    return channel(ch).set(kDvCsqlCode, code);
-}
-
-// The radio lists every call sign used in a channel; the list keeps its
-// entries when the channel changes again.
-bool Ic2820::setCall(uint32_t ch, FixedText field, std::size_t list, const CallSign& excluded,
-                     const char* text) {
-    Record r = channel(ch);
-    // A field of zero bytes (a freshly marked channel, or one the radio left
-    // so) exports as the empty text; reading that text back keeps the bytes,
-    // so an export imports unchanged.
-    if (*text == '\0' && r.byte(field.byte) == 0) return true;
-    r.setText(field, text);
-    Record entries = record(list);
-    addToCallSignList(r.callSign(field), excluded, entries.writable(0, 8 * kCallListEntries),
-                      kCallListEntries);
-    return true;
-}
-
-CallSign Ic2820::getYourCall(uint32_t ch) { return channel(ch).callSign(kYourCall); }
-bool Ic2820::setYourCall(uint32_t ch, const char* text) {
-    return setCall(ch, kYourCall, kYourCallList, kCqCqCq, text);
-}
-CallSign Ic2820::getRpt1Call(uint32_t ch) { return channel(ch).callSign(kRpt1Call); }
-bool Ic2820::setRpt1Call(uint32_t ch, const char* text) {
-    return setCall(ch, kRpt1Call, kRepeaterCallList, kBlankCall, text);
-}
-CallSign Ic2820::getRpt2Call(uint32_t ch) { return channel(ch).callSign(kRpt2Call); }
-bool Ic2820::setRpt2Call(uint32_t ch, const char* text) {
-    return setCall(ch, kRpt2Call, kRepeaterCallList, kBlankCall, text);
-}
-
-uint32_t Ic2820::getBankGroup(uint32_t ch) { return bank(ch).get(kBankGroup); }
-bool Ic2820::setBankGroup(uint32_t ch, uint32_t index) {
-    return bank(ch).set(kBankGroup, index > kNoBankStored ? kNoBankStored : index);
-}
-uint32_t Ic2820::getBankChannel(uint32_t ch) { return bank(ch).get(kBankChannel); }
-bool Ic2820::setBankChannel(uint32_t ch, uint32_t number) {
-    return bank(ch).set(kBankChannel, number);
-}
+namespace models {
+extern const ModelDescriptor ic2820h{
+    .displayName = kModelName,
+    .form = ImageForm::hexClone,
+    .modelCode = kModelCode,
+    .imageLength = 44224,
+    .make = &makeModel<Ic2820>,
+    .unprogrammed = &unprogrammed,
+    .cable = {.icom = &kCable},
+    .columnReference = "docs/columns-IC-2820H.md",
+};
+}  // namespace models
 
 }  // namespace chanmill

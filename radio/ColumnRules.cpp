@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "radio/Dstar.h"
 #include "radio/FormatText.h"
 #include "radio/Radio.h"
+#include "radio/TextForms.h"
 
 namespace chanmill {
 
@@ -29,13 +29,6 @@ std::string joined(const std::vector<std::string>& values) {
     return text;
 }
 
-void listRule(ColumnRule& rule, std::vector<std::string> values) {
-    rule.values = std::move(values);
-    rule.text = "one of: " + joined(rule.values);
-}
-
-std::vector<std::string> namesOf(Names names) { return {names.begin(), names.end()}; }
-
 // A whole number of hertz in megahertz, without the zeros a reader skips.
 std::string megahertz(uint32_t hertz) {
     std::string text = std::to_string(hertz / 1000000);
@@ -46,19 +39,6 @@ std::string megahertz(uint32_t hertz) {
     }
     return text;
 }
-
-}  // namespace
-
-std::string frequencyRangesText(std::span<const FrequencyRange> ranges) {
-    std::string text;
-    for (const FrequencyRange& range : ranges) {
-        if (!text.empty()) text += ", ";
-        text += megahertz(range.low) + "-" + megahertz(range.high);
-    }
-    return text + " MHz";
-}
-
-namespace {
 
 // Steps, tones: the texts the format operations write for them.
 template <class Writer>
@@ -72,76 +52,54 @@ std::vector<std::string> textsOf(Values values, Writer write) {
     return texts;
 }
 
-void hertzRule(Radio& radio, ColumnRule& rule, const char* what, const char* example) {
-    rule.text = std::string(what) + " in MHz such as " + example;
-    if (const char* grid = radio.frequencyGrid()) rule.text += std::string(", ") + grid;
+}  // namespace
+
+std::string frequencyRangesText(std::span<const FrequencyRange> ranges) {
+    std::string text;
+    for (const FrequencyRange& range : ranges) {
+        if (!text.empty()) text += ", ";
+        text += megahertz(range.low) + "-" + megahertz(range.high);
+    }
+    return text + " MHz";
 }
 
-// "a number from 00 to 99"
-void numberRule(ColumnRule& rule, const char* what, uint32_t first, uint32_t last, int digits) {
+namespace forms {
+
+void listRule(ColumnRule& rule, std::vector<std::string> values) {
+    rule.values = std::move(values);
+    rule.text = "one of: " + joined(rule.values);
+}
+
+std::vector<std::string> namesOf(Names names) { return {names.begin(), names.end()}; }
+
+std::vector<std::string> stepTexts(Values steps) {
+    return textsOf(steps, [](TextOut out, double step) { return writeGeneral(out, step, "kHz"); });
+}
+
+std::string hertzRule(const Radio& radio, const char* what, const char* example) {
+    std::string text = std::string(what) + " in MHz such as " + example;
+    if (const char* grid = radio.frequencyGrid()) text += std::string(", ") + grid;
+    return text;
+}
+
+std::string numberRule(const char* what, uint32_t first, uint32_t last, int digits) {
     std::array<char, 16> low{}, high{};
     writeInteger(low, first, digits);
     writeInteger(high, last, digits);
-    rule.text = std::string(what) + " from " + low.data() + " to " + high.data();
+    return std::string(what) + " from " + low.data() + " to " + high.data();
 }
 
-}  // namespace
-
-std::span<const FrequencyRange> Radio::receiveRanges(uint32_t) { return {}; }
-const char* Radio::frequencyGrid() { return nullptr; }
-
-bool Radio::receives(uint32_t ch, uint32_t hertz) {
-    const auto ranges = receiveRanges(ch);
-    return ranges.empty() || std::any_of(ranges.begin(), ranges.end(), [hertz](auto r) {
-               return r.low <= hertz && hertz <= r.high;
-           });
-}
-
-void Radio::describeChannel(uint32_t, ColumnRule& rule) {
-    const uint32_t first = firstChannelNumber();
-    numberRule(rule, "a channel number", first, first + channelCount() - 1, 0);
-}
-
-void Radio::describeFrequency(uint32_t ch, ColumnRule& rule) {
-    hertzRule(*this, rule, "a frequency", "146.520000");
-    if (const auto ranges = receiveRanges(ch); !ranges.empty())
-        rule.text += "; the radio receives " + frequencyRangesText(ranges);
-}
-
-void Radio::describeTxFrequency(uint32_t, ColumnRule& rule) {
-    hertzRule(*this, rule, "a frequency", "146.520000");
-}
-
-void Radio::describeOffset(uint32_t, ColumnRule& rule) {
-    hertzRule(*this, rule, "an offset", "0.600000");
-}
-
-void Radio::describeDuplex(uint32_t, ColumnRule& rule) { listRule(rule, namesOf(duplexNames())); }
-void Radio::describeMode(uint32_t, ColumnRule& rule) { listRule(rule, namesOf(modeNames())); }
-void Radio::describeToneMode(uint32_t, ColumnRule& rule) {
-    listRule(rule, namesOf(toneModeNames()));
-}
-void Radio::describeDtcsPolarity(uint32_t, ColumnRule& rule) {
-    listRule(rule, namesOf(dtcsPolarityNames()));
-}
-
-void Radio::describeStep(uint32_t, ColumnRule& rule) {
-    listRule(rule, textsOf(stepTable(), [](TextOut out, double step) {
-                 return writeGeneral(out, step, "kHz");
-             }));
-}
-
-void Radio::describeTone(uint32_t, ColumnRule& rule) {
-    rule.values = textsOf(
-        toneTable(), [](TextOut out, double tone) { return writeOneDecimal(out, tone, "Hz"); });
+void toneRule(ColumnRule& rule, Values tones) {
+    rule.values =
+        textsOf(tones, [](TextOut out, double tone) { return writeOneDecimal(out, tone, "Hz"); });
     if (rule.values.empty()) return;
     rule.text = "one of the radio's " + std::to_string(rule.values.size()) + " tones, from " +
                 rule.values.front() + " to " + rule.values.back();
 }
 
-void Radio::describeDtcsCode(uint32_t, ColumnRule& rule) {
+void dtcsRule(ColumnRule& rule, Codes codes) {
     std::array<char, 16> text{};
-    for (uint16_t code : dtcsCodeTable()) {
+    for (uint16_t code : codes) {
         writeInteger(text, code, 3);
         rule.values.emplace_back(text.data());
     }
@@ -150,10 +108,9 @@ void Radio::describeDtcsCode(uint32_t, ColumnRule& rule) {
                 rule.values.front() + " to " + rule.values.back();
 }
 
-void Radio::describeName(uint32_t ch, ColumnRule& rule) {
-    const CharacterRange range = nameCharacters();
-    rule.maxLength = static_cast<uint32_t>(getName(ch).size());
-    rule.text = "at most " + std::to_string(rule.maxLength) + " characters, ";
+void nameRule(ColumnRule& rule, uint32_t width, CharacterRange range) {
+    rule.maxLength = width;
+    rule.text = "at most " + std::to_string(width) + " characters, ";
     if (range.first == ' ' && range.last == '~') {
         rule.text += "printable ASCII (no accents)";
     } else {
@@ -163,26 +120,18 @@ void Radio::describeName(uint32_t ch, ColumnRule& rule) {
     }
 }
 
-void Radio::describeFilter(uint32_t, ColumnRule& rule) { listRule(rule, {"1", "2", "3"}); }
+}  // namespace forms
 
-void Dstar::describeSkip(uint32_t, ColumnRule& rule) { listRule(rule, namesOf(kSkipNames)); }
-void Dstar::describeDvSquelch(uint32_t, ColumnRule& rule) {
-    listRule(rule, namesOf(dvSquelchNames()));
-}
-void Dstar::describeDvCsqlCode(uint32_t, ColumnRule& rule) {
-    numberRule(rule, "a number", 0, 99, 2);
-}
-void Dstar::describeBankChannel(uint32_t, ColumnRule& rule) {
-    numberRule(rule, "a number", 0, 99, 2);
-}
+using namespace forms;
 
-void Dstar::describeCallSign(uint32_t, ColumnRule& rule) {
-    rule.maxLength = 8;
-    rule.text = "at most 8 characters: letters, digits, blanks and '/' (stored upper-case)";
-}
+std::span<const FrequencyRange> Radio::receiveRanges(uint32_t) const { return {}; }
+const char* Radio::frequencyGrid() const { return nullptr; }
 
-void Dstar::describeBankGroup(uint32_t, ColumnRule& rule) {
-    rule.text = "a bank letter from A to Z, or empty for no bank";
+bool Radio::receives(uint32_t ch, uint32_t hertz) const {
+    const auto ranges = receiveRanges(ch);
+    return ranges.empty() || std::any_of(ranges.begin(), ranges.end(), [hertz](auto r) {
+               return r.low <= hertz && hertz <= r.high;
+           });
 }
 
 }  // namespace chanmill

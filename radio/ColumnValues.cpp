@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "csv/CsvColumn.h"
+#include "radio/Column.h"
 #include "radio/Radio.h"
 
 namespace chanmill {
@@ -20,7 +20,7 @@ std::vector<std::string> Radio::columnValues(const CsvColumn& column) {
         if (!candidate.empty() && candidate[0] == '?') continue;
         openJournal();
         text[0] = '\0';
-        if ((this->*column.parse)(0, candidate.c_str())) (this->*column.format)(0, text);
+        if (column.parse(*this, 0, candidate.c_str())) column.format(*this, 0, text);
         rollbackJournal();
         if (text[0] != '\0' && std::find(values.begin(), values.end(), text.data()) == values.end())
             values.emplace_back(text.data());

@@ -234,12 +234,17 @@ void help(std::ostream& out) {
           "      channels the CSV does not name keep their contents\n"
           "  chanmill --read-radio=PORT Radio-file\n"
           "      read the radio on the serial port PORT (/dev/ttyUSB0, COM3) into the file\n"
-          "      (a name ending in .ICF reads an Icom radio, any other a TH-D74)\n"
+          "      (a name ending in .ICF reads an Icom radio, any other a TH-D74 or TH-D75)\n"
           "  chanmill [--dry-run] --write-radio=PORT Radio-file\n"
           "      write the file into the radio on PORT, then read it back to compare;\n"
           "      this takes twice the time the image takes on the line: about 1 minute\n"
-          "      for an IC-2820H, 3 for an ID-51 or a TH-D74\n"
-          "      Both are experimental: tested against an emulator, not yet on real radios.\n"
+          "      for an IC-2820H, 3 for an ID-51 or a TH-D74, 18 for a TH-D75\n"
+          "  chanmill --read-radio=PORT --radio=RADIO Radio-file\n"
+          "      read the memory channels of a radio without clone mode over CI-V, one by\n"
+          "      one, into a snapshot file (export and import it as any image); a write\n"
+          "      sends only the channels the file changes, each read first, merged, and\n"
+          "      read back\n"
+          "      All are experimental: tested against emulators, not yet on real radios.\n"
           "\n"
           "A file name ending in .ICF (any letter case) is a hex clone file, any other\n"
           "name a binary image. The new image may replace the old one.\n"
@@ -278,6 +283,12 @@ void help(std::ostream& out) {
           "                     without a name; without it, after the first 100 of a\n"
           "                     kind (the first of a column for values without a\n"
           "                     name) the rest are only counted\n"
+          "      --radio=RADIO  --read-radio over CI-V: IC-9700 (its three bands),\n"
+          "                     IC-9700-SAT (its satellite memories), IC-7100, IC-7300\n"
+          "                     (the IC-705 is refused: its channel layout is not known)\n"
+          "      --civ-address=HEX  the radio's CI-V address where it is not its own\n"
+          "                     (IC-9700 A2, IC-7100 88, IC-7300 94)\n"
+          "      --baud=N       the radio's CI-V speed; without it, each is tried\n"
           "\n"
           "Exit codes:\n"
           "  0  export finished, import and writing finished, a radio read and saved, or\n"
@@ -748,9 +759,9 @@ void listColumnNotKept(std::ostream& err, const char* column, const char* model)
 
 void listTooLong(std::ostream& err, std::size_t entries, const char* model, uint32_t capacity) {
     print(err,
-          "*** The repeater list would hold %zu entries; the %s holds at most %u: nothing "
+          "*** The repeater list would hold %u entries; the %s holds at most %u: nothing "
           "imported ***\n",
-          entries, model, capacity);
+          static_cast<unsigned>(entries), model, capacity);
 }
 
 void listNotKept(std::ostream& err, const char* model, const char* list) {
@@ -763,6 +774,11 @@ void listUnknown(std::ostream& err, const char* model, const char* list, const c
 }
 
 void listCount(std::ostream& err, const char* what, int count) {
+    if (quiet(err)) return;
+    print(err, "--- %s: %d ---\n", what, count);
+}
+
+void listConverted(std::ostream& err, const char* what, int count) {
     print(err, "--- %s: %d ---\n", what, count);
 }
 
@@ -798,12 +814,14 @@ void listNamedAgain(std::ostream& err, std::string_view slot) {
 void repeatersDoNotFit(std::ostream& err, std::size_t rows, const char* model,
                        std::string_view where, std::size_t room) {
     print(err,
-          "*** The CSV's %zu repeaters need as many channels; the %s has %zu %.*s: nothing "
+          "*** The CSV's %u repeaters need as many channels; the %s has %u %.*s: nothing "
           "imported ***\n",
-          rows, model, room, static_cast<int>(where.size()), where.data());
+          static_cast<unsigned>(rows), model, static_cast<unsigned>(room),
+          static_cast<int>(where.size()), where.data());
 }
 
 void repeatersInChannels(std::ostream& err, int stored, int rows, std::string_view channels) {
+    if (quiet(err)) return;
     print(err, "--- Repeaters stored in channels: %d of %d rows, in %.*s ---\n", stored, rows,
           static_cast<int>(channels.size()), channels.data());
 }
@@ -899,16 +917,18 @@ void roomNotReserved(std::ostream& err, std::string_view reason) {
 void cableNoAnswer(std::ostream& err, bool kenwood, std::size_t heard, std::string_view first) {
     if (heard > 0) {
         print(err,
-              "*** No answer from the radio at any of the %s speeds, but %u bytes that are none "
-              "(%s): check the cable, the radio's speed setting, and that nothing else sends "
-              "on the line ***\n",
-              kenwood ? "TH-D74's" : "radio's", static_cast<unsigned>(heard), shown(first).c_str());
+              "*** No answer from the radio at any of the speeds of the %s, but %u bytes that "
+              "are none (%s): check the cable, the radio's speed setting, and that nothing else "
+              "sends on the line ***\n",
+              kenwood ? "TH-D74 and TH-D75" : "radio", static_cast<unsigned>(heard),
+              shown(first).c_str());
         return;
     }
-    print(err, kenwood ? "*** No answer from the radio at any of the TH-D74's speeds: check the "
-                         "cable and that the radio is on ***\n"
-                       : "*** No answer from the radio: check the cable, and that the radio is "
-                         "on and ready for cloning ***\n");
+    print(err, kenwood
+                   ? "*** No answer from the radio at any of the speeds of the TH-D74 and TH-D75: "
+                     "check the cable and that the radio is on ***\n"
+                   : "*** No answer from the radio: check the cable, and that the radio is "
+                     "on and ready for cloning ***\n");
 }
 
 void cableQueryRefused(std::ostream& err) {
@@ -919,15 +939,17 @@ void cableQueryRefused(std::ostream& err) {
 
 void cableFamilyChosenBy(std::ostream& err, std::string_view file, bool kenwood) {
     if (kenwood) {
-        print(err,
-              "--- The file name '%s' chose the TH-D74's protocol: an Icom radio is read into a "
-              "file whose name ends in .ICF ---\n",
-              shown(file, kNameLimit).c_str());
+        print(
+            err,
+            "--- The file name '%s' chose the protocol of the TH-D74 and TH-D75: an Icom radio is "
+            "read into a file whose name ends in .ICF ---\n",
+            shown(file, kNameLimit).c_str());
     } else {
-        print(err,
-              "--- The file name '%s' chose Icom clone mode: a Kenwood TH-D74 is read into a "
-              "file whose name does not end in .ICF, such as radio.d74 ---\n",
-              shown(file, kNameLimit).c_str());
+        print(
+            err,
+            "--- The file name '%s' chose Icom clone mode: a Kenwood TH-D74 or TH-D75 is read into "
+            "a file whose name does not end in .ICF, such as radio.d74 or radio.d75 ---\n",
+            shown(file, kNameLimit).c_str());
     }
 }
 
@@ -1236,6 +1258,11 @@ void civWriteUnknown(std::ostream& err, unsigned channel) {
 void civNothingToWrite(std::ostream& err) {
     print(err,
           "--- Nothing to write: the file's channels are as they were read from the radio ---\n");
+}
+
+void civNoSuchChannel(std::ostream& err, unsigned channel, std::string_view model) {
+    print(err, "*** The file holds a channel %u, which the %s does not have ***\n", channel,
+          shown(model).c_str());
 }
 
 void civDryRun(std::ostream& err, std::string_view model, unsigned written, unsigned erased) {

@@ -195,7 +195,10 @@ void listNotKept(std::ostream& err, const char* model, const char* list);
 // `how`: "read or written", or "written".
 void listUnknown(std::ostream& err, const char* model, const char* list, const char* how,
                  const char* reason);
+// A progress count ("--- Groups kept ...: 3 ---"), left out with --quiet.
 void listCount(std::ostream& err, const char* what, int count);
+// What an import stored otherwise than the CSV has it, counted; always said.
+void listConverted(std::ostream& err, const char* what, int count);
 void listHeaderIsOtherList(std::ostream& err, const char* list, const char* option);
 // A slot of a call-sign list that channels take their call signs from.
 void listSlotInUse(std::ostream& err, std::string_view slot, std::string_view channels);
@@ -306,6 +309,7 @@ void civWritten(std::ostream& err, std::string_view model, unsigned written, uns
 void civWriteStopped(std::ostream& err, unsigned verified);
 void civWriteUnknown(std::ostream& err, unsigned channel);
 void civNothingToWrite(std::ostream& err);
+void civNoSuchChannel(std::ostream& err, unsigned channel, std::string_view model);
 void civDryRun(std::ostream& err, std::string_view model, unsigned written, unsigned erased);
 
 void cableProgress(std::ostream& err, std::string_view what, unsigned done, unsigned total,

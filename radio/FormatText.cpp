@@ -288,7 +288,7 @@ std::string rangesText(std::span<const uint32_t> numbers) {
         while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
         if (!text.empty()) text += ", ";
         text += std::to_string(numbers[i]);
-        if (j > i) text += "-" + std::to_string(numbers[j]);
+        if (j > i) text.append(1, '-').append(std::to_string(numbers[j]));
         i = j + 1;
     }
     return text;

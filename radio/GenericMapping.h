@@ -9,11 +9,9 @@
 #include <optional>
 #include <span>
 
-namespace chanmill {
+#include "radio/Column.h"
 
-class Radio;
-
-namespace generic {
+namespace chanmill::generic {
 
 enum class Duplex { simplex, plus, minus, split, off };
 enum class Tone { none, tone, tsql, dtcs, tsqlR, dtcsR, cross };
@@ -53,16 +51,13 @@ struct PowerLevel {
     double watts;
 };
 
-using ChannelValue = uint32_t (Radio::*)(uint32_t ch);
-using SetChannelValue = bool (Radio::*)(uint32_t ch, uint32_t value);
-
 // An attribute of the radio's channels that the layout has no column for:
 // the export leaves it out and counts the channels where it is set, that is
-// where `value` differs from `same` (or from 0 when `same` is null).
+// where field `value` differs from field `same` (or from 0 when there is none).
 struct LeftOut {
     const char* text;  // "Fine step not exported"
-    ChannelValue value;
-    ChannelValue same = nullptr;
+    Field value;
+    std::optional<Field> same{};
 };
 
 // The radio's generic mapping. Tables run parallel to the model's own name
@@ -86,31 +81,17 @@ struct Mapping {
     uint32_t skipLevels = 0;  // 0 none; 2 off and skip; 3 off, skip and programmed skip
     bool dstar = false;       // call signs and digital code of DV channels
     bool banks = false;       // bank group and bank channel (left out by the export)
-    // Per power code; empty when the radio has no power levels.
+    // Per power code (Field::power); empty when the radio has no power levels.
     std::span<const PowerLevel> powerLevels{};
-    ChannelValue power = nullptr;
-    SetChannelValue setPower = nullptr;
     std::span<const LeftOut> leftOut{};
     // The Location that lists written by the layout's own program give this
     // radio's first channel, when it is not the radio's own first number.
     std::optional<uint32_t> listsFirstLocation{};
 };
 
-// A model's getter or setter as the mapping holds it; the generic code calls
-// it only on that model.
-template <class M>
-constexpr ChannelValue valueOf(uint32_t (M::*get)(uint32_t)) {
-    return static_cast<ChannelValue>(get);
-}
-template <class M>
-constexpr SetChannelValue setterOf(bool (M::*set)(uint32_t, uint32_t)) {
-    return static_cast<SetChannelValue>(set);
-}
-
 // The duplex codes of the radios that keep OFF, DUP-, DUP+ and RPS (the
 // layout has no RPS).
 inline constexpr std::optional<Duplex> kOffMinusPlusRps[] = {Duplex::simplex, Duplex::minus,
                                                              Duplex::plus, std::nullopt};
 
-}  // namespace generic
-}  // namespace chanmill
+}  // namespace chanmill::generic

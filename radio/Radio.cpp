@@ -1,6 +1,7 @@
 #include "radio/Radio.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -47,7 +48,9 @@ uint32_t readField(std::span<const unsigned char> bytes, LittleEndian f) {
     return value;
 }
 
-uint32_t Record::get(LittleEndian f) const { return readField(bytes(f.byte, f.size), {0, f.size}); }
+uint32_t RecordView::get(LittleEndian f) const {
+    return readField(bytes(f.byte, f.size), {0, f.size});
+}
 
 bool Record::set(LittleEndian f, uint32_t value) {
     for (unsigned char& b : writable(f.byte, f.size)) {
@@ -57,10 +60,33 @@ bool Record::set(LittleEndian f, uint32_t value) {
     return true;
 }
 
-uint32_t Record::get(UnitCodedValue f) const { return decodeUnits(get(f.unit), get(f.count)); }
+uint32_t RecordView::get(Bcd f) const {
+    const auto b = bytes(f.byte, f.size);
+    uint64_t value = 0;
+    for (std::size_t i = 0; i < f.size; ++i) {
+        const unsigned char pair = b[f.leastFirst ? f.size - 1 - i : i];
+        value = value * 100 + (pair >> 4) * 10u + (pair & 0x0Fu);
+    }
+    value *= f.unit;
+    return value > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(value);
+}
+
+bool Record::set(Bcd f, uint32_t value) {
+    if (f.unit == 0 || value % f.unit != 0) return false;
+    uint64_t units = value / f.unit;
+    std::array<unsigned char, 8> digits{};
+    for (std::size_t i = 0; i < f.size; ++i, units /= 100)
+        digits[i] = static_cast<unsigned char>((units % 100 / 10) << 4 | units % 10);
+    if (units != 0) return false;
+    const auto out = writable(f.byte, f.size);
+    for (std::size_t i = 0; i < f.size; ++i) out[f.leastFirst ? i : f.size - 1 - i] = digits[i];
+    return true;
+}
+
+uint32_t RecordView::get(UnitCodedValue f) const { return decodeUnits(get(f.unit), get(f.count)); }
 
 bool Record::set(UnitCodedValue f, uint32_t hertz) {
-    const UnitCount coded = encodeUnits(hertz, f.coding, 8u * f.count.size);
+    const UnitCount coded = encodeUnits(hertz, f.coding, f.count.width);
     set(f.unit, coded.unit);
     set(f.count, coded.count);
     return coded.exact;
@@ -75,6 +101,16 @@ bool Record::setText(FixedText f, std::string_view text, uint8_t fill) {
 }
 
 // ---- Radio
+
+void Radio::commentIn(FixedText area, CommentBuffer& comment) const {
+    const auto text = record(0).text(area);
+    std::copy(text.begin(), text.end(), comment.begin());
+    comment[text.size()] = '\0';
+}
+
+void Radio::storeComment(FixedText area, Comment comment, uint8_t fill) {
+    if (comment) record(0).setText(area, *comment, fill);
+}
 
 Radio::Radio(std::string_view header, ImageBytes image) : header_(header), image_(image.take()) {}
 
@@ -145,17 +181,26 @@ void Radio::closeJournal() {
     journalLine_ = 0;
 }
 
-void Radio::unsupported(const char* operation, const char* source) {
-    failAssertion(operation, source, 0);
+uint32_t Radio::firstChannelNumber() const { return 0; }
+
+const CsvColumn* Radio::column(Field field) const {
+    for (const CsvColumn& c : columnTable()) {
+        if (c.field == field) return &c;
+    }
+    return nullptr;
 }
 
-uint8_t Radio::bitMask(uint32_t bit) { return static_cast<uint8_t>(1u << (bit % 8)); }
+const CsvColumn& Radio::fieldColumn(Field field) const {
+    const CsvColumn* c = column(field);
+    CHANMILL_ASSERT(c != nullptr);
+    return *c;
+}
 
-uint32_t Radio::firstChannelNumber() { return 0; }
+bool Radio::isChannelUsed(uint32_t ch) const {
+    return fieldColumn(Field::channel).value(*this, ch) == 0;
+}
 
-const generic::Mapping* Radio::genericMapping() { return nullptr; }
-
-bool Radio::formatChannel(uint32_t ch, TextOut) { return isChannelUsed(ch); }
+const generic::Mapping* Radio::genericMapping() const { return nullptr; }
 
 bool Radio::parseChannel(uint32_t ch, const char* text) {
     if (ch >= channelCount()) return false;
@@ -164,14 +209,5 @@ bool Radio::parseChannel(uint32_t ch, const char* text) {
 }
 
 std::optional<HeldElsewhere> Radio::heldElsewhere(uint32_t) { return std::nullopt; }
-
-uint32_t Radio::getTxFrequency(uint32_t) { unsupported("getTxFrequency", __FILE__); }
-bool Radio::setTxFrequency(uint32_t, uint32_t) { unsupported("setTxFrequency", __FILE__); }
-uint32_t Radio::getOffset(uint32_t) { unsupported("getOffset", __FILE__); }
-bool Radio::setOffset(uint32_t, uint32_t) { unsupported("setOffset", __FILE__); }
-uint32_t Radio::getTxStep(uint32_t) { unsupported("getTxStep", __FILE__); }
-bool Radio::setTxStep(uint32_t, uint32_t) { unsupported("setTxStep", __FILE__); }
-uint32_t Radio::getFilter(uint32_t) { unsupported("getFilter", __FILE__); }
-bool Radio::setFilter(uint32_t, uint32_t) { unsupported("setFilter", __FILE__); }
 
 }  // namespace chanmill

@@ -16,46 +16,27 @@
 
 #include "radio/Assert.h"
 #include "radio/CallSign.h"
+#include "radio/Column.h"
 #include "radio/Fields.h"
 #include "radio/ImportReport.h"
 
 namespace chanmill {
 
 class Radio;
-struct CsvColumn;
 namespace generic {
 struct Mapping;
 }
 
-// Where a format operation writes its text (1024 bytes in the CSV engine).
-using TextOut = std::span<char>;
-using Names = std::span<const char* const>;
-using Values = std::span<const double>;
-using Codes = std::span<const uint16_t>;
 using CommentBuffer = std::array<char, 256>;
 using Comment = std::optional<std::string_view>;
 
 enum class ImageForm { binary, hexClone };
-
-struct CharacterRange {
-    unsigned char first;
-    unsigned char last;
-};
 
 // A value that a radio keeps unique among its used channels (an IC-R6 bank
 // position), given to a channel while another channel holds it.
 struct HeldElsewhere {
     std::string what;  // "bank position A03"
     uint32_t holder;   // index of the channel that holds it
-};
-
-// What a column accepts: in words, for a refusal and for the page's column
-// help, and as the complete list of its values where it is a list (the page
-// offers them).
-struct ColumnRule {
-    std::string text;                 // "one of: OFF, DUP-, DUP+, RPS"
-    std::vector<std::string> values;  // empty: not a list
-    uint32_t maxLength = 0;           // a text column: the characters it stores
 };
 
 // A receive range, both ends included.
@@ -74,42 +55,57 @@ class ImageSink {
     virtual bool finish() = 0;
 };
 
-// A view of one record (or any area) of a radio's image at a fixed offset;
-// reads and writes the fields declared with the types of Fields.h. Every set
-// returns true, except where a value cannot be stored, so that a setter of a
-// model is a single line.
-class Record {
+// A view of one record (or any area) of a radio's bytes at a fixed offset;
+// reads the fields declared with the types of Fields.h.
+class RecordView {
   public:
-    Record(Radio& radio, std::size_t base) : radio_(radio), base_(base) {}
+    RecordView(const Radio& radio, std::size_t base) : radio_(&radio), base_(base) {}
 
-    uint32_t get(BitField f) const;
-    bool set(BitField f, uint32_t value);
-    uint32_t get(SplitField f) const;
-    bool set(SplitField f, uint32_t value);
-    uint32_t get(BigEndian f) const;
-    bool set(BigEndian f, uint32_t value);
+    // A field of up to 32 bits; `wide` reads one of up to 64.
+    uint32_t get(BitField f) const { return static_cast<uint32_t>(wide(f)); }
+    uint64_t wide(BitField f) const;
+    uint32_t get(BigEndian f) const { return get(f.bits()); }
     uint32_t get(LittleEndian f) const;
-    // A frequency stored as a count of units; false when the value cannot be
-    // stored (the fields are written all the same).
+    // A nibble above 9 counts as its value; more than 32 bits as the largest.
+    uint32_t get(Bcd f) const;
+    // A frequency stored as a count of units.
     uint32_t get(UnitCodedValue f) const;
-    bool set(UnitCodedValue f, uint32_t hertz);
-    bool set(LittleEndian f, uint32_t value);
 
     uint8_t byte(std::size_t offset) const;
-    void setByte(std::size_t offset, uint8_t value);
     std::span<const unsigned char> bytes(std::size_t offset, std::size_t length) const;
-    std::span<unsigned char> writable(std::size_t offset, std::size_t length);
-    void fill(std::size_t offset, std::size_t length, uint8_t value);
-
     std::span<const unsigned char> text(FixedText f) const { return bytes(f.byte, f.width); }
-    bool setText(FixedText f, std::string_view text, uint8_t fill = ' ');
     CallSign callSign(FixedText f) const { return CallSign::fromBytes(text(f)); }
 
     std::size_t base() const { return base_; }
 
-  private:
-    Radio& radio_;
+  protected:
+    const Radio* radio_;
     std::size_t base_;
+};
+
+// A view that writes as well. Every set returns true, except where a value
+// cannot be stored, so that a setter of a model is a single line. A value
+// must fit its field: the caller cuts or refuses one that does not.
+class Record : public RecordView {
+  public:
+    Record(Radio& radio, std::size_t base) : RecordView(radio, base) {}
+
+    bool set(BitField f, uint64_t value);
+    bool set(BigEndian f, uint32_t value) { return set(f.bits(), value); }
+    bool set(LittleEndian f, uint32_t value);
+    // False (and nothing written) when the value is no whole number of units
+    // or has more digits than the field.
+    bool set(Bcd f, uint32_t value);
+    // False when the value cannot be stored (the fields are written all the same).
+    bool set(UnitCodedValue f, uint32_t hertz);
+
+    void setByte(std::size_t offset, uint8_t value);
+    std::span<unsigned char> writable(std::size_t offset, std::size_t length);
+    void fill(std::size_t offset, std::size_t length, uint8_t value);
+    bool setText(FixedText f, std::string_view text, uint8_t fill = ' ');
+
+  private:
+    Radio& radio() const;
 };
 
 // An image's bytes on their way into a radio: the loader's vector is moved
@@ -140,128 +136,80 @@ class Radio {
 
     // Bits of a flag bitmap at `bitmap` (an image offset): bit n is bit n mod 8
     // of byte n / 8, least significant first.
-    virtual uint8_t bitMask(uint32_t bit);
-    bool getBit(std::size_t bitmap, uint32_t bit);
+    static uint8_t bitMask(uint32_t bit) { return static_cast<uint8_t>(1u << (bit % 8)); }
+    bool getBit(std::size_t bitmap, uint32_t bit) const;
     bool setBit(std::size_t bitmap, uint32_t bit, bool value);
 
+    // The display name; `comment` receives the comment the image keeps
+    // (empty when it keeps none).
     virtual const char* getModelName(CommentBuffer& comment) = 0;
+    // Stores the comment, when one is given, in the model's width and fill;
+    // returns the display name.
     virtual const char* setComment(Comment comment) = 0;
-    virtual bool hasCommentArea() { return true; }
+    virtual bool hasCommentArea() const { return true; }
     // A comment argument is refused rather than dropped: the image keeps no
     // comment and has no header line to keep it in.
-    virtual bool refusesComment() { return false; }
-    virtual uint32_t channelCount() = 0;
-    virtual uint32_t firstChannelNumber();
-    virtual bool isChannelUsed(uint32_t ch) = 0;
+    virtual bool refusesComment() const { return false; }
+
+    virtual uint32_t channelCount() const = 0;
+    virtual uint32_t firstChannelNumber() const;
+    // False for an index among the channel numbers that no channel has (the
+    // numbers between two bands).
+    virtual bool hasChannel(uint32_t ch) const { return ch < channelCount(); }
+    // In use as the channel column says (its empty flag is clear).
+    bool isChannelUsed(uint32_t ch) const;
+    // Gives the channel the model's default contents (used) or erases it.
     virtual void setChannelUsed(uint32_t ch, bool used) = 0;
-    virtual bool formatChannel(uint32_t ch, TextOut out);
-    virtual bool parseChannel(uint32_t ch, const char* text);
+    // For a CSV line: false for a channel beyond the memory; else marks the
+    // channel used when `text` (the rest of the line) is not empty, unused
+    // otherwise.
+    bool parseChannel(uint32_t ch, const char* text);
     // Asked after a CSV line's last field: a value that the line gave channel
     // `ch` while another used channel holds it; the line is then undone.
     virtual std::optional<HeldElsewhere> heldElsewhere(uint32_t ch);
-    virtual void describeChannel(uint32_t ch, ColumnRule& rule);
 
     // What the memory map can hold of a frequency: the channel's receive
     // ranges (none: not checked) and, in words, the steps its encoding
     // stores (null: any hertz).
-    virtual std::span<const FrequencyRange> receiveRanges(uint32_t ch);
-    virtual const char* frequencyGrid();
-    bool receives(uint32_t ch, uint32_t hertz);
+    virtual std::span<const FrequencyRange> receiveRanges(uint32_t ch) const;
+    virtual const char* frequencyGrid() const;
+    bool receives(uint32_t ch, uint32_t hertz) const;
 
-    virtual uint32_t getFrequency(uint32_t ch) = 0;
-    virtual bool setFrequency(uint32_t ch, uint32_t hertz) = 0;
-    virtual bool formatFrequency(uint32_t ch, TextOut out);
-    virtual bool parseFrequency(uint32_t ch, const char* text);
-    virtual uint32_t getTxFrequency(uint32_t ch);
-    virtual bool setTxFrequency(uint32_t ch, uint32_t hertz);
-    virtual bool formatTxFrequency(uint32_t ch, TextOut out);
-    virtual bool parseTxFrequency(uint32_t ch, const char* text);
-    // Not virtual: the import knows the receive frequency's column by it.
-    void describeFrequency(uint32_t ch, ColumnRule& rule);
-    virtual void describeTxFrequency(uint32_t ch, ColumnRule& rule);
+    // The CSV columns in their order.
+    virtual std::span<const CsvColumn> columnTable() const = 0;
+    // The column that holds `field`, or null when the model has none.
+    const CsvColumn* column(Field field) const;
+    bool has(Field field) const { return column(field) != nullptr; }
 
-    virtual uint32_t getDuplex(uint32_t ch) = 0;
-    virtual bool setDuplex(uint32_t ch, uint32_t index) = 0;
-    virtual Names duplexNames();
-    virtual bool formatDuplex(uint32_t ch, TextOut out);
-    virtual bool parseDuplex(uint32_t ch, const char* text);
-    virtual void describeDuplex(uint32_t ch, ColumnRule& rule);
-    virtual uint32_t getOffset(uint32_t ch);
-    virtual bool setOffset(uint32_t ch, uint32_t hertz);
-    virtual bool formatOffset(uint32_t ch, TextOut out);
-    virtual bool parseOffset(uint32_t ch, const char* text);
-    virtual void describeOffset(uint32_t ch, ColumnRule& rule);
+    // A field of channel `ch` by what it holds, through the model's column:
+    // its stored value as a number, a call sign, the table its codes index,
+    // and its text as the column reads and writes it. No caller asks for a
+    // field the model has no column of.
+    uint32_t value(Field field, uint32_t ch) const { return fieldColumn(field).value(*this, ch); }
+    bool setValue(Field field, uint32_t ch, uint32_t value) {
+        return fieldColumn(field).setValue(*this, ch, value);
+    }
+    CallSign callSign(Field field, uint32_t ch) const {
+        return fieldColumn(field).callSign(*this, ch);
+    }
+    bool setCallSign(Field field, uint32_t ch, const char* text) {
+        return fieldColumn(field).setCallSign(*this, ch, text);
+    }
+    Names names(Field field) const { return fieldColumn(field).names; }
+    Values values(Field field) const { return fieldColumn(field).values; }
+    Codes codes(Field field) const { return fieldColumn(field).codes; }
+    bool format(Field field, uint32_t ch, TextOut out) const {
+        return fieldColumn(field).format(*this, ch, out);
+    }
+    bool parse(Field field, uint32_t ch, const char* text) {
+        return fieldColumn(field).parse(*this, ch, text);
+    }
+    // The characters the name column stores.
+    CharacterRange nameCharacters() const { return fieldColumn(Field::name).characters; }
 
-    virtual uint32_t getStep(uint32_t ch) = 0;
-    virtual bool setStep(uint32_t ch, uint32_t index) = 0;
-    virtual Values stepTable() = 0;
-    virtual bool formatStep(uint32_t ch, TextOut out);
-    virtual bool parseStep(uint32_t ch, const char* text);
-    virtual uint32_t getTxStep(uint32_t ch);
-    virtual bool setTxStep(uint32_t ch, uint32_t index);
-    virtual bool formatTxStep(uint32_t ch, TextOut out);
-    virtual bool parseTxStep(uint32_t ch, const char* text);
-    virtual void describeStep(uint32_t ch, ColumnRule& rule);  // both steps
-
-    virtual uint32_t getMode(uint32_t ch) = 0;
-    virtual bool setMode(uint32_t ch, uint32_t index) = 0;
-    virtual Names modeNames() = 0;
-    virtual bool formatMode(uint32_t ch, TextOut out);
-    virtual bool parseMode(uint32_t ch, const char* text);
-    virtual void describeMode(uint32_t ch, ColumnRule& rule);
-
-    // The name's bytes as stored, the span being as wide as the name field.
-    virtual std::span<const unsigned char> getName(uint32_t ch) = 0;
-    virtual bool setName(uint32_t ch, const char* text) = 0;
-    // The characters a name may hold: every code from the first to the last.
-    virtual CharacterRange nameCharacters();
-    virtual bool formatName(uint32_t ch, TextOut out);
-    virtual bool parseName(uint32_t ch, const char* text);
-    virtual void describeName(uint32_t ch, ColumnRule& rule);
-
-    virtual uint32_t getFilter(uint32_t ch);
-    virtual bool setFilter(uint32_t ch, uint32_t filter);
-    virtual bool formatFilter(uint32_t ch, TextOut out);
-    virtual bool parseFilter(uint32_t ch, const char* text);
-    virtual void describeFilter(uint32_t ch, ColumnRule& rule);
-
-    virtual uint32_t getToneMode(uint32_t ch) = 0;
-    virtual bool setToneMode(uint32_t ch, uint32_t index) = 0;
-    virtual Names toneModeNames() = 0;
-    virtual bool formatToneMode(uint32_t ch, TextOut out);
-    virtual bool parseToneMode(uint32_t ch, const char* text);
-    virtual void describeToneMode(uint32_t ch, ColumnRule& rule);
-
-    virtual uint32_t getRepeaterTone(uint32_t ch) = 0;
-    virtual bool setRepeaterTone(uint32_t ch, uint32_t index) = 0;
-    // Tones and DTCS codes in ascending order: a parse halves the table.
-    virtual Values toneTable();
-    virtual bool formatRepeaterTone(uint32_t ch, TextOut out);
-    virtual bool parseRepeaterTone(uint32_t ch, const char* text);
-    virtual uint32_t getTsqlTone(uint32_t ch) = 0;
-    virtual bool setTsqlTone(uint32_t ch, uint32_t index) = 0;
-    virtual bool formatTsqlTone(uint32_t ch, TextOut out);
-    virtual bool parseTsqlTone(uint32_t ch, const char* text);
-    virtual void describeTone(uint32_t ch, ColumnRule& rule);  // both tones
-
-    virtual uint32_t getDtcsCode(uint32_t ch) = 0;
-    virtual bool setDtcsCode(uint32_t ch, uint32_t index) = 0;
-    virtual Codes dtcsCodeTable();
-    virtual bool formatDtcsCode(uint32_t ch, TextOut out);
-    virtual bool parseDtcsCode(uint32_t ch, const char* text);
-    virtual void describeDtcsCode(uint32_t ch, ColumnRule& rule);
-    virtual uint32_t getDtcsPolarity(uint32_t ch) = 0;
-    virtual bool setDtcsPolarity(uint32_t ch, uint32_t index) = 0;
-    virtual Names dtcsPolarityNames();
-    virtual bool formatDtcsPolarity(uint32_t ch, TextOut out);
-    virtual bool parseDtcsPolarity(uint32_t ch, const char* text);
-    virtual void describeDtcsPolarity(uint32_t ch, ColumnRule& rule);
-
-    // The CSV columns, ended by an entry without a name.
-    virtual const CsvColumn* columnTable() = 0;
     // What the radio keeps of the generic channel layout (radio/GenericMapping.h);
     // null: the layout does not know the radio.
-    virtual const generic::Mapping* genericMapping();
+    virtual const generic::Mapping* genericMapping() const;
     // The values a page offers for a list column: each value of its rule
     // that the column's parse takes, as its format then writes it (a model
     // that stores two of them alike gives one). Empty when it is no list.
@@ -271,12 +219,23 @@ class Radio {
     // "updated" on `err`. False when a write to `sink` failed.
     virtual bool writeImage(ImageSink& sink, ImageForm form, Comment comment, std::ostream& err);
     virtual void exportCsv(std::ostream& out, std::ostream& err);
+    // The export's line of the channel at index `ch`, without its line end;
+    // false (and `row` as it was) when the channel is not in use.
+    bool exportRow(uint32_t ch, std::string& row);
     virtual bool importCsv(std::istream& in, std::ostream& err);
     bool importCsv(std::istream& in, std::ostream& err, const ImportOptions& options,
                    ImportReport& report);
 
     std::string_view headerText() const { return header_; }
     std::span<const unsigned char> image() const { return image_; }
+
+    // A view of the image from `offset`, and of record `index` of `records`.
+    Record record(std::size_t offset) { return Record(*this, offset); }
+    RecordView record(std::size_t offset) const { return RecordView(*this, offset); }
+    Record record(const Records& records, uint32_t index) { return record(records.at(index)); }
+    RecordView record(const Records& records, uint32_t index) const {
+        return record(records.at(index));
+    }
 
     // The journal keeps the old contents of every byte written while it is
     // open, so that a CSV line that cannot be applied can be undone exactly.
@@ -288,15 +247,19 @@ class Radio {
     bool journalChanged() const;
 
   protected:
-    Record record(std::size_t offset) { return Record(*this, offset); }
+    // The comment kept in `area` of the image, for getModelName.
+    void commentIn(FixedText area, CommentBuffer& comment) const;
+    // Stores a given comment in `area`, padded with `fill` and cut to fit.
+    void storeComment(FixedText area, Comment comment, uint8_t fill = ' ');
     // The byte at image offset `offset` as it was before the open CSV line
     // wrote to it (as it is, when no line is open or the line left it).
     uint8_t byteBeforeLine(std::size_t offset) const;
 
-    // Internal error for a field this model does not have; no column reaches it.
-    [[noreturn]] static void unsupported(const char* operation, const char* source);
+    // The column of a field the model has.
+    const CsvColumn& fieldColumn(Field field) const;
 
   private:
+    friend class RecordView;
     friend class Record;
     std::span<unsigned char> writable(std::size_t offset, std::size_t length);
     std::span<const unsigned char> readable(std::size_t offset, std::size_t length) const;
@@ -346,7 +309,7 @@ inline void Radio::journalWrite(std::size_t offset, std::size_t length) {
         saveBlocks(first, last);
 }
 
-inline bool Radio::getBit(std::size_t bitmap, uint32_t bit) {
+inline bool Radio::getBit(std::size_t bitmap, uint32_t bit) const {
     return (readable(bitmap + bit / 8, 1)[0] & bitMask(bit)) != 0;
 }
 
@@ -360,49 +323,41 @@ inline bool Radio::setBit(std::size_t bitmap, uint32_t bit, bool value) {
     return true;
 }
 
-inline uint8_t Record::byte(std::size_t offset) const {
-    return radio_.readable(base_ + offset, 1)[0];
+inline uint8_t RecordView::byte(std::size_t offset) const {
+    return radio_->readable(base_ + offset, 1)[0];
 }
+
+inline std::span<const unsigned char> RecordView::bytes(std::size_t offset,
+                                                        std::size_t length) const {
+    return radio_->readable(base_ + offset, length);
+}
+
+inline uint64_t RecordView::wide(BitField f) const {
+    uint64_t word = 0;
+    for (unsigned char b : bytes(f.byte, f.bytes())) word = word << 8 | b;
+    return word >> f.shift() & f.mask();
+}
+
+// The only place besides the journal that writes a model's image. The view
+// was made from a Radio that may be written.
+inline Radio& Record::radio() const { return const_cast<Radio&>(*radio_); }
 
 inline void Record::setByte(std::size_t offset, uint8_t value) {
-    radio_.writable(base_ + offset, 1)[0] = value;
-}
-
-inline std::span<const unsigned char> Record::bytes(std::size_t offset, std::size_t length) const {
-    return radio_.readable(base_ + offset, length);
+    radio().writable(base_ + offset, 1)[0] = value;
 }
 
 inline std::span<unsigned char> Record::writable(std::size_t offset, std::size_t length) {
-    return radio_.writable(base_ + offset, length);
+    return radio().writable(base_ + offset, length);
 }
 
-inline uint32_t Record::get(BitField f) const { return (byte(f.byte) >> f.shift()) & f.mask(); }
-
-inline bool Record::set(BitField f, uint32_t value) {
-    const uint32_t mask = f.mask() << f.shift();
-    unsigned char& b = radio_.writable(base_ + f.byte, 1)[0];
-    b = static_cast<uint8_t>((b & ~mask) | ((value << f.shift()) & mask));
-    return true;
-}
-
-inline uint32_t Record::get(SplitField f) const {
-    return (get(f.high) << f.low.width) | get(f.low);
-}
-
-inline bool Record::set(SplitField f, uint32_t value) {
-    set(f.high, value >> f.low.width);
-    return set(f.low, value);
-}
-
-inline uint32_t Record::get(BigEndian f) const {
-    uint32_t value = 0;
-    for (unsigned char b : bytes(f.byte, f.size)) value = (value << 8) | b;
-    return value;
-}
-
-inline bool Record::set(BigEndian f, uint32_t value) {
-    auto area = writable(f.byte, f.size);
-    for (std::size_t i = area.size(); i-- > 0; value >>= 8) area[i] = static_cast<uint8_t>(value);
+inline bool Record::set(BitField f, uint64_t value) {
+    CHANMILL_DEBUG_ASSERT(value <= f.mask());
+    const auto area = writable(f.byte, f.bytes());
+    uint64_t word = 0;
+    for (unsigned char b : area) word = word << 8 | b;
+    const uint64_t mask = f.mask() << f.shift();
+    word = (word & ~mask) | (value << f.shift() & mask);
+    for (std::size_t i = area.size(); i-- > 0; word >>= 8) area[i] = static_cast<uint8_t>(word);
     return true;
 }
 

@@ -1,6 +1,8 @@
 // Default text forms of the channel fields, written once in terms of the raw
 // getters, setters and tables that each model provides.
 
+#include "radio/TextForms.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -13,17 +15,19 @@
 
 namespace chanmill {
 
-namespace {
+namespace forms {
 
-const char* const kDuplexNames[] = {"OFF", "DUP-", "DUP+", "RPS"};
-const char* const kDtcsPolarityNames[] = {"BOTH N", "TN-RR", "TR-RN", "BOTH R"};
-constexpr double kTones[] = {67.0,  69.3,  71.9,  74.4,  77.0,  79.7,  82.5,  85.4,  88.5,  91.5,
-                             94.8,  97.4,  100.0, 103.5, 107.2, 110.9, 114.8, 118.8, 123.0, 127.3,
-                             131.8, 136.5, 141.3, 146.2, 151.4, 156.7, 159.8, 162.2, 165.5, 167.9,
-                             171.3, 173.8, 177.3, 179.9, 183.5, 186.2, 189.9, 192.8, 196.6, 199.5,
-                             203.5, 206.5, 210.7, 218.1, 225.7, 229.1, 233.6, 241.8, 250.3, 254.1};
+const char* const kDuplexNames[4] = {"OFF", "DUP-", "DUP+", "RPS"};
+const char* const kDtcsPolarityNames[4] = {"BOTH N", "TN-RR", "TR-RN", "BOTH R"};
+const char* const kSkipNames[3] = {"OFF", "Skip", "PSkip"};
+const char* const kDvSquelchNames[3] = {"OFF", "DSQL", "CSQL"};
+constexpr double kTones[50] = {
+    67.0,  69.3,  71.9,  74.4,  77.0,  79.7,  82.5,  85.4,  88.5,  91.5,  94.8,  97.4,  100.0,
+    103.5, 107.2, 110.9, 114.8, 118.8, 123.0, 127.3, 131.8, 136.5, 141.3, 146.2, 151.4, 156.7,
+    159.8, 162.2, 165.5, 167.9, 171.3, 173.8, 177.3, 179.9, 183.5, 186.2, 189.9, 192.8, 196.6,
+    199.5, 203.5, 206.5, 210.7, 218.1, 225.7, 229.1, 233.6, 241.8, 250.3, 254.1};
 // Decimal numbers whose digits are the octal DTCS code (023 is 23).
-constexpr uint16_t kDtcsCodes[] = {
+constexpr uint16_t kDtcsCodes[104] = {
     23,  25,  26,  31,  32,  36,  43,  47,  51,  53,  54,  65,  71,  72,  73,  74,  114, 115,
     116, 122, 125, 131, 132, 134, 143, 145, 152, 155, 156, 162, 165, 172, 174, 205, 212, 223,
     225, 226, 243, 244, 245, 246, 251, 252, 255, 261, 263, 265, 266, 271, 274, 306, 311, 315,
@@ -31,22 +35,10 @@ constexpr uint16_t kDtcsCodes[] = {
     452, 454, 455, 462, 464, 465, 466, 503, 506, 516, 523, 526, 532, 546, 565, 606, 612, 624,
     627, 631, 632, 654, 662, 664, 703, 712, 723, 731, 732, 734, 743, 754};
 
+namespace {
+
 constexpr double kStepTolerance = 0.005;
 constexpr double kToneTolerance = 0.05;
-
-// The text of "%.6f" for hertz / 1e6, built from integers: every 32-bit count
-// of hertz is exact to the sixth decimal, so no rounding can differ.
-bool formatHertz(uint32_t hertz, TextOut out) { return writeDecimalFraction(out, hertz, 6); }
-
-// Megahertz text to hertz: x * 1e6 + 0.5 truncated, as strtod reads x. A
-// value below 0 Hz or beyond 32 bits of hertz is refused: it would wrap to
-// another frequency.
-bool megahertzToHertz(double megahertz, uint32_t& hertz) {
-    const double scaled = megahertz * 1000000.0 + 0.5;
-    if (!(scaled >= 0 && scaled < 4294967296.0)) return false;
-    hertz = static_cast<uint32_t>(scaled);
-    return true;
-}
 
 // After a frequency in megahertz, its unit as people write it ("146.52 MHz",
 // "146.52mhz"): what follows it, or `end` when no unit follows.
@@ -55,28 +47,6 @@ const char* afterMegahertzUnit(const char* end) {
     while (*p == ' ') ++p;
     if ((p[0] | 0x20) != 'm' || (p[1] | 0x20) != 'h' || (p[2] | 0x20) != 'z') return end;
     return p + 3;
-}
-
-template <class Setter>
-bool parseHertz(const char* text, Setter set) {
-    const char* end = nullptr;
-    uint32_t hertz = 0;
-    if (!megahertzToHertz(readDouble(text, &end), hertz)) return false;
-    // A unit alone is no frequency; a text that is none stores nothing.
-    if (*end != '\0' && (end == text || *afterMegahertzUnit(end) != '\0')) return false;
-    return set(hertz);
-}
-
-bool formatNamed(uint32_t index, Names names, TextOut out) {
-    if (index < names.size()) return writeString(out, names[index]);
-    writeInteger(out, static_cast<int>(index));
-    return false;
-}
-
-template <class Setter>
-bool parseNamed(const char* text, Names names, Setter set) {
-    const int index = lookupName(text, names);
-    return index >= 0 && set(static_cast<uint32_t>(index));
 }
 
 // Copies `size` bytes (1 to 16) with two moves that may overlap.
@@ -136,20 +106,8 @@ class EntryTexts {
     std::array<Entry, kEntries> entries_{};
 };
 
-thread_local EntryTexts stepTexts{writeGeneral, "kHz"};
-thread_local EntryTexts toneTexts{writeOneDecimal, "Hz"};
-
-bool formatStepValue(uint32_t index, Values steps, TextOut out) {
-    if (index < steps.size()) return stepTexts.write(out, index, steps[index]);
-    writeInteger(out, static_cast<int>(index));
-    return false;
-}
-
-template <class Setter>
-bool parseNearest(const char* text, Values values, double tolerance, Setter set) {
-    const int index = lookupNearest(readDouble(text, nullptr), values, tolerance);
-    return index >= 0 && set(static_cast<uint32_t>(index));
-}
+thread_local EntryTexts stepTextCache{writeGeneral, "kHz"};
+thread_local EntryTexts toneTextCache{writeOneDecimal, "Hz"};
 
 // The common tone tables in thousandths of a hertz (every tone has one
 // decimal, so these are exact), for the integer look-up below.
@@ -199,7 +157,7 @@ static_assert(std::all_of(kToneMillihertz.begin(), kToneMillihertz.end(),
 // The tone within 0.05 Hz of the text, as lookupNearest finds it: with
 // integers for the common table and a plain text (a difference of 49
 // thousandths is inside, 50 outside, as the shrunk tolerance has it).
-int toneIndex(const char* text, Values tones) {
+int nearestTone(const char* text, Values tones) {
     const int64_t milli = tones.data() == kTones ? plainMillihertz(text) : -1;
     if (milli < 0) return lookupAscendingNearest(readDouble(text, nullptr), tones, kToneTolerance);
     const auto value = static_cast<uint32_t>(milli);
@@ -212,12 +170,6 @@ int toneIndex(const char* text, Values tones) {
                : -1;
 }
 
-template <class Setter>
-bool parseTone(const char* text, Values tones, Setter set) {
-    const int index = toneIndex(text, tones);
-    return index >= 0 && set(static_cast<uint32_t>(index));
-}
-
 // Each code of the common table to its index plus one (0: none), so that a
 // look-up is one load.
 constexpr std::array<uint8_t, 755> kDtcsIndexes = [] {
@@ -227,146 +179,92 @@ constexpr std::array<uint8_t, 755> kDtcsIndexes = [] {
     return indexes;
 }();
 
-int dtcsIndex(uint32_t number, Codes codes) {
+int codeIndex(uint32_t number, Codes codes) {
     if (codes.data() != kDtcsCodes) return lookupAscendingCode(number, codes);
     return number < kDtcsIndexes.size() ? kDtcsIndexes[number] - 1 : -1;
 }
 
-bool formatTone(uint32_t index, Values tones, TextOut out) {
-    if (index < tones.size()) return toneTexts.write(out, index, tones[index]);
+}  // namespace
+
+// The text of "%.6f" for hertz / 1e6, built from integers: every 32-bit count
+// of hertz is exact to the sixth decimal, so no rounding can differ.
+bool formatHertz(uint32_t hertz, TextOut out) { return writeDecimalFraction(out, hertz, 6); }
+
+// x * 1e6 + 0.5 truncated, as strtod reads x. A value below 0 Hz or beyond
+// 32 bits of hertz is refused: it would wrap to another frequency.
+bool readHertz(const char* text, uint32_t& hertz) {
+    const char* end = nullptr;
+    const double scaled = readDouble(text, &end) * 1000000.0 + 0.5;
+    if (!(scaled >= 0 && scaled < 4294967296.0)) return false;
+    // A unit alone is no frequency.
+    if (*end != '\0' && (end == text || *afterMegahertzUnit(end) != '\0')) return false;
+    hertz = static_cast<uint32_t>(scaled);
+    return true;
+}
+
+bool formatNamed(uint32_t index, Names names, TextOut out) {
+    if (index < names.size()) return writeString(out, names[index]);
     writeInteger(out, static_cast<int>(index));
     return false;
 }
 
-}  // namespace
+bool formatStep(uint32_t index, Values steps, TextOut out) {
+    if (index < steps.size()) return stepTextCache.write(out, index, steps[index]);
+    writeInteger(out, static_cast<int>(index));
+    return false;
+}
+
+int stepIndex(const char* text, Values steps) {
+    return lookupNearest(readDouble(text, nullptr), steps, kStepTolerance);
+}
+
+bool formatTone(uint32_t index, Values tones, TextOut out) {
+    if (index < tones.size()) return toneTextCache.write(out, index, tones[index]);
+    writeInteger(out, static_cast<int>(index));
+    return false;
+}
+
+int toneIndex(const char* text, Values tones) { return nearestTone(text, tones); }
+
+bool formatDtcs(uint32_t index, Codes codes, TextOut out) {
+    if (index < codes.size()) return writeInteger(out, codes[index], 3);
+    writeInteger(out, static_cast<int>(index));
+    return false;
+}
+
+int dtcsIndex(const char* text, Codes codes) {
+    uint32_t number = 0;
+    if (!readNumberUpTo(text, UINT16_MAX, number)) return -1;
+    return codeIndex(number, codes);
+}
+
+bool formatQuoted(std::span<const unsigned char> bytes, TextOut out) {
+    CHANMILL_ASSERT(out.size() >= 4 * bytes.size() + 3);
+    return quoteCsv(out.data(), bytes.data(), bytes.size());
+}
+
+// One test a character: a code below the range, taken unsigned from its
+// start, comes out as large as one above it. The zero byte is never inside,
+// so the same test stops at the end of the text.
+bool allIn(const char* text, CharacterRange range) {
+    const unsigned first = range.first > 0 ? range.first : 1;
+    const unsigned count = range.last >= first ? range.last - first + 1 : 0;
+    const char* c = text;
+    while (static_cast<unsigned char>(*c) - first < count) ++c;
+    return *c == '\0';
+}
+
+}  // namespace forms
+
+using namespace forms;
 
 bool readMegahertz(const char* text, uint32_t& hertz) {
-    return *text != '\0' && parseHertz(text, [&](uint32_t read) {
-        hertz = read;
-        return true;
-    });
+    return *text != '\0' && readHertz(text, hertz);
 }
 bool writeMegahertz(TextOut out, uint32_t hertz) { return formatHertz(hertz, out); }
 Values commonTones() { return kTones; }
 int commonToneIndex(const char* text) { return toneIndex(text, kTones); }
 bool writeCommonTone(TextOut out, uint32_t index) { return formatTone(index, kTones, out); }
 Names defaultDuplexNames() { return kDuplexNames; }
-
-Names Radio::duplexNames() { return kDuplexNames; }
-CharacterRange Radio::nameCharacters() { return {' ', '~'}; }
-Names Radio::dtcsPolarityNames() { return kDtcsPolarityNames; }
-Values Radio::toneTable() { return kTones; }
-Codes Radio::dtcsCodeTable() { return kDtcsCodes; }
-
-bool Radio::formatFrequency(uint32_t ch, TextOut out) { return formatHertz(getFrequency(ch), out); }
-bool Radio::parseFrequency(uint32_t ch, const char* text) {
-    return parseHertz(text, [&](uint32_t hz) { return setFrequency(ch, hz); });
-}
-bool Radio::formatTxFrequency(uint32_t ch, TextOut out) {
-    return formatHertz(getTxFrequency(ch), out);
-}
-bool Radio::parseTxFrequency(uint32_t ch, const char* text) {
-    return parseHertz(text, [&](uint32_t hz) { return setTxFrequency(ch, hz); });
-}
-bool Radio::formatOffset(uint32_t ch, TextOut out) { return formatHertz(getOffset(ch), out); }
-bool Radio::parseOffset(uint32_t ch, const char* text) {
-    return parseHertz(text, [&](uint32_t hz) { return setOffset(ch, hz); });
-}
-
-bool Radio::formatDuplex(uint32_t ch, TextOut out) {
-    return formatNamed(getDuplex(ch), duplexNames(), out);
-}
-bool Radio::parseDuplex(uint32_t ch, const char* text) {
-    return parseNamed(text, duplexNames(), [&](uint32_t i) { return setDuplex(ch, i); });
-}
-bool Radio::formatMode(uint32_t ch, TextOut out) {
-    return formatNamed(getMode(ch), modeNames(), out);
-}
-bool Radio::parseMode(uint32_t ch, const char* text) {
-    return parseNamed(text, modeNames(), [&](uint32_t i) { return setMode(ch, i); });
-}
-bool Radio::formatToneMode(uint32_t ch, TextOut out) {
-    return formatNamed(getToneMode(ch), toneModeNames(), out);
-}
-bool Radio::parseToneMode(uint32_t ch, const char* text) {
-    return parseNamed(text, toneModeNames(), [&](uint32_t i) { return setToneMode(ch, i); });
-}
-bool Radio::formatDtcsPolarity(uint32_t ch, TextOut out) {
-    return formatNamed(getDtcsPolarity(ch), dtcsPolarityNames(), out);
-}
-bool Radio::parseDtcsPolarity(uint32_t ch, const char* text) {
-    return parseNamed(text, dtcsPolarityNames(),
-                      [&](uint32_t i) { return setDtcsPolarity(ch, i); });
-}
-
-bool Radio::formatStep(uint32_t ch, TextOut out) {
-    return formatStepValue(getStep(ch), stepTable(), out);
-}
-bool Radio::parseStep(uint32_t ch, const char* text) {
-    return parseNearest(text, stepTable(), kStepTolerance,
-                        [&](uint32_t i) { return setStep(ch, i); });
-}
-bool Radio::formatTxStep(uint32_t ch, TextOut out) {
-    return formatStepValue(getTxStep(ch), stepTable(), out);
-}
-bool Radio::parseTxStep(uint32_t ch, const char* text) {
-    return parseNearest(text, stepTable(), kStepTolerance,
-                        [&](uint32_t i) { return setTxStep(ch, i); });
-}
-
-bool Radio::formatRepeaterTone(uint32_t ch, TextOut out) {
-    return formatTone(getRepeaterTone(ch), toneTable(), out);
-}
-bool Radio::parseRepeaterTone(uint32_t ch, const char* text) {
-    return parseTone(text, toneTable(), [&](uint32_t i) { return setRepeaterTone(ch, i); });
-}
-bool Radio::formatTsqlTone(uint32_t ch, TextOut out) {
-    return formatTone(getTsqlTone(ch), toneTable(), out);
-}
-bool Radio::parseTsqlTone(uint32_t ch, const char* text) {
-    return parseTone(text, toneTable(), [&](uint32_t i) { return setTsqlTone(ch, i); });
-}
-
-bool Radio::formatDtcsCode(uint32_t ch, TextOut out) {
-    const uint32_t index = getDtcsCode(ch);
-    const Codes codes = dtcsCodeTable();
-    if (index < codes.size()) return writeInteger(out, codes[index], 3);
-    writeInteger(out, static_cast<int>(index));
-    return false;
-}
-bool Radio::parseDtcsCode(uint32_t ch, const char* text) {
-    uint32_t number = 0;
-    if (!readNumberUpTo(text, UINT16_MAX, number)) return false;
-    const int index = dtcsIndex(number, dtcsCodeTable());
-    return index >= 0 && setDtcsCode(ch, static_cast<uint32_t>(index));
-}
-
-bool Radio::formatName(uint32_t ch, TextOut out) {
-    const auto name = getName(ch);
-    CHANMILL_ASSERT(out.size() >= 4 * name.size() + 3);
-    return quoteCsv(out.data(), name.data(), name.size());
-}
-// A name the radio cannot show as typed is refused, not stored mangled: a
-// UTF-8 letter would be stored as bytes and could be cut in two.
-bool Radio::parseName(uint32_t ch, const char* text) {
-    const CharacterRange stored = nameCharacters();
-    // One test a character: a code below the range, taken unsigned from its
-    // start, comes out as large as one above it. The zero byte is never
-    // inside, so the same test stops at the end of the text.
-    const unsigned first = stored.first > 0 ? stored.first : 1;
-    const unsigned count = stored.last >= first ? stored.last - first + 1 : 0;
-    const char* c = text;
-    while (static_cast<unsigned char>(*c) - first < count) ++c;
-    if (*c != '\0') return false;
-    return setName(ch, text);
-}
-
-bool Radio::formatFilter(uint32_t ch, TextOut out) {
-    return writeInteger(out, static_cast<int>(getFilter(ch)));
-}
-bool Radio::parseFilter(uint32_t ch, const char* text) {
-    uint32_t filter = 0;
-    return readNumberUpTo(text, 3, filter) && filter >= 1 && setFilter(ch, filter);
-}
 
 }  // namespace chanmill

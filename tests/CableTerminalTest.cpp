@@ -9,6 +9,7 @@
 #include "clone/Session.h"
 #include "driver/Cable.h"
 #include "driver/Options.h"
+#include "tests/RadioCases.h"
 #include "tests/RadioEmulator.h"
 #include "tests/TestSupport.h"
 
@@ -198,6 +199,83 @@ TEST(CableTerminal, TheThD74IsReadThroughThePortToo) {
     EXPECT_TRUE(readFile(dir / "radio.d74") == file);
 }
 
+// Each model the sources describe last: read into the name its files have,
+// and written back from that file into a radio that held other bytes.
+TEST(CableTerminal, TheId4100AndTheThD75AreReadAndWrittenThroughThePort) {
+    REQUIRE_SHARED(newModels, "new-models");
+    struct Case {
+        std::string file;
+        ImageForm form;
+        std::string found;
+        std::size_t written;
+        std::string sibling;  // the radio of the same channel map, as it names itself
+    };
+    const Case cases[] = {
+        {"ID-4100.ICF", ImageForm::hexClone, "=== Icom ID-4100 found ===\n", 172992,
+         "*** The radio is the Icom ID-5100 ('34840001'), not the Icom ID-4100 ('38660001') ***\n"},
+        {"TH-D75.d75", ImageForm::binary,
+         "=== Kenwood TH-D75 ('CHIRP TH-D75 test image') found ===\n", 499968,
+         "*** The radio is the Kenwood TH-D74 ('TH-D74'), not the Kenwood TH-D75 ('TH-D75') ***\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto path = newModels / c.file;
+        const std::string file = readFile(path);
+        const Bytes image = imageOf(file, c.form);
+        // A radio holding the memory of an image (a Kenwood file's is behind its header).
+        const auto radioWith = [&](const Bytes& held,
+                                   bool sibling = false) -> std::unique_ptr<EmulatedRadio> {
+            if (c.form == ImageForm::hexClone) {
+                IcomRadioSetup setup = icomSetup(icomCase(c.file), held);
+                if (sibling) setup.answer = answer49({0x34, 0x84, 0x00, 0x01}, 3);
+                return std::make_unique<IcomRadio>(setup);
+            }
+            KenwoodRadioSetup setup = kenwoodSetup(kenwoodCase(c.file), held);
+            if (sibling) setup.id = "TH-D74";
+            return std::make_unique<KenwoodRadio>(setup);
+        };
+
+        auto holding = radioWith(image);
+        PseudoTerminalRadio reading(*holding);
+        TempDir dir;
+        const auto target = dir / c.file;
+        const RunResult read = runProgram({"--read-radio=" + reading.portName(), target.string()});
+        reading.stop();
+        EXPECT_EQ(read.code, 0) << read.err;
+        EXPECT_NE(read.err.find(c.found), std::string::npos) << read.err;
+        EXPECT_TRUE(readFile(target) == file);
+
+        auto blank = radioWith(scrambled(image));
+        PseudoTerminalRadio writing(*blank);
+        const RunResult written =
+            runProgram({"--write-radio=" + writing.portName(), path.string()});
+        writing.stop();
+        EXPECT_EQ(written.code, 0) << written.err;
+        EXPECT_NE(written.err.find("--- Verified: the radio holds the file's " +
+                                   std::to_string(c.written) + " written bytes ---\n"),
+                  std::string::npos)
+            << written.err;
+        EXPECT_TRUE(blank->problems.empty()) << blank->problems.front();
+
+        auto other = radioWith(scrambled(image), true);
+        PseudoTerminalRadio refusing(*other);
+        const RunResult refused =
+            runProgram({"--write-radio=" + refusing.portName(), path.string()});
+        refusing.stop();
+        EXPECT_EQ(refused.code, 2);
+        EXPECT_NE(refused.err.find(c.sibling + "--- Nothing written to the radio: its memory is as "
+                                               "it was ---\n"),
+                  std::string::npos)
+            << refused.err;
+        if (const auto* icom = dynamic_cast<const IcomRadio*>(other.get())) {
+            EXPECT_EQ(icom->cloneIns, 0u);
+        } else {
+            const auto& blocks = static_cast<const KenwoodRadio&>(*other).writtenBlocks;
+            EXPECT_EQ(std::count(blocks.begin(), blocks.end(), true), 0);
+        }
+    }
+}
+
 // Shorter waits than a real radio's, still long enough for an emulator on a
 // busy machine under the sanitizers to keep sending: a silent radio is given
 // up in about a second, one that stops in three.
@@ -248,8 +326,9 @@ TEST(CableTerminal, AFailedReadLeavesNoFileAndAnOldOneAsItWas) {
             // A radio that does not answer may speak another protocol than the name chose.
             const std::string chosen =
                 c.silent ? "--- The file name '" + name +
-                               "' chose Icom clone mode: a Kenwood TH-D74 is read into a file "
-                               "whose name does not end in .ICF, such as radio.d74 ---\n"
+                               "' chose Icom clone mode: a Kenwood TH-D74 or TH-D75 is read into "
+                               "a file whose name does not end in .ICF, such as radio.d74 or "
+                               "radio.d75 ---\n"
                          : "";
             EXPECT_EQ(err.str(), kExperimental + c.err + chosen + "--- Nothing saved ---\n");
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}),

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <sstream>
 
 #include "clone/CloneJob.h"
+#include "driver/Driver.h"
 #include "driver/Loader.h"
 #include "tests/RadioCases.h"
 #include "tests/RadioEmulator.h"
@@ -44,11 +46,18 @@ struct RealImage {
 
 RealImage realImage(const std::filesystem::path& path) {
     RealImage real{readFile(path), {}};
-    const ImageForm form = path.extension() == ".d74" ? ImageForm::binary : ImageForm::hexClone;
-    auto radio = loadBytes(real.file, form);
+    auto radio = loadBytes(real.file, imageFormOf(path.string()));
     EXPECT_NE(radio, nullptr) << path;
     if (radio) real.image.assign(radio->image().begin(), radio->image().end());
     return real;
+}
+
+// The real file of a model's case, in its folder of the shared test data.
+template <class Case>
+std::optional<std::filesystem::path> realFile(const Case& c) {
+    const auto folder = sharedTestData(c.folder);
+    if (!folder) return std::nullopt;
+    return *folder / c.file;
 }
 
 std::string afterExperimental(std::string err) {
@@ -110,7 +119,9 @@ TEST(CableRead, EveryIcomModelReadsIntoItsRealFileByteForByte) {
         unsigned frameSize;
     };
     for (const IcomCase& c : kIcom) {
-        const RealImage image = realImage(real / c.file);
+        const auto path = realFile(c);
+        if (!path) continue;
+        const RealImage image = realImage(*path);
         for (const Line line : {Line{false, 16}, Line{true, 32}}) {
             IcomRadioSetup setup = icomSetup(c, image.image);
             setup.echo = line.echo;
@@ -148,7 +159,9 @@ TEST(CableRead, AnId800hThatSendsOnlyItsClonedRangeGivesTheSameFile) {
 TEST(CableWrite, EveryIcomModelTakesTheFileInItsWriteRangesOnly) {
     REQUIRE_SHARED(real, "real");
     for (const IcomCase& c : kIcom) {
-        const RealImage image = realImage(real / c.file);
+        const auto path = realFile(c);
+        if (!path) continue;
+        const RealImage image = realImage(*path);
         for (const bool echo : {false, true}) {
             const Bytes before = scrambled(image.image);
             IcomRadioSetup setup = icomSetup(c, before);
@@ -230,6 +243,7 @@ TEST(CableWrite, AReadBackThatDiffersIsReportedExactly) {
 // failure after data went out says the memory may be incomplete.
 TEST(CableWrite, EverySafetyCheckRefusesAndEveryFailureSaysWhatTheRadioHolds) {
     REQUIRE_SHARED(real, "real");
+    REQUIRE_SHARED(newModels, "new-models");
     struct Case {
         const char* name;
         const char* file;
@@ -246,6 +260,25 @@ TEST(CableWrite, EverySafetyCheckRefusesAndEveryFailureSaysWhatTheRadioHolds) {
          },
          {},
          "*** The radio is the Icom ID-51+ ('33900002'), not the Icom ID-51 ('33900001') ***\n" +
+             kUntouched,
+         false},
+        // The ID-4100 and ID-5100 share their channel map, not their memory.
+        {"the sibling of the same channel map",
+         "ID-4100.ICF",
+         [](IcomRadioSetup& s) {
+             s.answer = answer49({0x34, 0x84, 0x00, 0x01}, 3);
+         },
+         {},
+         "*** The radio is the Icom ID-5100 ('34840001'), not the Icom ID-4100 ('38660001') ***\n" +
+             kUntouched,
+         false},
+        {"the other sibling",
+         "ID-5100.ICF",
+         [](IcomRadioSetup& s) {
+             s.answer = answer49({0x38, 0x66, 0x00, 0x01}, 1);
+         },
+         {},
+         "*** The radio is the Icom ID-4100 ('38660001'), not the Icom ID-5100 ('34840001') ***\n" +
              kUntouched,
          false},
         {"a model chanmill does not know",
@@ -329,7 +362,7 @@ TEST(CableWrite, EverySafetyCheckRefusesAndEveryFailureSaysWhatTheRadioHolds) {
     };
     for (const Case& c : cases) {
         const IcomCase& model = icomCase(c.file);
-        const RealImage image = realImage(real / c.file);
+        const RealImage image = realImage(*realFile(model));
         const Bytes before = scrambled(image.image);
         IcomRadioSetup setup = icomSetup(model, before);
         c.change(setup);
@@ -388,7 +421,8 @@ TEST(CableWrite, AWriteRunsOnlyAFrameOrTwoAheadOfItsEcho) {
 // name chose it.
 TEST(CableRead, NoAnswerSaysThatTheFileNameChoseTheProtocol) {
     REQUIRE_SHARED(real, "real");
-    KenwoodRadio kenwood(kenwoodSetup(realImage(real / "TH-D74.d74").image));
+    KenwoodRadio kenwood(
+        kenwoodSetup(kenwoodCase("TH-D74.d74"), realImage(real / "TH-D74.d74").image));
     IcomRadio icom(icomSetup(icomCase("ID-51.ICF"), realImage(real / "ID-51.ICF").image));
     struct Case {
         EmulatedRadio& radio;
@@ -400,13 +434,13 @@ TEST(CableRead, NoAnswerSaysThatTheFileNameChoseTheProtocol) {
         {kenwood, clone::Family::icom, "radio.ICF",
          "*** No answer from the radio: check the cable, and that the radio is on and ready for "
          "cloning ***\n"
-         "--- The file name 'radio.ICF' chose Icom clone mode: a Kenwood TH-D74 is read into a "
-         "file whose name does not end in .ICF, such as radio.d74 ---\n"},
+         "--- The file name 'radio.ICF' chose Icom clone mode: a Kenwood TH-D74 or TH-D75 is "
+         "read into a file whose name does not end in .ICF, such as radio.d74 or radio.d75 ---\n"},
         {icom, clone::Family::kenwood, "radio.d74",
-         "*** No answer from the radio at any of the TH-D74's speeds: check the cable and that "
-         "the radio is on ***\n"
-         "--- The file name 'radio.d74' chose the TH-D74's protocol: an Icom radio is read into "
-         "a file whose name ends in .ICF ---\n"},
+         "*** No answer from the radio at any of the speeds of the TH-D74 and TH-D75: check the "
+         "cable and that the radio is on ***\n"
+         "--- The file name 'radio.d74' chose the protocol of the TH-D74 and TH-D75: an Icom "
+         "radio is read into a file whose name ends in .ICF ---\n"},
     };
     for (const Case& c : cases) {
         std::ostringstream err;
@@ -528,14 +562,9 @@ TEST(CableRead, EveryFailureSaysWhyAndSavesNothing) {
 }
 
 // The IC-R6 is cloned at 9600 baud, and its files keep the region its answer
-// states. Its row waits in the cable table for the model to be built.
-TEST(CableRead, TheIcR6ReadsAndWritesAtTheStartSpeedOnceTheModelIsBuilt) {
+// states.
+TEST(CableRead, TheIcR6ReadsAndWritesAtTheStartSpeed) {
     REQUIRE_SHARED(icr6, "icr6");
-    const auto recognisers = hexCloneRecognisers();
-    if (std::none_of(recognisers.begin(), recognisers.end(), [](const Recogniser& r) {
-            return std::string_view(r.displayName) == "Icom IC-R6" && r.make != nullptr;
-        }))
-        GTEST_SKIP() << "the IC-R6 model is not built";
     const IcomCase r6 = {"", {0x32, 0x50, 0x00, 0x01}, 2, false, "Icom Inc.73", 0, 883, 28256};
     struct Case {
         const char* file;
@@ -565,99 +594,122 @@ TEST(CableRead, TheIcR6ReadsAndWritesAtTheStartSpeedOnceTheModelIsBuilt) {
     }
 }
 
-// ---- TH-D74.
+// ---- TH-D74 and TH-D75.
 
-TEST(CableKenwood, TheThD74ReadsIntoItsRealFileAtWhateverSpeedItIsAt) {
-    REQUIRE_SHARED(real, "real");
-    const RealImage image = realImage(real / "TH-D74.d74");
-    for (const uint32_t baud : {9600u, 38400u, 57600u}) {
-        KenwoodRadioSetup setup = kenwoodSetup(image.image);
-        setup.startBaud = baud;
+// The found line of a Kenwood case's real file (each holds its own comment).
+std::string kenwoodFound(const KenwoodCase& c) {
+    return "=== Kenwood " + std::string(c.id) + " ('CHIRP " + c.id + " test image') found ===\n";
+}
+
+// The TH-D75 stays at the speed it answered at: a session that switched
+// would lose every block.
+TEST(CableKenwood, EachModelReadsIntoItsRealFileAtWhateverSpeedItIsAt) {
+    for (const KenwoodCase& c : kKenwood) {
+        const auto path = realFile(c);
+        if (!path) GTEST_SKIP() << "../shared/testdata/" << c.folder << " is absent; skipped";
+        const RealImage image = realImage(*path);
+        for (const uint32_t baud : {9600u, 38400u, 57600u}) {
+            SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(baud));
+            KenwoodRadioSetup setup = kenwoodSetup(c, image.image);
+            setup.startBaud = baud;
+            KenwoodRadio radio(setup);
+            std::string file;
+            const Outcome r = readInProcess(radio, clone::Family::kenwood, file);
+            EXPECT_EQ(r.drive.end, clone::Step::Kind::done) << r.err;
+            EXPECT_EQ(r.err, kenwoodFound(c) + "--- Read 500480 bytes from the radio ---\n");
+            EXPECT_TRUE(file == image.file);
+            EXPECT_EQ(radio.blocksRead, 1955u);
+            EXPECT_EQ(radio.leaves, 1u);
+            EXPECT_EQ(r.drive.lostBytes, 0u);
+            EXPECT_TRUE(radio.problems.empty()) << radio.problems.front();
+        }
+    }
+}
+
+TEST(CableKenwood, EachModelTakesEveryBlockButTheLastTwo) {
+    for (const KenwoodCase& c : kKenwood) {
+        SCOPED_TRACE(c.file);
+        const auto path = realFile(c);
+        if (!path) GTEST_SKIP() << "../shared/testdata/" << c.folder << " is absent; skipped";
+        const RealImage image = realImage(*path);
+        const Bytes memory = kenwoodSetup(c, image.image).memory;
+        const Bytes before = scrambled(memory);
+        KenwoodRadioSetup setup = kenwoodSetup(c, image.image);
+        setup.memory = before;
         KenwoodRadio radio(setup);
-        std::string file;
-        const Outcome r = readInProcess(radio, clone::Family::kenwood, file);
-        EXPECT_EQ(r.drive.end, clone::Step::Kind::done) << baud << r.err;
-        EXPECT_EQ(r.err,
-                  "=== Kenwood TH-D74 ('CHIRP TH-D74 test image') found ===\n"
-                  "--- Read 500480 bytes from the radio ---\n")
-            << baud;
-        EXPECT_TRUE(file == image.file) << baud;
-        EXPECT_EQ(radio.blocksRead, 1955u);
-        EXPECT_EQ(radio.leaves, 1u);
+        const Outcome r = writeInProcess(radio, image.file, ImageForm::binary);
+        EXPECT_EQ(r.drive.end, clone::Step::Kind::done) << r.err;
+        EXPECT_EQ(r.err, kenwoodFound(c) + "--- Written to the Kenwood " + c.id +
+                             ": 499968 bytes in 1953 frames; the radio reports success ---\n"
+                             "--- Reading the radio back to compare ---\n"
+                             "--- Verified: the radio holds the file's 499968 written bytes ---\n");
+        for (std::size_t block = 0; block < 1955; ++block) {
+            const bool written = block < 1953;
+            EXPECT_EQ(radio.writtenBlocks[block], written) << block;
+            const auto at = static_cast<std::ptrdiff_t>(block * 256);
+            const Bytes& expected = written ? memory : before;
+            EXPECT_TRUE(std::equal(radio.memory().begin() + at, radio.memory().begin() + at + 256,
+                                   expected.begin() + at))
+                << block;
+        }
+        EXPECT_EQ(radio.leaves, 2u);  // after the write, and after the read back
+        EXPECT_EQ(radio.garbledBytes, 0u);
         EXPECT_TRUE(radio.problems.empty()) << radio.problems.front();
     }
 }
 
-TEST(CableKenwood, TheThD74TakesEveryBlockButTheLastTwo) {
-    REQUIRE_SHARED(real, "real");
-    const RealImage image = realImage(real / "TH-D74.d74");
-    const Bytes memory = kenwoodSetup(image.image).memory;
-    const Bytes before = scrambled(memory);
-    KenwoodRadioSetup setup;
-    setup.memory = before;
-    KenwoodRadio radio(setup);
-    const Outcome r = writeInProcess(radio, image.file, ImageForm::binary);
-    EXPECT_EQ(r.drive.end, clone::Step::Kind::done) << r.err;
-    EXPECT_EQ(r.err,
-              "=== Kenwood TH-D74 ('CHIRP TH-D74 test image') found ===\n"
-              "--- Written to the Kenwood TH-D74: 499968 bytes in 1953 frames; the radio reports "
-              "success ---\n"
-              "--- Reading the radio back to compare ---\n"
-              "--- Verified: the radio holds the file's 499968 written bytes ---\n");
-    for (std::size_t block = 0; block < 1955; ++block) {
-        const bool written = block < 1953;
-        EXPECT_EQ(radio.writtenBlocks[block], written) << block;
-        const auto at = static_cast<std::ptrdiff_t>(block * 256);
-        const Bytes& expected = written ? memory : before;
-        EXPECT_TRUE(std::equal(radio.memory().begin() + at, radio.memory().begin() + at + 256,
-                               expected.begin() + at))
-            << block;
-    }
-    EXPECT_EQ(radio.leaves, 2u);  // after the write, and after the read back
-    EXPECT_TRUE(radio.problems.empty()) << radio.problems.front();
-}
-
 TEST(CableKenwood, FailuresEndProgrammingModeAndSayWhy) {
     REQUIRE_SHARED(real, "real");
-    const RealImage image = realImage(real / "TH-D74.d74");
+    REQUIRE_SHARED(newModels, "new-models");
     struct Case {
         const char* name;
+        const char* file;
         bool writing;
         void (*change)(KenwoodRadioSetup&);
         std::string err;
         std::size_t leaves;
     };
     const Case cases[] = {
-        {"no answer", false, [](KenwoodRadioSetup& s) { s.silent = true; },
-         "*** No answer from the radio at any of the TH-D74's speeds: check the cable and that "
-         "the radio is on ***\n" +
+        {"no answer", "TH-D74.d74", false, [](KenwoodRadioSetup& s) { s.silent = true; },
+         "*** No answer from the radio at any of the speeds of the TH-D74 and TH-D75: check the "
+         "cable and that the radio is on ***\n" +
              kNothingSaved,
          0},
-        {"noise, no answer", false, [](KenwoodRadioSetup& s) { s.noisy = true; },
-         "*** No answer from the radio at any of the TH-D74's speeds, but 200 bytes that are "
-         "none (F5 F5 F5 F5 F5 F5 F5 F5 F5 F5 F5 F5 F5 F5 F5 F5): check the cable, the radio's "
-         "speed setting, and that nothing else sends on the line ***\n" +
+        {"noise, no answer", "TH-D74.d74", false, [](KenwoodRadioSetup& s) { s.noisy = true; },
+         "*** No answer from the radio at any of the speeds of the TH-D74 and TH-D75, but 200 "
+         "bytes that are none (F5 F5 F5 F5 F5 F5 F5 F5 F5 F5 F5 F5 F5 F5 F5 F5): check the "
+         "cable, the radio's speed setting, and that nothing else sends on the line ***\n" +
              kNothingSaved,
          0},
-        {"silence in the middle", false, [](KenwoodRadioSetup& s) { s.stopAfterBlocks = 10; },
+        {"silence in the middle", "TH-D75.d75", false,
+         [](KenwoodRadioSetup& s) { s.stopAfterBlocks = 10; },
          "*** The radio stopped sending after 2560 of 500480 bytes (at 0x0A00) ***\n" +
              kNothingSaved,
          0},
-        {"a TH-D75", false, [](KenwoodRadioSetup& s) { s.id = "TH-D75"; },
-         "*** The Kenwood TH-D75 cannot be read or written over its cable: chanmill has no "
-         "TH-D75 image ***\n" +
-             kNothingSaved,
+        {"a TH-D75 for a TH-D74's file", "TH-D74.d74", true,
+         [](KenwoodRadioSetup& s) { s.id = "TH-D75"; },
+         "*** The radio is the Kenwood TH-D75 ('TH-D75'), not the Kenwood TH-D74 ('TH-D74') "
+         "***\n" +
+             kUntouched,
          0},
-        {"another radio", true, [](KenwoodRadioSetup& s) { s.id = "TH-D72"; },
+        {"a TH-D74 for a TH-D75's file", "TH-D75.d75", true,
+         [](KenwoodRadioSetup& s) { s.id = "TH-D74"; },
+         "*** The radio is the Kenwood TH-D74 ('TH-D74'), not the Kenwood TH-D75 ('TH-D75') "
+         "***\n" +
+             kUntouched,
+         0},
+        {"another radio", "TH-D74.d74", true, [](KenwoodRadioSetup& s) { s.id = "TH-D72"; },
          "*** The radio identifies itself as 'TH-D72', not as the Kenwood TH-D74 ('TH-D74') "
          "***\n" +
              kUntouched,
          0},
-        {"a refused block", true, [](KenwoodRadioSetup& s) { s.refuseBlock = 100; },
+        {"a refused block", "TH-D75.d75", true, [](KenwoodRadioSetup& s) { s.refuseBlock = 100; },
          "*** The radio did not acknowledge the block at 0x06400 ***\n" + kIncomplete, 1},
     };
     for (const Case& c : cases) {
-        KenwoodRadioSetup setup = kenwoodSetup(image.image);
+        const KenwoodCase& model = kenwoodCase(c.file);
+        const RealImage image = realImage(*realFile(model));
+        KenwoodRadioSetup setup = kenwoodSetup(model, image.image);
         c.change(setup);
         KenwoodRadio radio(setup);
         Outcome r;
@@ -672,6 +724,11 @@ TEST(CableKenwood, FailuresEndProgrammingModeAndSayWhy) {
         EXPECT_EQ(r.drive.end, clone::Step::Kind::failed) << c.name;
         EXPECT_EQ(r.err, c.err) << c.name;
         EXPECT_EQ(radio.leaves, c.leaves) << c.name;
+        if (c.leaves == 0) {
+            EXPECT_TRUE(std::none_of(radio.writtenBlocks.begin(), radio.writtenBlocks.end(),
+                                     [](bool b) { return b; }))
+                << c.name;
+        }
     }
 }
 
@@ -701,6 +758,60 @@ TEST(CableDryRun, ListsEveryFrameAWriteSendsWithItsSpeed) {
     EXPECT_EQ(afterExperimental(err.str()),
               "--- Dry run: nothing sent; a write would send the Icom ID-51 129856 bytes in 4058 "
               "frames, then read it back to compare ---\n");
+}
+
+// The ID-4100 goes as the ID-5100 with its own code, size and end text; the
+// TH-D75 as the TH-D74, without the switch to 57600 baud.
+TEST(CableDryRun, EachModelsFramesGoAtItsOwnSpeeds) {
+    REQUIRE_SHARED(newModels, "new-models");
+    struct Case {
+        const char* file;
+        ImageForm form;
+        std::size_t lines;
+        std::vector<std::string> starts;  // of lines 0, 1, 2, ... (empty: not checked)
+        std::string secondLast;           // start of the last data frame
+        std::string last;
+        std::string summary;
+    };
+    std::string preamble;
+    for (int i = 0; i < 22; ++i) preamble += "FE ";
+    const Case cases[] = {
+        {"ID-4100.ICF",
+         ImageForm::hexClone,
+         3 + 2703 + 1,
+         {"9600 FE FE EE EF E0 00 00 00 00 FD",
+          "9600 " + preamble + "EE EF E8 38 66 00 01 00 00 02 01 FD FD", "38400 FE FE ",
+          "38400 FE FE EE EF E4 00 00 00 00 40 80 F2 92 80 F8 A0 00 80 80 64"},
+         "38400 FE FE EE EF E4 00 02 A3 80 40 ",
+         "38400 FE FE EE EF E5 49 63 6F 6D 20 49 6E 63 2E 38 46 FD",
+         "a write would send the Icom ID-4100 172992 bytes in 2703 frames"},
+        {"TH-D75.d75",
+         ImageForm::binary,
+         3 + 1953 + 1,
+         {"9600 0D 0D", "9600 49 44 0D", "9600 30 4D 20 50 52 4F 47 52 41 4D 0D",
+          "9600 57 00 00 00 00 "},
+         "9600 57 07 A0 00 00 ",
+         "9600 45",
+         "a write would send the Kenwood TH-D75 499968 bytes in 1953 frames"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto loaded = loadBytes(readFile(newModels / c.file), c.form);
+        ASSERT_NE(loaded, nullptr);
+        std::ostringstream out, err;
+        auto job = clone::WriteJob::create(*loaded, c.form, {}, {}, err);
+        ASSERT_NE(job, nullptr) << err.str();
+        EXPECT_TRUE(job->listFrames(out));
+        std::vector<std::string> lines;
+        std::istringstream in(out.str());
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        ASSERT_EQ(lines.size(), c.lines);
+        for (std::size_t i = 0; i < c.starts.size(); ++i)
+            EXPECT_TRUE(lines[i].starts_with(c.starts[i])) << lines[i];
+        EXPECT_TRUE(lines[lines.size() - 2].starts_with(c.secondLast)) << lines[lines.size() - 2];
+        EXPECT_EQ(lines.back(), c.last);
+        EXPECT_NE(err.str().find(c.summary), std::string::npos) << err.str();
+    }
 }
 
 }  // namespace chanmill::test

@@ -51,6 +51,19 @@ struct CivBlock {
     const char* r2 = "";
 };
 
+// Blocks the tests' channels are made of: a D-STAR repeater, an FM repeater
+// with a tone, an HF data channel.
+inline constexpr CivBlock kCivDv{.hertz = 439'412'500,
+                                 .mode = 0x17,
+                                 .duplex = 1,
+                                 .dvSquelch = 1,
+                                 .offset = 7'600'000,
+                                 .ur = "CQCQCQ",
+                                 .r1 = "DB0XYZ B",
+                                 .r2 = "DB0XYZ G"};
+inline constexpr CivBlock kCivFm{.hertz = 145'600'000, .duplex = 1, .toneType = 1, .tone = 885};
+inline constexpr CivBlock kCivHf{.hertz = 7'074'000, .mode = 0x01, .data = 1};
+
 Bytes civOperatingBlock(const CivBlock& block);  // 47 bytes
 Bytes civHfBlock(const CivBlock& block);         // the IC-7300's 14 bytes
 Bytes civSatelliteHalf(const CivBlock& block);   // 44 bytes

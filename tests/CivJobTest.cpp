@@ -26,27 +26,20 @@ struct Subject {
     const char* name;
     CivModel emulated;
     std::map<CivChannel, Bytes> channels;
-    uint32_t slot;  // of the first channel, which the tests change
+    uint32_t slot;  // of the first channel, which the tests change: its number less the first
     CivChannel channel;
     std::size_t frequency;  // where its frequency begins in the record
 };
 
 std::vector<Subject> subjects() {
-    const CivBlock dv{.hertz = 439'412'500,
-                      .mode = 0x17,
-                      .duplex = 1,
-                      .dvSquelch = 1,
-                      .offset = 7'600'000,
-                      .ur = "CQCQCQ",
-                      .r1 = "DB0XYZ B",
-                      .r2 = "DB0XYZ G"};
-    const CivBlock fm{.hertz = 145'600'000, .duplex = 1, .toneType = 1, .tone = 885};
+    const CivBlock& dv = kCivDv;
+    const CivBlock& fm = kCivFm;
+    const CivBlock& hf = kCivHf;
     const CivBlock tx{.hertz = 433'500'000};
-    const CivBlock hf{.hertz = 7'074'000, .mode = 0x01, .data = 1};
     std::vector<Subject> s = {
-        {"IC-9700", CivModel::ic9700, {}, 99, civChannel(CivModel::ic9700, 2, 1), 1},
+        {"IC-9700", CivModel::ic9700, {}, 201 - 101, civChannel(CivModel::ic9700, 2, 1), 1},
         {"IC-9700-SAT", CivModel::ic9700, {}, 6, civSatellite(7), 0},
-        {"IC-7100", CivModel::ic7100, {}, 4 * 99 + 98, civChannel(CivModel::ic7100, 5, 99), 1},
+        {"IC-7100", CivModel::ic7100, {}, 599 - 101, civChannel(CivModel::ic7100, 5, 99), 1},
         {"IC-7300", CivModel::ic7300, {}, 100, civChannel(CivModel::ic7300, 0, 101), 1},
     };
     s[0].channels = {{s[0].channel, civRecord9700(dv, "Relais", 2)},
@@ -110,6 +103,7 @@ TEST(CivRead, EachRadioReadsIntoASnapshotOfItsChannels) {
         EXPECT_EQ(civ::snapshot::addressOf(r.file), radio.address()) << s.name;
         std::size_t used = 0;
         for (uint32_t slot = 0; slot < civ::slotCount(m); ++slot) {
+            if (!civ::slotAt(m, slot).exists()) continue;
             const Bytes request = civ::slotRequest(civ::slotAt(m, slot));
             const CivChannel channel(request.begin() + 1, request.end());
             const auto found = s.channels.find(channel);
@@ -124,9 +118,10 @@ TEST(CivRead, EachRadioReadsIntoASnapshotOfItsChannels) {
                     << s.name << " slot " << slot;
         }
         EXPECT_EQ(used, s.channels.size()) << s.name;
-        EXPECT_EQ(r.err, "--- Read " + std::to_string(civ::slotCount(m)) + " channels from the " +
-                             m.displayName + ": " + std::to_string(used) + " in use ---\n");
-        EXPECT_EQ(radio.reads, civ::slotCount(m)) << s.name;
+        EXPECT_EQ(r.err, "--- Read " + std::to_string(civ::channelCount(m)) +
+                             " channels from the " + m.displayName + ": " + std::to_string(used) +
+                             " in use ---\n");
+        EXPECT_EQ(radio.reads, civ::channelCount(m)) << s.name;
         EXPECT_TRUE(radio.written.empty()) << s.name;
     }
 }
@@ -177,7 +172,7 @@ TEST(CivWrite, ErasesAndNewChannelsAreWrittenWhole) {
     Bytes file = read(radio, s.name).file;
     std::fill_n(now(file, m, s.slot).begin(), civ::slotBytes(m), 0xFF);
     const Bytes fresh = civRecord7100({.hertz = 145'000'000}, {.hertz = 145'000'000}, "New");
-    std::copy(fresh.begin(), fresh.end(), now(file, m, 7).begin());
+    std::copy(fresh.begin(), fresh.end(), now(file, m, 108 - 101).begin());
     const Outcome w = write(radio, file);
     EXPECT_EQ(w.end, clone::Step::Kind::done) << w.err;
     EXPECT_EQ(radio.channels().count(s.channel), 0u);
@@ -188,10 +183,13 @@ TEST(CivWrite, ErasesAndNewChannelsAreWrittenWhole) {
               "and verified ---\n");
 }
 
-TEST(CivWrite, AFileAsItWasReadSendsNothing) {
+// A file as it was read sends nothing; one that holds a number between two
+// bands (a channel no IC-9700 has) is refused before any contact.
+TEST(CivWrite, AFileAsItWasReadSendsNothingAndOneWithAChannelTheRadioLacksIsRefused) {
     const Subject s = subjects()[0];
+    const civ::CivModel& m = model(s.name);
     CivTransceiver radio(setupOf(s));
-    const Bytes file = read(radio, s.name).file;
+    Bytes file = read(radio, s.name).file;
     std::ostringstream err;
     auto job = clone::CivWriteJob::create(file, {}, {}, err);
     ASSERT_NE(job, nullptr);
@@ -199,6 +197,12 @@ TEST(CivWrite, AFileAsItWasReadSendsNothing) {
     EXPECT_EQ(afterExperimental(err.str()),
               "--- Nothing to write: the file's channels are as they were read from the radio "
               "---\n");
+
+    now(file, m, 200 - 101)[0] = 0x00;
+    std::ostringstream refused;
+    EXPECT_EQ(clone::CivWriteJob::create(file, {}, {}, refused), nullptr);
+    EXPECT_EQ(afterExperimental(refused.str()),
+              "*** The file holds a channel 200, which the Icom IC-9700 does not have ***\n");
 }
 
 // A radio that keeps names in capitals stores the name in its own form: shown
@@ -257,7 +261,7 @@ TEST(CivWrite, EveryOutcomeSaysWhatTheRadioNowHolds) {
         CivTransceiver reader(setupOf(s));
         Bytes file = read(reader, s.name).file;
         now(file, m, s.slot)[48] = 'r';  // "Relais" -> "relais"
-        now(file, m, 2 * 99 + 4)[2] ^= 0x01;
+        now(file, m, 305 - 101)[2] ^= 0x01;
         CivRadioSetup setup = setupOf(s);
         c.change(setup);
         CivTransceiver radio(setup);
@@ -298,5 +302,95 @@ TEST(CivWrite, ADryRunListsTheFramesOfTheChangedChannels) {
               "---\n");
     EXPECT_TRUE(radio.written.empty());
 }
+
+#ifndef _WIN32
+
+// The commands as a user types them, on every radio: read it, import a
+// changed name, write the new snapshot back (an echoing line every other
+// radio).
+TEST(CivTerminal, EachRadioIsReadEditedAndWrittenThroughTheCommandLine) {
+    bool echo = false;
+    for (const Subject& s : subjects()) {
+        const civ::CivModel& m = model(s.name);
+        CivRadioSetup setup = setupOf(s);
+        setup.echo = echo = !echo;
+        CivTransceiver radio(setup);
+        TempDir dir;
+        const auto read = dir / "radio.civ";
+        const auto edited = dir / "edited.civ";
+        {
+            PseudoTerminalRadio line(radio);
+            const RunResult r = runProgram({"--read-radio=" + line.portName(),
+                                            "--radio=" + std::string(s.name), read.string()});
+            line.stop();
+            EXPECT_EQ(r.code, 0) << s.name << r.err;
+            EXPECT_NE(r.err.find(std::string("--- ") + m.displayName + " read into '"),
+                      std::string::npos)
+                << r.err;
+        }
+        const unsigned number = civ::slotAt(m, s.slot).number;
+        const RunResult i = runProgram({read.string(), edited.string()},
+                                       "CH No,Name\n" + std::to_string(number) + ",Edited\n");
+        EXPECT_EQ(i.code, 0) << s.name << i.err;
+        PseudoTerminalRadio line(radio);
+        const RunResult w = runProgram({"--write-radio", line.portName(), edited.string()});
+        line.stop();
+        EXPECT_EQ(w.code, 0) << s.name << w.err;
+        EXPECT_EQ(radio.written, std::vector<CivChannel>{s.channel}) << s.name;
+        const Bytes& record = radio.channels().at(s.channel);
+        const std::size_t name = record.size() - (s.emulated == CivModel::ic7300 ? 10 : 16);
+        EXPECT_EQ(std::string(record.begin() + static_cast<std::ptrdiff_t>(name),
+                              record.begin() + static_cast<std::ptrdiff_t>(name) + 6),
+                  "Edited")
+            << s.name;
+        EXPECT_TRUE(radio.problems.empty()) << s.name;
+    }
+}
+
+TEST(CivOptions, TheRadioItsAddressAndSpeedAreNamedWhereTheyApply) {
+    const std::string kRadios = "IC-9700, IC-9700-SAT, IC-7100, IC-7300 or IC-705";
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--read-radio=COM3", "--radio=IC-9000", "a.civ"},
+         3,
+         "*** Parameter error;  invalid value 'IC-9000' for option --radio ***\n  --radio takes " +
+             kRadios + "\n"},
+        {{"--read-radio=COM3", "--radio=IC-9700", "a.ICF"},
+         3,
+         "*** Parameter error;  --radio reads into a snapshot file, whose name does not end in "
+         ".ICF ***\n"},
+        {{"--read-radio=COM3", "--baud=19200", "a.ICF"},
+         3,
+         "*** Parameter error;  --baud applies to radios reached over CI-V: name one with --radio "
+         "***\n"},
+        {{"--civ-address=E0", "a.civ"},
+         3,
+         "*** Parameter error;  invalid value 'E0' for option --civ-address ***\n  --civ-address "
+         "takes a CI-V address in hexadecimal, 01 to DF\n"},
+        {{"--baud=1200", "a.civ"},
+         3,
+         "*** Parameter error;  invalid value '1200' for option --baud ***\n  --baud takes 4800, "
+         "9600, 19200, 38400, 57600 or 115200\n"},
+        {{"--radio=IC-9700", "a.civ"},
+         3,
+         "*** Parameter error;  --radio applies to --read-radio and --write-radio ***\n"},
+        {{"--read-radio=COM3", "--radio=IC-705", "a.civ"},
+         2,
+         "*** The Icom IC-705 cannot be read or written over CI-V: no source at hand says how "
+         "its memory groups and channels are numbered, nor where its split block and name lie "
+         "in a channel's record, and chanmill does not guess a memory layout ***\n"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = runProgram(c.args);
+        EXPECT_EQ(r.code, c.code) << c.err;
+        EXPECT_EQ(withoutBanner(r.err), c.err);
+    }
+}
+
+#endif
 
 }  // namespace chanmill::test

@@ -1,7 +1,8 @@
 #include <algorithm>
 
-#include "csv/CsvColumn.h"
 #include "driver/Loader.h"
+#include "models/Registry.h"
+#include "radio/Column.h"
 #include "tests/TestSupport.h"
 
 namespace chanmill::test {
@@ -10,32 +11,20 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-// An IC-7300 image with every channel unused: its flags set, and the word
-// at 8220 balancing bytes 18 to 8219 to zero.
-std::string blankIc7300() {
-    std::string image(8224, '\0');
-    image[16] = image[17] = 0x20;
-    std::fill_n(image.begin() + 4276, 13, '\xFF');
-    unsigned sum = 0;
-    for (std::size_t i = 18; i < 8220; ++i) sum += static_cast<unsigned char>(image[i]);
-    const unsigned word = (0x10000 - sum % 0x10000) % 0x10000;
-    image[8220] = static_cast<char>(word & 0xFF);
-    image[8221] = static_cast<char>(word >> 8);
-    return image;
-}
-
-// A blank image of every model.
+// A blank image of every model: erased memory (all 0xFF); for the IC-7300,
+// whose records copy a template record when marked used, zeros with every
+// channel's flag saying unused.
 std::vector<std::unique_ptr<Radio>> blankModels() {
     std::vector<std::unique_ptr<Radio>> radios;
-    for (const Recogniser& r : hexCloneRecognisers()) {
-        const std::vector<unsigned char> image(r.length, 0xFF);
-        radios.push_back(
-            loadBytes(hexClone(std::string(r.modelCode) + "\n", image), ImageForm::hexClone));
+    for (const ModelDescriptor* m : registeredModels()) {
+        std::vector<unsigned char> image = recognisableImage(*m);
+        if (std::string_view(m->displayName) == "Icom IC-7300") {
+            image = recognisableImage(*m, 0);
+            std::fill_n(image.begin() + 4276, 13, 0xFF);
+            m->makeRecognisable(image);
+        }
+        radios.push_back(m->make(blankHeader(*m), image));
     }
-    std::string thD74(500736, '\xFF');
-    thD74.replace(0, 7, "MCP-D74");
-    radios.push_back(loadBytes(thD74, ImageForm::binary));
-    radios.push_back(loadBytes(blankIc7300(), ImageForm::binary));
     return radios;
 }
 
@@ -45,8 +34,8 @@ std::string modelOf(Radio& radio) {
 }
 
 const CsvColumn* columnNamed(Radio& radio, const std::string& name) {
-    for (const CsvColumn* c = radio.columnTable(); c->name != nullptr; ++c) {
-        if (name == c->name) return c;
+    for (const CsvColumn& c : radio.columnTable()) {
+        if (name == c.name) return &c;
     }
     return nullptr;
 }
@@ -85,7 +74,8 @@ std::string storedAs(Radio& radio, const std::string& column, const std::string&
 TEST(ColumnValues, EveryListedValueIsStoredAndExportedAsListed) {
     for (const auto& radio : blankModels()) {
         ASSERT_TRUE(radio);
-        for (const CsvColumn* c = radio->columnTable(); c->name != nullptr; ++c) {
+        for (const CsvColumn& column : radio->columnTable()) {
+            const CsvColumn* c = &column;
             const std::vector<unsigned char> before(radio->image().begin(), radio->image().end());
             const Texts values = radio->columnValues(*c);
             // Listing tries each value on channel 0 and puts the image back.

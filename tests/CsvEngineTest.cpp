@@ -34,7 +34,7 @@ TEST_F(CsvEngine, ExportWritesTheHeaderAndOneRowPerUsedChannel) {
 
 TEST_F(CsvEngine, ExportReportsStoredValuesWithoutText) {
     load(kHeader + kRow3);
-    radio.setMode(3, 9);
+    radio.setValue(Field::mode, 3, 9);
     std::string err;
     const std::string csv = exportOf(radio, &err);
     EXPECT_NE(csv.find(",12.5kHz,9,\"RPT"), std::string::npos);
@@ -51,8 +51,8 @@ TEST_F(CsvEngine, ChannelNumbersStartAtTheModelsFirstNumber) {
               "*** Channel 6: Invalid number; line skipped ***\n"
               "  Line 5, cell '6': a channel number from 1 to 5\n"
               "--- Lines loaded: 2 ---\n");
-    EXPECT_EQ(one.getFrequency(0), 145000000u);
-    EXPECT_EQ(one.getFrequency(4), 147000000u);
+    EXPECT_EQ(one.value(Field::frequency, 0), 145000000u);
+    EXPECT_EQ(one.value(Field::frequency, 4), 147000000u);
     EXPECT_EQ(exportOf(one).substr(kHeader.size(), 2), "1,");
 }
 
@@ -177,8 +177,8 @@ TEST_F(CsvEngine, HostileLinesNeverCrashAndNeverSplit) {
     const std::string nul = std::string("5,147\0,garbage\n", 15);
     std::string err = load("CH No,Frequency,Name\n" + longName + commas + nul +
                            "6,\"unterminated\n7,148,\"ends with\\\n\r\r\r\n");
-    EXPECT_EQ(radio.getFrequency(3), 145000000u);
-    EXPECT_EQ(radio.getFrequency(4), 146000000u);
+    EXPECT_EQ(radio.value(Field::frequency, 3), 145000000u);
+    EXPECT_EQ(radio.value(Field::frequency, 4), 146000000u);
     EXPECT_FALSE(radio.isChannelUsed(5)) << "a line with a NUL byte is refused";
     EXPECT_NE(err.find("*** Line 4: control character \\x00 in the line; line skipped ***\n"
                        "  Line 4, cell '147\\x00': printable characters (no control codes, no "

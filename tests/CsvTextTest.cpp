@@ -197,8 +197,8 @@ TEST(Lookups, FindTheFirstMatchOrMinusOne) {
 // side of its tolerance, and at every 16-bit code.
 TEST(Lookups, AscendingTablesAgreeWithTheLinearSearch) {
     test::TestRadio radio;
-    const auto tones = radio.toneTable();
-    const auto codes = radio.dtcsCodeTable();
+    const auto tones = radio.values(Field::tsqlTone);
+    const auto codes = radio.codes(Field::dtcsCode);
     ASSERT_TRUE(std::is_sorted(tones.begin(), tones.end()));
     ASSERT_TRUE(std::is_sorted(codes.begin(), codes.end()));
     std::vector<double> values = {NAN, INFINITY, -INFINITY, 0.0, -67.0};

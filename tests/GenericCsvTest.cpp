@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "csv/GenericCsv.h"
+#include "driver/Driver.h"
 #include "driver/Loader.h"
-#include "radio/Dstar.h"
 #include "tests/BuiltModels.h"
 #include "tests/TestSupport.h"
 #include "tests/UnitCodedFixtures.h"
@@ -23,25 +23,6 @@ const char* const kFullHeader =
     "RxDtcsCode,CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE";
 
 // ---- Reading the layout independently of the converter
-
-std::vector<std::string> cellsOf(const std::string& line) {
-    std::vector<std::string> cells(1);
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-            cells.back() += '"';
-            ++i;
-        } else if (c == '"' && (quoted || cells.back().empty())) {
-            quoted = !quoted;
-        } else if (c == ',' && !quoted) {
-            cells.emplace_back();
-        } else if (c != '\r' && c != '\n') {
-            cells.back() += c;
-        }
-    }
-    return cells;
-}
 
 using Row = std::map<std::string, std::string>;
 
@@ -59,11 +40,11 @@ Table tableOf(const std::string& csv) {
         ++number;
         if (number == 1) {
             if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
-            table.header = cellsOf(line);
+            table.header = csvCells(line);
             continue;
         }
         if (line.starts_with("#") || line.find_first_not_of(",\r") == std::string::npos) continue;
-        const auto cells = cellsOf(line);
+        const auto cells = csvCells(line);
         Row row;
         for (std::size_t i = 0; i < table.header.size(); ++i)
             row[table.header[i]] = i < cells.size() ? cells[i] : "";
@@ -154,8 +135,7 @@ std::map<std::string, Row> byLocation(const Table& table) {
 }
 
 std::unique_ptr<Radio> loadFile(const std::filesystem::path& file) {
-    const bool binary = file.extension() != ".ICF";
-    return loadBytes(readFile(file), binary ? ImageForm::binary : ImageForm::hexClone);
+    return loadBytes(readFile(file), imageFormOf(file.string()));
 }
 
 // ---- Real channel lists into real images
@@ -307,23 +287,23 @@ TEST(RealListRows, PlaceholdersAreIgnoredAndCallsKeepTheirBlanks) {
     auto id51 = loadFile(real / "ID-51.ICF");
     ASSERT_TRUE(importInto(*id51, readFile(generic / "chirp_King_County.csv")));
     // 1,KC7SAR,145.110000,-,0.600000,Tone,123.0,88.5,023,NN,FM,5.00,,Skykomish,,,,
-    EXPECT_EQ(id51->getFrequency(1), 145110000u);
-    EXPECT_STREQ(id51->duplexNames()[id51->getDuplex(1)], "DUP-");
-    EXPECT_EQ(id51->getOffset(1), 600000u);
-    EXPECT_STREQ(id51->toneModeNames()[id51->getToneMode(1)], "TONE");
-    EXPECT_DOUBLE_EQ(id51->toneTable()[id51->getRepeaterTone(1)], 123.0);
-    EXPECT_STREQ(id51->modeNames()[id51->getMode(1)], "FM");
+    EXPECT_EQ(id51->value(Field::frequency, 1), 145110000u);
+    EXPECT_STREQ(id51->names(Field::duplex)[id51->value(Field::duplex, 1)], "DUP-");
+    EXPECT_EQ(id51->value(Field::offset, 1), 600000u);
+    EXPECT_STREQ(id51->names(Field::toneMode)[id51->value(Field::toneMode, 1)], "TONE");
+    EXPECT_DOUBLE_EQ(id51->values(Field::tsqlTone)[id51->value(Field::repeaterTone, 1)], 123.0);
+    EXPECT_STREQ(id51->names(Field::mode)[id51->value(Field::mode, 1)], "FM");
 
     auto thd74 = loadFile(real / "TH-D74.d74");
-    auto* dstar = dynamic_cast<Dstar*>(thd74.get());
     ASSERT_TRUE(importInto(*thd74, readFile(generic / "chirp_VK2BV_chirpx_171019.csv")));
     // 1,VK2RBV B Echo,438.7750,-,5.000,,88.5,88.5,023,NN,DV,5.00,,...,       E,VK2RBV B,VK2RBV G
-    EXPECT_EQ(thd74->getFrequency(1), 438775000u);
-    EXPECT_EQ(thd74->getOffset(1), 5000000u);
-    EXPECT_EQ(dstar->getYourCall(1).view(), "       E");
-    EXPECT_EQ(dstar->getRpt1Call(1).view(), "VK2RBV B");
-    EXPECT_EQ(dstar->getRpt2Call(1).view(), "VK2RBV G");
-    EXPECT_STREQ(thd74->modeNames()[thd74->getMode(1)], "DR");  // RPT1 names a repeater
+    EXPECT_EQ(thd74->value(Field::frequency, 1), 438775000u);
+    EXPECT_EQ(thd74->value(Field::offset, 1), 5000000u);
+    EXPECT_EQ(thd74->callSign(Field::yourCall, 1).view(), "       E");
+    EXPECT_EQ(thd74->callSign(Field::rpt1Call, 1).view(), "VK2RBV B");
+    EXPECT_EQ(thd74->callSign(Field::rpt2Call, 1).view(), "VK2RBV G");
+    EXPECT_STREQ(thd74->names(Field::mode)[thd74->value(Field::mode, 1)],
+                 "DR");  // RPT1 names a repeater
 }
 
 TEST(RealListRows, ARefusedRowLeavesTheChannelAsItWas) {
@@ -367,18 +347,25 @@ TEST(RealListRows, Id800PowerIsRoundedToALevelAndCounted) {
 
 TEST(GenericExport, EveryRealImageIsAFixedPoint) {
     REQUIRE_SHARED(real, "real");
-    for (const auto& entry : std::filesystem::directory_iterator(real)) {
-        if (entry.path().extension() == ".md") continue;
-        SCOPED_TRACE(entry.path().filename().string());
-        auto radio = loadFile(entry.path());
+    REQUIRE_SHARED(newModels, "new-models");
+    std::vector<std::filesystem::path> files;
+    for (const auto& folder : {real, newModels}) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().extension() != ".md") files.push_back(entry.path());
+    }
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        auto radio = loadFile(file);
         ASSERT_TRUE(radio);
-        const std::string modelCsv = exportOf(*radio);
+        const std::vector<unsigned char> image(radio->image().begin(), radio->image().end());
         const std::string first = genericExportOf(*radio);
         std::string err;
         ASSERT_TRUE(importInto(*radio, first, &err));
         EXPECT_EQ(err.find("***"), std::string::npos) << err;
         EXPECT_EQ(genericExportOf(*radio), first);
-        EXPECT_EQ(exportOf(*radio), modelCsv);  // the import changed nothing
+        // The import changed no byte.
+        EXPECT_TRUE(
+            std::equal(image.begin(), image.end(), radio->image().begin(), radio->image().end()));
 
         EXPECT_TRUE(first.starts_with(std::string(kFullHeader) + "\r\n"));
         std::istringstream lines(first);
@@ -386,7 +373,7 @@ TEST(GenericExport, EveryRealImageIsAFixedPoint) {
         std::getline(lines, line);
         while (std::getline(lines, line)) {
             ASSERT_TRUE(line.ends_with("\r")) << line;
-            const auto cells = cellsOf(line);
+            const auto cells = csvCells(line);
             ASSERT_EQ(cells.size(), 21u) << line;
             for (std::size_t i : {0, 2, 4, 6, 7, 8, 9, 10, 11, 12, 13, 15})
                 EXPECT_FALSE(cells[i].empty()) << "column " << i << ": " << line;
@@ -458,51 +445,110 @@ const char* const kRepresentative =
 const std::pair<const char*, const char*> kCounted[] = {
     {"Name", "Names cut"}, {"TStep", "TStep"}, {"Skip", "Skip"}, {"Power", "Power"}};
 
+// Each row of `sent` arrived in the generic export `arrived` of `target` with
+// what it means on the air, unless the import's diagnostics `err` refused it,
+// and every secondary cell it changed is counted there.
+void expectMoved(const Table& sent, const std::string& arrived, const std::string& err,
+                 std::string_view target) {
+    const auto rows = byLocation(tableOf(arrived));
+    const std::vector<int> refused = refusedLines(err);
+    EXPECT_NE(err.find(", rows refused: " + std::to_string(refused.size()) + " ---"),
+              std::string::npos)
+        << err;
+    for (const auto& [line, row] : sent.rows) {
+        const std::string& location = row.at("Location");
+        if (std::find(refused.begin(), refused.end(), line) != refused.end()) continue;
+        ASSERT_TRUE(rows.contains(location)) << "location " << location << "\n" << err;
+        const Row& got = rows.at(location);
+        // A receiver keeps the receive polarity only, and counts the other.
+        Row expected = row;
+        std::string& polarity = expected.at("DtcsPolarity");
+        if (target == "Icom IC-R6" && upper(row.at("Tone")).starts_with("DTCS") &&
+            polarity[0] != polarity[1]) {
+            polarity[0] = polarity[1];
+            EXPECT_NE(err.find("--- DTCS transmit polarity not stored"), std::string::npos)
+                << "location " << location;
+        }
+        EXPECT_EQ(onAir(got, row), onAir(expected, row)) << "location " << location;
+        if (row.at("Mode") == "DV") {
+            EXPECT_EQ(got.at("DVCODE"), row.at("DVCODE"));
+        }
+        for (const auto& [column, summary] : kCounted) {
+            if (got.at(column) != row.at(column)) {
+                EXPECT_NE(err.find(std::string("--- ") + summary), std::string::npos)
+                    << "location " << location << " " << column << "\n"
+                    << err;
+            }
+        }
+    }
+}
+
 TEST(GenericPairs, EveryChannelArrivesTheSameOrIsRefusedOrCounted) {
-    for (const auto& [source, sourceBinary] : allModels()) {
-        auto from = builtModel(*source, sourceBinary);
+    for (const ModelDescriptor* source : registeredModels()) {
+        auto from = builtModel(*source);
         std::string err;
         ASSERT_TRUE(importInto(*from, kRepresentative, &err)) << source->displayName;
         const std::string moved = genericExportOf(*from);
-        const auto sent = tableOf(moved);
-        for (const auto& [target, targetBinary] : allModels()) {
+        for (const ModelDescriptor* target : registeredModels()) {
             SCOPED_TRACE(std::string(source->displayName) + " -> " + target->displayName);
-            auto to = builtModel(*target, targetBinary);
+            auto to = builtModel(*target);
             ASSERT_TRUE(importInto(*to, moved, &err));
             const std::string arrived = genericExportOf(*to);
             if (source == target) {
                 EXPECT_EQ(arrived, moved) << err;
             }
-            const auto rows = byLocation(tableOf(arrived));
-            const std::vector<int> refused = refusedLines(err);
-            for (const auto& [line, row] : sent.rows) {
-                const std::string& location = row.at("Location");
-                if (std::find(refused.begin(), refused.end(), line) != refused.end()) continue;
-                ASSERT_TRUE(rows.contains(location)) << "location " << location << "\n" << err;
-                const Row& got = rows.at(location);
-                // A receiver keeps the receive polarity only, and counts the other.
-                Row expected = row;
-                std::string& polarity = expected.at("DtcsPolarity");
-                if (target->displayName == std::string_view("Icom IC-R6") &&
-                    upper(row.at("Tone")).starts_with("DTCS") && polarity[0] != polarity[1]) {
-                    polarity[0] = polarity[1];
-                    EXPECT_NE(err.find("--- DTCS transmit polarity not stored"), std::string::npos)
-                        << "location " << location;
-                }
-                EXPECT_EQ(onAir(got, row), onAir(expected, row)) << "location " << location;
-                if (row.at("Mode") == "DV") {
-                    EXPECT_EQ(got.at("DVCODE"), row.at("DVCODE"));
-                }
-                for (const auto& [column, summary] : kCounted) {
-                    if (got.at(column) != row.at(column)) {
-                        EXPECT_NE(err.find(std::string("--- ") + summary), std::string::npos)
-                            << "location " << location << " " << column << "\n"
-                            << err;
-                    }
-                }
+            expectMoved(tableOf(moved), arrived, err, target->displayName);
+        }
+    }
+}
+
+// The lines of a generic CSV whose Location is one of `locations`, under its header.
+std::string onlyLocations(const std::string& csv, const std::map<std::string, Row>& locations) {
+    std::istringstream lines(csv);
+    std::string line, kept;
+    std::getline(lines, line);
+    kept = line + "\n";
+    while (std::getline(lines, line))
+        if (locations.contains(csvCells(line)[0])) kept += line + "\n";
+    return kept;
+}
+
+// Every real image's channels into the real files of the ID-4100 and the
+// TH-D75, and from there back into the image they came from.
+TEST(GenericPairs, EveryRealImageMovesIntoEachNewModelAndBack) {
+    REQUIRE_SHARED(newModels, "new-models");
+    const std::filesystem::path targets[] = {newModels / "ID-4100.ICF", newModels / "TH-D75.d75"};
+    std::size_t sources = 0;
+    for (const char* folder : {"real", "icf", "icf-more", "icr6", "sdcard", "new-models"}) {
+        const auto dir = sharedTestData(folder);
+        if (!dir) continue;
+        for (const auto& entry : std::filesystem::directory_iterator(*dir)) {
+            auto source = loadFile(entry.path());
+            if (!source) continue;  // README.md, a radio of no model
+            ++sources;
+            const std::string sent = genericExportOf(*source);
+            for (const auto& target : targets) {
+                if (entry.path() == target) continue;
+                SCOPED_TRACE(entry.path().filename().string() + " -> " +
+                             target.filename().string());
+                auto to = loadFile(target);
+                ASSERT_TRUE(to);
+                CommentBuffer comment{};
+                const std::string name = to->getModelName(comment);
+                std::string err;
+                ASSERT_TRUE(importInto(*to, sent, &err));
+                const std::string arrived = genericExportOf(*to);
+                expectMoved(tableOf(sent), arrived, err, name);
+
+                auto back = loadFile(entry.path());
+                const std::string returning = onlyLocations(arrived, byLocation(tableOf(sent)));
+                ASSERT_TRUE(importInto(*back, returning, &err));
+                expectMoved(tableOf(returning), genericExportOf(*back), err,
+                            back->getModelName(comment));
             }
         }
     }
+    EXPECT_GE(sources, 42u);
 }
 
 // ---- Single rows: what is refused, what is converted and counted
@@ -523,7 +569,7 @@ TEST(GenericExport, DataModesAndDdAreNotExported) {
         auto radio = builtModel(c.model);
         ASSERT_TRUE(importInto(*radio, std::string(kFullHeader) + "\n" + c.row + "\n"));
         ASSERT_EQ(tableOf(genericExportOf(*radio)).rows.size(), 1u) << c.model;
-        radio->setMode(1 - radio->firstChannelNumber(), c.mode);  // Location 1
+        radio->setValue(Field::mode, 1 - radio->firstChannelNumber(), c.mode);  // Location 1
         std::string err;
         EXPECT_TRUE(tableOf(genericExportOf(*radio, &err)).rows.empty());
         EXPECT_NE(err.find(c.diagnostic), std::string::npos) << err;
@@ -632,7 +678,7 @@ TEST_P(GenericRows, AreRefusedWithAReasonOrStoredAndCounted) {
         return;
     }
     const auto rows = byLocation(tableOf(genericExportOf(*radio)));
-    const std::string location = cellsOf(c.row)[0];
+    const std::string location = csvCells(c.row)[0];
     ASSERT_TRUE(rows.contains(location)) << err;
     EXPECT_EQ(rows.at(location).at(c.column), c.value);
 }
@@ -667,7 +713,7 @@ TEST(GenericFiles, HeaderFormsCommentsAndRaggedRowsAreAccepted) {
     EXPECT_EQ(rows.at("2").at("Frequency"), "146.540000");
     EXPECT_EQ(rows.at("3").at("Name"), "Three");
     const auto nameOf = [&](uint32_t ch) {
-        const auto bytes = radio->getName(ch);
+        const auto bytes = radio->column(Field::name)->bytes(*radio, ch);
         return trimmed(std::string(bytes.begin(), bytes.end()));
     };
     EXPECT_FALSE(radio->isChannelUsed(4));
@@ -692,17 +738,16 @@ TEST(GenericFiles, LocationAndFrequencyAreRequired) {
 TEST(GenericFiles, AUsedChannelKeepsWhatTheRowDoesNotCarry) {
     REQUIRE_SHARED(real, "real");
     auto radio = loadFile(real / "IC-2820H.ICF");
-    auto* dstar = dynamic_cast<Dstar*>(radio.get());
-    const uint32_t bank = dstar->getBankGroup(0);
-    const uint32_t dvSql = dstar->getDvSquelch(0);
-    const uint32_t tsql = radio->getTsqlTone(0);
+    const uint32_t bank = radio->value(Field::bankGroup, 0);
+    const uint32_t dvSql = radio->value(Field::dvSquelch, 0);
+    const uint32_t tsql = radio->value(Field::tsqlTone, 0);
     ASSERT_TRUE(importInto(*radio, std::string(kFullHeader) +
                                        "\n0,NEW,441.8125,+,5.0,Tone,100.0,88.5,023,NN,023,"
                                        "Tone->Tone,FM,5.00,,,,,,,\n"));
-    EXPECT_EQ(dstar->getBankGroup(0), bank);
-    EXPECT_EQ(dstar->getDvSquelch(0), dvSql);
-    EXPECT_EQ(radio->getTsqlTone(0), tsql);  // inactive: the placeholder is not read
-    EXPECT_DOUBLE_EQ(radio->toneTable()[radio->getRepeaterTone(0)], 100.0);
+    EXPECT_EQ(radio->value(Field::bankGroup, 0), bank);
+    EXPECT_EQ(radio->value(Field::dvSquelch, 0), dvSql);
+    EXPECT_EQ(radio->value(Field::tsqlTone, 0), tsql);  // inactive: the placeholder is not read
+    EXPECT_DOUBLE_EQ(radio->values(Field::tsqlTone)[radio->value(Field::repeaterTone, 0)], 100.0);
 
     // Columns the file lacks keep what the channel holds.
     const std::string before = rowOf(exportOf(*radio), 0);

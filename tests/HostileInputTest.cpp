@@ -20,6 +20,7 @@
 
 #include "driver/Loader.h"
 #include "driver/OutputFile.h"
+#include "models/Registry.h"
 #include "radio/Diagnostics.h"
 #include "tests/TestSupport.h"
 
@@ -32,29 +33,16 @@ namespace fs = std::filesystem;
 const fs::path kSample = fs::path(CHANMILL_SOURCE_DIR) / "samples" / "IC-2820H.ICF";
 const std::string kEllipsis = "\xE2\x80\xA6";
 
-// A blank image (every channel unused) of the recogniser's model, written
-// into `dir` under a name that gives its form.
-fs::path blankImage(const Recogniser& r, const fs::path& dir, bool binary) {
-    std::vector<unsigned char> image(r.length, 0xFF);
-    if (binary) {
-        constexpr std::string_view kMcpHead = "MCP-D74";  // the TH-D74's own opening text
-        if (std::string_view(r.displayName).find("TH-D74") != std::string_view::npos)
-            std::copy(kMcpHead.begin(), kMcpHead.end(), image.begin());
-        if (std::string_view(r.displayName).ends_with("IC-7300")) {
-            // Its length word, and the word at 8220 that balances bytes 18 to 8219 to zero.
-            image[16] = image[17] = 0x20;
-            unsigned sum = 0;
-            for (std::size_t i = 18; i < 8220; ++i) sum += image[i];
-            const unsigned word = (0x10000 - sum % 0x10000) % 0x10000;
-            image[8220] = static_cast<unsigned char>(word);
-            image[8221] = static_cast<unsigned char>(word >> 8);
-        }
-    }
-    std::string name = std::string(r.displayName).substr(r.displayName[0] == 'I' ? 5 : 8);
+// A blank image (every channel unused) of the model, written into `dir`
+// under a name that gives its form.
+fs::path blankImageFile(const ModelDescriptor& m, const fs::path& dir) {
+    const std::vector<unsigned char> image = recognisableImage(m);
+    const bool binary = m.form == ImageForm::binary;
+    std::string name = std::string(m.displayName).substr(m.displayName[0] == 'I' ? 5 : 8);
     std::replace(name.begin(), name.end(), '/', '-');
     const fs::path file = dir / (name + (binary ? ".img" : ".ICF"));
     writeFile(file, binary ? std::string(image.begin(), image.end())
-                           : hexClone(std::string(r.modelCode) + "\n", image));
+                           : hexClone(std::string(m.modelCode) + "\n", image));
     return file;
 }
 
@@ -80,14 +68,15 @@ TEST(HostileImages, TruncatedAndMisnamedImagesMatchNoModel) {
         {"big.img", std::string(1048577, '\xFF')},
         {"sample-as-binary.img", readFile(kSample)},
     };
-    for (const Recogniser& r : binaryRecognisers()) {
-        cases.push_back(
-            {std::string(r.displayName) + " short.bin", std::string(r.length - 1, ' ')});
-    }
-    for (const Recogniser& r : hexCloneRecognisers()) {
-        const std::vector<unsigned char> image(r.length - 1, 0xFF);
-        cases.push_back({std::string(r.displayName).substr(5) + " short.ICF",
-                         hexClone(std::string(r.modelCode) + "\n", image)});
+    for (const ModelDescriptor* m : registeredModels()) {
+        if (m->form == ImageForm::binary) {
+            cases.push_back(
+                {std::string(m->displayName) + " short.bin", std::string(m->imageLength - 1, ' ')});
+        } else {
+            const std::vector<unsigned char> image(m->imageLength - 1, 0xFF);
+            cases.push_back({std::string(m->displayName).substr(5) + " short.ICF",
+                             hexClone(std::string(m->modelCode) + "\n", image)});
+        }
     }
     for (Case& c : cases) {
         std::replace(c.name.begin(), c.name.end(), '/', '-');
@@ -192,14 +181,19 @@ TEST(HostileNumbers, CellsThatWouldWrapOrAreNotDecimalAreRefusedAsWritten) {
     };
     int tried = 0;
     for (const bool binary : {false, true}) {
-        for (const Recogniser& r : binary ? binaryRecognisers() : hexCloneRecognisers()) {
-            if (r.make == nullptr) continue;
-            SCOPED_TRACE(r.displayName);
-            const fs::path old = blankImage(r, dir.path(), binary);
+        for (const ModelDescriptor* m : registeredModels()) {
+            if ((m->form == ImageForm::binary) != binary) continue;
+            SCOPED_TRACE(m->displayName);
+            const fs::path old = blankImageFile(*m, dir.path());
             const fs::path target = dir / (binary ? "new.img" : "new.ICF");
             const std::string before = runProgram({old.string()}).out;
             const std::string header = headerLineOf(before);
             const std::string channel = header.substr(0, header.find(','));
+            // The model's first channel number (101 where bands number them).
+            std::istringstream image(readFile(old));
+            std::ostringstream ignored;
+            const std::string first =
+                std::to_string(loadImage(image, m->form, ignored)->firstChannelNumber());
             auto refused = [&](const std::string& csv, const std::string& shown) {
                 const RunResult run = runProgram({old.string(), target.string()}, csv);
                 EXPECT_EQ(run.code, 5) << csv << run.err;
@@ -215,7 +209,7 @@ TEST(HostileNumbers, CellsThatWouldWrapOrAreNotDecimalAreRefusedAsWritten) {
                 for (const std::string& name : column.names) {
                     if (!namesColumn(header, name)) continue;
                     for (const std::string& cell : column.cells) {
-                        refused(channel + "," + name + "\n1," + cell + "\n",
+                        refused(channel + "," + name + "\n" + first + "," + cell + "\n",
                                 "Invalid field contents '" + cell + "'");
                     }
                 }
@@ -340,11 +334,9 @@ TEST(HostileMessages, SayWhatIsTrue) {
     // A line of exactly 1 MiB is read; one byte more is not.
     const std::string mebibyteLine = "0,\"" + std::string((1 << 20) - 4, 'N') + "\"";
     // A long-form file without the check line its makers' software writes.
-    const Recogniser* id31 = nullptr;
-    for (const Recogniser& r : hexCloneRecognisers())
-        if (std::string_view(r.displayName) == "Icom ID-31") id31 = &r;
+    const ModelDescriptor* id31 = modelNamed("Icom ID-31");
     ASSERT_NE(id31, nullptr);
-    std::string unchecked = readFile(blankImage(*id31, dir.path(), false));
+    std::string unchecked = readFile(blankImageFile(*id31, dir.path()));
     unchecked.erase(unchecked.rfind("#CD="));
     const std::string noCheckLine = (dir / "no-check-line.ICF").string();
     writeFile(noCheckLine, unchecked);
@@ -506,12 +498,9 @@ TEST(HostileMessages, RepeatedDiagnosticsAreCappedUnlessVerbose) {
 // header line; without one, the comment is stored nowhere, and said so.
 TEST(HostileMessages, ACommentTheImageCannotHoldIsSaidSo) {
     TempDir dir;
-    const Recogniser* ic91 = nullptr;
-    for (const Recogniser& r : hexCloneRecognisers()) {
-        if (std::string_view(r.displayName) == "Icom IC-91A/D") ic91 = &r;
-    }
+    const ModelDescriptor* ic91 = modelNamed("Icom IC-91A/D");
     ASSERT_NE(ic91, nullptr);
-    const fs::path plain = blankImage(*ic91, dir.path(), false);
+    const fs::path plain = blankImageFile(*ic91, dir.path());
     const std::string image = readFile(plain);
     writeFile(dir / "with-line.ICF", "28880000\r\n#Comment=old\r\n" + image.substr(9));
     RunResult run = runProgram({plain.string(), (dir / "a.ICF").string(), "Field day"}, "CH No\n");

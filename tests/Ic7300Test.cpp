@@ -1,6 +1,5 @@
 #include <memory>
 
-#include "models/Ic7300.h"
 #include "tests/TestSupport.h"
 
 namespace chanmill::test {
@@ -42,16 +41,16 @@ Image blankImage() {
 
 std::string asBytes(const Image& image) { return {image.begin(), image.end()}; }
 
-std::unique_ptr<Ic7300> load(const Image& image, std::string* err = nullptr) {
+std::unique_ptr<Radio> load(const Image& image, std::string* err = nullptr) {
     auto radio = loadBytes(asBytes(image), ImageForm::binary, err);
-    auto* model = dynamic_cast<Ic7300*>(radio.get());
-    if (model == nullptr) return nullptr;
-    radio.release();
-    return std::unique_ptr<Ic7300>(model);
+    CommentBuffer comment{};
+    if (radio == nullptr || std::string_view(radio->getModelName(comment)) != "Icom IC-7300")
+        return nullptr;
+    return radio;
 }
 
 // The image after importing `csv` (which must succeed).
-std::unique_ptr<Ic7300> imported(const std::string& csv, std::string* err = nullptr) {
+std::unique_ptr<Radio> imported(const std::string& csv, std::string* err = nullptr) {
     auto radio = load(blankImage());
     EXPECT_TRUE(radio);
     if (radio) {
@@ -113,7 +112,7 @@ TEST(Ic7300CheckSum, WritingStoresTheBalancingWordInBinaryWhateverTheForm) {
     ASSERT_EQ(written.size(), kLength);
     EXPECT_EQ(written.substr(kSum, 2), std::string("\x00\x00", 2));
 
-    radio->setScan(0, 1);  // the covered bytes now sum to 1
+    radio->setValue(Field::scan, 0, 1);  // the covered bytes now sum to 1
     written = writtenImage(*radio, ImageForm::hexClone);
     ASSERT_EQ(written.size(), kLength);
     EXPECT_EQ(written.substr(kSum, 2), "\xFF\xFF");
@@ -188,7 +187,7 @@ TEST(Ic7300Channels, MarkingCopiesTheTemplateAndKeepsTheScanCode) {
     ASSERT_TRUE(importInto(*radio, "CH No\n6\n"));
     EXPECT_EQ(record(), expected);
     EXPECT_EQ(radio->image()[kEmptyFlags], 0xFF);
-    EXPECT_EQ(radio->getScan(5), 2u);
+    EXPECT_EQ(radio->value(Field::scan, 5), 2u);
 }
 
 TEST(Ic7300Fields, ModeIndexIsSplitOverBytes10And11InBothHalves) {
@@ -226,7 +225,7 @@ TEST(Ic7300Fields, SettingsBytesAreWrittenInBothHalvesAndFrequenciesSeparately) 
         EXPECT_EQ(recordByte(*radio, 1, 10 + i), expected[i]) << "byte " << 10 + i;
         EXPECT_EQ(recordByte(*radio, 1, 18 + i), expected[i]) << "byte " << 18 + i;
     }
-    EXPECT_EQ(radio->getFrequency(0), 7100000u);
+    EXPECT_EQ(radio->value(Field::frequency, 0), 7100000u);
     // The transmit frequency of the template is untouched.
     EXPECT_EQ(recordByte(*radio, 1, 14), 0xC0);
     EXPECT_EQ(recordByte(*radio, 1, 15), 0xCF);
@@ -255,7 +254,7 @@ TEST(Ic7300Fields, TxFreqZeroClearsTheSplitBitAndEmptyKeepsTheChannelsTxFreq) {
             stored |= uint32_t{recordByte(*radio, 1, 14 + i)} << 8 * i;
         EXPECT_EQ(stored, c.stored) << c.text;
         char text[64] = {};
-        EXPECT_TRUE(radio->formatTxFrequency(0, text));
+        EXPECT_TRUE(radio->format(Field::txFrequency, 0, text));
         EXPECT_STREQ(text, c.exported);
     }
 }
@@ -286,8 +285,8 @@ TEST(Ic7300Fields, FilterAndScanAcceptOnlyTheirRanges) {
 TEST(Ic7300Fields, StoredValuesWithoutTextAreReported) {
     auto radio = imported("CH No,Name\n1,x\n");
     ASSERT_TRUE(radio);
-    radio->setFilter(0, 16);
-    radio->setToneMode(0, 3);
+    radio->setValue(Field::filter, 0, 16);
+    radio->setValue(Field::toneMode, 0, 3);
     std::string err;
     const std::string csv = exportOf(*radio, &err);
     EXPECT_NE(csv.find(",16,3,"), std::string::npos) << csv;

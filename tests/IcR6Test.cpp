@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "models/IcR6.h"
 #include "tests/TestSupport.h"
 
 namespace chanmill::test {
@@ -262,8 +261,8 @@ TEST(IcR6Encoding, RealRecordsKeepTheirUnitsWhenStoredAgain) {
         const Bytes before(radio->image().begin(), radio->image().end());
         for (uint32_t ch = 0; ch < radio->channelCount(); ++ch) {
             if (!radio->isChannelUsed(ch)) continue;
-            EXPECT_TRUE(radio->setFrequency(ch, radio->getFrequency(ch)));
-            EXPECT_TRUE(radio->setOffset(ch, radio->getOffset(ch)));
+            EXPECT_TRUE(radio->setValue(Field::frequency, ch, radio->value(Field::frequency, ch)));
+            EXPECT_TRUE(radio->setValue(Field::offset, ch, radio->value(Field::offset, ch)));
             EXPECT_EQ(bytesAt(*radio, rec(ch), 16),
                       Bytes(before.begin() + rec(ch), before.begin() + rec(ch) + 16))
                 << "channel " << ch;

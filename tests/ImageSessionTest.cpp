@@ -3,6 +3,7 @@
 // codes, output, diagnostics and bytes written, after every kind of run.
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 
 #include "driver/ImageSession.h"
@@ -103,7 +104,103 @@ void expectSameRuns(const fs::path& image) {
     }
 }
 
+// The export's rows by channel number.
+std::map<std::string, std::string> rowsOf(const std::string& csv) {
+    std::map<std::string, std::string> rows;
+    std::istringstream lines(csv);
+    std::string line;
+    std::getline(lines, line);  // the header
+    while (std::getline(lines, line)) rows[line.substr(0, line.find(','))] = line;
+    return rows;
+}
+
+std::string exportOf(ImageSession& session, const std::string& file) {
+    const std::vector<std::string_view> args{"chanmill", file};
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(session.run(args, in, out, err), 0) << err.str();
+    return out.str();
+}
+
+// After an import, the rows of the channels whose bytes it did not change
+// are as they were, and each changed channel's row is exportRow's: the page
+// exports only those.
+void expectOnlyChangedRowsChange(ImageSession& session, const std::string& file,
+                                 const std::string& csv) {
+    SCOPED_TRACE(csv);
+    const auto before = rowsOf(exportOf(session, file));
+    const std::vector<std::string_view> args{"chanmill", file, file};
+    std::istringstream in(csv);
+    std::ostringstream out, err;
+    ImportReport report;
+    session.run(args, in, out, err, &report);
+    const auto after = rowsOf(exportOf(session, file));
+    Radio& radio = session.model();
+    for (uint32_t ch = 0; ch < radio.channelCount(); ++ch) {
+        const std::string number = std::to_string(ch + radio.firstChannelNumber());
+        const auto was = before.find(number);
+        const auto is = after.find(number);
+        if (ch < report.changed.size() && report.changed[ch]) {
+            std::string row;
+            ASSERT_EQ(radio.exportRow(ch, row), is != after.end()) << number;
+            if (is != after.end()) {
+                EXPECT_EQ(row, is->second);
+            }
+            continue;
+        }
+        ASSERT_EQ(was != before.end(), is != after.end()) << number;
+        if (is != after.end()) {
+            EXPECT_EQ(was->second, is->second) << number;
+        }
+    }
+}
+
 }  // namespace
+
+TEST(ImageSession, AnImportChangesTheRowsOfTheChannelsItChangesTheBytesOfAndNoOthers) {
+    std::vector<fs::path> images{fs::path(CHANMILL_SOURCE_DIR) / "samples" / "IC-2820H.ICF"};
+    if (const auto real = sharedTestData("real")) {
+        for (const auto& entry : fs::directory_iterator(*real)) {
+            if (entry.path().filename() != "README.md") images.push_back(entry.path());
+        }
+    }
+    for (const fs::path& image : images) {
+        SCOPED_TRACE(image.filename().string());
+        TempDir dir;
+        const std::string file = (dir / image.filename().string()).string();
+        fs::copy_file(image, file);
+        ImageSession session;
+        std::ostringstream opening;
+        ASSERT_TRUE(session.open(file, opening));
+        const auto rows = rowsOf(exportOf(session, file));
+        ASSERT_FALSE(rows.empty());
+        const std::string first = rows.begin()->first;
+        const std::string other = std::prev(rows.end())->first;
+        Radio& radio = session.model();
+        const auto table = radio.columnTable();
+        // Each column of the first channel given the value another value of
+        // its list, a short name, or the other channel's text.
+        std::istringstream otherCells(rows.at(other));
+        std::vector<std::string> cells;
+        for (std::string cell; std::getline(otherCells, cell, ',');) cells.push_back(cell);
+        for (std::size_t i = 1; i < table.size() && i < cells.size(); ++i) {
+            const std::vector<std::string> values = radio.columnValues(table[i]);
+            const std::string value = !values.empty()                         ? values.back()
+                                      : table[i].rule(radio, 0).maxLength > 0 ? "\"ZZ\""
+                                                                              : cells[i];
+            expectOnlyChangedRowsChange(session, file,
+                                        std::string(table[0].name) + ',' + table[i].name + '\n' +
+                                            first + ',' + value + '\n');
+        }
+        // An erase, and an add of every field.
+        expectOnlyChangedRowsChange(session, file,
+                                    std::string(table[0].name) + '\n' + other + '\n');
+        std::string header;
+        for (const CsvColumn& column : table)
+            header += std::string(header.empty() ? "" : ",") + column.name;
+        expectOnlyChangedRowsChange(session, file, header + '\n' + rows.at(other) + '\n');
+    }
+}
 
 TEST(ImageSession, RunsAsTheCommandLineRunsOnTheFileReadAnew) {
     expectSameRuns(fs::path(CHANMILL_SOURCE_DIR) / "samples" / "IC-2820H.ICF");

@@ -97,6 +97,7 @@ TEST(NoEditLost, ABlankTextIsContentAndAMissingCellIsNotGiven) {
         {"CH No,Frequency,Name\n0, ,\n", ""},  // blanks in a number cell are nothing
         {"CH No,Frequency,Name\n0,,\n", ""},
         {"CH No,Frequency,Name\n0, \n", ""},
+        {"CH No,Frequency,Name\n0,,\" \"\n", "0,146.940000,DUP-,0.600000,10kHz,FM,\"        \","},
     };
     for (const Case& c : cases) {
         const RunResult run = runProgram({kSample.string(), out.string()}, c.csv);

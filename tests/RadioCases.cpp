@@ -17,23 +17,50 @@ constexpr IcomCase kCases[] = {
     {"ID-51Plus.ICF", {0x33, 0x90, 0x00, 0x02}, 4, false, "Icom Inc.DA", 1, 4058, 129856},
     {"ID-51Plus2.ICF", {0x33, 0x90, 0x00, 0x03}, 4, true, "Icom Inc.DA", 1, 4058, 129856},
     {"ID-5100.ICF", {0x34, 0x84, 0x00, 0x01}, 4, true, "Icom Inc.8E", 3, 2702, 172928},
+    // The ID-4100's memory revision is the one its only known files carry.
+    {"ID-4100.ICF",
+     {0x38, 0x66, 0x00, 0x01},
+     4,
+     true,
+     "Icom Inc.8F",
+     1,
+     2703,
+     172992,
+     "new-models"},
 };
 
-}  // namespace
+// The TH-D74 switches to 57600 baud for programming mode. The TH-D75's
+// sources disagree: one program switches as for the TH-D74, the others stay at
+// 9600, where the radio answers "?" to an empty line; it is emulated as the
+// latter describe it.
+constexpr KenwoodCase kKenwoodCases[] = {
+    {"TH-D74.d74", "real", "TH-D74", 57600, false},
+    {"TH-D75.d75", "new-models", "TH-D75", 0, true},
+};
 
-const std::span<const IcomCase> kIcom(kCases);
-
-const IcomCase* findIcomCase(std::string_view file) {
-    for (const IcomCase& c : kIcom)
+template <class Case>
+const Case* caseOf(std::span<const Case> cases, std::string_view file) {
+    for (const Case& c : cases)
         if (file == c.file) return &c;
     return nullptr;
 }
 
-const IcomCase& icomCase(const std::string& file) {
-    const IcomCase* found = findIcomCase(file);
+template <class Case>
+const Case& existingCase(std::span<const Case> cases, const std::string& file) {
+    const Case* found = caseOf(cases, file);
     if (found == nullptr) throw std::logic_error(file);
     return *found;
 }
+
+}  // namespace
+
+const std::span<const IcomCase> kIcom(kCases);
+const std::span<const KenwoodCase> kKenwood(kKenwoodCases);
+
+const IcomCase* findIcomCase(std::string_view file) { return caseOf(kIcom, file); }
+const IcomCase& icomCase(const std::string& file) { return existingCase(kIcom, file); }
+const KenwoodCase* findKenwoodCase(std::string_view file) { return caseOf(kKenwood, file); }
+const KenwoodCase& kenwoodCase(const std::string& file) { return existingCase(kKenwood, file); }
 
 std::vector<unsigned char> answer49(const std::array<unsigned char, 4>& code, int revision) {
     std::vector<unsigned char> answer(code.begin(), code.end());
@@ -57,9 +84,12 @@ IcomRadioSetup icomSetup(const IcomCase& c, std::vector<unsigned char> memory) {
     return setup;
 }
 
-KenwoodRadioSetup kenwoodSetup(const std::vector<unsigned char>& image) {
+KenwoodRadioSetup kenwoodSetup(const KenwoodCase& c, const std::vector<unsigned char>& image) {
     KenwoodRadioSetup setup;
     setup.memory.assign(image.begin() + 256, image.end());
+    setup.id = c.id;
+    setup.programmingBaud = c.programmingBaud;
+    setup.questionsEmptyLines = c.questionsEmptyLines;
     return setup;
 }
 

@@ -16,7 +16,7 @@
 namespace chanmill::test {
 
 struct IcomCase {
-    const char* file;  // in ../shared/testdata/real
+    const char* file;  // in ../shared/testdata/<folder>
     std::array<unsigned char, 4> code;
     unsigned addressBytes;
     bool raw;
@@ -24,6 +24,7 @@ struct IcomCase {
     int revision;         // stated in a 49-byte answer; 0: the answer is the code alone
     std::size_t frames;   // data frames of a whole write
     std::size_t written;  // bytes they carry
+    const char* folder = "real";
 };
 
 extern const std::span<const IcomCase> kIcom;
@@ -39,8 +40,23 @@ std::vector<unsigned char> answer49(const std::array<unsigned char, 4>& code, in
 
 IcomRadioSetup icomSetup(const IcomCase& c, std::vector<unsigned char> memory);
 
-// The TH-D74 holding the memory of a file's image (its header left out).
-KenwoodRadioSetup kenwoodSetup(const std::vector<unsigned char>& image);
+struct KenwoodCase {
+    const char* file;  // in ../shared/testdata/<folder>
+    const char* folder;
+    const char* id;            // the word after "ID " in its answer
+    uint32_t programmingBaud;  // after "0M"; 0: it stays at the speed it answered at
+    bool questionsEmptyLines;  // answers "?" to an empty line
+};
+
+extern const std::span<const KenwoodCase> kKenwood;
+
+// The case of a real image's file name: null, or (kenwoodCase) an exception,
+// when there is none.
+const KenwoodCase* findKenwoodCase(std::string_view file);
+const KenwoodCase& kenwoodCase(const std::string& file);
+
+// The radio holding the memory of a file's image (its header left out).
+KenwoodRadioSetup kenwoodSetup(const KenwoodCase& c, const std::vector<unsigned char>& image);
 
 // Every byte changed, so that a write shows where it went.
 std::vector<unsigned char> scrambled(std::vector<unsigned char> memory);

@@ -322,13 +322,16 @@ void KenwoodRadio::onLine(const std::string& line) {
     const auto say = [this](const std::string& text) {
         emit(std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
     };
-    if (line.empty()) return;
+    if (line.empty()) {
+        if (setup_.questionsEmptyLines) say("?\r");
+        return;
+    }
     if (line == "ID") {
         say("ID " + setup_.id + "\r");
     } else if (line == "0M PROGRAM") {
         say("0M\r");
         programming_ = true;
-        baud_ = 57600;
+        if (setup_.programmingBaud != 0) baud_ = setup_.programmingBaud;
     } else {
         say("?\r");
     }

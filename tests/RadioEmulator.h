@@ -1,10 +1,10 @@
 #pragma once
-// Radios on the far end of a programming cable, for the tests: an Icom radio
-// in clone mode and a TH-D74 in programming mode, each built from what the
-// radios are documented to do (and nothing of chanmill's own protocol code),
-// with the faults a real cable meets. An emulator takes the PC's bytes with
-// the speed they were sent at and puts its own on the line with the speed it
-// sends at; bytes at a speed the other side is not at are garbled, and lost.
+// Radios on the far end of a programming cable, for the tests: an Icom radio in
+// clone mode and a TH-D74 or TH-D75 in programming mode, each built from what
+// the radios are documented to do (and nothing of chanmill's own protocol
+// code), with the faults a real cable meets. An emulator takes the PC's bytes
+// with the speed they were sent at and puts its own on the line with the speed
+// it sends at; bytes at a speed the other side is not at are garbled, and lost.
 //
 // Two ways to connect one: `driveInProcess` runs a session against it in
 // simulated time (a timeout costs nothing), and `PseudoTerminalRadio` (POSIX)
@@ -138,6 +138,10 @@ struct KenwoodRadioSetup {
     std::vector<unsigned char> memory;  // 1955 blocks of 256 bytes
     std::string id = "TH-D74";
     uint32_t startBaud = 9600;
+    // The speed of programming mode after "0M"; 0: the radio stays at the
+    // speed it answered at (as the TH-D75's sources describe it).
+    uint32_t programmingBaud = 57600;
+    bool questionsEmptyLines = false;  // answers "?" to a line without a command
     bool silent = false;
     bool noisy = false;                    // the line brings noise for whatever is sent, no answer
     std::size_t stopAfterBlocks = kNever;  // read: falls silent at this block

@@ -47,9 +47,10 @@ TEST(RealFiles, ComeBackByteForByteFromTheirOwnExport) {
     REQUIRE_SHARED(icfMore, "icf-more");
     REQUIRE_SHARED(icr6, "icr6");
     REQUIRE_SHARED(sdcard, "sdcard");
+    REQUIRE_SHARED(newModels, "new-models");
     TempDir dir;
     std::size_t files = 0;
-    for (const fs::path& folder : {real, icf, icfMore, icr6, sdcard}) {
+    for (const fs::path& folder : {real, icf, icfMore, icr6, sdcard, newModels}) {
         for (const fs::path& file : imagesIn(folder)) {
             SCOPED_TRACE(file.filename().string());
             const RunResult exported = runProgram({file.string()});
@@ -71,7 +72,7 @@ TEST(RealFiles, ComeBackByteForByteFromTheirOwnExport) {
             ++files;
         }
     }
-    EXPECT_EQ(files, 40u);
+    EXPECT_EQ(files, 42u);
 }
 
 namespace {
@@ -115,7 +116,9 @@ void comeBackThrough(Resave resave, const std::string& folder) {
     const auto real = sharedTestData("real");
     const auto icf = sharedTestData("icf");
     const auto icfMore = sharedTestData("icf-more");
-    if (!real || !icf || !icfMore) GTEST_SKIP() << "../shared/testdata is absent; skipped";
+    const auto newModels = sharedTestData("new-models");
+    if (!real || !icf || !icfMore || !newModels)
+        GTEST_SKIP() << "../shared/testdata is absent; skipped";
     TempDir dir;
     std::vector<fs::path> files;
     std::vector<std::string> names;
@@ -125,7 +128,7 @@ void comeBackThrough(Resave resave, const std::string& folder) {
         files.push_back(file);
         writeFile(dir / names.back(), csv);
     };
-    for (const fs::path& folder : {*real, *icf, *icfMore}) {
+    for (const fs::path& folder : {*real, *icf, *icfMore, *newModels}) {
         for (const fs::path& file : imagesIn(folder)) {
             const std::string csv = runProgram({file.string()}).out;
             add(file, csv, "");
@@ -209,6 +212,7 @@ TEST(RealFiles, APartialCsvChangesOnlyItsCells) {
     REQUIRE_SHARED(real, "real");
     REQUIRE_SHARED(icr6, "icr6");
     REQUIRE_SHARED(sdcard, "sdcard");
+    REQUIRE_SHARED(newModels, "new-models");
     struct Case {
         std::string header;
         std::vector<std::string> values;
@@ -238,6 +242,7 @@ TEST(RealFiles, APartialCsvChangesOnlyItsCells) {
         {real / "ID-51.ICF", ImageForm::hexClone, dstar},
         {icr6 / "chirp_fork_IC-R6_converted.icf", ImageForm::hexClone, icR6},
         {sdcard / "kitchen_09292018_213745.d74", ImageForm::binary, thd74},
+        {newModels / "TH-D75.d75", ImageForm::binary, thd74},
     };
     for (const auto& [file, form, cases] : files) {
         const std::string image = readFile(file);

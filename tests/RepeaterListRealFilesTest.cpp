@@ -81,8 +81,9 @@ TEST(RepeaterListRealFiles, EveryListComesBackByteForByteIntoItsEmptiedList) {
     REQUIRE_SHARED(real, "real");
     REQUIRE_SHARED(icf, "icf");
     REQUIRE_SHARED(icfMore, "icf-more");
+    REQUIRE_SHARED(newModels, "new-models");
     std::size_t images = 0, filled = 0;
-    for (const fs::path& folder : {real, icf, icfMore}) {
+    for (const fs::path& folder : {real, icf, icfMore, newModels}) {
         for (const fs::path& file : hexCloneFilesIn(folder)) {
             auto original = load(file);
             if (!original || lists::listsOf(*original) == nullptr ||
@@ -108,7 +109,7 @@ TEST(RepeaterListRealFiles, EveryListComesBackByteForByteIntoItsEmptiedList) {
             filled += rows > 0;
         }
     }
-    EXPECT_EQ(images, 27u);
+    EXPECT_EQ(images, 28u);
     EXPECT_EQ(filled, 23u);
 }
 

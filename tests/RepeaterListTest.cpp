@@ -205,6 +205,13 @@ TEST(RepeaterList, ARowThatCannotBeStoredIsRefusedWithWhereAndWhatWouldBeRight) 
         EXPECT_NE(err.find(c.refusal), std::string::npos) << err;
         EXPECT_EQ(outcome.refused, 1);
         EXPECT_EQ(listLines(exportRepeaters(*radio)).size(), 1u);
+        // The same as data, as the channel import reports its lines.
+        ASSERT_EQ(outcome.lines.outcomes.size(), 1u);
+        EXPECT_EQ(outcome.lines.outcomes[0].line, 2u);
+        EXPECT_EQ(outcome.lines.outcomes[0].result, LineResult::refused);
+        ASSERT_EQ(outcome.lines.details.size(), 1u);
+        EXPECT_EQ(outcome.lines.details[0].column, listCells(listLines(kHeader)[0])[c.cell]);
+        EXPECT_EQ(outcome.lines.details[0].cell, cells[c.cell]);
     }
 }
 

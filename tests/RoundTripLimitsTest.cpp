@@ -2,24 +2,21 @@
 // comes back unchanged keeps them, and bytes no text can show travel as
 // escapes.
 
-#include "models/Ic2820.h"
-#include "models/Ic7300.h"
-#include "models/Id800.h"
 #include "tests/TestSupport.h"
 
 namespace chanmill::test {
 
 namespace {
 
-std::unique_ptr<Ic2820> ic2820WithName(const std::string& name) {
+std::unique_ptr<Radio> ic2820WithName(const std::string& name) {
     std::vector<unsigned char> image(44224, 0xFF);
     std::fill(image.begin() + 27064, image.begin() + 28024, ' ');
-    auto radio = std::make_unique<Ic2820>("29700001\n", image);
+    auto radio = makeModel("Icom IC-2820H", "29700001\n", image);
     radio->setChannelUsed(0, true);
     auto bytes = image;  // the name goes in as raw bytes, as a radio may store it
     std::copy(radio->image().begin(), radio->image().end(), bytes.begin());
     std::copy(name.begin(), name.end(), bytes.begin() + 40);
-    return std::make_unique<Ic2820>("29700001\n", bytes);
+    return makeModel("Icom IC-2820H", "29700001\n", bytes);
 }
 
 std::string rowOf(const std::string& csv) { return csv.substr(csv.find('\n') + 1); }
@@ -59,32 +56,34 @@ TEST(RoundTripLimits, BytesATextCannotShowLeaveAsEscapesAndComeBack) {
 
 TEST(RoundTripLimits, TheRawNumberOfAStoredValueWithoutTextIsKeptWhenItComesBack) {
     std::vector<unsigned char> image(8224, 0xFF);
-    Ic7300 radio("", image);
+    const auto radioModel = makeModel("Icom IC-7300", "", image);
+    Radio& radio = *radioModel;
     radio.setChannelUsed(0, true);
-    radio.setMode(0, 0);
-    radio.setFilter(0, 1);
-    radio.setToneMode(0, 0);
-    radio.setTsqlTone(0, 0);
-    radio.setRepeaterTone(0, 100);  // the tone table has 50 entries
+    radio.setValue(Field::mode, 0, 0);
+    radio.setValue(Field::filter, 0, 1);
+    radio.setValue(Field::toneMode, 0, 0);
+    radio.setValue(Field::tsqlTone, 0, 0);
+    radio.setValue(Field::repeaterTone, 0, 100);  // the tone table has 50 entries
     std::string err;
     const std::string first = exportOf(radio, &err);
     EXPECT_NE(err.find("field 'Tone Encode': Unknown field value '100'"), std::string::npos);
     ASSERT_TRUE(importInto(radio, first));
-    EXPECT_EQ(radio.getRepeaterTone(0), 100u);
+    EXPECT_EQ(radio.value(Field::repeaterTone, 0), 100u);
     // Typed in over another tone, the same text is 100.0 Hz.
     ASSERT_TRUE(importInto(radio, "CH No,Tone Encode\n1,88.5Hz\n1,100\n"));
-    EXPECT_EQ(radio.getRepeaterTone(0), 12u);
+    EXPECT_EQ(radio.value(Field::repeaterTone, 0), 12u);
 }
 
 TEST(RoundTripLimits, Id800RefusesBanksItDoesNotHave) {
     std::vector<unsigned char> image(16384, 0xFF);
-    Id800 radio("27880200\n", image);
+    const auto radioModel = makeModel("Icom ID-800H", "27880200\n", image);
+    Radio& radio = *radioModel;
     radio.setChannelUsed(0, true);
-    EXPECT_TRUE(radio.parseBankGroup(0, "J"));
-    EXPECT_FALSE(radio.parseBankGroup(0, "L"));
-    EXPECT_EQ(radio.getBankGroup(0), 9u);
-    EXPECT_TRUE(radio.parseBankGroup(0, ""));
-    EXPECT_EQ(radio.getBankGroup(0), 10u);
+    EXPECT_TRUE(radio.parse(Field::bankGroup, 0, "J"));
+    EXPECT_FALSE(radio.parse(Field::bankGroup, 0, "L"));
+    EXPECT_EQ(radio.value(Field::bankGroup, 0), 9u);
+    EXPECT_TRUE(radio.parse(Field::bankGroup, 0, ""));
+    EXPECT_EQ(radio.value(Field::bankGroup, 0), 10u);
 }
 
 }  // namespace chanmill::test

@@ -50,13 +50,15 @@ TEST(SilentPaths, CellsThatGiveNothingChangeNoByte) {
         const char* csv;
     } cases[] = {
         // Gnumeric, or Calc quoting every text cell: a bank of no bank is " ".
-        {{}, "CH No,Bank Group,Name\n4,\" \",\"NOAA WX \"\n0,\" \",\"W1AW RPT\"\n"},
+        {{}, "CH No,Bank Group,Name\n4,\" \",\"NOAA WX \"\n"},
+        // A few columns left blank are a row of only a number.
+        {{}, "CH No,Bank Group\n2, \n"},
         // Calc trimming blanks: no bank is an empty cell, where it is no bank already.
         {{}, "CH No,Bank Group\n4,\n"},
         // The export's own two columns, and a row a user left blank in them.
         {{}, "CH No,Bank Group\n0,A\n4, \n5,\n"},
         // A number cell of blanks is not given either.
-        {{}, "CH No,Frequency,TS,DTCS Code\n5, ,\"  \", \n"},
+        {{}, "CH No,Frequency,TS,Dup,DTCS Code\n5, ,\"  \",OFF, \n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.csv);
@@ -181,6 +183,9 @@ TEST(SilentPaths, TheDryRunListsWhatTheBytesSay) {
     } cases[] = {
         {"CH No,Bank Group,Name\n4,\" \",\"NOAA WX \"\n", ""},
         {"CH No,Bank Group\n0,A\n4, \n5,\n", ""},
+        // Blanks in a list cell mean what an empty cell means: here, no bank.
+        {"CH No,Bank Group,Name\n0,\" \",\"W1AW RPT\"\n2, ,\"DV SMPLX\"\n",
+         "Channel 0: changed\n  Bank Group: A ->  \nChannel 2: changed\n  Bank Group: B ->  \n"},
         {"CH No,Name\n4,\"NOAA    \"\n",
          "Channel 4: changed\n  Name: \"NOAA WX \" -> \"NOAA    \"\n"},
     };

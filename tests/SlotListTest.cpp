@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <regex>
 
-#include "radio/Dstar.h"
 #include "tests/RepeaterListTestSupport.h"
 #include "tests/TestSupport.h"
 
@@ -99,8 +98,9 @@ TEST(SlotLists, EveryListComesBackByteForByte) {
     REQUIRE_SHARED(real, "real");
     REQUIRE_SHARED(icf, "icf");
     REQUIRE_SHARED(icfMore, "icf-more");
+    REQUIRE_SHARED(newModels, "new-models");
     std::size_t lists = 0;
-    for (const fs::path& folder : {real, icf, icfMore}) {
+    for (const fs::path& folder : {real, icf, icfMore, newModels}) {
         for (const auto& entry : fs::directory_iterator(folder)) {
             auto original = load(entry.path());
             if (!original) continue;
@@ -214,7 +214,6 @@ TEST(SlotLists, ChannelsThatTakeTheirCallFromASlotAreNamed) {
         importOf(*radio, ListKind::urCalls, "No,Call Sign\r\n1,W5ABC\r\n2,W5XYZ\r\n", &err));
     ASSERT_TRUE(
         importInto(*radio, "CH No,Frequency,Your Call Sign\n4,145.0,W5ABC\n7,145.5,W5ABC\n", &err));
-    auto& dstar = dynamic_cast<Dstar&>(*radio);
     ListOutcome outcome;
     ASSERT_TRUE(
         importOf(*radio, ListKind::urCalls, "No,Call Sign\r\n1\r\n2\r\n", &err, {}, &outcome));
@@ -228,7 +227,7 @@ TEST(SlotLists, ChannelsThatTakeTheirCallFromASlotAreNamed) {
                        "they now call 'W5DEF' ---"),
               std::string::npos)
         << err;
-    EXPECT_EQ(dstar.getYourCall(7).view(), "W5DEF   ");
+    EXPECT_EQ(radio->callSign(Field::yourCall, 7).view(), "W5DEF   ");
     ASSERT_TRUE(
         importOf(*radio, ListKind::urCalls, "No,Call Sign\r\n", &err, {.eraseMissing = true}));
     EXPECT_NE(err.find("--- UR call 01 kept: channels 4, 7 take their call sign from it ---"),
@@ -273,6 +272,60 @@ TEST(SlotLists, TheCommandLineTreatsThemLikeTheChannels) {
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("*** The Icom ID-800H keeps no list of bank names ***"),
               std::string::npos);
+}
+
+// The ID-4100's lists lie where the ID-5100's do: the real image's lists,
+// all empty, export as the ID-5100 image's do, and a row imported into each
+// comes back and lands where it lands in the ID-5100.
+TEST(SlotLists, TheId4100KeepsItsListsWhereTheId5100Does) {
+    REQUIRE_SHARED(real, "real");
+    REQUIRE_SHARED(newModels, "new-models");
+    struct Case {
+        ListKind kind;
+        std::string header;
+        std::string row;
+    };
+    const Case cases[] = {
+        {ListKind::repeaters,
+         "Group No,Group Name,Name,Sub Name,Repeater Call Sign,Gateway Call Sign,Frequency,Dup,"
+         "Offset,Mode,TONE,Repeater Tone,RPT1USE,Position,Latitude,Longitude,UTC Offset",
+         "1,Home,Sydney,NSW,VK2RBV B,VK2RBV G,438.775000,DUP-,5.000000,DV,OFF,88.5Hz,YES,Exact,"
+         "-33.864283,151.211533,+10:00"},
+        {ListKind::myCalls, "No,Call Sign,Note", "01,W1AW,TEST"},
+        {ListKind::urCalls, "No,Name,Call Sign", "01,Net,CQCQCQ"},
+        {ListKind::banks, "Bank,Name", "A,Club"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(listKindName(c.kind));
+        auto id4100 = load(newModels / "ID-4100.ICF");
+        auto id5100 = load(real / "ID-5100.ICF");
+        std::string err;
+        const std::string empty = exportOf(*id4100, c.kind, &err);
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(empty, exportOf(*id5100, c.kind));
+        if (c.kind != ListKind::banks) {
+            EXPECT_EQ(empty, c.header + "\r\n");
+        }
+        const std::string csv = c.header + "\n" + c.row + "\n";
+        const auto before4100 = bytesOf(*id4100);
+        const auto before5100 = bytesOf(*id5100);
+        ASSERT_TRUE(importOf(*id4100, c.kind, csv, &err)) << err;
+        ASSERT_TRUE(importOf(*id5100, c.kind, csv, &err)) << err;
+        const auto lines = listLines(exportOf(*id4100, c.kind));
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.row), lines.end()) << c.row;
+        // Where the two images differ after the same import, they differed before.
+        const auto after4100 = bytesOf(*id4100);
+        const auto after5100 = bytesOf(*id5100);
+        for (std::size_t i = 0; i < before5100.size(); ++i) {
+            if (after4100[i] != after5100[i]) {
+                EXPECT_NE(before4100[i], before5100[i]) << "byte " << i;
+            }
+        }
+        EXPECT_NE(after4100, before4100);
+        EXPECT_TRUE(std::equal(
+            after4100.begin() + static_cast<std::ptrdiff_t>(before5100.size()), after4100.end(),
+            before4100.begin() + static_cast<std::ptrdiff_t>(before5100.size())));
+    }
 }
 
 }  // namespace chanmill::test

@@ -1,9 +1,11 @@
 #pragma once
 // A small model that exists only for the tests: channels of 20-byte records
-// in a plain byte array, so that the engine and the default text forms can
-// be proven without any real memory map.
+// in a plain byte array, declared as columns like any model, so that the
+// engine and the shared codecs can be proven without any real memory map.
 
-#include "csv/CsvColumn.h"
+#include <vector>
+
+#include "radio/Codecs.h"
 #include "radio/Radio.h"
 
 namespace chanmill::test {
@@ -28,54 +30,31 @@ class TestRadio : public Radio {
         return "Test radio";
     }
     const char* setComment(Comment) override { return "Test radio"; }
-    uint32_t channelCount() override { return channels_; }
-    uint32_t firstChannelNumber() override { return first_; }
-    bool isChannelUsed(uint32_t ch) override { return at(ch).byte(kUsed) == 1; }
+    uint32_t channelCount() const override { return channels_; }
+    uint32_t firstChannelNumber() const override { return first_; }
     void setChannelUsed(uint32_t ch, bool used) override {
         at(ch).fill(0, kRecordSize, used ? 0x00 : 0xFF);
-        at(ch).setByte(kUsed, used ? 1 : 0xFF);
+        at(ch).set(kUsed, used ? 1 : 0xFF);
+    }
+    std::span<const CsvColumn> columnTable() const override { return columns_; }
+
+    Record at(uint32_t ch) { return record(kChannels, ch); }
+
+    // The step and tone tables its columns read from now on (a test's own).
+    void useTables(Values steps, Values tones) {
+        for (CsvColumn& c : columns_) {
+            if (c.field == Field::step) c.values = steps;
+            if (c.field == Field::repeaterTone || c.field == Field::tsqlTone) c.values = tones;
+        }
     }
 
-    uint32_t getFrequency(uint32_t ch) override { return at(ch).get(kFrequency); }
-    bool setFrequency(uint32_t ch, uint32_t hz) override {
-        at(ch).set(kFrequency, hz);
-        return hz != kRefusedHertz;
-    }
-    uint32_t getDuplex(uint32_t ch) override { return at(ch).get(kDuplex); }
-    bool setDuplex(uint32_t ch, uint32_t i) override { return at(ch).set(kDuplex, i); }
-    uint32_t getOffset(uint32_t ch) override { return at(ch).get(kOffset); }
-    bool setOffset(uint32_t ch, uint32_t hz) override { return at(ch).set(kOffset, hz); }
-    uint32_t getStep(uint32_t ch) override { return at(ch).get(kStep); }
-    bool setStep(uint32_t ch, uint32_t i) override { return at(ch).set(kStep, i); }
-    Values stepTable() override { return kSteps; }
-    uint32_t getMode(uint32_t ch) override { return at(ch).get(kMode); }
-    bool setMode(uint32_t ch, uint32_t i) override { return at(ch).set(kMode, i); }
-    Names modeNames() override { return kModes; }
-    std::span<const unsigned char> getName(uint32_t ch) override { return at(ch).text(kName); }
-    bool setName(uint32_t ch, const char* text) override { return at(ch).setText(kName, text); }
-    uint32_t getFilter(uint32_t ch) override { return at(ch).get(kFilter); }
-    bool setFilter(uint32_t ch, uint32_t f) override { return at(ch).set(kFilter, f); }
-    uint32_t getToneMode(uint32_t ch) override { return at(ch).get(kToneMode); }
-    bool setToneMode(uint32_t ch, uint32_t i) override { return at(ch).set(kToneMode, i); }
-    Names toneModeNames() override { return kToneModes; }
-    uint32_t getRepeaterTone(uint32_t ch) override { return at(ch).get(kRepeaterTone); }
-    bool setRepeaterTone(uint32_t ch, uint32_t i) override { return at(ch).set(kRepeaterTone, i); }
-    uint32_t getTsqlTone(uint32_t ch) override { return at(ch).get(kTsqlTone); }
-    bool setTsqlTone(uint32_t ch, uint32_t i) override { return at(ch).set(kTsqlTone, i); }
-    uint32_t getDtcsCode(uint32_t ch) override { return at(ch).get(kDtcsCode); }
-    bool setDtcsCode(uint32_t ch, uint32_t i) override { return at(ch).set(kDtcsCode, i); }
-    uint32_t getDtcsPolarity(uint32_t ch) override { return at(ch).get(kPolarity); }
-    bool setDtcsPolarity(uint32_t ch, uint32_t i) override { return at(ch).set(kPolarity, i); }
-
-    const CsvColumn* columnTable() override { return kColumns; }
-
-    Record at(uint32_t ch) { return record(kRecordSize * ch); }
-
-    // setFrequency stores this value but refuses it, like a unit-coded model.
+    // The frequency column stores this value but refuses it, like a
+    // unit-coded model.
     static constexpr uint32_t kRefusedHertz = 145001000;
 
   private:
-    static constexpr uint8_t kUsed = 0;
+    static constexpr Records kChannels{0, kRecordSize};
+    static constexpr BigEndian kUsed{0, 1};  // 1: in use
     static constexpr BigEndian kFrequency{1, 4};
     static constexpr BitField kDuplex{5, 7, 2};
     static constexpr BitField kToneMode{5, 5, 2};
@@ -92,28 +71,41 @@ class TestRadio : public Radio {
     static constexpr const char* kModes[] = {"FM", "AM", "DV"};
     static constexpr const char* kToneModes[] = {"OFF", "TONE", "TSQL", "DTCS"};
     static constexpr double kSteps[] = {5, 6.25, 12.5, 25};
-    static constexpr CsvColumn kColumns[] = {
-        column("CH No", &Radio::formatChannel, &Radio::parseChannel, &Radio::describeChannel),
-        column("Frequency", &Radio::formatFrequency, &Radio::parseFrequency,
-               &Radio::describeFrequency),
-        column("Dup", &Radio::formatDuplex, &Radio::parseDuplex, &Radio::describeDuplex),
-        column("Offset", &Radio::formatOffset, &Radio::parseOffset, &Radio::describeOffset),
-        column("TS", &Radio::formatStep, &Radio::parseStep, &Radio::describeStep),
-        column("Mode", &Radio::formatMode, &Radio::parseMode, &Radio::describeMode),
-        column("Name", &Radio::formatName, &Radio::parseName, &Radio::describeName),
-        column("TONE", &Radio::formatToneMode, &Radio::parseToneMode, &Radio::describeToneMode),
-        column("Repeater Tone", &Radio::formatRepeaterTone, &Radio::parseRepeaterTone,
-               &Radio::describeTone),
-        column("TSQL Frequency", &Radio::formatTsqlTone, &Radio::parseTsqlTone,
-               &Radio::describeTone),
-        column("DTCS Code", &Radio::formatDtcsCode, &Radio::parseDtcsCode,
-               &Radio::describeDtcsCode),
-        column("DTCS Polarity", &Radio::formatDtcsPolarity, &Radio::parseDtcsPolarity,
-               &Radio::describeDtcsPolarity),
-        column("Filter", &Radio::formatFilter, &Radio::parseFilter, &Radio::describeFilter),
-        kEndOfColumns,
-    };
 
+    static uint32_t unused(const Radio& radio, uint32_t ch) {
+        return radio.record(kChannels, ch).get(kUsed) == 1 ? 0 : 1;
+    }
+    static bool markUnused(Radio&, uint32_t, uint32_t) { return false; }
+    static uint32_t frequency(const Radio& radio, uint32_t ch) {
+        return radio.record(kChannels, ch).get(kFrequency);
+    }
+    static bool setFrequency(Radio& radio, uint32_t ch, uint32_t hertz) {
+        radio.record(kChannels, ch).set(kFrequency, hertz);
+        return hertz != kRefusedHertz;
+    }
+    // A name whose empty cell is not given, as the default rule has it.
+    static CsvColumn nameColumn() {
+        CsvColumn c = text(chanmill::at(kChannels, kName));
+        c.empty = EmptyCell::notGiven;
+        return c;
+    }
+
+    std::vector<CsvColumn> columns_ = {
+        under("CH No", channelNumber(own(unused, markUnused))),
+        under("Frequency", hertz(Field::frequency, own(frequency, setFrequency))),
+        under("Dup", named(Field::duplex, chanmill::at(kChannels, kDuplex), forms::kDuplexNames)),
+        under("Offset", hertz(Field::offset, chanmill::at(kChannels, kOffset))),
+        under("TS", steps(Field::step, chanmill::at(kChannels, kStep), kSteps)),
+        under("Mode", named(Field::mode, chanmill::at(kChannels, kMode), kModes)),
+        under("Name", nameColumn()),
+        under("TONE", named(Field::toneMode, chanmill::at(kChannels, kToneMode), kToneModes)),
+        under("Repeater Tone", tone(Field::repeaterTone, chanmill::at(kChannels, kRepeaterTone))),
+        under("TSQL Frequency", tone(Field::tsqlTone, chanmill::at(kChannels, kTsqlTone))),
+        under("DTCS Code", dtcs(chanmill::at(kChannels, kDtcsCode))),
+        under("DTCS Polarity", named(Field::dtcsPolarity, chanmill::at(kChannels, kPolarity),
+                                     forms::kDtcsPolarityNames)),
+        under("Filter", filter(chanmill::at(kChannels, kFilter))),
+    };
     uint32_t channels_;
     uint32_t first_;
 };

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #endif
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -15,9 +16,24 @@
 #include "driver/Driver.h"
 #include "driver/ImageWriter.h"
 #include "driver/Loader.h"
+#include "models/Registry.h"
 #include "radio/Diagnostics.h"
 
 namespace chanmill::test {
+
+std::unique_ptr<Radio> makeModel(const char* displayName, std::string_view header,
+                                 const std::vector<unsigned char>& image) {
+    const ModelDescriptor* model = modelNamed(displayName);
+    if (model == nullptr) ADD_FAILURE() << "no model " << displayName;
+    return model != nullptr ? model->make(header, image) : nullptr;
+}
+
+std::string formatted(const Radio& radio, Field field, uint32_t ch, bool* known) {
+    std::array<char, 1024> text{};
+    const bool wrote = radio.format(field, ch, text);
+    if (known != nullptr) *known = wrote;
+    return text.data();
+}
 
 namespace {
 
@@ -144,6 +160,25 @@ std::unique_ptr<Radio> loadBytes(const std::string& bytes, ImageForm form, std::
     auto radio = loadImage(in, form, diagnostics);
     if (err) *err = diagnostics.str();
     return radio;
+}
+
+std::vector<std::string> csvCells(std::string_view line) {
+    std::vector<std::string> cells(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+            cells.back() += '"';
+            ++i;
+        } else if (c == '"' && (quoted || cells.back().empty())) {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            cells.emplace_back();
+        } else if (c != '\r' && c != '\n') {
+            cells.back() += c;
+        }
+    }
+    return cells;
 }
 
 std::string exportOf(Radio& radio, std::string* err) {

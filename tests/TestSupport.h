@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "radio/Radio.h"
@@ -55,6 +56,17 @@ std::string hexClone(const std::string& header, const std::vector<unsigned char>
 // Loads an image from bytes as the driver would; null when nothing recognises it.
 std::unique_ptr<Radio> loadBytes(const std::string& bytes, ImageForm form,
                                  std::string* err = nullptr);
+
+// The cells of one CSV line, quotes removed ("" inside quotes is one quote).
+std::vector<std::string> csvCells(std::string_view line);
+
+// The model of that display name on `image`, as its descriptor makes it.
+std::unique_ptr<Radio> makeModel(const char* displayName, std::string_view header,
+                                 const std::vector<unsigned char>& image);
+
+// The text a column writes for a field of channel `ch`; `known` is what the
+// format returned.
+std::string formatted(const Radio& radio, Field field, uint32_t ch, bool* known = nullptr);
 
 // Export and import through the engine.
 std::string exportOf(Radio& radio, std::string* err = nullptr);

@@ -1,8 +1,7 @@
 #include <memory>
 #include <sstream>
 
-#include "csv/CsvColumn.h"
-#include "models/ThD74.h"
+#include "radio/Column.h"
 #include "tests/TestSupport.h"
 
 namespace chanmill::test {
@@ -32,16 +31,17 @@ std::string blankImage() {
     return image;
 }
 
-std::unique_ptr<ThD74> load(const std::string& bytes) {
+std::unique_ptr<Radio> load(const std::string& bytes) {
     auto radio = loadBytes(bytes, ImageForm::binary);
-    auto* model = dynamic_cast<ThD74*>(radio.get());
-    if (model == nullptr) return nullptr;
-    radio.release();
-    return std::unique_ptr<ThD74>(model);
+    CommentBuffer comment{};
+    if (radio == nullptr ||
+        !std::string_view(radio->getModelName(comment)).starts_with("Kenwood TH-D74"))
+        return nullptr;
+    return radio;
 }
 
 // A blank image after importing `csv`.
-std::unique_ptr<ThD74> imported(const std::string& csv, std::string* err = nullptr) {
+std::unique_ptr<Radio> imported(const std::string& csv, std::string* err = nullptr) {
     auto radio = load(blankImage());
     EXPECT_TRUE(radio);
     if (radio) {
@@ -61,11 +61,7 @@ std::string bytesAt(const Radio& radio, std::size_t offset, std::size_t length) 
 }
 
 // The text of one field of channel `ch` through its column's format operation.
-std::string field(ThD74& radio, bool (ThD74::*format)(uint32_t, TextOut), uint32_t ch) {
-    char text[1024] = {};
-    (radio.*format)(ch, TextOut(text));
-    return text;
-}
+std::string field(Radio& radio, Field format, uint32_t ch) { return formatted(radio, format, ch); }
 
 // The CSV row of one channel, without its line end.
 std::string rowOf(Radio& radio, uint32_t ch) {
@@ -118,7 +114,10 @@ TEST(ThD74Layout, RecordsLieInBlocksOfSix) {
     ASSERT_TRUE(radio);
     const std::pair<uint32_t, std::size_t> cases[] = {
         {0, 16640}, {5, 16840}, {6, 16896}, {999, 59256}};
-    for (const auto& [ch, offset] : cases) EXPECT_EQ(radio->channelRecord(ch).base(), offset) << ch;
+    for (const auto& [ch, offset] : cases) {  // the offset field lies 4 bytes into the record
+        radio->setValue(Field::offset, ch, 0x01020304);
+        EXPECT_EQ(bytesAt(*radio, offset + 4, 4), "\x04\x03\x02\x01") << ch;
+    }
 
     ASSERT_TRUE(importInto(*radio, "Channel Number,Receive Frequency,Name\n6,146.52,six\n"));
     EXPECT_EQ(bytesAt(*radio, 16896, 4), "\xC0\xB7\xBB\x08");  // 146520000 little-endian
@@ -171,8 +170,8 @@ TEST(ThD74Fields, ToneModeIsOneHotWithCrossToneKinds) {
     auto radio = imported("Channel Number,Shift/Split,Digital Squelch\n0,-,CSQL\n");
     ASSERT_TRUE(radio);
     for (const Case& c : cases) {
-        ASSERT_TRUE(radio->parseToneMode(0, "T_C"));  // a cross kind that must be cleared
-        ASSERT_TRUE(radio->parseToneMode(0, c.text));
+        ASSERT_TRUE(radio->parse(Field::toneMode, 0, "T_C"));  // a cross kind that must be cleared
+        ASSERT_TRUE(radio->parse(Field::toneMode, 0, c.text));
         EXPECT_EQ(recordByte(*radio, 0, 10), c.flags << 4 | 2) << c.text;  // shift kept
         EXPECT_EQ(recordByte(*radio, 0, 14), c.kind << 4 | 2) << c.text;   // squelch kept
     }
@@ -183,7 +182,7 @@ TEST(ThD74Fields, ToneModeIsOneHotWithCrossToneKinds) {
     image[recordOf(2) + 14] = 0x20;
     auto stored = load(image);
     ASSERT_TRUE(stored);
-    EXPECT_EQ(field(*stored, &Radio::formatToneMode, 2), "D_C");
+    EXPECT_EQ(field(*stored, Field::toneMode, 2), "D_C");
 }
 
 TEST(ThD74Fields, ModeWritesTheNarrowBitAndTheModeKind) {
@@ -204,7 +203,7 @@ TEST(ThD74Fields, ModeWritesTheNarrowBitAndTheModeKind) {
         EXPECT_EQ(recordByte(*radio, 0, 14) >> 2 & 3, c.kind) << c.text;
     }
     auto radio = imported("Channel Number,Operating Mode\n0,NFM\n");
-    ASSERT_TRUE(radio->parseMode(0, "FM"));
+    ASSERT_TRUE(radio->parse(Field::mode, 0, "FM"));
     EXPECT_EQ(recordByte(*radio, 0, 9), 0x00);
 }
 
@@ -252,10 +251,10 @@ TEST(ThD74Fields, ColumnTextsAcceptedAndRefused) {
         ASSERT_TRUE(radio);
         EXPECT_EQ(radio->isChannelUsed(0), c.exported != nullptr) << c.column << " " << c.text;
         if (c.exported == nullptr) continue;
-        const CsvColumn* column = radio->columnTable();
+        const CsvColumn* column = radio->columnTable().data();
         while (std::string(column->name) != c.column) ++column;
         char text[1024] = {};
-        (radio.get()->*(column->format))(0, TextOut(text));
+        column->format(*radio, 0, TextOut(text));
         EXPECT_STREQ(text, c.exported) << c.column << " " << c.text;
     }
 }
@@ -293,9 +292,9 @@ TEST(ThD74CallSigns, BlankRepeaterCallSignIsStoredAsDirect) {
     ASSERT_TRUE(radio);
     EXPECT_EQ(bytesAt(*radio, recordOf(0) + 15, 24), "        DIRECT  DIRECT  ");
     EXPECT_EQ(bytesAt(*radio, recordOf(1) + 15, 24), "CQCQCQ  W1AW   BW1AW   G");
-    EXPECT_EQ(field(*radio, &Dstar::formatRpt1Call, 0), "\"        \"");
-    EXPECT_EQ(field(*radio, &Dstar::formatRpt2Call, 0), "\"        \"");
-    EXPECT_EQ(field(*radio, &Dstar::formatRpt1Call, 1), "\"W1AW   B\"");
+    EXPECT_EQ(field(*radio, Field::rpt1Call, 0), "\"        \"");
+    EXPECT_EQ(field(*radio, Field::rpt2Call, 0), "\"        \"");
+    EXPECT_EQ(field(*radio, Field::rpt1Call, 1), "\"W1AW   B\"");
 }
 
 TEST(ThD74CallSigns, ZeroPaddedCallSignsReadPaddedWithBlanks) {
@@ -305,9 +304,9 @@ TEST(ThD74CallSigns, ZeroPaddedCallSignsReadPaddedWithBlanks) {
     image.replace(recordOf(0) + 15, 24, std::string("CQCQCQ\0\0DIRECT\0\0AB\0CD\0\0\0", 24));
     auto radio = load(image);
     ASSERT_TRUE(radio);
-    EXPECT_EQ(field(*radio, &Dstar::formatYourCall, 0), "\"CQCQCQ  \"");
-    EXPECT_EQ(field(*radio, &Dstar::formatRpt1Call, 0), "\"        \"");
-    EXPECT_EQ(field(*radio, &Dstar::formatRpt2Call, 0), "\"AB      \"");
+    EXPECT_EQ(field(*radio, Field::yourCall, 0), "\"CQCQCQ  \"");
+    EXPECT_EQ(field(*radio, Field::rpt1Call, 0), "\"        \"");
+    EXPECT_EQ(field(*radio, Field::rpt2Call, 0), "\"AB      \"");
 }
 
 TEST(ThD74Comment, BothCopiesAreWrittenCutTo32) {
@@ -352,14 +351,29 @@ TEST(ThD74Driver, ImportSavesTheImageWithItsComment) {
 // ---- Recognition and the radio's own SD-card settings file
 
 // A binary image of a TH-D74 length is one only when it begins as the
-// maker's program ("MCP-D74") or the radio ("TH-D74") writes it.
+// maker's program ("MCP-D74") or the radio ("TH-D74") writes it. The TH-D75's
+// files have the TH-D74's length: the texts its sources give tell them apart
+// (the maker's program's header has not been seen; the radio's own SD-card
+// file, "Data For TH-D75", is described by one source).
 TEST(ThD74Recognition, TheLengthAndTheLeadingTextDecide) {
     const char* const kNoMatch = "*** File does not match any known radio ***\n";
+    const char* const kThD75 = "=== Kenwood TH-D75 found ===\n";
+    const char* const kThD75SdCard = "=== Kenwood TH-D75 (SD card settings file) found ===\n";
     const struct {
         std::size_t length;
         std::string start;
         const char* found;
     } cases[] = {
+        {kLength, "MCP-D75", kThD75},
+        {kLength, "TH-D75", kThD75},
+        {kLength, "Data For TH-D75A", kThD75SdCard},
+        {kLength, "Data For TH-D75E", kThD75SdCard},
+        {kLength, std::string("Data For TH-D75\0", 16), kThD75SdCard},
+        {kLength, "Data For TH-D74", kNoMatch},
+        {kLength, "Data for TH-D75A", kNoMatch},
+        {kLength - 1, "MCP-D75", kNoMatch},
+        {kSdCardLength, "TH-D75", kNoMatch},
+        {kSdCardLength, "Data For TH-D75A", kNoMatch},
         {kLength, "MCP-D74", "=== Kenwood TH-D74 found ===\n"},
         {kLength, "TH-D74", "=== Kenwood TH-D74 found ===\n"},
         {kLength, "", kNoMatch},
@@ -418,24 +432,38 @@ TEST(ThD74SdCard, AnImportChangesOnlyItsChannelsAtTheFilesLength) {
 
 // The radio keeps no comment in the file: a comment argument is refused, and
 // nothing is written, rather than the comment being dropped without a word.
+// The TH-D75's settings file holds the whole memory, so it has its length.
 TEST(ThD74SdCard, ACommentIsRefused) {
-    TempDir dir;
-    std::string image(kSdCardLength, '\xFF');
-    image.replace(0, 6, "TH-D74");
-    writeFile(dir / "settings.d74", image);
-    const std::string csv = "Channel Number,Receive Frequency\n3,145.5\n";
-    const RunResult run =
-        runProgram({(dir / "settings.d74").string(), (dir / "new.d74").string(), "Field day"}, csv);
-    EXPECT_EQ(run.code, 2);
-    EXPECT_EQ(withoutBanner(run.err),
-              "=== Kenwood TH-D74 (SD card settings file) found ===\n"
-              "*** Comment 'Field day': the Kenwood TH-D74 (SD card settings file) keeps no "
-              "comment; leave the comment out ***\n");
-    EXPECT_FALSE(std::filesystem::exists(dir / "new.d74"));
-    const RunResult without =
-        runProgram({(dir / "settings.d74").string(), (dir / "new.d74").string()}, csv);
-    EXPECT_EQ(without.code, 0) << without.err;
-    EXPECT_EQ(readFile(dir / "new.d74").size(), kSdCardLength);
+    const struct {
+        std::string model;
+        std::size_t length;
+        std::string start;
+    } cases[] = {
+        {"Kenwood TH-D74", kSdCardLength, "TH-D74"},
+        {"Kenwood TH-D75", kLength, "Data For TH-D75A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        TempDir dir;
+        std::string image(c.length, '\xFF');
+        image.replace(0, c.start.size(), c.start);
+        writeFile(dir / "settings.d74", image);
+        const std::string csv = "Channel Number,Receive Frequency\n3,145.5\n";
+        const std::string file = c.model + " (SD card settings file)";
+        const RunResult run = runProgram(
+            {(dir / "settings.d74").string(), (dir / "new.d74").string(), "Field day"}, csv);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(withoutBanner(run.err), "=== " + file +
+                                              " found ===\n*** Comment 'Field day': the " + file +
+                                              " keeps no comment; leave the comment out ***\n");
+        EXPECT_FALSE(std::filesystem::exists(dir / "new.d74"));
+        const RunResult without =
+            runProgram({(dir / "settings.d74").string(), (dir / "new.d74").string()}, csv);
+        EXPECT_EQ(without.code, 0) << without.err;
+        const std::string written = readFile(dir / "new.d74");
+        EXPECT_EQ(written.size(), c.length);
+        EXPECT_EQ(written.substr(0, c.start.size()), c.start);
+    }
 }
 
 }  // namespace chanmill::test

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "csv/CsvText.h"
+#include "radio/Codecs.h"
 #include "tests/UnitCodedFixtures.h"
 
 namespace chanmill::test {
@@ -46,14 +47,10 @@ class UnitCodedRecord : public testing::TestWithParam<RecordForm> {
             radio->image().begin() + static_cast<std::ptrdiff_t>(GetParam().recordSize * kCh);
         return {start, start + static_cast<std::ptrdiff_t>(GetParam().recordSize)};
     }
-    std::string formatted(bool (Radio::*format)(uint32_t, TextOut)) {
-        std::array<char, 1024> text{};
-        (radio.get()->*format)(kCh, text);
-        return text.data();
-    }
+    std::string formatted(Field field) { return test::formatted(*radio, field, kCh); }
 
     static constexpr uint32_t kCh = 7;
-    std::unique_ptr<Dstar> radio;
+    std::unique_ptr<Radio> radio;
 };
 
 INSTANTIATE_TEST_SUITE_P(Forms, UnitCodedRecord, testing::ValuesIn(kRecordForms),
@@ -85,13 +82,13 @@ TEST_P(UnitCodedRecord, FrequencyTakesTheFirstUnitThatHoldsItInEighteenBits) {
     for (const UnitCase& c : cases) {
         SCOPED_TRACE(c.text);
         radio->setChannelUsed(kCh, true);
-        EXPECT_EQ(radio->parseFrequency(kCh, c.text), c.stored);
+        EXPECT_EQ(radio->parse(Field::frequency, kCh, c.text), c.stored);
         if (!c.stored) continue;
         EXPECT_EQ(byteAt(0) >> 5, c.unit);
         EXPECT_EQ(frequencyCount(), c.count);
         EXPECT_EQ(byteAt(0) & 0x1Cu, 0u) << "offset unit touched";
         // What is exported reads back as the value imported.
-        EXPECT_NEAR(std::atof(formatted(&Radio::formatFrequency).c_str()), std::atof(c.text), 5e-7);
+        EXPECT_NEAR(std::atof(formatted(Field::frequency).c_str()), std::atof(c.text), 5e-7);
     }
 }
 
@@ -104,27 +101,27 @@ TEST_P(UnitCodedRecord, OffsetTakesTheFirstUnitThatHoldsItInSixteenBits) {
     for (const UnitCase& c : cases) {
         SCOPED_TRACE(c.text);
         radio->setChannelUsed(kCh, true);
-        EXPECT_EQ(radio->parseOffset(kCh, c.text), c.stored);
+        EXPECT_EQ(radio->parse(Field::offset, kCh, c.text), c.stored);
         if (!c.stored) continue;
         EXPECT_EQ(byteAt(0) >> 2 & 7u, c.unit);
         EXPECT_EQ(byteAt(3) << 8 | byteAt(4), c.count);
         EXPECT_EQ(byteAt(0) & 0xE3u, 0u) << "frequency unit or count touched";
-        EXPECT_NEAR(std::atof(formatted(&Radio::formatOffset).c_str()), std::atof(c.text), 5e-7);
+        EXPECT_NEAR(std::atof(formatted(Field::offset).c_str()), std::atof(c.text), 5e-7);
     }
 }
 
 TEST_P(UnitCodedRecord, FrequencyAndOffsetShareByteZeroWithoutDisturbingEachOther) {
-    ASSERT_TRUE(radio->parseOffset(kCh, "0.009"));         // unit 4
-    ASSERT_TRUE(radio->parseFrequency(kCh, "145.00625"));  // unit 1, count 23201
+    ASSERT_TRUE(radio->parse(Field::offset, kCh, "0.009"));         // unit 4
+    ASSERT_TRUE(radio->parse(Field::frequency, kCh, "145.00625"));  // unit 1, count 23201
     EXPECT_EQ(byteAt(0), 1u << 5 | 4u << 2);
-    ASSERT_TRUE(radio->parseFrequency(kCh, "433.125"));  // unit 0, count 0x15261
+    ASSERT_TRUE(radio->parse(Field::frequency, kCh, "433.125"));  // unit 0, count 0x15261
     EXPECT_EQ(byteAt(0), 4u << 2 | 1u);
     EXPECT_EQ(byteAt(1), 0x52u);
     EXPECT_EQ(byteAt(2), 0x61u);
-    ASSERT_TRUE(radio->parseOffset(kCh, "0.600"));
+    ASSERT_TRUE(radio->parse(Field::offset, kCh, "0.600"));
     EXPECT_EQ(byteAt(0), 1u);
-    EXPECT_EQ(formatted(&Radio::formatFrequency), "433.125000");
-    EXPECT_EQ(formatted(&Radio::formatOffset), "0.600000");
+    EXPECT_EQ(formatted(Field::frequency), "433.125000");
+    EXPECT_EQ(formatted(Field::offset), "0.600000");
 }
 
 TEST_P(UnitCodedRecord, StoredUnitIndexesReadAsTheRadioMeantThem) {
@@ -148,60 +145,40 @@ TEST_P(UnitCodedRecord, StoredUnitIndexesReadAsTheRadioMeantThem) {
         SCOPED_TRACE(static_cast<int>(c.byte0));
         image[at] = c.byte0;
         radio = unitCodedImage(GetParam().code, image);
-        EXPECT_EQ(formatted(&Radio::formatFrequency), c.frequency);
-        EXPECT_EQ(formatted(&Radio::formatOffset), c.offset);
+        EXPECT_EQ(formatted(Field::frequency), c.frequency);
+        EXPECT_EQ(formatted(Field::offset), c.offset);
     }
 }
 
 TEST_P(UnitCodedRecord, TsqlToneIsSplitAcrossBytesFiveAndSix) {
-    ASSERT_TRUE(radio->parseRepeaterTone(kCh, "254.1Hz"));  // index 49, byte 5 bits 7-2
-    ASSERT_TRUE(radio->parseMode(kCh, "DV"));               // code 5, byte 6 bits 2-0
-    ASSERT_TRUE(radio->parseTsqlTone(kCh, "192.8Hz"));      // index 37 = 0b10'0101
+    ASSERT_TRUE(radio->parse(Field::repeaterTone, kCh, "254.1Hz"));  // index 49, byte 5 bits 7-2
+    ASSERT_TRUE(radio->parse(Field::mode, kCh, "DV"));               // code 5, byte 6 bits 2-0
+    ASSERT_TRUE(radio->parse(Field::tsqlTone, kCh, "192.8Hz"));      // index 37 = 0b10'0101
     EXPECT_EQ(byteAt(5), 49u << 2 | 2u);
     EXPECT_EQ(byteAt(6), 5u << 4 | 5u);
-    EXPECT_EQ(formatted(&Radio::formatTsqlTone), "192.8Hz");
-    EXPECT_EQ(formatted(&Radio::formatRepeaterTone), "254.1Hz");
-    EXPECT_EQ(formatted(&Radio::formatMode), "DV");
+    EXPECT_EQ(formatted(Field::tsqlTone), "192.8Hz");
+    EXPECT_EQ(formatted(Field::repeaterTone), "254.1Hz");
+    EXPECT_EQ(formatted(Field::mode), "DV");
 }
 
 TEST_P(UnitCodedRecord, CallSignsArePackedIntoSevenBytes) {
-    using Setter = bool (Dstar::*)(uint32_t, const char*);
-    using Getter = CallSign (Dstar::*)(uint32_t);
     struct Packed {
-        Setter set;
-        Getter get;
+        Field call;
         std::size_t field;  // 0 your call, 1 RPT1, 2 RPT2
         const char* text;
         std::array<unsigned char, 7> bytes;
         const char* reads;
     };
     const Packed cases[] = {
-        {&Dstar::setYourCall,
-         &Dstar::getYourCall,
-         0,
-         "CQCQCQ",
-         {0x87, 0x46, 0x1D, 0x18, 0x74, 0x50, 0x20},
-         "CQCQCQ  "},
-        {&Dstar::setRpt1Call,
-         &Dstar::getRpt1Call,
-         1,
-         "VK2RBV B",
-         {0xAD, 0x2D, 0x95, 0x28, 0x55, 0x90, 0x42},
-         "VK2RBV B"},
-        {&Dstar::setRpt2Call,
-         &Dstar::getRpt2Call,
-         2,
-         "",
-         {0x40, 0x81, 0x02, 0x04, 0x08, 0x10, 0x20},
-         "        "},
-        {&Dstar::setRpt2Call,
-         &Dstar::getRpt2Call,
+        {Field::yourCall, 0, "CQCQCQ", {0x87, 0x46, 0x1D, 0x18, 0x74, 0x50, 0x20}, "CQCQCQ  "},
+        {Field::rpt1Call, 1, "VK2RBV B", {0xAD, 0x2D, 0x95, 0x28, 0x55, 0x90, 0x42}, "VK2RBV B"},
+        {Field::rpt2Call, 2, "", {0x40, 0x81, 0x02, 0x04, 0x08, 0x10, 0x20}, "        "},
+        {Field::rpt2Call,
          2,
          "VK2RBV GATEWAY",
          {0xAD, 0x2D, 0x95, 0x28, 0x55, 0x90, 0x47},
          "VK2RBV G"},
-        {&Dstar::setYourCall,
-         &Dstar::getYourCall,
+        {Field::yourCall,
          0,
          "\xC1\xC2",  // low 7 bits kept
          {0x83, 0x09, 0x02, 0x04, 0x08, 0x10, 0x20},
@@ -209,10 +186,10 @@ TEST_P(UnitCodedRecord, CallSignsArePackedIntoSevenBytes) {
     };
     for (const Packed& c : cases) {
         SCOPED_TRACE(c.reads);
-        ASSERT_TRUE((radio.get()->*c.set)(kCh, c.text));
+        ASSERT_TRUE(radio->setCallSign(c.call, kCh, c.text));
         const std::size_t at = GetParam().yourCall + 7 * c.field;
         for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(byteAt(at + i), c.bytes[i]) << "byte " << i;
-        EXPECT_EQ((radio.get()->*c.get)(kCh).view(), c.reads);
+        EXPECT_EQ(radio->callSign(c.call, kCh).view(), c.reads);
     }
 }
 
@@ -231,9 +208,10 @@ TEST_P(UnitCodedRecord, CallSignCellsTakeRoutableCharactersOnly) {
         {"\t", nullptr},
     };
     for (const Cell& c : cells) {
-        ASSERT_TRUE(radio->setRpt1Call(kCh, "BEFORE"));
-        EXPECT_EQ(radio->parseRpt1Call(kCh, c.text), c.reads != nullptr) << c.text;
-        EXPECT_EQ(radio->getRpt1Call(kCh).view(), c.reads ? c.reads : "BEFORE  ") << c.text;
+        ASSERT_TRUE(radio->setCallSign(Field::rpt1Call, kCh, "BEFORE"));
+        EXPECT_EQ(radio->parse(Field::rpt1Call, kCh, c.text), c.reads != nullptr) << c.text;
+        EXPECT_EQ(radio->callSign(Field::rpt1Call, kCh).view(), c.reads ? c.reads : "BEFORE  ")
+            << c.text;
     }
 }
 
@@ -257,14 +235,14 @@ TEST(CallSignText, IsTheQuotedTextOfItsBytes) {
 
 TEST_P(UnitCodedRecord, CallSignFieldsOfAllZerosOrAllOnesRead) {
     radio->setChannelUsed(kCh, true);  // zero-filled record
-    EXPECT_EQ(radio->getYourCall(kCh), kBlankCall);
-    EXPECT_EQ(radio->getRpt2Call(kCh), kBlankCall);
+    EXPECT_EQ(radio->callSign(Field::yourCall, kCh), kBlankCall);
+    EXPECT_EQ(radio->callSign(Field::rpt2Call, kCh), kBlankCall);
 
     radio->setChannelUsed(kCh, false);  // record of 0xFF
     const std::string sevenBits(8, '\x7F');
-    EXPECT_EQ(radio->getRpt1Call(kCh).view(), sevenBits);
+    EXPECT_EQ(radio->callSign(Field::rpt1Call, kCh).view(), sevenBits);
     // The text it exports as packs back to the same bytes.
-    ASSERT_TRUE(radio->setRpt1Call(kCh, sevenBits.c_str()));
+    ASSERT_TRUE(radio->setCallSign(Field::rpt1Call, kCh, sevenBits.c_str()));
     for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(byteAt(GetParam().yourCall + 7 + i), 0xFFu);
 }
 
@@ -305,19 +283,18 @@ TEST_P(UnitCodedRecord, ARowThatCannotBeStoredLeavesTheChannelAsItWas) {
 }
 
 TEST_P(UnitCodedRecord, NameIsCutToItsFieldAndPaddedWithBlanks) {
-    ASSERT_TRUE(radio->parseName(kCh, "A name far longer than any field"));
+    ASSERT_TRUE(radio->parse(Field::name, kCh, "A name far longer than any field"));
     const std::string full = "A name far longer than any field";
-    EXPECT_EQ(formatted(&Radio::formatName), "\"" + full.substr(0, GetParam().nameWidth) + "\"");
-    ASSERT_TRUE(radio->parseName(kCh, "Rpt"));
-    EXPECT_EQ(formatted(&Radio::formatName),
-              "\"Rpt" + std::string(GetParam().nameWidth - 3, ' ') + "\"");
+    EXPECT_EQ(formatted(Field::name), "\"" + full.substr(0, GetParam().nameWidth) + "\"");
+    ASSERT_TRUE(radio->parse(Field::name, kCh, "Rpt"));
+    EXPECT_EQ(formatted(Field::name), "\"Rpt" + std::string(GetParam().nameWidth - 3, ' ') + "\"");
 }
 
 TEST_P(UnitCodedRecord, StoredCodesWithoutTextAreReportedOnExport) {
-    radio->setStep(kCh, 14);         // the step table has 14 entries
-    radio->setDvSquelch(kCh, 3);     // OFF, DSQL, CSQL
-    radio->setDvCsqlCode(kCh, 100);  // the text form stops at 99
-    radio->setDtcsCode(kCh, 104);    // 104 codes
+    radio->setValue(Field::step, kCh, 14);         // the step table has 14 entries
+    radio->setValue(Field::dvSquelch, kCh, 3);     // OFF, DSQL, CSQL
+    radio->setValue(Field::dvCsqlCode, kCh, 100);  // the text form stops at 99
+    radio->setValue(Field::dtcsCode, kCh, 104);    // 104 codes
     std::string err;
     const std::string row = rowOf(exportOf(*radio, &err), kCh);
     for (const char* report :
@@ -378,7 +355,7 @@ class UnitCodedModel : public testing::TestWithParam<ModelLayout> {
         return {at, at + 16};
     }
 
-    std::unique_ptr<Dstar> radio;
+    std::unique_ptr<Radio> radio;
 };
 
 INSTANTIATE_TEST_SUITE_P(Models, UnitCodedModel, testing::ValuesIn(kModels),
@@ -476,15 +453,16 @@ TEST_P(UnitCodedModel, SplitToneModesBelongToTheModelsWithTheLongList) {
     radio = unitCodedImage(GetParam().code, zeroImage());
     ASSERT_NE(radio, nullptr);
     const std::size_t byte10 = GetParam().recordSize * 2 + 10;
-    ASSERT_TRUE(radio->parseToneMode(2, "dtcs-r"));
+    ASSERT_TRUE(radio->parse(Field::toneMode, 2, "dtcs-r"));
     EXPECT_EQ(byteAt(byte10) >> 4, 7u);
-    EXPECT_EQ(radio->parseToneMode(2, "DTCS(T)"), GetParam().splitToneModes);
-    EXPECT_EQ(radio->parseToneMode(2, "TONE(T)/TSQL(R)"), GetParam().splitToneModes);
+    EXPECT_EQ(radio->parse(Field::toneMode, 2, "DTCS(T)"), GetParam().splitToneModes);
+    EXPECT_EQ(radio->parse(Field::toneMode, 2, "TONE(T)/TSQL(R)"), GetParam().splitToneModes);
     EXPECT_EQ(byteAt(byte10) >> 4, GetParam().splitToneModes ? 11u : 7u);
 
-    radio->setToneMode(2, GetParam().splitToneModes ? 12 : 8);  // first code past the list
+    radio->setValue(Field::toneMode, 2,
+                    GetParam().splitToneModes ? 12 : 8);  // first code past the list
     std::array<char, 64> text{};
-    EXPECT_FALSE(radio->formatToneMode(2, text));
+    EXPECT_FALSE(radio->format(Field::toneMode, 2, text));
     EXPECT_STREQ(text.data(), GetParam().splitToneModes ? "12" : "8");
 }
 
@@ -498,15 +476,15 @@ TEST_P(UnitCodedModel, ModeCodesWithoutARadioNameSurvive) {
     const bool wideFm = GetParam().recordSize == 41;
     for (const char* name : {wideFm ? "WFM" : "?2?", "?6?", "?7?", "DV", GetParam().modeFour}) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(radio->parseMode(2, name));
-        EXPECT_TRUE(radio->formatMode(2, text));
+        ASSERT_TRUE(radio->parse(Field::mode, 2, name));
+        EXPECT_TRUE(radio->format(Field::mode, 2, text));
         EXPECT_STREQ(text.data(), name);
     }
     EXPECT_EQ(byteAt(byte6) & 7u, 4u);
     const bool amNarrow = std::string(GetParam().modeFour) == "AM-N";
-    EXPECT_EQ(radio->parseMode(2, amNarrow ? "?4?" : "AM-N"), false);
-    ASSERT_TRUE(radio->parseMode(2, "?2?"));
-    EXPECT_TRUE(radio->formatMode(2, text));
+    EXPECT_EQ(radio->parse(Field::mode, 2, amNarrow ? "?4?" : "AM-N"), false);
+    ASSERT_TRUE(radio->parse(Field::mode, 2, "?2?"));
+    EXPECT_TRUE(radio->format(Field::mode, 2, text));
     EXPECT_STREQ(text.data(), wideFm ? "WFM" : "?2?");
 }
 

@@ -1,6 +1,7 @@
 // Real images of the ID-880H, IC-80AD, ID-31, ID-51 family and ID-5100, the
 // maker's hex clone files, and CSV files written for the maker's software.
 
+#include <optional>
 #include <sstream>
 
 #include "driver/Platform.h"
@@ -36,7 +37,14 @@ const RealFile kRealFiles[] = {
     {"icf", "5100_12_TMPL.icf", "=== Icom ID-5100 found ===\n", 0, true},
     {"icf", "5100_12_VK2BV.icf", "=== Icom ID-5100 found ===\n", 687, true},
     {"icf", "5100_12_VK2BW.icf", "=== Icom ID-5100 found ===\n", 828, true},
+    {"new-models", "ID-4100.ICF", "=== Icom ID-4100 found ===\n", 2, true},
 };
+
+std::optional<std::filesystem::path> realFile(const RealFile& f) {
+    const auto folder = sharedTestData(f.folder);
+    if (!folder) return std::nullopt;
+    return *folder / f.file;
+}
 
 class UnitCodedRealFile : public testing::TestWithParam<RealFile> {};
 
@@ -55,9 +63,9 @@ std::size_t lineCount(const std::string& text) {
 }
 
 TEST_P(UnitCodedRealFile, ExportImportExportKeepsEveryChannel) {
-    REQUIRE_SHARED(real, "real");
-    REQUIRE_SHARED(icf, "icf");
-    const auto file = (GetParam().folder == std::string("real") ? real : icf) / GetParam().file;
+    const auto path = realFile(GetParam());
+    if (!path) GTEST_SKIP() << "../shared/testdata/" << GetParam().folder << " is absent; skipped";
+    const std::filesystem::path& file = *path;
     std::string found;
     ASSERT_NE(loadBytes(readFile(file), ImageForm::hexClone, &found), nullptr);
     EXPECT_EQ(found, GetParam().found);
@@ -126,20 +134,62 @@ INSTANTIATE_TEST_SUITE_P(Files, UnitCodedCheckLine, testing::ValuesIn(longFormFi
                          fileTestName);
 
 TEST_P(UnitCodedCheckLine, FileWrittenAfterAnImportEndsWithItsCheckLine) {
-    REQUIRE_SHARED(real, "real");
-    REQUIRE_SHARED(icf, "icf");
-    const auto file = (GetParam().folder == std::string("real") ? real : icf) / GetParam().file;
+    const auto path = realFile(GetParam());
+    if (!path) GTEST_SKIP() << "../shared/testdata/" << GetParam().folder << " is absent; skipped";
+    const std::filesystem::path& file = *path;
     const std::string original = readFile(file);
     auto radio = loadBytes(original, ImageForm::hexClone);
     ASSERT_NE(radio, nullptr);
     ASSERT_EQ(checkLineOf(original), lastLine(original)) << "the check computed here is wrong";
 
     importInto(*radio, exportOf(*radio));
-    ASSERT_TRUE(radio->parseName(0, "Changed"));  // so the written image surely differs
+    ASSERT_TRUE(radio->parse(Field::name, 0, "Changed"));  // so the written image surely differs
     const std::string written = writtenImage(*radio, ImageForm::hexClone);
     EXPECT_TRUE(written.starts_with(std::string(radio->headerText())));
     EXPECT_EQ(lastLine(written), checkLineOf(written));
     EXPECT_NE(lastLine(written), lastLine(original));
+}
+
+// The ID-4100 has the ID-5100's channel map in a memory 64 bytes longer: an
+// import changes the places of the channels it names and nothing else, neither
+// the header lines nor the settings behind the map nor the footer.
+TEST(UnitCodedRealFiles, AnId4100ImportChangesOnlyItsChannels) {
+    REQUIRE_SHARED(newModels, "new-models");
+    const std::string original = readFile(newModels / "ID-4100.ICF");
+    auto radio = loadBytes(original, ImageForm::hexClone);
+    ASSERT_NE(radio, nullptr);
+    const std::vector<unsigned char> before(radio->image().begin(), radio->image().end());
+    std::string err;
+    ASSERT_TRUE(importInto(*radio,
+                           "CH No,Frequency,Name,SKIP\n0,145.500000,\"HOME\",Skip\n"
+                           "500,439.000000,\"NEW\",PSkip\n",
+                           &err))
+        << err;
+    const std::string written = writtenImage(*radio, ImageForm::hexClone);
+    auto again = loadBytes(written, ImageForm::hexClone);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->headerText(), "38660001\r\n#Comment=\r\n#MapRev=1\r\n#EtcData=400001\r\n");
+    const auto image = again->image();
+    ASSERT_EQ(image.size(), 172992u);
+    // A channel's record, its bits in the empty, skip and programmed-skip flags
+    // and its bank entry.
+    const auto inChannel = [](std::size_t at, std::size_t ch) {
+        return (at >= 49 * ch && at < 49 * ch + 49) || at == 49216 + ch / 8 ||
+               at == 49342 + ch / 8 || at == 49467 + ch / 8 || at / 2 == 24800 + ch;
+    };
+    std::size_t changed = 0;
+    for (std::size_t at = 0; at < image.size(); ++at) {
+        if (image[at] == before[at]) continue;
+        ++changed;
+        EXPECT_TRUE(inChannel(at, 0) || inChannel(at, 500)) << "byte " << at;
+    }
+    EXPECT_GT(changed, 0u);
+    EXPECT_EQ(std::string(image.end() - 16, image.end()), "IcomCloneFormat3");
+    const std::string csv = exportOf(*again);
+    EXPECT_NE(csv.find("\n0,145.500000,OFF,0.600000,5kHz,FM,\"HOME            \",Skip,"),
+              std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find("\n500,439.000000,OFF,0.000000,"), std::string::npos) << csv;
 }
 
 TEST(UnitCodedRealFiles, AnIc7100FileMatchesNoRadio) {

@@ -27,7 +27,9 @@
           'and revision must match the file, or nothing is written; afterwards the radio is read ' +
           'back and compared with the file.'
         : 'Reads the radio\'s memory and opens it here as a file, as the radio\'s own software ' +
-          'saves it. Put the radio into clone mode (the TH-D74 needs nothing), then choose its port.';
+          'saves it (a radio without clone mode: its channels into a snapshot, over CI-V). Put ' +
+          'the radio into clone mode (the TH-D74, TH-D75 and the CI-V radios need nothing), then ' +
+          'choose its port.';
     $('cable-family-row').hidden = writing;
     cable.start.textContent = writing ? 'Choose the port and write' : 'Choose the port and read';
     showCableRunning(false);
@@ -75,7 +77,8 @@
     take();
     const notes = [];
     if (portError) notes.unshift(`The port failed: ${portError.message || portError}`);
-    const result = {ok, lines, notes, file: ok ? job.file() : null, model: job.model()};
+    const result = {ok, lines, notes, file: ok ? job.file() : null, model: job.model(),
+                    noAnswer: !ok && job.noAnswer()};
     job.delete();
     cable.control = null;
     cable.dialog.close();
@@ -83,26 +86,45 @@
     return result;
   }
 
-  // "Icom ID-51 PLUS2" -> "ID-51-PLUS2.ICF", as the maker's software names its files.
-  function cableFileName(model, kenwood) {
+  // The Kenwood programs' file names end in the model's own letters.
+  const kKenwoodEndings = {'Kenwood TH-D74': '.d74', 'Kenwood TH-D75': '.d75'};
+
+  // "Icom ID-51 PLUS2" -> "ID-51-PLUS2.ICF", as the maker's software names its
+  // files; a CI-V radio's snapshot "IC-9700.civ".
+  function cableFileName(model, radio) {
+    if (radio !== 'icom' && radio !== 'kenwood') return `${radio}.civ`;
     const base = model.replace(/^(Icom|Kenwood) /, '').replace(/[^A-Za-z0-9+-]+/g, '-');
-    return `${base || 'radio'}${kenwood ? '.d74' : '.ICF'}`;
+    return `${base || 'radio'}${radio === 'kenwood' ? kKenwoodEndings[model] || '.d74' : '.ICF'}`;
   }
 
   async function readRadio() {
-    const kenwood = $('cable-family').value === 'kenwood';
-    const job = core.cableReading(kenwood);
+    const radio = $('cable-family').value;
+    const job = core.cableReading(radio);
+    if (!job.ready()) {
+      diagnostics.addEntry('Read from radio', csv.linesOf(csv.bytesToText(job.messages())));
+      job.delete();
+      cable.dialog.close();
+      return;
+    }
     const result = await runCable(job);
     if (result.cancelled) return;
     if (!result.ok) {
-      diagnostics.addEntry('Read from radio', result.lines, result.notes);
+      // No answer: perhaps another radio than the one chosen is on the cable.
+      const choice = $('cable-family').selectedOptions[0].textContent.replace(/\s+/g, ' ').trim();
+      const notes = result.noAnswer
+          ? [`Nothing was read: no answer came. Check the cable, that the radio is on (and in ` +
+             `clone mode where it has one), and that it is the radio chosen: “${choice}”.`,
+             ...result.notes]
+          : result.notes;
+      if (result.noAnswer) chanmill.files.showOpenNote(notes[0]);
+      diagnostics.addEntry('Read from radio', result.lines, notes);
       return;
     }
     if (!(await chanmill.saving.mayReplace('Open what was read from the radio'))) {
       diagnostics.addEntry('Read from radio', result.lines, ['Not opened: the open file stays.']);
       return;
     }
-    const name = cableFileName(result.model, kenwood);
+    const name = cableFileName(result.model, radio);
     diagnostics.addEntry('Read from radio', result.lines);
     chanmill.files.openBytes(name, result.file, performance.now());
   }
@@ -140,7 +162,17 @@
 
 
   // Web Serial is there (Chrome or Edge on a computer), or not.
-  function offer() { $('radio-link').hidden = !('serial' in navigator); }
+  // Web Serial is there (Chrome or Edge on a computer), or the buttons say
+  // what they need.
+  function offer() {
+    const serial = 'serial' in navigator;
+    $('radio-link').hidden = false;
+    $('radio-link-note').hidden = serial;
+    for (const id of ['read-radio', 'write-radio']) {
+      $(id).disabled = !serial;
+      if (!serial) $(id).setAttribute('aria-describedby', 'radio-link-note');
+    }
+  }
 
   chanmill.cable = {offer};
 })(self.chanmill = self.chanmill || {});

@@ -12,38 +12,44 @@
   function change(label, input, {options = [], comment, title, ownLines = true} = {}) {
     const started = performance.now();
     const run = core.change(input, {options, comment});
-    const refused = diagnostics.markFrom(state.marks, run.lines, ownLines);
+    const refused = diagnostics.markOutcomes(state.marks, run.outcomes, {lines: !ownLines});
     let recorded = null;
-    if (run.bytes) {
-      const ranges = hist.diff(state.bytes, run.bytes);
-      state.bytes = run.bytes;
-      if (ranges.length) {
-        recorded = {label, ranges};
-        state.history.record(recorded);
+    if (run.ranges && run.ranges.length) {
+      // Ranges of their length change the bytes where they are (the stored
+      // copy took its own bytes when it was given them).
+      if (run.ranges.every((r) => r.before.length === r.after.length)) {
+        for (const r of run.ranges) state.bytes.set(r.after, r.at);
+      } else {
+        state.bytes = hist.apply(state.bytes, run.ranges, true);
       }
+      recorded = {label, ranges: run.ranges};
+      state.history.record(recorded);
     }
-    const shown = view.refresh();
-    diagnostics.addEntry(title || label, run.lines, shown.code === 0 ? [] : shown.lines);
+    // The rows of the channels it changed; all of them after a comment.
+    const shown = run.rows && comment === undefined ? view.showRows(run.rows) : view.refresh();
+    chanmill.lists.changed();
+    // A change made in the grid that went as asked says so in one line.
+    const asked = ownLines && run.ranges && run.outcomes.every((o) => o.result === 'changed' ||
+                                                                      o.result === 'unchanged');
+    diagnostics.addEntry(title || label, run.lines, shown.code === 0 ? [] : shown.lines,
+                         {quiet: asked});
     view.showHistory();
     if (recorded) chanmill.session.persist(recorded);
     view.paintedAfter(started, 'changeMs');
     return {run, refused, written: recorded !== null};
   }
 
-  // A line of the CSV replaces the whole channel as named, so a changed cell
-  // goes in with the rest of its row exactly as the export wrote it.
+  // A channel's line in the CSV changes only the cells it has: a changed
+  // cell goes in alone.
   function commitCell(ch, column, text) {
     const row = state.byKey.get(ch);
     if (!row) return 'The channel is gone.';
     const name = state.header[column];
-    const line = row.cells
-        .map((cell, i) => (i === column ? csv.fieldFor(text, cell.quoted) : cell.raw))
-        .join(',');
-    const bytes = csv.textToBytes(state.header.join(',') + '\n' + line + '\n');
-    state.marks.delete(ch);
+    const bytes = csv.textToBytes(csv.typedCsv(
+        [state.header[0], name], [[ch, {text, quoted: row.cells[column].quoted}]]));
     const {run, refused} = change(`Channel ${ch}, ${name}: "${text}"`, bytes);
     if (refused.has(ch)) return state.marks.get(ch).message;
-    return run.bytes ? null : 'Not stored: see the diagnostics.';
+    return run.ranges ? null : 'Not stored: see the diagnostics.';
   }
 
   function channelList(chs) {
@@ -55,8 +61,31 @@
     if (!rows.length || !state.name) return;
     const chs = rows.map((row) => row.ch);
     const bytes = csv.textToBytes(`${state.header[0]}\n${chs.join('\n')}\n`);
-    for (const ch of chs) state.marks.delete(ch);
     change(`Erase channel${chs.length > 1 ? 's' : ''} ${channelList(chs)}`, bytes);
+    grid.focus();
+  }
+
+  // The active column emptied in the selected rows, as the rows of an
+  // export with that cell emptied do it: a name becomes empty, a bank group
+  // none, a number or a value of a list is not given (it stays as it is).
+  // The rows go whole: a row of a number and nothing else would erase its
+  // channel, or be left alone.
+  function clearCells() {
+    const active = grid.active;
+    if (!state.name || !active) return;
+    const selected = grid.selectedRows();
+    const rows = selected.length ? selected : [state.byKey.get(active.ch)];
+    const chs = rows.map((row) => row.ch);
+    const name = state.header[active.column];
+    const lines = rows.map((row) => row.cells.map((cell, i) => (i === active.column ? '""' : cell.raw))
+                                           .join(','));
+    const bytes = csv.textToBytes([state.header.join(','), ...lines].join('\n') + '\n');
+    const {run, written} = change(
+        `Clear ${name} on channel${chs.length > 1 ? 's' : ''} ${channelList(chs)}`, bytes);
+    if (run.ranges && !written) {
+      els.cellStatus.textContent = `${name} stays as it is: an empty ${name} cell changes nothing, ` +
+                                   'as in a CSV.';
+    }
     grid.focus();
   }
 
@@ -74,25 +103,54 @@
     return String(n);
   }
 
+  // Says `message` beside the form's field `input` (null: all is well).
+  function fieldNote(note, input, message) {
+    for (const field of note.closest('form').querySelectorAll('input')) {
+      field.removeAttribute('aria-invalid');
+      if (field.getAttribute('aria-describedby') === note.id) field.removeAttribute('aria-describedby');
+    }
+    note.textContent = message || '';
+    note.hidden = !message;
+    if (!message) return false;
+    input.setAttribute('aria-invalid', 'true');
+    input.setAttribute('aria-describedby', note.id);
+    input.focus();
+    return true;
+  }
+
+  // The field of a refusal: the channel's number, or the other one.
+  function refusalOf(run) { return run.outcomes.find((o) => o.result === 'refused'); }
+
+  // A new channel from its number and frequency; what is wrong is said
+  // beside its field, with the rule the model has.
   function addChannel() {
     if (!state.name) return;
-    const ch = $('add-channel').value.trim();
-    const frequency = $('add-frequency').value.trim();
+    const note = $('add-note');
+    const chField = $('add-channel');
+    const frequencyField = $('add-frequency');
+    const ch = chField.value.trim();
+    const frequency = frequencyField.value.trim();
+    const column = frequencyColumn();
+    const said = (input, message) => fieldNote(note, input, message);
+    if (!ch) return said(chField, `Give the new channel's number: ${state.columns[0].accepts}.`);
     if (state.byKey.has(ch)) {
-      diagnostics.addEntry(`Add channel ${ch}`, [],
-                           [`Channel ${ch} is in use: change its row, or erase it first.`]);
-      return;
+      return said(chField, `Channel ${ch} is in use: change its row, or erase it first.`);
     }
-    const column = state.header[frequencyColumn()];
-    const bytes = csv.textToBytes(`${state.header[0]},${column}\n${csv.fieldFor(ch, false)},` +
-                                  `${csv.fieldFor(frequency, false)}\n`);
-    const {run, refused} = change(`Add channel ${ch}`, bytes);
-    if (run.bytes && !refused.has(ch) && state.byKey.has(ch)) {
-      $('add-channel').value = suggestChannel();
-      $('add-frequency').value = '';
-      grid.select([ch], ch);
-      grid.setActive(ch, 1);
+    if (!frequency) return said(frequencyField, `Give its frequency: ${state.columns[column].accepts}.`);
+    const bytes = csv.textToBytes(csv.typedCsv([state.header[0], state.header[column]], [[ch, frequency]]));
+    const {run} = change(`Add channel ${ch}`, bytes);
+    const refusal = refusalOf(run);
+    if (refusal) {
+      return said(refusal.column === state.header[column] ? frequencyField : chField,
+                  diagnostics.sentence(refusal));
     }
+    if (!run.ranges || !state.byKey.has(ch)) return said(chField, 'Not added: the diagnostics say why.');
+    said(chField, null);
+    chField.value = suggestChannel();
+    frequencyField.value = '';
+    grid.select([ch], ch);
+    grid.setActive(ch, 1);
+    return false;
   }
 
   function storeComment() {
@@ -105,8 +163,10 @@
   function showBytes(bytes, title) {
     state.bytes = bytes;
     core.setBytes(bytes);
-    for (const [ch, mark] of state.marks) if (mark.kind === 'refused') state.marks.delete(ch);
+    // What a change was told describes that change, not the file undone or redone.
+    diagnostics.clearMarks(state.marks, null, ['refused', 'warned', 'cut']);
     const shown = view.refresh();
+    chanmill.lists.changed();
     diagnostics.addEntry(title, shown.code === 0 ? [] : shown.lines);
     view.showHistory();
     chanmill.session.persist(null);
@@ -130,9 +190,8 @@
     if (!chs.length || column < 1) return;
     const name = state.header[column];
     const quoted = state.rows.some((row) => row.cells[column].quoted);
-    const field = csv.fieldFor(text, quoted);
-    const bytes = csv.textToBytes(`${state.header[0]},${csv.fieldFor(name, false)}\n` +
-                                  chs.map((ch) => `${ch},${field}`).join('\n') + '\n');
+    const bytes = csv.textToBytes(csv.typedCsv([state.header[0], name],
+                                               chs.map((ch) => [ch, {text, quoted}])));
     const info = state.columns[column];
     if (info.width && csv.storedLength(text) > info.width) {
       diagnostics.addEntry(`${verb} ${name}`, [],
@@ -140,7 +199,6 @@
                             `"${text}" has ${csv.storedLength(text)}.`]);
       return;
     }
-    for (const ch of chs) state.marks.delete(ch);
     change(`${verb} ${name} to "${text}" on channel${chs.length > 1 ? 's' : ''} ${channelList(chs)}`,
            bytes);
   }
@@ -149,7 +207,10 @@
   // `--strict`, so that either every channel moves or none does.
   function moveChannels(chs, first) {
     const start = Number(first);
-    if (!/^\d+$/.test(first.trim())) return `"${first}" is no channel number.`;
+    if (!/^\d+$/.test(first.trim())) {
+      return `${first.trim() ? `“${first.trim()}” is no channel number` : 'Give a channel number'}: ` +
+             `${state.columns[0].accepts}.`;
+    }
     const targets = chs.map((_, i) => String(start + i));
     const moving = new Set(chs);
     const taken = targets.filter((t) => state.byKey.has(t) && !moving.has(t));
@@ -164,11 +225,13 @@
       const cells = state.byKey.get(ch).cells;
       lines.push([targets[i], ...cells.slice(1).map((cell) => cell.raw)].join(','));
     });
-    for (const ch of chs) state.marks.delete(ch);
     const label = chs.length === 1 ? `Move channel ${chs[0]} to ${targets[0]}`
         : `Move channels ${channelList(chs)} to ${targets[0]}-${targets[targets.length - 1]}`;
     const {run} = change(label, csv.textToBytes(lines.join('\n') + '\n'), {options: ['--strict']});
-    if (!run.bytes) return 'Nothing moved: see the diagnostics.';
+    const refusal = refusalOf(run);
+    if (!run.ranges) {
+      return `Nothing moved: ${refusal ? diagnostics.sentence(refusal) : 'the diagnostics say why.'}`;
+    }
     grid.select(targets.filter((t) => state.byKey.has(t)), targets[0]);
     if (state.byKey.has(targets[0])) grid.setActive(targets[0], grid.active ? grid.active.column : 1);
     return null;
@@ -243,6 +306,7 @@
     $('move-note').textContent = `${rows.length} channel${rows.length > 1 ? 's' : ''} ` +
         `(${channelList(rows.map((r) => r.ch))}) take consecutive numbers in this order.`;
     $('move-to').value = '';
+    $('move-to').removeAttribute('aria-invalid');
     $('move-dialog').showModal();
   });
 
@@ -253,12 +317,14 @@
     if (problem) {
       event.preventDefault();
       $('move-note').textContent = problem;
+      $('move-to').setAttribute('aria-invalid', 'true');
+      $('move-to').focus();
     }
   });
 
   $('erase-rows').addEventListener('click', eraseSelected);
   els.filter.addEventListener('input', () => grid.setFilter(els.filter.value));
 
-  chanmill.changes = {change, commitCell, eraseSelected, addChannel, suggestChannel, storeComment,
+  chanmill.changes = {change, commitCell, clearCells, eraseSelected, addChannel, suggestChannel, storeComment,
                       undo, redo, setColumn, moveChannels, channelList};
 })(self.chanmill = self.chanmill || {});

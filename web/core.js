@@ -31,7 +31,8 @@
 
   function ready() { return module !== null; }
 
-  // {code, out (bytes), lines (standard error, without the banner)} of a run.
+  // {code, out (bytes), lines (standard error, without the banner),
+  // outcomes (of an import's lines, as data)} of a run.
   function run(call) {
     const result = call();
     const lines = csv.linesOf(csv.bytesToText(result.err));
@@ -41,7 +42,8 @@
       onBanner(banner);
       onBanner = () => {};
     }
-    return {code: result.code, out: result.out, lines};
+    return {code: result.code, out: result.out, lines, outcomes: result.outcomes || [],
+            ranges: result.ranges || null, rows: result.rows || null};
   }
 
   function runOpen(args, input) {
@@ -73,7 +75,7 @@
     if (!loading.ok) {
       const failed = run(() => ({code: 2, out: kEmpty, err: loading.err}));
       close(tried);
-      return failed;
+      return {...failed, failure: loading.failure};
     }
     if (opened) close(opened);
     opened = tried;
@@ -86,14 +88,14 @@
     return runOpen(['chanmill', '--verbose', ...options, opened.arg]);
   }
 
-  // `chanmill [options] -- NAME NAME [comment] < input`: the run, and the
-  // file's bytes when it wrote them.
+  // `chanmill [options] -- NAME NAME [comment] < input`: the run; when it
+  // wrote the file, where its bytes changed (`ranges`) and the export's rows
+  // of the channels it changed (`rows`).
   function change(input, {options = [], comment} = {}) {
     // After "--" nothing reads as an option, a comment such as "-5 dB" neither.
     const args = ['chanmill', ...options, '--', opened.arg, opened.arg];
     if (comment !== undefined) args.push(comment);
-    const result = runOpen(args, input);
-    return {...result, bytes: kWritten.has(result.code) ? module.FS.readFile(path()) : null};
+    return runOpen(args, input);
   }
 
   // What an import would do, written nowhere.
@@ -112,8 +114,19 @@
   // Per column of the open file: {name, values, width, accepts}.
   function columns() { return opened.file.columns(); }
 
+  // The same for the columns of one of its lists (`--list=` names).
+  function listColumns(kind) { return opened.file.listColumns(kind); }
+
+  // The channel numbers of the open file's model: {first, count}.
+  function channels() { return opened.file.channels(); }
+
+  // The values without a name that the channels `numbers` hold (all: null):
+  // [{channel, column, text}].
+  function unnamed(numbers) { return opened.file.unnamed(numbers); }
+
   // The cable jobs of the core (serial.js drives them).
-  function cableReading(kenwood) { return module.CableJob.reading(kenwood); }
+  // radio: "icom", "kenwood", or a CI-V radio's name ("IC-9700").
+  function cableReading(radio) { return module.CableJob.reading(radio); }
 
   function cableWriting() {
     module.FS.chdir(opened.dir);
@@ -142,6 +155,8 @@
     return null;
   }
 
-  chanmill.core = {start, ready, open, exportCsv, change, preview, setBytes, bytes, columns,
+  chanmill.core = {start, ready, open, exportCsv, change, preview, setBytes, bytes, columns, channels,
+                   unnamed,
+                   listColumns,
                    cableReading, cableWriting, messagesOf, found, written: kWritten};
 })(self.chanmill = self.chanmill || {});

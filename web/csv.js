@@ -97,6 +97,26 @@
     return quoted || /[,"\\\r\n]/.test(text) ? quoteField(text) : text;
   }
 
+  // A CSV the page makes for the core from what the user typed: ";" between
+  // the cells, so that a decimal comma (146,52) is read as the command line
+  // reads it in a ";" file. Rows of cells: a text, or {text, quoted} for a
+  // column the export quotes.
+  function typedCsv(header, rows) {
+    const cell = (value) => {
+      const {text, quoted} = typeof value === 'string' ? {text: value, quoted: false} : value;
+      return quoted || /[;"\\\r\n]/.test(text) ? quoteField(text) : text;
+    };
+    return [header, ...rows].map((cells) => cells.map(cell).join(';')).join('\n') + '\n';
+  }
+
+  // A cell as the grid shows it: a run of one escape (the 0xFF of an unused
+  // call sign) as the escape and its count, so that it takes the room of a
+  // text.
+  function shownText(text) {
+    return text.indexOf('\\x') < 0 ? text
+        : text.replace(/(\\x[0-9A-Fa-f]{2})\1+/g, (run, escape) => `${escape}×${run.length / 4}`);
+  }
+
   // Tab-separated rows as spreadsheets write them: a cell holding a tab, a
   // line end or a quote goes in double quotes, its quotes doubled.
   function tsvCell(text) {
@@ -161,6 +181,6 @@
   // The characters a text holds once stored: an escape is one byte.
   function storedLength(text) { return text.replace(/\\x[0-9A-Fa-f]{2}/g, '.').length; }
 
-  chanmill.csv = {bytesToText, textToBytes, linesOf, splitLine, Row, quoteField, fieldFor, toTsv,
-                  pastedCsv, storedLength};
+  chanmill.csv = {bytesToText, textToBytes, linesOf, splitLine, Row, quoteField, fieldFor, typedCsv,
+                  shownText, toTsv, pastedCsv, storedLength};
 })(self.chanmill = self.chanmill || {});

@@ -1,13 +1,13 @@
-// The diagnostics below the grid: one entry per action, its lines summed up
-// by kind; and the marks of the grid's rows that a refusal or a value
-// without a name leaves.
+// The diagnostics below the grid: one entry per action, the command line's
+// lines summed up by kind; and the marks of the grid's cells, made from
+// what the core gives as data (never from its texts).
 'use strict';
 
 (function (chanmill) {
   const {core} = chanmill;
   const kMaxEntries = 60;
+  // A line of the log that names a channel leads to its cell.
   const kChannelLine = /^\*\*\* Channel (-?\d+)(?:, field '([^']*)')?: (.*) \*\*\*$/;
-  const kGenericLine = /^\*\*\* Line \d+, channel (-?\d+): (.*) \*\*\*$/;
 
   const panel = document.getElementById('diagnostics');
   // goTo(ch, columnName): a line that names a channel leads to its cell.
@@ -55,7 +55,10 @@
     return item;
   }
 
-  function addEntry(title, lines, notes = []) {
+  // An entry: its title, the command line's lines summed up by kind, and the
+  // page's notes. `quiet`: a change that went as asked, whose lines wait
+  // behind one line until asked for.
+  function addEntry(title, lines, notes = [], {quiet = false} = {}) {
     const entry = document.createElement('section');
     entry.className = 'entry';
     const heading = document.createElement('h3');
@@ -77,34 +80,98 @@
       item.textContent = note;
       list.append(item);
     }
-    entry.append(list);
+    if (quiet && lines.length) {
+      const details = document.createElement('details');
+      const summary = document.createElement('summary');
+      summary.textContent = `The converter's words (${lines.length} line${lines.length > 1 ? 's' : ''})`;
+      details.append(summary, list);
+      entry.append(details);
+    } else {
+      entry.append(list);
+    }
     panel.append(entry);
     while (panel.children.length > kMaxEntries) panel.firstChild.remove();
     // After the frame, so that an edit does not wait for the panel's layout.
     requestAnimationFrame(() => { panel.scrollTop = panel.scrollHeight; });
   }
 
-  // Marks of channel lines into `marks` (ch -> {kind, column, message}):
-  // refusals of a change and values the export could not name. Returns the
-  // channels a refusal names. The line numbers of a CSV the page made itself
-  // (`ownLines`: a cell, a column set for many rows) say nothing to the
-  // user, so the mark leaves them out.
-  function markFrom(marks, lines, ownLines = false) {
-    const marked = new Set();
-    for (let message of core.messagesOf(lines)) {
-      if (ownLines) message = message.replace(/\n {2}Line \d+, /g, '\n  ');
-      const first = message.split('\n')[0];
-      const match = kChannelLine.exec(first);
-      const generic = !match && kGenericLine.exec(first);
-      if (!match && !generic) continue;
-      const ch = match ? match[1] : generic[1];
-      const refused = / (line|row) skipped$/.test(match ? match[3] : generic[2]);
-      marks.set(ch, {kind: refused ? 'refused' : 'unknown',
-                     column: match ? match[2] : undefined, message});
-      marked.add(ch);
-    }
-    return marked;
+  // ---- Marks: what the core found in a channel's cells, as data (its
+  // outcomes of an import, its values without a name), in plain words.
+  // marks: ch -> {kind (the worst of the row's), message, cells: column
+  // name ('' for the line as a whole) -> {kind, message}}.
+  const kWorse = {refused: 4, warned: 3, cut: 2, unknown: 1};
+
+  // A cell as the file holds it, without the quotes of the CSV around it.
+  function cellShown(cell) {
+    const unquoted = /^\s*"(.*)"\s*$/s.exec(cell);
+    return unquoted ? unquoted[1].replace(/""/g, '"') : cell;
   }
 
-  chanmill.diagnostics = {connect, addEntry, markFrom};
+  // One sentence, leading with the rule.
+  function sentenceOf({result, column, cell, text}) {
+    const shown = cell ? `“${cellShown(cell)}”` : 'an empty cell';
+    if (result === 'refused') {
+      return column ? `${column} takes ${text}: ${shown} is not stored.`
+                    : `Not stored: ${text}.`;
+    }
+    if (result === 'warned') return `Stored, but ${text}.`;
+    return `${column} holds fewer characters: stored as “${text}”.`;
+  }
+
+  // A new mark object each time, so that the grid sees the row changed.
+  function addMark(marks, ch, column, kind, message) {
+    const old = marks.get(ch);
+    const cells = new Map(old ? old.cells : []);
+    cells.set(column, {kind, message});
+    let worst = {kind, message};
+    for (const cellMark of cells.values()) if (kWorse[cellMark.kind] > kWorse[worst.kind]) worst = cellMark;
+    marks.set(ch, {kind: worst.kind, message: worst.message, cells});
+  }
+
+  // Takes the marks of `kinds` off the channels `chs` (all channels: null).
+  function clearMarks(marks, chs, kinds) {
+    for (const ch of chs || [...marks.keys()]) {
+      const old = marks.get(ch);
+      if (!old) continue;
+      const cells = [...old.cells].filter(([, m]) => !kinds.includes(m.kind));
+      marks.delete(ch);
+      for (const [column, {kind, message}] of cells) addMark(marks, ch, column, kind, message);
+    }
+  }
+
+  // Marks the cells of the import's outcomes; `lines`: say the CSV's line
+  // (the user's own file). Returns the channels whose line was refused.
+  function markOutcomes(marks, outcomes, {lines = false} = {}) {
+    const refused = new Set();
+    const named = new Set(outcomes.filter((o) => o.channel !== null).map((o) => String(o.channel)));
+    clearMarks(marks, [...named], ['refused', 'warned', 'cut']);
+    for (const o of outcomes) {
+      if (o.channel === null || o.result === 'changed' || o.result === 'unchanged') continue;
+      const ch = String(o.channel);
+      const where = lines && o.line ? `Line ${o.line}: ` : '';
+      addMark(marks, ch, o.column || '', o.result, where + sentenceOf(o));
+      if (o.result === 'refused') refused.add(ch);
+    }
+    return refused;
+  }
+
+  // Marks the values without a name ([{channel, column, text}]).
+  function markUnnamed(marks, unnamed) {
+    for (const {channel, column, text} of unnamed) {
+      addMark(marks, String(channel), column, 'unknown',
+              `${column} holds a value that has no name here (${text}); it is kept as it is.`);
+    }
+  }
+
+  // What the preview and the log say of outcomes that are more than changed.
+  function outcomeItems(outcomes, lines) {
+    return outcomes.filter((o) => o.result !== 'changed' && o.result !== 'unchanged').map((o) => ({
+      kind: o.result,
+      text: `${o.channel === null ? 'A line' : `Channel ${o.channel}`}` +
+            `${lines && o.line ? `, line ${o.line}` : ''}: ${sentenceOf(o)}`,
+    }));
+  }
+
+  chanmill.diagnostics = {connect, addEntry, markOutcomes, markUnnamed, clearMarks, outcomeItems,
+                          sentence: sentenceOf};
 })(self.chanmill = self.chanmill || {});

@@ -6,8 +6,6 @@
 'use strict';
 
 (function (chanmill) {
-  const kOverscan = 4;  // rows drawn beyond the view, above and below
-
   // The number a cell starts with, for sorting (146.520000, 12.5kHz, 023).
   function numberOf(text) {
     return /^\s*[-+]?(\d|\.\d)/.test(text) ? parseFloat(text) : NaN;
@@ -17,9 +15,13 @@
 
   class Grid {
     // host: {commit(ch, column, text) -> a message when nothing was stored,
-    //        refusedEdit(message), erase(), changed() (selection, active cell
-    //        or view)}
+    //        refusedEdit(message), clear() (the active column of the selected
+    //        rows), erase() (the selected channels), changed() (selection,
+    //        active cell or view)}
+    // elements: {scroll, table, status, prefix}: `prefix` begins the ids of
+    // the grid's cells and editor, so that two grids can share the page.
     constructor(elements, host) {
+      this.prefix = elements.prefix || '';
       this.scroll = elements.scroll;
       this.table = elements.table;
       this.status = elements.status;
@@ -34,7 +36,7 @@
       this.rendered = new Map();  // ch -> {row, tr, index, mark}
       this.pool = [];             // row elements out of view, for reuse
       this.colWidths = [];
-      this.marks = new Map();     // ch -> {kind, column, message}
+      this.marks = new Map();     // ch -> {kind, message, cells: column name -> {kind, message}}
       this.selected = new Set();
       this.anchor = null;
       this.active = null;         // {ch, column}
@@ -55,6 +57,8 @@
       this.frame = 0;
       this.listen();
     }
+
+    get editing() { return this.editor !== null; }
 
     spacer() {
       const tr = document.createElement('tr');
@@ -92,7 +96,13 @@
     // changed in place, so that an edit costs the same with any number of
     // channels.
     setRows(rows, changed, replaced = null) {
+      const shaped = this.view !== this.rows;  // sorted or filtered
       this.rows = rows;
+      if (replaced && shaped) {
+        for (const row of replaced) this.byKey.set(row.ch, row);
+        this.keepView(replaced);
+        return;
+      }
       if (replaced) {
         for (const row of replaced) this.byKey.set(row.ch, row);
       } else {
@@ -100,6 +110,20 @@
         for (const ch of [...this.selected]) if (!this.byKey.has(ch)) this.selected.delete(ch);
       }
       this.updateView(replaced !== null);
+      // Channels came or went: the active cell stays in view where it went.
+      if (!replaced && shaped && this.active) this.setActive(this.active.ch, this.active.column);
+    }
+
+    // After an edit, a sorted or filtered view keeps its order, as a sheet
+    // does: the edited rows stay where they are (and shown) until the view is
+    // sorted or filtered again.
+    keepView(replaced) {
+      for (const row of replaced) {
+        const index = this.viewIndex.get(row.ch);
+        if (index !== undefined) this.view[index] = row;
+      }
+      this.render();
+      this.host.changed();
     }
 
     // The marks of refused and unnamed values; drawn with the next rows.
@@ -221,528 +245,6 @@
     }
 
     focus() { this.table.focus({preventScroll: true}); }
-
-    // ---- Drawing.
-
-    buildHead() {
-      const cols = this.columns.map(() => document.createElement('col'));
-      this.table.querySelector('colgroup').replaceChildren(...cols);
-      const row = document.createElement('tr');
-      row.setAttribute('aria-rowindex', '1');
-      this.columns.forEach((column, i) => {
-        const th = document.createElement('th');
-        th.scope = 'col';
-        th.id = `head-${i}`;
-        const button = document.createElement('button');
-        button.type = 'button';
-        button.tabIndex = -1;
-        button.dataset.sort = String(i);
-        button.textContent = column.name;
-        if (column.help) button.title = column.help;
-        th.append(button);
-        row.append(th);
-      });
-      this.head.replaceChildren(row);
-      this.textWidths = this.columns.map((column) =>
-          Math.max(0, ...column.values.map((value) => value.length)));
-      this.updateSortMarks();
-    }
-
-    updateSortMarks() {
-      this.head.querySelectorAll('th').forEach((th, i) => {
-        if (i === this.sortColumn) {
-          th.setAttribute('aria-sort', this.sortDescending ? 'descending' : 'ascending');
-        } else {
-          th.removeAttribute('aria-sort');
-        }
-      });
-    }
-
-    // Column widths follow the longest text of each column drawn so far (cells
-    // are monospaced), the column's value list and its text width; they only
-    // grow, so that drawing other rows rarely moves a column.
-    widen(rows) {
-      let grown = false;
-      for (const row of rows) {
-        const cells = row.cells;
-        for (let i = 0; i < cells.length; ++i) {
-          if (cells[i].text.length > this.textWidths[i]) {
-            this.textWidths[i] = cells[i].text.length;
-            grown = true;
-          }
-        }
-      }
-      if (grown) this.applyWidths();
-    }
-
-    applyWidths() {
-      if (!this.em) this.em = parseFloat(getComputedStyle(this.table).fontSize) || 14;
-      const em = this.em;
-      const ch = em * 0.6;
-      const cols = this.table.querySelectorAll('col');
-      this.colWidths = this.columns.map((column, i) => {
-        const text = Math.max(this.textWidths[i], column.width || 0, 3);
-        const longestWord = Math.max(...column.name.split(/\s+/).map((w) => w.length));
-        const px = Math.ceil(Math.max(text * ch + 1.2 * em, longestWord * em * 0.62 + 1.6 * em,
-                                      i === 0 ? 4.5 * em : 0));
-        if (cols[i]) cols[i].style.width = `${px}px`;
-        return px;
-      });
-      this.table.style.width = `${this.colWidths.reduce((a, b) => a + b, 0)}px`;
-    }
-
-    // Heights of the header and of a row, once rows are drawn.
-    measure() {
-      if (this.rowHeight) return;
-      const first = this.body.querySelector('tr[data-ch]');
-      if (!first) return;
-      this.headHeight = this.head.getBoundingClientRect().height;
-      this.rowHeight = first.getBoundingClientRect().height || 28;
-    }
-
-    scheduleRender() {
-      if (this.frame) return;
-      this.frame = requestAnimationFrame(() => {
-        this.frame = 0;
-        this.render();
-      });
-    }
-
-    // Draws the rows in view (and a few beyond), reusing the rows' elements:
-    // a row that scrolls out gives its element to one that scrolls in.
-    render() {
-      const total = this.view.length;
-      const rowHeight = this.rowHeight || 28;
-      const headHeight = this.rowHeight ? this.headHeight : 0;
-      const top = this.viewTop;
-      const height = this.viewHeight;
-      const first = Math.max(0, Math.floor((top - headHeight) / rowHeight) - kOverscan);
-      const last = Math.min(total, Math.ceil((top + height - headHeight) / rowHeight) + kOverscan);
-      if (this.editor) {
-        const at = this.viewIndex.get(this.editor.ch);
-        if (at === undefined || at < first || at >= last) this.commit(false);
-      }
-      const keep = new Set();
-      for (let i = first; i < last; ++i) keep.add(this.view[i].ch);
-      for (const [ch, entry] of this.rendered) {
-        if (keep.has(ch)) continue;
-        entry.tr.remove();
-        this.pool.push(entry.tr);
-        this.rendered.delete(ch);
-      }
-      const drawn = [];
-      for (let i = first; i < last; ++i) drawn.push(this.rowElement(this.view[i], i));
-      this.widen(drawn.filter((entry) => entry.fresh).map((entry) => entry.row));
-      this.spacers[0].firstChild.style.height = `${first * rowHeight}px`;
-      this.spacers[1].firstChild.style.height = `${(total - last) * rowHeight}px`;
-      this.spacers[0].hidden = first === 0;
-      this.spacers[1].hidden = last === total;
-      // Rows that stay are never taken out, so an open editor keeps its focus.
-      const nodes = [this.spacers[0], ...drawn.map((entry) => entry.tr), this.spacers[1]];
-      let cursor = this.body.firstChild;
-      for (const node of nodes) {
-        if (node === cursor) {
-          cursor = cursor.nextSibling;
-        } else {
-          this.body.insertBefore(node, cursor);
-        }
-      }
-      while (cursor) {
-        const next = cursor.nextSibling;
-        cursor.remove();
-        cursor = next;
-      }
-      this.paintSelection();
-      if (!this.rowHeight && drawn.length) {
-        this.measure();
-        this.render();
-      }
-    }
-
-    rowElement(row, index) {
-      let entry = this.rendered.get(row.ch);
-      if (!entry) {
-        const tr = this.pool.pop() || this.newRow();
-        tr.remove();
-        entry = {row: null, tr, index: -1, mark: undefined};
-        this.rendered.set(row.ch, entry);
-      }
-      const mark = this.marks.get(row.ch);
-      entry.fresh = entry.row !== row;
-      if (entry.fresh || entry.mark !== mark) this.fill(entry.tr, row, mark);
-      entry.row = row;
-      entry.mark = mark;
-      if (entry.index !== index) {
-        entry.tr.setAttribute('aria-rowindex', String(index + 2));
-        entry.index = index;
-      }
-      return entry;
-    }
-
-    newRow() {
-      const tr = document.createElement('tr');
-      const th = document.createElement('th');
-      th.scope = 'row';
-      th.append(document.createTextNode(''));
-      tr.append(th);
-      for (let column = 1; column < this.columns.length; ++column) {
-        const td = document.createElement('td');
-        td.dataset.column = String(column);
-        tr.append(td);
-      }
-      return tr;
-    }
-
-    // Puts a row's texts, its mark and its cells' ids into an element.
-    fill(tr, row, mark) {
-      const ch = row.ch;
-      tr.dataset.ch = ch;
-      tr.className = mark ? mark.kind : '';
-      const cells = tr.cells;
-      const th = cells[0];
-      th.id = `cell-${ch}-0`;
-      th.firstChild.data = ch;
-      while (th.childNodes.length > 1) th.lastChild.remove();
-      if (mark) {
-        const note = document.createElement('span');
-        note.className = 'mark';
-        note.title = mark.message;
-        const icon = document.createElement('span');
-        icon.setAttribute('aria-hidden', 'true');
-        icon.textContent = ' ⚠';
-        const text = document.createElement('span');
-        text.className = 'visually-hidden';
-        text.textContent = ' ' + mark.message;
-        note.append(icon, text);
-        th.append(note);
-      }
-      const invalid = mark && mark.column !== undefined
-          ? this.columns.findIndex((c) => c.name === mark.column) : -1;
-      const texts = row.cells;
-      for (let column = 1; column < cells.length; ++column) {
-        const td = cells[column];
-        td.id = `cell-${ch}-${column}`;
-        const text = texts[column] ? texts[column].text : '';
-        if (td.textContent !== text) td.textContent = text;
-        if (column === invalid) td.setAttribute('aria-invalid', 'true');
-        else if (td.hasAttribute('aria-invalid')) td.removeAttribute('aria-invalid');
-      }
-    }
-
-    // Selection, the active cell and the grid's active descendant on the
-    // rows drawn.
-    paintSelection() {
-      for (const [ch, {tr}] of this.rendered) {
-        const selected = this.selected.has(ch) ? 'true' : 'false';
-        if (tr.getAttribute('aria-selected') !== selected) tr.setAttribute('aria-selected', selected);
-      }
-      const old = this.table.querySelector('.active');
-      const cell = this.headActive !== null ? this.head.rows[0].cells[this.headActive]
-          : this.active && this.rendered.has(this.active.ch)
-          ? this.rendered.get(this.active.ch).tr.cells[this.active.column] : null;
-      if (old !== cell) {
-        old?.classList.remove('active');
-        cell?.classList.add('active');
-      }
-      if (cell) {
-        this.table.setAttribute('aria-activedescendant', cell.id);
-      } else {
-        this.table.removeAttribute('aria-activedescendant');
-      }
-    }
-
-    cellElement(ch, column) {
-      const entry = this.rendered.get(ch);
-      return entry ? entry.tr.cells[column] : null;
-    }
-
-    // ---- Editing.
-
-    get editing() { return this.editor !== null; }
-
-    startEditing(initial) {
-      if (!this.active || this.editor) return;
-      const {ch, column} = this.active;
-      this.reveal(ch, column);
-      this.render();
-      const cell = this.cellElement(ch, column);
-      const row = this.byKey.get(ch);
-      if (!cell || !row) return;
-      const info = this.columns[column];
-      const stored = row.cells[column].text;
-      const label = `${info.name}, channel ${ch}`;
-      let element;
-      if (info.values.length) {
-        element = document.createElement('select');
-        const values = info.values.includes(stored) ? info.values : [stored, ...info.values];
-        element.append(...values.map((value) => new Option(value, value)));
-        element.value = stored;
-        if (initial) {
-          const match = values.find((v) => v.trim().toLowerCase().startsWith(initial.toLowerCase()));
-          if (match !== undefined) element.value = match;
-        }
-      } else {
-        element = document.createElement('input');
-        element.type = 'text';
-        element.autocomplete = 'off';
-        element.spellcheck = false;
-        // Names and call signs are shown without the blanks that pad them.
-        const shown = info.width ? stored.replace(/ +$/, '') : stored;
-        element.value = initial === undefined ? shown : initial;
-        element.dataset.shown = shown;
-      }
-      element.id = 'cell-editor';
-      element.setAttribute('aria-label', label);
-      if (info.width) element.setAttribute('aria-describedby', 'cell-status');
-      cell.textContent = '';
-      cell.append(element);
-      cell.classList.add('editing');
-      this.editor = {element, cell, ch, column, stored};
-      element.addEventListener('keydown', (event) => this.editorKey(event));
-      element.addEventListener('blur', () => {
-        if (this.editor && this.editor.element === element && !this.closing) this.commit(false);
-      });
-      if (info.width) {
-        element.addEventListener('input', () => this.showLength());
-        this.showLength();
-      }
-      element.focus();
-      if (initial === undefined && element.select) element.select();
-    }
-
-    // The length of a name or call sign being typed against the column's width.
-    showLength() {
-      const {element, column} = this.editor;
-      const width = this.columns[column].width;
-      const length = chanmill.csv.storedLength(element.value);
-      const over = length > width;
-      element.setAttribute('aria-invalid', over ? 'true' : 'false');
-      this.status.textContent = over
-          ? `${this.columns[column].name} holds at most ${width} characters; this has ${length}.`
-          : `${length} of ${width} characters.`;
-      this.status.classList.toggle('problem', over);
-    }
-
-    editorKey(event) {
-      if (event.key === 'Enter') {
-        event.preventDefault();
-        event.stopPropagation();
-        this.commit(true);
-      } else if (event.key === 'Escape') {
-        event.preventDefault();
-        event.stopPropagation();
-        this.stopEditing(null, true);
-      } else if (event.key === 'Tab') {
-        event.preventDefault();
-        event.stopPropagation();
-        const {ch, column} = this.editor;
-        if (this.commit(true) !== false) this.setActive(ch, column + (event.shiftKey ? -1 : 1));
-      } else {
-        event.stopPropagation();
-      }
-    }
-
-    // Takes the editor out; the cell shows its stored text again.
-    stopEditing(message, focus) {
-      const editor = this.editor;
-      if (!editor) return;
-      this.closing = true;
-      if (focus) this.focus();
-      editor.element.remove();
-      this.closing = false;
-      editor.cell.classList.remove('editing');
-      editor.cell.textContent = this.byKey.get(editor.ch)?.cells[editor.column].text ?? '';
-      this.editor = null;
-      this.status.textContent = message || '';
-      this.status.classList.toggle('problem', !!message);
-    }
-
-    // Stores the editor's text through the host. A text longer than its
-    // column keeps the editor open (Enter) or is dropped with a word (leaving
-    // the cell), never cut. False when nothing was stored.
-    commit(keepFocus) {
-      const editor = this.editor;
-      if (!editor) return false;
-      const {element, ch, column, stored} = editor;
-      const info = this.columns[column];
-      const text = element.value;
-      const unchanged = info.width ? text === element.dataset.shown : text === stored;
-      const length = chanmill.csv.storedLength(text);
-      if (info.width && length > info.width && !unchanged) {
-        const message = `Not stored: ${info.name} holds at most ${info.width} characters; ` +
-                        `"${text}" has ${length}.`;
-        if (keepFocus) {
-          this.status.textContent = message;
-          this.status.classList.add('problem');
-          return false;
-        }
-        this.stopEditing(message, false);
-        this.host.refusedEdit(message);
-        return false;
-      }
-      this.stopEditing(null, keepFocus);
-      if (unchanged) return true;
-      const message = this.host.commit(ch, column, text);
-      if (message) {
-        this.status.textContent = message;
-        this.status.classList.add('problem');
-      }
-      return !message;
-    }
-
-    // ---- Events.
-
-    listen() {
-      this.scroll.addEventListener('scroll', () => {
-        this.viewTop = this.scroll.scrollTop;
-        this.viewLeft = this.scroll.scrollLeft;
-        this.scheduleRender();
-      }, {passive: true});
-      new ResizeObserver(([entry]) => {
-        this.viewHeight = entry.contentRect.height || 600;
-        this.viewWidth = entry.contentRect.width || 800;
-        this.scheduleRender();
-      }).observe(this.scroll);
-
-      this.head.addEventListener('click', (event) => {
-        const button = event.target.closest('button[data-sort]');
-        if (button) this.sortBy(Number(button.dataset.sort));
-      });
-
-      this.body.addEventListener('mousedown', (event) => {
-        const cell = event.target.closest('td[data-column], th[scope="row"]');
-        if (!cell || (this.editor && this.editor.cell === cell)) return;
-        const ch = cell.parentElement.dataset.ch;
-        const column = cell.tagName === 'TH' ? (this.active?.column || 1) : Number(cell.dataset.column);
-        if (event.shiftKey) event.preventDefault();  // no text selection
-        this.clickRow(ch, event.shiftKey, event.ctrlKey || event.metaKey);
-        this.setActive(ch, column, false);
-        if (event.shiftKey || document.activeElement !== this.table) {
-          if (!this.editor) this.focus();
-        }
-      });
-
-      this.body.addEventListener('dblclick', (event) => {
-        const cell = event.target.closest('td[data-column]');
-        if (cell && !this.editor) this.startEditing();
-      });
-
-      this.table.addEventListener('keydown', (event) => this.key(event));
-    }
-
-    clickRow(ch, shift, toggle) {
-      if (shift && this.anchor && this.byKey.has(this.anchor)) {
-        const range = this.rangeBetween(this.anchor, ch);
-        this.select(toggle ? [...this.selected, ...range] : range);
-      } else if (toggle) {
-        const next = new Set(this.selected);
-        if (next.has(ch)) next.delete(ch); else next.add(ch);
-        this.select(next, ch);
-      } else {
-        this.select([ch], ch);
-      }
-    }
-
-    // The header row is part of the grid: ArrowUp from the first row reaches
-    // it, Enter or Space there sorts by the column.
-    headKey(event) {
-      const column = this.headActive;
-      const last = this.columns.length - 1;
-      const moves = {ArrowLeft: column - 1, ArrowRight: column + 1, Home: 0, End: last};
-      if (event.key in moves) {
-        this.headActive = Math.max(0, Math.min(last, moves[event.key]));
-      } else if (event.key === 'Enter' || event.key === ' ') {
-        this.sortBy(column);
-      } else if (event.key === 'ArrowDown' || event.key === 'Escape') {
-        this.headActive = null;
-        if (this.view.length) this.setActive(this.view[0].ch, Math.max(1, column));
-      } else {
-        return;
-      }
-      event.preventDefault();
-      this.paintSelection();
-      this.host.changed();
-    }
-
-    key(event) {
-      if (event.target !== this.table) return;
-      if (this.headActive !== null) {
-        this.headKey(event);
-        return;
-      }
-      if (!this.active) return;
-      const {ch, column} = this.active;
-      const index = this.viewIndex.get(ch) ?? 0;
-      const ctrl = event.ctrlKey || event.metaKey;
-      const page = Math.max(1, Math.floor(this.viewHeight / (this.rowHeight || 28)) - 1);
-      let to = null;
-      switch (event.key) {
-        case 'ArrowUp':
-          if (index === 0 && !event.shiftKey) {
-            event.preventDefault();
-            this.headActive = column;
-            this.scrollTo(0);
-            this.paintSelection();
-            this.host.changed();
-            return;
-          }
-          to = [index - 1, column];
-          break;
-        case 'ArrowDown': to = [index + 1, column]; break;
-        case 'ArrowLeft': to = [index, column - 1]; break;
-        case 'ArrowRight': to = [index, column + 1]; break;
-        case 'PageUp': to = [index - page, column]; break;
-        case 'PageDown': to = [index + page, column]; break;
-        case 'Home': to = ctrl ? [0, column] : [index, 1]; break;
-        case 'End': to = ctrl ? [this.view.length - 1, column] : [index, this.columns.length - 1];
-          break;
-        case 'Enter':
-        case 'F2':
-          event.preventDefault();
-          this.startEditing();
-          return;
-        case ' ':
-          event.preventDefault();
-          this.clickRow(ch, event.shiftKey, !event.shiftKey);
-          return;
-        case 'Escape':
-          this.select([ch], ch);
-          return;
-        case 'Delete':
-          event.preventDefault();
-          this.host.erase();
-          return;
-        case 'a':
-        case 'A':
-          if (ctrl) {
-            event.preventDefault();
-            this.select(this.view.map((row) => row.ch));
-            return;
-          }
-          break;
-        default:
-          break;
-      }
-      if (to) {
-        event.preventDefault();
-        const i = Math.max(0, Math.min(this.view.length - 1, to[0]));
-        const target = this.view[i];
-        if (!target) return;
-        const vertical = to[0] !== index;
-        // Shift extends the selection; Ctrl moves without changing it.
-        if (vertical && event.shiftKey) {
-          this.select(this.rangeBetween(this.anchor ?? ch, target.ch));
-        } else if (vertical && !ctrl) {
-          this.select([target.ch], target.ch);
-        }
-        this.setActive(target.ch, to[1]);
-        return;
-      }
-      if (event.key.length === 1 && !ctrl && !event.altKey) {
-        event.preventDefault();
-        this.startEditing(event.key);
-      }
-    }
   }
 
   chanmill.Grid = Grid;

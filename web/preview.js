@@ -4,7 +4,7 @@
 'use strict';
 
 (function (chanmill) {
-  const {csv, core, view, diagnostics} = chanmill;
+  const {csv, core, view, diagnostics, placing} = chanmill;
   const {$, els, state, grid} = view;
 
   let pendingImport = null;
@@ -40,14 +40,58 @@
     return details;
   }
 
+  // The first channel a placed row goes to: the active row's.
+  function startChannel() {
+    const active = grid.active && Number(grid.active.ch);
+    return Number.isInteger(active) ? active : core.channels().first;
+  }
+
+  // The CSV as the chosen place puts its rows.
+  function placedInput() {
+    const {bytes} = pendingImport;
+    const mode = placeChoice();
+    if (mode === 'numbers') return bytes;
+    const {first, count} = core.channels();
+    const placed = placing.place(placing.textOf(bytes), {
+      mode, start: startChannel(), channelName: state.header[0],
+      isFree: (n) => n >= first + count || !state.byKey.has(String(n)),
+    });
+    return csv.textToBytes(placed.text);
+  }
+
+  function placeChoice() {
+    return document.querySelector('input[name="import-place"]:checked').value;
+  }
+
+  // The choices a CSV allows: rows that carry no channel number cannot go by
+  // them; rows of the generic layout go by their Location.
+  function offerPlaces(bytes) {
+    const layout = placing.layoutOf(placing.textOf(bytes), state.header[0]);
+    const radio = (value) => document.querySelector(`input[name="import-place"][value="${value}"]`);
+    const start = startChannel();
+    $('import-place-from').textContent = `From channel ${start} on (the selected row), over what ` +
+                                         'is there';
+    $('import-place-free').textContent = `Into free channels, from channel ${start} on`;
+    radio('numbers').disabled = layout === 'none';
+    radio('from').disabled = radio('free').disabled = layout === 'generic';
+    radio(layout === 'none' ? 'from' : 'numbers').checked = true;
+    const note = $('import-place-note');
+    note.hidden = layout === 'radio';
+    note.textContent = layout === 'none' ? `These rows carry no channel number (no ${state.header[0]} column).`
+        : 'Rows of the generic layout go to the channels their Location names.';
+  }
+
   function runPreview() {
-    const {title, bytes} = pendingImport;
+    const {title} = pendingImport;
     const options = $('import-erase-missing').checked ? ['--erase-missing'] : [];
-    const run = core.preview(bytes, options);
+    const run = core.preview(placedInput(), options);
     const report = reportOf(csv.bytesToText(run.out));
-    const messages = core.messagesOf(run.lines).filter((m) => !/^=== .* found ===$/.test(m));
-    const problems = messages.filter((m) => m.startsWith('***'));
-    const notes = messages.filter((m) => !m.startsWith('***'));
+    // Refusals and warnings in plain words from the outcomes; the command
+    // line's own lines under Notes.
+    const said = diagnostics.outcomeItems(run.outcomes, pendingImport.file);
+    const problems = said.filter((o) => o.kind === 'refused');
+    const warnings = said.filter((o) => o.kind !== 'refused');
+    const notes = core.messagesOf(run.lines).filter((m) => !/^=== .* found ===$/.test(m));
     $('import-heading').textContent = `Import preview: ${title}`;
     const sections = [];
     const byKind = (kind) => report.channels.filter((c) => c.kind === kind);
@@ -89,8 +133,10 @@
       sections.push(reportSection('Added', simple('added')));
       sections.push(reportSection('Erased', simple('erased')));
     }
-    sections.push(reportSection('Refused', problems.map((m) => line(m, 'problem'))));
-    sections.push(reportSection('Notes', notes.map((m) => line(m, 'info')), !ok));
+    sections.push(reportSection('Refused', problems.map((o) => line(o.text, 'problem'))));
+    if (warnings.length) sections.push(reportSection('Stored with a warning', warnings.map((o) => line(o.text, 'info'))));
+    sections.push(reportSection('The converter\'s own words',
+                                notes.map((m) => line(m, m.startsWith('***') ? 'problem' : 'info')), !ok));
     $('import-report').replaceChildren(...sections);
     const counts = report.totals.join(' ');
     $('import-summary').textContent = ok ? (counts || 'Nothing would change.')
@@ -105,20 +151,23 @@
     if (!state.name) return;
     pendingImport = {title, bytes, file};
     $('import-erase-missing').checked = false;
+    offerPlaces(bytes);
     runPreview();
     $('import-dialog').showModal();
     $('import-cancel').focus();
   }
 
   $('import-erase-missing').addEventListener('change', () => { if (pendingImport) runPreview(); });
+  $('import-place').addEventListener('change', () => { if (pendingImport) runPreview(); });
 
   $('import-apply').addEventListener('click', () => {
     if (!pendingImport) return;
-    const {title, bytes, file} = pendingImport;
+    const {title, file} = pendingImport;
+    const input = placedInput();
     const options = $('import-erase-missing').checked ? ['--erase-missing'] : [];
     pendingImport = null;
     $('import-dialog').close();
-    chanmill.changes.change(`Import ${title}`, bytes, {options, ownLines: !file});
+    chanmill.changes.change(`Import ${title}`, input, {options, ownLines: !file});
     grid.focus();
   });
 
@@ -145,9 +194,12 @@
     return active ? [active] : [];
   }
 
+  // Names and call signs go without the blanks that pad them to their
+  // length: a sheet keeps them as typed, and they come back padded.
   function copyTexts(rows) {
+    const cellText = (cell, i) => (state.columns[i].width ? cell.text.replace(/ +$/, '') : cell.text);
     return {
-      tsv: csv.toTsv([state.header, ...rows.map((row) => row.cells.map((cell) => cell.text))]),
+      tsv: csv.toTsv([state.header, ...rows.map((row) => row.cells.map(cellText))]),
       csv: [state.header.join(','), ...rows.map((row) => row.line)].join('\n') + '\n',
     };
   }

@@ -25,6 +25,9 @@
       await this.close();
       await this.port.open({baudRate: baud, bufferSize: kBufferSize});
       this.open = true;
+      // DTR and RTS power clone cables; some CI-V interfaces key the
+      // transmitter on RTS, which a CI-V job keeps low.
+      await this.port.setSignals({dataTerminalReady: true, requestToSend: !this.quietRts});
       this.reader = this.port.readable.getReader();
       this.reading = this.readLoop(this.reader);
     }
@@ -102,6 +105,7 @@
   // the job in order. Resolves to {ok, portError}.
   async function drive(job, port, {onStep = () => {}, control = {}} = {}) {
     const link = new PortLink(port);
+    link.quietRts = job.quietRts();
     let portError = null;
     let stopping = false;
     const stopped = () => stopping || control.stop;

@@ -81,16 +81,22 @@
                                                         : 'its storage does not take it';
   }
 
+  // After the change is painted: the copy's work does not hold up the
+  // frame that shows the change.
+  function afterPaint() {
+    return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+  }
+
   // After a change, an undo, a redo or a save: the tab's word at once, the
-  // copy after the stores before it. Resolves when the copy holds it (true)
-  // or could not take it (false).
+  // copy after the stores before it, once the change is painted. Resolves
+  // when the copy holds it (true) or could not take it (false).
   function persist() {
     const session = current;
     if (!session) return Promise.resolve(false);
     const h = state.history;
     store.mark(session.id, {version: h.version, savedVersion: h.saved === h.position ? h.version : -1,
                             savedHow: h.savedHow, savedAt: h.savedAt});
-    session.queue = session.queue.then(async () => {
+    session.queue = session.queue.then(afterPaint).then(async () => {
       if (!session.kept) return false;
       // The steps from the first one the store may not hold as they are now.
       const from = Math.min(session.count, h.changedFrom);

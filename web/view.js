@@ -35,7 +35,7 @@
     rows: [],          // the export's rows in channel order: {ch, line, cells}
     exported: null,    // the export's bytes the rows were read from
     byKey: new Map(),
-    marks: new Map(),  // ch -> {kind: 'refused' | 'unknown', column, message}
+    marks: new Map(),  // ch -> {kind, message, cells} (diagnostics.js)
     history: new hist.History(),
   };
 
@@ -44,6 +44,7 @@
     commit: (ch, column, text) => chanmill.changes.commitCell(ch, column, text),
     refusedEdit: (message) => chanmill.diagnostics.addEntry('Edit not stored', [], [message]),
     erase: () => chanmill.changes.eraseSelected(),
+    clear: () => chanmill.changes.clearCells(),
     changed: () => showSelection(),
   });
 
@@ -72,9 +73,46 @@
     return run;
   }
 
+  // After an import: the export's rows of the channels it changed
+  // ([{channel, line (null: erased)}]) take their places; the other rows are
+  // as they were. Returns what a refresh returns.
+  function showRows(changedRows) {
+    const width = state.header.length;
+    const changed = new Set();
+    const replaced = [];
+    let sameKeys = true;
+    for (const {channel, line} of changedRows) {
+      const ch = String(channel);
+      changed.add(ch);
+      const old = state.byKey.get(ch);
+      if (line === null) {
+        if (old) sameKeys = false;
+        continue;
+      }
+      if (!old) sameKeys = false;
+      if (old && old.line === line) continue;
+      const row = new csv.Row(ch, line, width);
+      replaced.push(row);
+      state.byKey.set(ch, row);
+    }
+    if (sameKeys) {
+      for (const row of replaced) state.rows[state.rows.findIndex((r) => r.ch === row.ch)] = row;
+    } else {
+      for (const ch of changed) if (!changedRows.find((r) => String(r.channel) === ch).line) state.byKey.delete(ch);
+      state.rows = [...state.byKey.values()].sort((a, b) => Number(a.ch) - Number(b.ch));
+    }
+    // The full export the next refresh compares with is no more the grid's.
+    state.exported = null;
+    const chs = [...changed];
+    chanmill.diagnostics.clearMarks(state.marks, chs, ['unknown']);
+    chanmill.diagnostics.markUnnamed(state.marks, core.unnamed(chs.map(Number)));
+    grid.setMarks(state.marks);
+    grid.setRows(state.rows, changed, sameKeys ? replaced : null);
+    showCount();
+    return {code: 0, lines: []};
+  }
+
   function showExport(run) {
-    for (const [ch, mark] of state.marks) if (mark.kind === 'unknown') state.marks.delete(ch);
-    chanmill.diagnostics.markFrom(state.marks, run.lines);
     const loaded = core.found(run.lines);
     if (loaded) {
       state.model = loaded.model;
@@ -85,6 +123,10 @@
       input.dataset.stored = loaded.comment;
     }
     const {rows, changed, middle, sameKeys} = rowsAfter(run.out);
+    // The values without a name of the rows that changed (all of them: null).
+    const chs = changed && [...changed];
+    chanmill.diagnostics.clearMarks(state.marks, chs, ['unknown']);
+    chanmill.diagnostics.markUnnamed(state.marks, core.unnamed(chs && chs.map(Number)));
     if (sameKeys) {
       for (const row of middle) state.byKey.set(row.ch, row);
     } else {
@@ -183,12 +225,21 @@
     return parts.join(' ');
   }
 
+  // A list of numbers (steps, tones, codes) in the order of their values,
+  // whatever order the radio's table keeps; a list of names as it is.
+  function inOrder(values) {
+    const numbers = values.map((value) => (/^\s*\d/.test(value) ? parseFloat(value) : NaN));
+    if (numbers.some(isNaN)) return values;
+    return values.map((value, i) => ({value, number: numbers[i]}))
+        .sort((a, b) => a.number - b.number).map(({value}) => value);
+  }
+
   function loadColumns(header) {
     const described = core.columns();
     state.header = header;
     state.columns = header.map((name) => {
       const info = described.find((c) => c.name === name) || {values: [], width: 0, accepts: ''};
-      const column = {name, values: info.values, width: info.width, accepts: info.accepts};
+      const column = {name, values: inOrder(info.values), width: info.width, accepts: info.accepts};
       column.help = helpOf(state.model, column);
       return column;
     });
@@ -232,8 +283,10 @@
     setText(els.columnHelp, column ? `${column.name}: ${column.help || ''}` : '');
     const mark = active && state.marks.get(active.ch);
     if (!grid.editing) {
-      setText(els.cellStatus, mark ? mark.message : '');
-      els.cellStatus.classList.toggle('problem', !!mark);
+      // The active cell's own mark, else the row's.
+      const said = mark && (mark.cells.get(state.header[active.column]) || mark.cells.get('') || mark);
+      setText(els.cellStatus, said ? said.message : '');
+      els.cellStatus.classList.toggle('problem', !!said && said.kind === 'refused');
     }
     showCount();
   }
@@ -268,6 +321,7 @@
     showExport(run);
     showHistory();
     grid.select(state.rows.length ? [state.rows[0].ch] : [], state.rows[0]?.ch);
+    if (chanmill.lists) chanmill.lists.opened();
   }
 
   // Measures from `started` to the next painted frame, for the benchmark.
@@ -279,6 +333,6 @@
     }));
   }
 
-  chanmill.view = {$, els, state, grid, setText, refresh, showHistory, showOpen, showOpened,
+  chanmill.view = {$, els, state, grid, setText, refresh, showRows, showHistory, showOpen, showOpened,
                    paintedAfter, columnIndex};
 })(self.chanmill = self.chanmill || {});

@@ -14,6 +14,7 @@ import {chanmill, downloadOf, editCell, ensureBuilt, launchBrowser, nativeChanmi
         readTable, sample, serveSite, sharedTestData} from './support.mjs';
 
 const real = sharedTestData('real');
+const newModels = sharedTestData('new-models');
 const cableRadio = join(dirname(nativeChanmill), 'chanmill_cable_radio');
 const kThD74 = real && join(real, 'TH-D74.d74');
 
@@ -135,6 +136,7 @@ function installFakeSerial() {
       this.readable = null;
       this.writable = null;
       self.fakeSerialSpeeds = [];
+      self.fakeSerialSignals = [];
     }
 
     async open({baudRate}) {
@@ -155,6 +157,11 @@ function installFakeSerial() {
       this.writable = new WritableStream({
         write(chunk) { cableRadioSend(encode(chunk)); },
       });
+    }
+
+    async setSignals(signals) {
+      if (!this.readable) throw new DOMException('The port is not open.', 'InvalidStateError');
+      self.fakeSerialSignals.push(signals);
     }
 
     async close() {
@@ -197,6 +204,10 @@ describe('reading a radio from the page', () => {
   if (real) {
     cases.push({file: join(real, 'ID-5100.ICF'), family: 'icom', name: 'ID-5100.ICF', real: true});
     cases.push({file: kThD74, family: 'kenwood', name: 'TH-D74.d74', real: true});
+  }
+  if (newModels) {
+    cases.push({file: join(newModels, 'ID-4100.ICF'), family: 'icom', name: 'ID-4100.ICF', real: true});
+    cases.push({file: join(newModels, 'TH-D75.d75'), family: 'kenwood', name: 'TH-D75.d75', real: true});
   }
 
   // What `chanmill --read-radio` saves from a radio loaded with `file`.
@@ -260,9 +271,14 @@ const scramble = (bytes) => Buffer.from(bytes.map((b) => b ^ 0x5A));
 describe('writing a radio from the page', () => {
   test('puts the open image, edits and all, into the radio\'s write ranges', async (t) => {
     if (!kThD74) t.diagnostic('shared/testdata/real is absent: the TH-D74 is not written');
-    // The IC-2820H sends 44224 bytes, the TH-D74 every block but the last two.
+    // The IC-2820H sends 44224 bytes, the ID-4100 all of its 172992, the TH-D74 and
+    // TH-D75 every block but the last two.
     const cases = [{file: sample, flags: ['--echo'], bytes: 44224, edit: true}];
     if (kThD74) cases.push({file: kThD74, flags: [], bytes: 1953 * 256});
+    if (newModels) {
+      cases.push({file: join(newModels, 'ID-4100.ICF'), flags: ['--echo'], bytes: 172992});
+      cases.push({file: join(newModels, 'TH-D75.d75'), flags: [], bytes: 1953 * 256});
+    }
     for (const c of cases) {
       const {context: editing, page: editor} = await pageWith(null);
       await openFile(editor, c.file);
@@ -292,27 +308,85 @@ describe('writing a radio from the page', () => {
   });
 
   test('writes nothing into a radio of another model', async () => {
-    // An IC-2820H file, and a radio that answers as an ID-880H.
-    const radio = startRadio(sample, ['--scramble', '--code=31670001']);
+    // An IC-2820H file and a radio that answers as an ID-880H; each newest model's
+    // file and a radio of the same channel map.
+    const cases = [{file: sample, flags: ['--code=31670001'],
+                    refusal: "*** The radio is the Icom ID-880H ('31670001'), not the Icom IC-2820H ('29700001') ***"}];
+    if (newModels) {
+      cases.push({file: join(newModels, 'ID-4100.ICF'), flags: ['--code=34840001'],
+                  refusal: "*** The radio is the Icom ID-5100 ('34840001'), not the Icom ID-4100 ('38660001') ***"});
+      cases.push({file: join(newModels, 'TH-D75.d75'), flags: ['--id=TH-D74'],
+                  refusal: "*** The radio is the Kenwood TH-D74 ('TH-D74'), not the Kenwood TH-D75 ('TH-D75') ***"});
+    }
+    for (const c of cases) {
+      const radio = startRadio(c.file, ['--scramble', ...c.flags]);
+      const {context, page, problems} = await pageWith(radio);
+      await openFile(page, c.file);
+      const run = await runCable(page, '#write-radio');
+      await context.close();
+      const end = await radio.finish();
+      assert.equal(run.state, 'failed', c.file);
+      assert.deepEqual(run.lines.filter((line) => line.startsWith('***')), [c.refusal]);
+      assert.ok(run.lines.includes('--- Nothing written to the radio: its memory is as it was ---'),
+                run.lines.join('\n'));
+      assert.equal(assertWrittenExactly(end, end.image, scramble(end.image)), 0);
+      assert.deepEqual(problems, []);
+    }
+  });
+
+  test('reads a CI-V radio into a snapshot and writes back only the edited field', async (t) => {
+    const radio = startRadio('-', ['--civ=IC-9700', '--echo']);
     const {context, page, problems} = await pageWith(radio);
-    await openFile(page, sample);
-    const run = await runCable(page, '#write-radio');
+    t.after(() => context.close());
+    const read = await runCable(page, '#read-radio', 'IC-9700');
+    const [reading, opening] = read.entries.slice(-2);
+    assert.equal(read.state, 'done', reading.lines.join('\n'));
+    assert.ok(reading.lines.includes('--- Read 297 channels from the Icom IC-9700: 2 in use ---'),
+              reading.lines.join('\n'));
+    assert.equal(opening.title, 'Open IC-9700.civ');
+    // Some CI-V interfaces key the transmitter on RTS.
+    const signals = await page.evaluate(() => self.fakeSerialSignals);
+    assert.ok(signals.length > 0 && signals.every((s) => s.dataTerminalReady && !s.requestToSend),
+              JSON.stringify(signals));
+    const [header] = await readTable(page);
+    await editCell(page, '201', header.indexOf('Name'), 'Relay');
+    const write = await runCable(page, '#write-radio');
     await context.close();
     const end = await radio.finish();
-    assert.equal(run.state, 'failed');
-    assert.deepEqual(run.lines.filter((line) => line.startsWith('***')),
-                     ["*** The radio is the Icom ID-880H ('31670001'), not the Icom IC-2820H ('29700001') ***"]);
-    assert.ok(run.lines.includes('--- Nothing written to the radio: its memory is as it was ---'),
-              run.lines.join('\n'));
-    assert.equal(assertWrittenExactly(end, end.image, scramble(end.image)), 0);
+    assert.equal(write.state, 'done', write.lines.join('\n'));
+    assert.ok(write.lines.includes('--- Written to the Icom IC-9700: 1 channels written and 0 ' +
+                                   'erased, each read back and verified ---'),
+              write.lines.join('\n'));
+    assert.equal(end.written.toString(), '201\n');
+    // The name's first bytes changed ("Relais" to "Relay "), nothing else.
+    const changed = [];
+    for (let i = 0; i < end.image.length; ++i) if (end.image[i] !== end.memory[i]) changed.push(i);
+    const name = 0x60 + (201 - 101) * 64 + 0x30;
+    assert.deepEqual(changed, [name + 4, name + 5, name + 299 * 64 + 4, name + 299 * 64 + 5]);
     assert.deepEqual(problems, []);
   });
 
-  test('without Web Serial the page offers no cable', async () => {
+  test('without Web Serial the cable buttons say what they need', async () => {
     const {context, page} = await pageWith(null);
     await openFile(page, sample);
-    assert.equal(await page.isVisible('#read-radio'), false);
-    assert.equal(await page.isVisible('#write-radio'), false);
+    for (const id of ['#read-radio', '#write-radio']) {
+      assert.equal(await page.isVisible(id), true, id);
+      assert.equal(await page.isDisabled(id), true, id);
+      assert.equal(await page.getAttribute(id, 'aria-describedby'), 'radio-link-note');
+    }
+    assert.match(await page.textContent('#radio-link-note'), /^The cable needs Chrome or Edge on a\s+computer/);
     await context.close();
+  });
+
+  test('no answer from the radio chosen: the page says the choice may be wrong', async () => {
+    // An Icom radio on the cable, and the TH-D74 chosen.
+    const radio = startRadio(sample);
+    const {context, page} = await pageWith(radio);
+    const run = await runCable(page, '#read-radio', 'kenwood');
+    await context.close();
+    await radio.finish();
+    assert.equal(run.state, 'failed');
+    assert.match(await run.lines.find((l) => l.startsWith('Nothing was read')),
+                 /^Nothing was read: no answer came\. Check the cable, .* that it is the radio chosen: “Kenwood TH-D74 or TH-D75”\.$/);
   });
 });

@@ -8,7 +8,7 @@ import {after, before, describe, test} from 'node:test';
 
 import {activeCell, cell, chanmill, downloadOf, editCell, ensureBuilt, lastEntry, lastNotes,
         launchBrowser, nativeExport, nativeImport, openFile, openPage, readTable, sample,
-        scratchCopy, serveSite, sharedTestData, waitForEntry} from './support.mjs';
+        scratchCopy, serveSite, sharedTestData, splitRaw, waitForEntry} from './support.mjs';
 
 const real = sharedTestData('real');
 
@@ -152,7 +152,9 @@ describe('selecting, copying and pasting', () => {
          await cell(page, '3', 1).click({modifiers: ['Control']});
          await page.keyboard.press('Control+c');
          const copied = await page.evaluate(() => navigator.clipboard.readText());
-         const expected = [header, rows[1], rows[3]].map((r) => r.join('\t')).join('\n') + '\n';
+         // Names and call signs without the blanks that pad them.
+         const unpadded = (row) => row.map((text, i) => (/Name|Call Sign/.test(header[i]) ? text.trimEnd() : text));
+         const expected = [header, rows[1], rows[3]].map((r) => unpadded(r).join('\t')).join('\n') + '\n';
          assert.equal(copied, expected);
 
          // The rows come back changed, as a spreadsheet copies them: without the
@@ -358,7 +360,9 @@ describe('what a column takes', () => {
     // beside the grid and on the row.
     await editCell(page, '2', 1, 'abc');
     const said = await page.textContent('#cell-status');
-    assert.match(said, /^\*\*\* Channel 2, field 'Frequency': Invalid field contents 'abc'; line skipped \*\*\*\n {2}cell 'abc': a frequency in MHz/);
+    assert.equal(said, 'Frequency takes a frequency in MHz such as 146.520000; the radio receives ' +
+                       '118-999.99 MHz: “abc” is not stored.');
+    assert.equal(await cell(page, '2', 1).getAttribute('aria-invalid'), 'true');
     assert.equal(await page.getAttribute('tr[data-ch="2"]', 'class'), 'refused');
     assert.equal(await cell(page, '2', 1).textContent(), '145.670000');
     assert.equal(await page.isDisabled('#undo'), true);
@@ -368,7 +372,8 @@ describe('what a column takes', () => {
     const native = nativeImport(sample, 'CH No,Name\n4,"Café"\n');
     assert.deepEqual(await lastEntry(page), native.lines);
     assert.ok(native.lines.some((l) => /printable ASCII/.test(l)), native.err);
-    assert.match(await page.textContent('#cell-status'), /Invalid field contents 'Café'.*\n.*printable ASCII/s);
+    assert.match(await page.textContent('#cell-status'),
+                 /^Name takes at most 8 characters, printable ASCII .*: “Café” is not stored\.$/);
     assert.equal(await cell(page, '4', 6).textContent(), 'NOAA WX ');
 
     const dup = await page.getAttribute('#channels thead button:text-is("Dup")', 'title');
@@ -376,5 +381,181 @@ describe('what a column takes', () => {
     await cell(page, '2', 6).click();
     assert.match(await page.textContent('#column-help'),
                  /^Name: Exported as .*This radio takes at most 8 characters, .*A longer text is not stored\.$/);
+  });
+});
+
+describe('as in a spreadsheet', () => {
+  // The command line's bytes after each CSV in turn, on a copy of the sample.
+  function nativeChain(csvs) {
+    const {copy, cleanup} = scratchCopy(sample);
+    try {
+      for (const csv of csvs) {
+        const run = chanmill([copy, copy], Buffer.from(csv, 'utf8'));
+        assert.ok(run.code === 0 || run.code === 5, run.err);
+      }
+      return readFileSync(copy);
+    } finally {
+      cleanup();
+    }
+  }
+
+  test('Delete empties a cell as an empty CSV cell does; channels go only with Ctrl+Delete',
+       async () => {
+         const {page} = await openPage(browser, server.url);
+         await openFile(page, sample);
+         // A name becomes empty; a bank group becomes no bank (both rows selected).
+         await cell(page, '0', 6).click();
+         await page.keyboard.press('Delete');
+         assert.equal(await cell(page, '0', 6).textContent(), '        ');
+         await cell(page, '2', 18).click();
+         await cell(page, '3', 18).click({modifiers: ['Shift']});
+         await page.keyboard.press('Delete');
+         assert.equal(await cell(page, '2', 18).textContent(), ' ');
+         assert.equal(await cell(page, '3', 18).textContent(), ' ');
+         // A number stays, and the page says why.
+         await cell(page, '1', 1).click();
+         await page.keyboard.press('Delete');
+         assert.equal(await cell(page, '1', 1).textContent(), '146.520000');
+         assert.equal(await page.textContent('#cell-status'),
+                      'Frequency stays as it is: an empty Frequency cell changes nothing, as in a CSV.');
+         assert.equal(await page.getAttribute('#undo', 'title'), 'Undo: Clear Bank Group on channels 2, 3');
+         assert.equal(await page.locator('tr[data-ch="1"]').count(), 1);
+         await page.keyboard.press('Control+Delete');
+         assert.equal(await page.locator('tr[data-ch="1"]').count(), 0);
+         // As the export's rows with those cells emptied, imported in turn.
+         const {lines} = nativeExport(sample);
+         const emptied = (ch, column) => {
+           const cells = splitRaw(lines.find((l) => l.startsWith(`${ch},`)));
+           cells[column] = '""';
+           return cells.join(',');
+         };
+         const expected = nativeChain([`${lines[0]}\n${emptied(0, 6)}\n`,
+                                       `${lines[0]}\n${emptied(2, 18)}\n${emptied(3, 18)}\n`,
+                                       'CH No\n1\n']);
+         assert.ok((await downloadOf(page, '#save-image')).bytes.equals(expected));
+       });
+
+  test('a sorted view keeps an edited row where it is, with the cursor on it', async () => {
+    const {page} = await openPage(browser, server.url);
+    await openFile(page, sample);
+    await page.click('#channels thead button:text-is("Name")');
+    const sorted = ['1', '5', '2', '4', '3', '0'];
+    assert.deepEqual(await shownChannels(page), sorted);
+    // "ZULU" sorts last, "AAA" first: both stay where they are.
+    await editCell(page, '1', 6, 'ZULU');
+    await editCell(page, '0', 6, 'AAA');
+    assert.deepEqual(await shownChannels(page), sorted);
+    assert.equal(await activeCell(page), '0/6');
+    await page.keyboard.press('ArrowUp');
+    assert.equal(await activeCell(page), '3/6');
+    // Sorted again, on request.
+    await page.click('#channels thead button:text-is("Name")');
+    await page.click('#channels thead button:text-is("Name")');
+    await page.click('#channels thead button:text-is("Name")');
+    assert.deepEqual(await shownChannels(page), ['0', '5', '2', '4', '3', '1']);
+  });
+
+  test('a decimal comma, a unit after the number and ";" files are read as the command line reads them',
+       async () => {
+         const {page} = await openPage(browser, server.url);
+         await openFile(page, sample);
+         await editCell(page, '0', 1, '146,55');
+         assert.equal(await cell(page, '0', 1).textContent(), '146.550000');
+         await editCell(page, '1', 1, '146.53 MHz');
+         assert.equal(await cell(page, '1', 1).textContent(), '146.530000');
+         await page.fill('#add-channel', '9');
+         await page.fill('#add-frequency', '147,3 MHz');
+         await page.click('#add-form button[type="submit"]');
+         assert.equal(await cell(page, '9', 1).textContent(), '147.300000');
+         const semicolons = 'CH No;Frequency;Name\r\n2;145,5;"SEMI;COLON"\r\n';
+         await page.setInputFiles('#csv-input', {name: 'sheet.csv', mimeType: 'text/csv',
+                                                 buffer: Buffer.from(semicolons)});
+         await page.click('#import-apply');
+         await waitForEntry(page, 'Import sheet.csv');
+         assert.equal(await cell(page, '2', 1).textContent(), '145.500000');
+         const expected = nativeChain(['CH No;Frequency\n0;146,55\n', 'CH No,Frequency\n1,146.53 MHz\n',
+                                       'CH No;Frequency\n9;147,3 MHz\n', semicolons]);
+         assert.ok((await downloadOf(page, '#save-image')).bytes.equals(expected));
+       });
+
+  test('pasted rows go by their numbers, from the selected row on, or into free channels',
+       async () => {
+         const {page} = await openPage(browser, server.url, clipboard);
+         await openFile(page, sample);
+         const rows = 'CH No\tFrequency\tName\n0\t147.000000\tONE\n1\t147.010000\tTWO\n';
+         const paste = async (text) => {
+           await page.evaluate((t) => navigator.clipboard.writeText(t), text);
+           await page.keyboard.press('Control+v');
+           await page.waitForSelector('#import-dialog[open]');
+         };
+         const choose = async (value) => {
+           await page.check(`input[name="import-place"][value="${value}"]`);
+           return page.textContent('#import-report');
+         };
+         await cell(page, '2', 1).click();
+         await paste(rows);
+         assert.match(await page.textContent('#import-report'), /Changed \(2\)Channel 0.*Channel 1/s);
+         assert.equal(await page.textContent('#import-place-from'),
+                      'From channel 2 on (the selected row), over what is there');
+         assert.match(await choose('from'), /Changed \(2\)Channel 2.*Channel 3/s);
+         assert.match(await choose('free'), /Changed \(0\).*Added \(2\)Channel 6Channel 7/s);
+         await page.click('#import-apply');
+         await waitForEntry(page, 'Import pasted rows');
+         assert.equal(await cell(page, '7', 6).textContent(), 'TWO     ');
+
+         // Rows without channel numbers (a list from elsewhere) go from the selected row.
+         await cell(page, '4', 1).click();
+         await paste('Frequency\tName\n148.000000\tLIST A\n148.010000\tLIST B\n');
+         assert.equal(await page.isDisabled('input[name="import-place"][value="numbers"]'), true);
+         assert.match(await page.textContent('#import-place-note'), /carry no channel number/);
+         assert.match(await page.textContent('#import-report'), /Changed \(2\)Channel 4.*Channel 5/s);
+         await page.click('#import-apply');
+         await waitForEntry(page, 'Import pasted rows');
+         const expected = nativeChain(['CH No\tFrequency\tName\n6\t147.000000\tONE\n7\t147.010000\tTWO\n',
+                                       'CH No\tFrequency\tName\n4\t148.000000\tLIST A\n5\t148.010000\tLIST B\n']);
+         assert.ok((await downloadOf(page, '#save-image')).bytes.equals(expected));
+       });
+});
+
+describe('forms', () => {
+  test('Add and Move say what is wrong beside the field, with the model\'s own rule', async () => {
+    const {page} = await openPage(browser, server.url);
+    await openFile(page, sample);
+    const add = async (ch, frequency) => {
+      await page.fill('#add-channel', ch);
+      await page.fill('#add-frequency', frequency);
+      await page.click('#add-form button[type="submit"]');
+      return page.textContent('#add-note');
+    };
+    const invalid = (id) => page.getAttribute(id, 'aria-invalid');
+    assert.equal(await add('', '146.52'), 'Give the new channel\'s number: a channel number from 0 to 499.');
+    assert.equal(await invalid('#add-channel'), 'true');
+    assert.equal(await add('9', ''), 'Give its frequency: a frequency in MHz such as 146.520000; the ' +
+                                     'radio receives 118-999.99 MHz.');
+    assert.equal(await invalid('#add-frequency'), 'true');
+    assert.equal(await invalid('#add-channel'), null);
+    assert.equal(await add('600', '146.52'), 'CH No takes a channel number from 0 to 499: “600” is not stored.');
+    assert.equal(await invalid('#add-channel'), 'true');
+    assert.match(await add('9', 'abc'), /^Frequency takes a frequency in MHz .*: “abc” is not stored\.$/);
+    assert.equal(await invalid('#add-frequency'), 'true');
+    assert.equal(await add('1', '146.52'), 'Channel 1 is in use: change its row, or erase it first.');
+    assert.equal(await page.isDisabled('#undo'), true, 'nothing was stored');
+    // Right at last: the note goes, the channel comes.
+    assert.equal(await add('9', '146.52'), '');
+    assert.equal(await page.isVisible('#add-note'), false);
+    assert.equal(await page.locator('tr[data-ch="9"]').count(), 1);
+
+    await cell(page, '2', 1).click();
+    await page.click('#move-rows');
+    await page.click('#move-dialog button[value="apply"]');
+    assert.equal(await page.textContent('#move-note'),
+                 'Give a channel number: a channel number from 0 to 499.');
+    await page.fill('#move-to', '600');
+    await page.click('#move-dialog button[value="apply"]');
+    assert.equal(await page.textContent('#move-note'),
+                 'Nothing moved: CH No takes a channel number from 0 to 499: “600” is not stored.');
+    assert.equal(await page.getAttribute('#move-to', 'aria-invalid'), 'true');
+    assert.equal(await page.isVisible('#move-dialog'), true);
+    assert.equal(await page.locator('tr[data-ch="2"]').count(), 1);
   });
 });

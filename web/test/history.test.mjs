@@ -60,7 +60,7 @@ describe('undo and redo', () => {
       }, () => native(`CH No,Frequency\n9,146.52\n`)],
       ['erase', async () => {
         await selectRows(page, ['2', '4']);
-        await page.keyboard.press('Delete');
+        await page.keyboard.press('Control+Delete');
       }, () => native(`CH No\n2\n4\n`)],
       ['move', async () => {
         await selectRows(page, ['5']);

@@ -73,8 +73,13 @@ describe('opening a radio file', () => {
        });
 
   test('a file that is no supported image gets the command line\'s diagnostic', async (t) => {
-    const files = [{name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('hello\n')},
-                   {name: 'EMPTY.ICF', mimeType: 'text/plain', buffer: Buffer.alloc(0)}];
+    // Beside the command line's words, one sentence says why, from what the
+    // loader found.
+    const files = [{name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('hello\n'),
+                    why: 'no radio this converter knows has a memory image of its size and model code'},
+                   {name: 'EMPTY.ICF', mimeType: 'text/plain', buffer: Buffer.alloc(0)},
+                   {name: 'CUT.ICF', mimeType: 'text/plain', buffer: readFileSync(sample).subarray(0, 5000),
+                    why: 'one of its data lines is broken (the file may be cut short, or changed by hand)'}];
     if (negative) {
       for (const name of readdirSync(negative).filter((n) => !n.endsWith('.md'))) {
         files.push({name, mimeType: 'application/octet-stream',
@@ -95,6 +100,8 @@ describe('opening a radio file', () => {
         assert.deepEqual(await lastEntry(page),
                          diagnosticLines(native.err.replaceAll(path, file.name)), file.name);
         assert.equal(await page.isVisible('#editor'), false, file.name);
+        assert.match(await page.textContent('#open-note'), new RegExp(`^${file.name} was not opened: `));
+        if (file.why) assert.equal(await page.textContent('#open-note'), `${file.name} was not opened: ${file.why}.`);
       } finally {
         rmSync(dir, {recursive: true, force: true});
       }
@@ -144,8 +151,10 @@ describe('changing an image', () => {
            const frequencyColumn = header.indexOf(c.frequency);
            const frequency = Number(rows[row][frequencyColumn]) > 400 ? '439.975000' : '145.550000';
            if (c.escaped) {
-             assert.equal(await cell(page, ch, header.indexOf(c.escaped)).textContent(),
-                          '\\xFF'.repeat(8));
+             // Shown short, kept whole.
+             const escaped = cell(page, ch, header.indexOf(c.escaped));
+             assert.equal(await escaped.textContent(), '\\xFF×8');
+             assert.equal(await escaped.getAttribute('data-text'), '\\xFF'.repeat(8));
            }
 
            // One by double click, one by keyboard.
@@ -217,10 +226,10 @@ describe('changing an image', () => {
            assert.equal(await page.getAttribute('tr[data-ch="1"]', 'class'), '');
            // The refusal is said beside the grid when its cell is the active one.
            await cell(page, '3', 1).click();
+           // In plain words, leading with the rule, and the line of the file.
            assert.equal(await page.textContent('#cell-status'),
-                        imported.slice(imported.findIndex((l) => l.startsWith('*** Channel 3')))
-                            .slice(0, 2).join('\n'));
-           assert.match(await page.textContent('#cell-status'), /\n {2}Line 3, cell 'not-a-frequency': a frequency/);
+                        'Line 3: Frequency takes a frequency in MHz such as 146.520000; the radio ' +
+                        'receives 118-999.99 MHz: “not-a-frequency” is not stored.');
 
            await page.fill('#comment-input', 'from the web');
            await page.click('#comment-store');
@@ -229,6 +238,54 @@ describe('changing an image', () => {
 
            const saved = await downloadOf(page, '#save-image');
            assert.ok(saved.bytes.equals(readFileSync(copy)), 'saved bytes equal the command line\'s');
+         } finally {
+           cleanup();
+         }
+       });
+
+  test('every refused, warned or cut cell is marked where it is, in words that lead with the rule',
+       {skip: !real && 'shared/testdata/real is absent'}, async () => {
+         const {page} = await newPage();
+         const image = join(real, 'ID-51.ICF');
+         await openFile(page, image);
+         const {header, rows} = nativeExport(image);
+         const first = rows[0][0];
+         const frequency = header.indexOf('Frequency');
+         // Stored outside the receive ranges: kept, and said at the cell.
+         await editCell(page, first, frequency, '999.5');
+         assert.equal(await cell(page, first, frequency).textContent(), '999.500000');
+         assert.equal(await cell(page, first, frequency).getAttribute('data-mark'), 'warned');
+         assert.equal(await page.getAttribute(`tr[data-ch="${first}"]`, 'class'), 'warned');
+         assert.equal(await page.textContent('#cell-status'),
+                      'Stored, but 999.500000 MHz is outside the radio\'s receive ranges ' +
+                      '(0.52-1.71, 88-174, 380-479 MHz).');
+         // An import in the generic layout: a name too long is stored cut, a
+         // frequency no number is refused; each at its own cell.
+         const generic = chanmill(['--format=chirp', image]).out.toString('latin1').split(/\r?\n/);
+         const cells = generic[2].split(',');
+         cells[1] = 'A NAME MUCH TOO LONG';
+         const refused = generic[3].split(',');
+         refused[2] = 'abc';
+         const csv = [generic[0], cells.join(','), refused.join(',')].join('\r\n') + '\r\n';
+         await page.setInputFiles('#csv-input', {name: 'list.csv', mimeType: 'text/csv',
+                                                 buffer: Buffer.from(csv, 'latin1')});
+         await page.waitForSelector('#import-dialog[open]');
+         assert.match(await page.textContent('#import-report'), /Refused \(1\)Channel \d+, line 3: Frequency takes/);
+         assert.match(await page.textContent('#import-report'), /Stored with a warning \(1\)Channel \d+, line 2: Name holds fewer characters: stored as “A NAME M/);
+         await page.click('#import-apply');
+         await waitForEntry(page, 'Import list.csv');
+         const name = header.indexOf('Name');
+         // The generic layout's Location is the channel number here.
+         assert.equal(await cell(page, cells[0], name).getAttribute('data-mark'), 'cut');
+         assert.equal(await cell(page, refused[0], frequency).getAttribute('aria-invalid'), 'true');
+         // The bytes are the command line's, warnings or not.
+         const native = nativeImport(image, `CH No;Frequency\n${first};999.5\n`);
+         const {copy, cleanup} = scratchCopy(image);
+         try {
+           writeFileSync(copy, native.bytes);
+           const both = chanmill([copy, copy], Buffer.from(csv, 'latin1'));
+           assert.equal(both.code, 5, both.err);
+           assert.ok((await downloadOf(page, '#save-image')).bytes.equals(readFileSync(copy)));
          } finally {
            cleanup();
          }

@@ -150,7 +150,8 @@ export function readTable(page) {
     for (;;) {
       for (const tr of document.querySelectorAll('#channels tbody tr[data-ch]')) {
         rows.set(tr.dataset.ch, [tr.dataset.ch,
-                                 ...[...tr.querySelectorAll('td[data-column]')].map((td) => td.textContent)]);
+                                 ...[...tr.querySelectorAll('td[data-column]')]
+                                     .map((td) => td.dataset.text ?? td.textContent)]);
       }
       if (scroll.scrollTop + scroll.clientHeight >= scroll.scrollHeight - 1) break;
       scroll.scrollTop += Math.max(1, scroll.clientHeight - 40);
@@ -237,11 +238,10 @@ export function nativeImport(file, csv, {extra = [], options = []} = {}) {
   }
 }
 
-// The real radio images of the shared test data.
+// The real radio images of the shared test data (those of the newest models too).
 export function realImages() {
-  const real = sharedTestData('real');
-  if (!real) return [];
-  return readdirSync(real).filter((name) => !name.endsWith('.md')).map((name) => join(real, name));
+  return ['real', 'new-models'].map(sharedTestData).filter(Boolean).flatMap(
+      (dir) => readdirSync(dir).filter((name) => !name.endsWith('.md')).map((name) => join(dir, name)));
 }
 
 // The fields of an export line as written, quotes and all.
@@ -269,21 +269,23 @@ export function nativeExport(file) {
   return {header: table[0], rows: table.slice(1), lines: out.split('\n').filter((l) => l)};
 }
 
-// A cell of the grid (drawn: its row in view).
-export function cell(page, ch, column) {
-  return page.locator(`tr[data-ch="${ch}"] td[data-column="${column}"]`);
+// A cell of the grid (drawn: its row in view); `grid`: the lists tab's is
+// {table: '#list-grid', editor: 'list-cell-editor'}.
+const kChannelGrid = {table: '#channels', editor: 'cell-editor'};
+export function cell(page, ch, column, grid = kChannelGrid) {
+  return page.locator(`${grid.table} tr[data-ch="${ch}"] td[data-column="${column}"]`);
 }
 
 // Edits a cell by double click, typing or choosing `value`, and Enter.
-export async function editCell(page, ch, column, value) {
-  await cell(page, ch, column).dblclick();
-  const tag = await page.evaluate(() => document.getElementById('cell-editor').tagName);
+export async function editCell(page, ch, column, value, grid = kChannelGrid) {
+  await cell(page, ch, column, grid).dblclick();
+  const tag = await page.evaluate((id) => document.getElementById(id).tagName, grid.editor);
   if (tag === 'SELECT') {
-    await page.selectOption('#cell-editor', value);
+    await page.selectOption(`#${grid.editor}`, value);
   } else {
-    await page.fill('#cell-editor', value);
+    await page.fill(`#${grid.editor}`, value);
   }
-  await page.press('#cell-editor', 'Enter');
+  await page.press(`#${grid.editor}`, 'Enter');
 }
 
 // The grid's active cell as "channel/column".

@@ -86,6 +86,11 @@ describe('before and after a file is open', () => {
          assert.ok(gridFirst);
          const box = await page.locator('#grid-scroll').boundingBox();
          assert.ok(box.y < 400, `the grid starts ${box.y} px down`);
+         // Each value without a name is marked at its cell, from the core's data.
+         assert.equal(await cell(page, '111', 13).getAttribute('data-mark'), 'unknown');
+         await cell(page, '111', 13).click();
+         assert.match(await page.textContent('#cell-status'),
+                      /^DV SQL holds a value that has no name here \(\d+\); it is kept as it is\.$/);
          // A line leads to its cell.
          await page.click('#diagnostics .entry:last-child summary >> nth=0');
          await page.click('#diagnostics .entry:last-child li.message button >> nth=0');

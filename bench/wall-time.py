@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""Whole-process wall time of real exports and imports, for two or more
+chanmill executables (build them with the release preset: the static
+program users run).
+
+The workloads:
+  export ID-5100   real/ID-5100.ICF to CSV (1000 channels)
+  export TH-D74    real/TH-D74.d74 to CSV
+  import ID-5100   its own export back into a new file (no line changes)
+  import D-STAR    1000 full rows that change most fields (bench/dstar-csv.sh)
+                   into real/ID-5100.ICF
+
+Each run is one process with its output to /dev/null; the executables take
+turns run by run, so that a busy machine slows all alike. Prints the median of
+each and its ratio to the first executable's.
+
+The speed budget: a faster path beside a simple one stays only where taking
+it out makes one of these medians (200 runs) more than 10 % slower.
+
+Usage: bench/wall-time.py [--runs N] [--data FOLDER] EXE [EXE...]
+"""
+import argparse
+import os
+import statistics
+import subprocess
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def run_once(argv, stdin_path):
+    actions = [(os.POSIX_SPAWN_OPEN, 0, stdin_path, os.O_RDONLY, 0),
+               (os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0),
+               (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0)]
+    start = time.perf_counter()
+    pid = os.posix_spawn(argv[0], argv, os.environ, file_actions=actions)
+    os.waitpid(pid, 0)
+    return time.perf_counter() - start
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--runs", type=int, default=200)
+    parser.add_argument("--data", default=os.path.join(HERE, "..", "shared", "testdata"))
+    parser.add_argument("exes", nargs="+")
+    args = parser.parse_args()
+    real = os.path.join(os.path.realpath(args.data), "real")
+    exes = [os.path.realpath(e) for e in args.exes]
+    with tempfile.TemporaryDirectory() as work:
+        export_csv = os.path.join(work, "export.csv")
+        with open(export_csv, "wb") as out:
+            subprocess.run([exes[0], os.path.join(real, "ID-5100.ICF")], stdout=out,
+                           stderr=subprocess.DEVNULL, check=True)
+        dstar_csv = os.path.join(work, "dstar.csv")
+        with open(dstar_csv, "wb") as out:
+            subprocess.run([os.path.join(HERE, "bench", "dstar-csv.sh"), "1000"], stdout=out,
+                           check=True)
+        workloads = [
+            ("export ID-5100", [os.path.join(real, "ID-5100.ICF")], os.devnull),
+            ("export TH-D74", [os.path.join(real, "TH-D74.d74")], os.devnull),
+            ("import ID-5100", [os.path.join(real, "ID-5100.ICF"), "new.ICF"], export_csv),
+            ("import D-STAR", [os.path.join(real, "ID-5100.ICF"), "new.ICF"], dstar_csv),
+        ]
+        os.chdir(work)  # where the imports write new.ICF
+        for label, arguments, stdin in workloads:
+            commands = [[exe] + arguments for exe in exes]
+            times = [[] for _ in commands]
+            for command in commands:  # one warm-up run each
+                run_once(command, stdin)
+            for _ in range(args.runs):
+                for i, command in enumerate(commands):
+                    times[i].append(run_once(command, stdin))
+            base = statistics.median(times[0])
+            for exe, t in zip(exes, times):
+                median = statistics.median(t)
+                print(f"{label:15} {median * 1e3:8.3f} ms  {median / base:5.3f}  {exe}")
+
+
+if __name__ == "__main__":
+    main()
