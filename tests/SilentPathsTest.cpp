@@ -114,6 +114,14 @@ TEST(SilentPaths, QuotesAndBackslashesReadAsWrittenOrRefuseTheLine) {
          1,
          ",\"CALLING \",",
          "--- Channels erased (used, not in the CSV): 5 ---"},
+        // The number cell read as every line's is, blanks and all.
+        {{"--erase-missing"},
+         "CH No,Name\n1 ,A\x01"
+         "B\n",
+         5,
+         1,
+         ",\"CALLING \",",
+         "--- Channels erased (used, not in the CSV): 5 ---"},
         {{"--erase-missing"},
          "CH No,Name\n1,\"AB\"CD\n",
          5,
