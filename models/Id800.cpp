@@ -242,6 +242,14 @@ class Id800 final : public Radio {
     }
 };
 
+// A radio never programmed keeps a blank comment and blank call-sign lists
+// (a blank entry is a free one).
+void unprogrammed(std::span<unsigned char> image) {
+    std::fill_n(image.begin() + kComment.byte, kComment.width, ' ');
+    std::fill_n(image.begin() + kYourCallList + 8, 8 * kYourCallEntries, ' ');
+    std::fill_n(image.begin() + kRepeaterCallList + 8, 8 * kRepeaterCallEntries, ' ');
+}
+
 // ---- Cable
 
 // Areas outside the write ranges are never written: the radio's own
@@ -280,6 +288,7 @@ extern const ModelDescriptor id800{
     .modelCode = kModelCode,
     .imageLength = 16384,
     .make = &makeModel<Id800>,
+    .unprogrammed = &unprogrammed,
     .cable = {.icom = &kCable},
     .columnReference = "docs/columns-ID-800H.md",
 };
