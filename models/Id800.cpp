@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "models/IcomTables.h"
+#include "models/ListMaps.h"
 #include "models/Model.h"
 #include "radio/Codecs.h"
 
@@ -279,6 +280,17 @@ const clone::IcomModel kCable{kModelName,
                               nullptr,
                               false};
 
+// ---- Lists beside the channels
+
+// Six MY calls without notes, up to the UR list; the channels keep the
+// 1-based position of their calls in the UR and repeater lists.
+constexpr lists::SlotListMap kMyCalls = lists::callsAt(0x3220, 6);
+constexpr lists::SlotListMap kUrCalls = lists::callsAt(kYourCallList + 8, kYourCallEntries);
+constexpr lists::SlotListMap kRptCalls =
+    lists::callsAt(kRepeaterCallList + 8, kRepeaterCallEntries);
+const lists::ModelLists kLists{
+    .myCalls = {&kMyCalls}, .urCalls = {&kUrCalls}, .rptCalls = {&kRptCalls}};
+
 }  // namespace
 
 namespace models {
@@ -290,6 +302,7 @@ extern const ModelDescriptor id800{
     .make = &makeModel<Id800>,
     .unprogrammed = &unprogrammed,
     .cable = {.icom = &kCable},
+    .lists = &kLists,
     .columnReference = "docs/columns-ID-800H.md",
 };
 }  // namespace models
