@@ -135,8 +135,14 @@ TEST(ColumnReferences, ListTheColumnsAndNamedValuesTheModelsHave) {
                 continue;
             }
             if (values->second.empty()) continue;
+            // A part of a name may be explained beside the names ("`-R`: the
+            // squelch reversed").
+            const auto partOfAName = [&](const std::string& span) {
+                return std::any_of(values->second.begin(), values->second.end(),
+                                   [&](const std::string& v) { return v.find(span) != v.npos; });
+            };
             for (const std::string& span : codeSpans(exported)) {
-                EXPECT_TRUE(isExampleOrCode(span) || values->second.contains(span))
+                EXPECT_TRUE(isExampleOrCode(span) || partOfAName(span))
                     << name << " '" << span << "' is a name no model of the reference has";
             }
         }
