@@ -476,7 +476,7 @@ bool importGenericCsv(Radio& radio, const std::string& line, CsvLines& lines, st
     return true;
 }
 
-int exportGenericCsv(Radio& radio, std::ostream& out, std::ostream& err) {
+int exportGenericCsv(const Radio& radio, std::ostream& out, std::ostream& err) {
     out << generic::headerLine();
     const generic::Mapping* map = radio.genericMapping();
     if (map == nullptr) {
