@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "csv/CsvText.h"
+#include "text/CsvText.h"
 
 namespace chanmill::generic {
 
