@@ -13,11 +13,11 @@
 #include <string>
 #include <string_view>
 
-#include "csv/CsvText.h"
 #include "models/IcomTables.h"
 #include "models/Model.h"
 #include "radio/Codecs.h"
 #include "radio/FormatText.h"
+#include "text/CsvText.h"
 
 namespace chanmill {
 
@@ -341,7 +341,7 @@ class IcR6 final : public Radio {
   public:
     using Radio::Radio;
 
-    const char* getModelName(CommentBuffer& comment) override {
+    const char* getModelName(CommentBuffer& comment) const override {
         commentIn(kComment, comment);
         return kModelName;
     }

@@ -1,4 +1,4 @@
-#include "driver/Loader.h"
+#include "image/Loader.h"
 
 #include <algorithm>
 #include <array>
@@ -15,9 +15,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "driver/ImageWriter.h"
+#include "diagnostics/Diagnostics.h"
+#include "image/ImageWriter.h"
 #include "models/Registry.h"
-#include "radio/Diagnostics.h"
 
 namespace chanmill {
 
@@ -371,11 +371,16 @@ bool accepts(const ModelDescriptor& m, std::string_view header,
 
 }  // namespace
 
-void reportFound(Radio& model, std::ostream& err) {
+FoundModel foundModel(Radio& model) {
     CommentBuffer comment{};
     const char* name = model.getModelName(comment);
     comment.back() = '\0';
-    diag::found(err, name, trimBlanks(comment.data()));
+    return {name, std::string(trimBlanks(comment.data()))};
+}
+
+void reportFound(Radio& model, std::ostream& err) {
+    const FoundModel found = foundModel(model);
+    diag::found(err, found.name.c_str(), found.comment);
 }
 
 std::unique_ptr<Radio> recognise(std::string_view header, ImageBytes image, ImageForm form,
@@ -388,12 +393,6 @@ std::unique_ptr<Radio> recognise(std::string_view header, ImageBytes image, Imag
     }
     diag::noMatch(err);
     return nullptr;
-}
-
-bool readHexClone(std::istream& file, std::string& header, std::vector<unsigned char>& image,
-                  std::ostream& err) {
-    LoadReport report;
-    return readHexClone(file, header, image, err, report);
 }
 
 bool readHexClone(std::istream& file, std::string& header, std::vector<unsigned char>& image,
