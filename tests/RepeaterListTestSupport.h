@@ -12,6 +12,7 @@
 #include "diagnostics/Diagnostics.h"
 #include "lists/Lists.h"
 #include "lists/ModelLists.h"
+#include "lists/RepeaterList.h"
 #include "tests/BuiltModels.h"
 
 namespace chanmill::test {
