@@ -218,8 +218,8 @@ bool writeImage(Radio& radio, ImageSink& sink, ImageForm form, Comment comment, 
         radio.setHeaderText(headerWithComment(header, text));
         if (radio.hasCommentArea() || headerHolds) stored = text;
     }
-    radio.sealImage();
-    if (!writeImageFile(sink, form, radio.headerText(), radio.image()) || !sink.finish())
+    const ImageForm saved = radio.sealImage(form);
+    if (!writeImageFile(sink, saved, radio.headerText(), radio.image()) || !sink.finish())
         return false;
     reportUpdated(err, name, comment, stored);
     return true;

@@ -179,10 +179,12 @@ class Ic7300 final : public Radio {
         record(kChannels, ch).setText(kName, "");
     }
 
-    // The word that balances the bytes the check sum covers.
-    void sealImage() override {
+    // The word that balances the bytes the check sum covers; the raw image,
+    // whatever the form asked.
+    ImageForm sealImage(ImageForm) override {
         const auto balance = static_cast<uint16_t>(0x10000 - sumOfCoveredBytes(image()));
         record(0).set(kCheckSum, balance);
+        return ImageForm::binary;
     }
 };
 

@@ -208,8 +208,9 @@ class Radio {
     std::vector<std::string> columnValues(const CsvColumn& column);
 
     // Before a save (image/ImageWriter's writeImage): brings what the bytes
-    // must agree with up to date, such as a check sum over them.
-    virtual void sealImage() {}
+    // must agree with up to date, such as a check sum over them; returns the
+    // form to save in, `asked` unless the model is saved in one form only.
+    virtual ImageForm sealImage(ImageForm asked) { return asked; }
 
     std::string_view headerText() const { return header_; }
     void setHeaderText(std::string header) { header_ = std::move(header); }
