@@ -441,7 +441,11 @@ std::string ruleOf(const Radio& radio, uint32_t ch, std::string_view column) {
     if (column == "TStep") return "a tuning step in kHz such as 5.00 or 12.50";
     if (column == "Skip") return "one of: (empty), S, P";
     if (column == "Power") return powerRule(map);
-    if (column == "DVCODE") return "a number from 0 to 99";
+    if (column == "DVCODE") {
+        const CsvColumn* code = radio.column(Field::dvCsqlCode);
+        if (code != nullptr && !code->holds(ch)) return describedBy(radio, ch, Field::dvCsqlCode);
+        return "a number from 0 to 99";
+    }
     return describedBy(radio, ch, Field::yourCall);  // URCALL, RPT1CALL, RPT2CALL
 }
 
