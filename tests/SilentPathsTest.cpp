@@ -283,18 +283,35 @@ TEST(SilentPaths, TheNewImageReplacesOnlyAnImage) {
               0);
 }
 
-// A CSV or a text given as the image is named, with the command that imports it.
+// A CSV or a text given as the image is named, with the command that imports it:
+// also a CSV saved under an image's name (typing '>' for '<'), which reads as a
+// damaged hex clone file, and one in UTF-16 (PowerShell's '>').
 TEST(SilentPaths, ACsvGivenAsTheImageIsNamed) {
     TempDir dir;
-    writeFile(dir / "mine.csv", runProgram({kSample.string()}).out);
+    const std::string csv = runProgram({kSample.string()}).out;
+    std::string utf16 = "\xFF\xFE";
+    for (char c : csv) utf16 += std::string{c, '\0'};
+    writeFile(dir / "mine.csv", csv);
+    writeFile(dir / "mine.ICF", csv);
+    writeFile(dir / "utf16.csv", utf16);
     writeFile(dir / "notes.txt", "club net on Thursday\n");
-    for (const auto& [name, hint] :
-         {std::pair{"mine.csv", "  This looks like a CSV table; to import it: chanmill OLD NEW < "},
-          std::pair{"notes.txt", "looks like a text file, not a radio image"}}) {
-        const RunResult run = runProgram({(dir / name).string()});
+    const std::string noMatch = "*** File does not match any known radio ***\n";
+    const std::string asCsv = "  This looks like a CSV table; to import it: chanmill OLD NEW < ";
+    const struct {
+        const char* name;
+        std::string error;
+        std::string hint;
+    } cases[] = {
+        {"mine.csv", noMatch, asCsv},
+        {"mine.ICF", "*** Invalid input file data line format ***\n", "\n" + asCsv},
+        {"utf16.csv", noMatch, asCsv},
+        {"notes.txt", noMatch, "looks like a text file, not a radio image"},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = runProgram({(dir / c.name).string()});
         EXPECT_EQ(run.code, 2);
-        EXPECT_NE(run.err.find("*** File does not match any known radio ***\n"), std::string::npos);
-        EXPECT_NE(run.err.find(hint), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.hint), std::string::npos) << run.err;
     }
 }
 
