@@ -203,6 +203,14 @@ TEST(SilentPaths, TheDryRunListsWhatTheBytesSay) {
          "Channel 0: changed\n  Bank Group: A ->  \nChannel 2: changed\n  Bank Group: B ->  \n"},
         {"CH No,Name\n4,\"NOAA    \"\n",
          "Channel 4: changed\n  Name: \"NOAA WX \" -> \"NOAA    \"\n"},
+        // A channel changed and changed back by a later line is unchanged,
+        // whatever the lines between change.
+        {"CH No,Name\n4,FOO\n4,\"NOAA WX \"\n", ""},
+        {"CH No,Name\n4,FOO\n0,\"W1AW X  \"\n4,\"NOAA WX \"\n",
+         "Channel 0: changed\n  Name: \"W1AW RPT\" -> \"W1AW X  \"\n"},
+        {"Location,Name,Frequency,Mode,TStep,Skip\n4,FOO,162.4,FM,25.00,\n"
+         "4,NOAA WX,162.550000,NFM,25.00,S\n",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.csv);
