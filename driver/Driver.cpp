@@ -245,6 +245,17 @@ Applied applyCsv(Radio& model, const Options& options, std::istream& in, std::os
     return importOtherList(model, kind, header, lines, options, err, report);
 }
 
+// The dry run's line for a comment the new image would change.
+std::string commentChange(Radio& model, const Comment& comment) {
+    if (!comment) return {};
+    CommentBuffer stored{};
+    model.getModelName(stored);
+    std::string_view old(stored.data());
+    while (!old.empty() && old.back() == ' ') old.remove_suffix(1);
+    if (old == *comment) return {};
+    return "Comment: '" + diag::shown(old) + "' -> '" + diag::shown(*comment) + "'\n";
+}
+
 int importInto(Radio& model, std::span<const std::string_view> args, ImageForm form,
                const Options& options, const LoadReport& loaded, std::istream& in,
                std::ostream& out, std::ostream& err, ImportReport& report) {
@@ -277,7 +288,7 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
         return kFailure;
     }
     if (options.dryRun) {
-        out << applied.changes;
+        out << applied.changes << commentChange(model, comment);
         out.flush();
         diag::nothingWritten(err);
     }
@@ -304,6 +315,8 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
     if (loaded.checkLineMismatch && form == ImageForm::hexClone &&
         writesCheckLine(model.image().size()))
         diag::checkLineRenewed(err);
+    // "Nothing changed" holds for the memory; the file itself gains a line.
+    if (loaded.checkLineMissing && form == ImageForm::hexClone) diag::checkLineAdded(err);
     if (applied.refused > 0) diag::linesRefused(err, applied.refused);
     return result;
 }

@@ -225,6 +225,32 @@ TEST(SilentPaths, TheDryRunListsWhatTheBytesSay) {
     }
 }
 
+// What changes the file beside the channels is said too: a comment by the dry
+// run, a check line the old file lacked after an import that changed nothing.
+TEST(SilentPaths, TheCommentAndANewCheckLineAreSaid) {
+    TempDir dir;
+    const fs::path id51 = fs::path(CHANMILL_SOURCE_DIR) / "samples" / "ID-51.ICF";
+    const std::string target = (dir / "new.ICF").string();
+    RunResult run = runProgram({"--dry-run", id51.string(), target, "hello"}, "CH No\n");
+    EXPECT_NE(run.out.find("Comment: 'chanmill sample' -> 'hello'\n"), std::string::npos)
+        << run.out;
+    run = runProgram({"--dry-run", id51.string(), target, "chanmill sample"}, "CH No\n");
+    EXPECT_EQ(run.out.find("Comment:"), std::string::npos) << run.out;
+
+    std::string file = readFile(id51);
+    const std::size_t check = file.find("#CD=");
+    ASSERT_NE(check, std::string::npos);
+    file.erase(check, file.find('\n', check) + 1 - check);
+    writeFile(dir / "old.ICF", file);
+    run = runProgram({(dir / "old.ICF").string(), target}, "CH No\n");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.err.find("--- Nothing changed ---\n--- The new file carries the check line "
+                           "(#CD=) that the old one lacked ---\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(readFile(target), readFile(id51));
+}
+
 // A channel whose bytes changed where no column shows it is listed all the same.
 TEST(SilentPaths, AChangeNoColumnShowsIsListed) {
     const std::string csv = "CH No,Name\n3,\"X\"\n";
