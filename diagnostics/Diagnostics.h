@@ -112,6 +112,7 @@ void noCheckLine(std::ostream& err);
 void damagedRefused(std::ostream& err);
 // After an import of a file whose check line did not match its data.
 void checkLineRenewed(std::ostream& err);
+void checkLineAdded(std::ostream& err);
 void found(std::ostream& err, const char* model, std::string_view comment);
 
 // `comment`: the comment as the image now holds it, or null when none was given.
@@ -299,6 +300,9 @@ void civBadRecord(std::ostream& err, std::string_view what, unsigned bytes, std:
                   unsigned recordBytes);
 void civReadDone(std::ostream& err, std::string_view model, unsigned channels, unsigned used);
 void civChangedSince(std::ostream& err, unsigned channel);
+// What the file would do to a channel changed on the radio since the read.
+enum class CivConflict { newOverUsed, eraseOverChanged, changedOverErased };
+void civChangedOnBoth(std::ostream& err, unsigned channel, CivConflict conflict);
 void civOwnForm(std::ostream& err, unsigned channel, std::string_view written,
                 std::string_view stored);
 void civOwnFormCount(std::ostream& err, unsigned fields);
@@ -308,6 +312,7 @@ void civWritten(std::ostream& err, std::string_view model, unsigned written, uns
                 unsigned already);
 void civWriteStopped(std::ostream& err, unsigned verified);
 void civWriteUnknown(std::ostream& err, unsigned channel);
+void civWrittenUnverified(std::ostream& err, unsigned channel);
 void civNothingToWrite(std::ostream& err);
 void civNoSuchChannel(std::ostream& err, unsigned channel, std::string_view model);
 void civDryRun(std::ostream& err, std::string_view model, unsigned written, unsigned erased);
