@@ -14,9 +14,10 @@ The workloads:
 
 Each run is one process with its output to /dev/null; the executables take
 turns run by run, so that a busy machine slows all alike. Prints the median of
-each and its ratio to the first executable's, and the machine's load average
-before and after each workload (the machine may be shared: a ratio means more
-than a median).
+each and its ratio to the first executable's (and the same of the processor
+time the process used, which a shared machine disturbs less), and the
+machine's load average before and after each workload (the machine may be
+shared: a ratio means more than a median).
 
 The speed budget: a faster path beside a simple one stays only where taking
 it out makes one of these medians (200 runs) more than 10 % slower.
@@ -39,8 +40,8 @@ def run_once(argv, stdin_path):
                (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0)]
     start = time.perf_counter()
     pid = os.posix_spawn(argv[0], argv, os.environ, file_actions=actions)
-    os.waitpid(pid, 0)
-    return time.perf_counter() - start
+    _, _, usage = os.wait4(pid, 0)
+    return time.perf_counter() - start, usage.ru_utime + usage.ru_stime
 
 
 def generated_csv(work, lines):
@@ -78,16 +79,23 @@ def main():
             load = os.getloadavg()[0]
             commands = [[exe] + arguments for exe in exes]
             times = [[] for _ in commands]
+            cpu = [[] for _ in commands]
             for command in commands:  # one warm-up run each
                 run_once(command, stdin)
             for _ in range(args.runs):
                 for i, command in enumerate(commands):
-                    times[i].append(run_once(command, stdin))
+                    wall, used = run_once(command, stdin)
+                    times[i].append(wall)
+                    cpu[i].append(used)
             print(f"{label:15} load average {load:.1f} before, {os.getloadavg()[0]:.1f} after")
             base = statistics.median(times[0])
-            for exe, t in zip(exes, times):
+            base_cpu = statistics.median(cpu[0])
+            for exe, t, c in zip(exes, times, cpu):
                 median = statistics.median(t)
-                print(f"{label:15} {median * 1e3:8.3f} ms  {median / base:5.3f}  {exe}", flush=True)
+                median_cpu = statistics.median(c)
+                print(f"{label:15} {median * 1e3:8.3f} ms  {median / base:5.3f}"
+                      f"   cpu {median_cpu * 1e3:7.3f} ms  {median_cpu / base_cpu:5.3f}  {exe}",
+                      flush=True)
 
 
 if __name__ == "__main__":
