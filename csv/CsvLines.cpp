@@ -4,7 +4,7 @@
 #include <cstring>
 #include <istream>
 
-#include "radio/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 
 namespace chanmill {
 

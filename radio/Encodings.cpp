@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "csv/CsvText.h"
+#include "text/CsvText.h"
 
 namespace chanmill {
 

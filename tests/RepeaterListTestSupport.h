@@ -9,9 +9,10 @@
 
 #include "csv/CsvEngine.h"
 #include "csv/CsvLines.h"
+#include "diagnostics/Diagnostics.h"
 #include "lists/Lists.h"
 #include "lists/ModelLists.h"
-#include "radio/Diagnostics.h"
+#include "lists/RepeaterList.h"
 #include "tests/BuiltModels.h"
 
 namespace chanmill::test {
