@@ -40,13 +40,19 @@ struct LoadReport {
 // Decodes a hex clone file into its header text and image bytes; false after
 // writing the diagnostic of the first fault.
 bool readHexClone(std::istream& file, std::string& header, std::vector<unsigned char>& image,
-                  std::ostream& err);
-bool readHexClone(std::istream& file, std::string& header, std::vector<unsigned char>& image,
                   std::ostream& err, LoadReport& report);
 
 std::unique_ptr<Radio> loadImage(std::istream& file, ImageForm form, std::ostream& err);
 std::unique_ptr<Radio> loadImage(std::istream& file, ImageForm form, std::ostream& err,
                                  LoadReport& report);
+
+// The model's display name and the comment its image keeps now, without the
+// blanks that fill its room.
+struct FoundModel {
+    std::string name;
+    std::string comment;
+};
+FoundModel foundModel(Radio& model);
 
 // "=== <model> ('<comment>') found ===" for the model as it is now.
 void reportFound(Radio& model, std::ostream& err);

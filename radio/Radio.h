@@ -134,7 +134,7 @@ class Radio {
 
     // The display name; `comment` receives the comment the image keeps
     // (empty when it keeps none).
-    virtual const char* getModelName(CommentBuffer& comment) = 0;
+    virtual const char* getModelName(CommentBuffer& comment) const = 0;
     // Stores the comment, when one is given, in the model's width and fill;
     // returns the display name.
     virtual const char* setComment(Comment comment) = 0;
