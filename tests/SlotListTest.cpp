@@ -205,12 +205,14 @@ TEST(SlotLists, ImportIsAMergeByNumber) {
 }
 
 // A row of only blanks is an unused slot, as a row of empty cells is, also
-// on a UR list whose unused slots say "CALLSIGN": its export imports back
-// without a change.
+// on a UR list whose unused slots say "CALLSIGN": the export of an emptied
+// list given such rows imports back without a change.
 TEST(SlotLists, ARowOfOnlyBlanksLeavesTheSlotUnused) {
     for (const char* model : {"Icom ID-51", "Icom ID-5100", "Icom IC-2820H"}) {
         SCOPED_TRACE(model);
         auto radio = builtModel(model);
+        ASSERT_TRUE(importOf(*radio, ListKind::urCalls, "No,Name,Call Sign\r\n", nullptr,
+                             {.eraseMissing = true}));
         ASSERT_TRUE(importOf(*radio, ListKind::urCalls,
                              "No,Name,Call Sign\r\n1,Home,W1AW\r\n2, ,\r\n3,\"  \", \r\n"));
         const std::string list = exportOf(*radio, ListKind::urCalls);
