@@ -782,6 +782,29 @@ void listConverted(std::ostream& err, const char* what, int count) {
     print(err, "--- %s: %d ---\n", what, count);
 }
 
+void listGroupKept(std::ostream& err, std::string_view group, uint32_t first, int refused,
+                   int notApplied) {
+    const std::string lines = refused == 1 ? "its line " + std::to_string(first) + " is refused"
+                                           : std::to_string(refused) +
+                                                 " of its lines are refused, the first line " +
+                                                 std::to_string(first);
+    const std::string others = notApplied == 0
+                                   ? std::string()
+                                   : "; its " + std::to_string(notApplied) + " other line" +
+                                         (notApplied == 1 ? " is" : "s are") + " not applied";
+    print(err, "--- %.*s kept as it was: %s%s ---\n", static_cast<int>(group.size()), group.data(),
+          lines.c_str(), others.c_str());
+}
+
+void listReordered(std::ostream& err, bool grouped, int groups) {
+    if (quiet(err)) return;
+    if (grouped) {
+        print(err, "--- Groups whose rows are in a new order: %d ---\n", groups);
+    } else {
+        print(err, "--- The list's rows are in a new order ---\n");
+    }
+}
+
 void listHeaderIsOtherList(std::ostream& err, const char* list, const char* option) {
     print(err, "  The header is that of a %s; import it with %s\n", list, option);
 }
