@@ -62,16 +62,19 @@ n=0
 for image in "${images[@]}"; do
     n=$((n + 1))
     name=$n-$(basename "$image")
+    # The SD-card settings file keeps no comment (one is refused).
+    comment=("round trip")
+    case $image in *-SD.d74) comment=() ;; esac
     wine "$exe" "$image" >"$work/win.csv" 2>/dev/null
     "$linux" "$image" >"$work/linux.csv" 2>/dev/null
     cmp "$work/win.csv" "$work/linux.csv"
-    wine "$exe" "$image" "$work/win-$name" "round trip" <"$work/linux.csv" 2>/dev/null
-    "$linux" "$image" "$work/linux-$name" "round trip" <"$work/linux.csv" 2>/dev/null
+    wine "$exe" "$image" "$work/win-$name" "${comment[@]}" <"$work/linux.csv" 2>/dev/null
+    "$linux" "$image" "$work/linux-$name" "${comment[@]}" <"$work/linux.csv" 2>/dev/null
     cmp "$work/win-$name" "$work/linux-$name"
     # The new image over the old one, through the safe save.
     cp "$image" "$work/same-$name"
     chmod u+w "$work/same-$name"
-    wine "$exe" "$work/same-$name" "$work/same-$name" "round trip" \
+    wine "$exe" "$work/same-$name" "$work/same-$name" "${comment[@]}" \
         <"$work/linux.csv" 2>/dev/null
     cmp "$work/same-$name" "$work/linux-$name"
 done

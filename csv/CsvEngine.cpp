@@ -619,7 +619,7 @@ bool Importer::unique(uint32_t ch, int32_t number) {
 // reported (the radio may know better than the ranges gathered here); with
 // --strict it refuses the line.
 bool Importer::receivable(uint32_t ch, int32_t number) {
-    const uint32_t hertz = radio_.getFrequency(ch);
+    const uint32_t hertz = radio_.value(Field::frequency, ch);
     if (radio_.receives(ch, hertz)) return true;
     std::array<char, 32> text{};
     writeDecimalFraction(text, hertz, 6);

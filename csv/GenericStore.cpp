@@ -292,7 +292,7 @@ void storeSkip(Radio& radio, const Mapping& map, uint32_t ch, const Channel& row
 // letters are stored upper-case, as the layout's own program does.
 bool storeName(Radio& radio, uint32_t ch, const Channel& row, Problem& p, Tally<Change>& changes) {
     if (row.keepName || exportedName(radio, ch) == row.name) return true;
-    const CharacterRange held = radio.nameCharactersOf();
+    const CharacterRange held = radio.nameCharacters();
     const std::string name = held.last < 'a' ? upperCase(row.name) : row.name;
     if (!radio.parse(Field::name, ch, name.c_str()))
         return fail(p, "Name", row.name, "the radio cannot show these characters in a name");

@@ -32,6 +32,8 @@ class ImageSession {
     bool wrote() const { return wrote_; }
 
     Radio& model() { return *image_.model; }
+    // What loading the file found, whether it loaded or not.
+    const LoadReport& loaded() const { return image_.report; }
 
   private:
     std::string file_;

@@ -276,6 +276,7 @@ bool HexCloneReader::readHeader(std::string_view& line, bool& haveDataLine) {
             return true;
         }
         if (header_.size() + line.size() > kMaxHeader) {
+            report_.failure = LoadFailure::header;
             diag::headerSize(err_);
             return false;
         }
@@ -292,11 +293,13 @@ bool HexCloneReader::appendDataLine(std::string_view raw) {
     }
     const DataLine line(trimControl(raw));
     if (line.prefixWidth <= 10 && line.address + line.count > kMaxHexImage) {
+        report_.failure = LoadFailure::tooLarge;
         diag::inputTooLarge(err_, line.text);
         return false;
     }
     if (line.prefixWidth > 10 || line.prefixWidth + 2 * line.count != line.length ||
         line.address != image_.size() || image_.size() + line.count > kMaxHexImage) {
+        report_.failure = LoadFailure::dataLine;
         diag::dataLineFormat(err_, line.text, line.length, line.prefixWidth, line.count);
         return false;
     }

@@ -21,10 +21,19 @@ inline constexpr std::size_t kMaxLine = 1023;
 
 // What loading found wrong in a file it could read all the same: each is
 // reported as a warning where it is found.
+// Why a hex clone file could not be read, as data beside its diagnostic.
+enum class LoadFailure {
+    none,
+    header,    // header lines longer than any clone file's
+    tooLarge,  // data past the largest image
+    dataLine,  // a data line that is none (a file cut short in a line, or changed by hand)
+};
+
 struct LoadReport {
     int damagedLines = 0;            // data lines with a character that is no hex digit
     bool checkLineMismatch = false;  // a "#CD=" line that does not match the data
     bool unrecognised = false;       // read, but no model recognised the image
+    LoadFailure failure = LoadFailure::none;
     bool damaged() const { return damagedLines > 0 || checkLineMismatch; }
 };
 

@@ -129,7 +129,7 @@ bool ChannelFiller::fits(std::size_t rows, std::optional<uint32_t> at) {
 // A frequency outside the radio's receive ranges is stored and said, as in
 // every channel import (--strict refuses the row).
 bool ChannelFiller::receivable(uint32_t ch, uint32_t line) {
-    const uint32_t hertz = radio_.getFrequency(ch);
+    const uint32_t hertz = radio_.value(Field::frequency, ch);
     if (radio_.receives(ch, hertz)) return true;
     const std::string ranges = frequencyRangesText(radio_.receiveRanges(ch));
     if (options_.strict) {

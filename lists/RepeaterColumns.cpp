@@ -7,7 +7,6 @@
 #include "csv/CsvRow.h"
 #include "csv/CsvText.h"
 #include "lists/ListText.h"
-#include "radio/Dstar.h"
 #include "radio/FormatText.h"
 #include "radio/ValueTexts.h"
 

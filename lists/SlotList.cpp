@@ -12,7 +12,6 @@
 #include "csv/CsvText.h"
 #include "lists/ListText.h"
 #include "radio/Diagnostics.h"
-#include "radio/Dstar.h"
 #include "radio/FormatText.h"
 #include "radio/ValueTexts.h"
 

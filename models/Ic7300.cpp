@@ -1,49 +1,53 @@
-#include "models/Ic7300.h"
+// Icom IC-7300: 99 HF channels numbered from 1 in an 8224-byte binary image
+// with a 16-bit check sum. Every record keeps its mode, filter and tone
+// settings twice, for receive and for transmit. No D-STAR.
 
 #include <algorithm>
 
-#include "csv/CsvText.h"
 #include "models/Model.h"
-#include "radio/Column.h"
+#include "radio/Codecs.h"
 #include "radio/Diagnostics.h"
-#include "radio/FormatText.h"
 #include "radio/GenericMapping.h"
 
 namespace chanmill {
 
 namespace {
 
-// Image layout (8224 bytes).
+// ---- Memory map (8224 bytes)
+
 constexpr std::size_t kImageLength = 8224;
-constexpr LittleEndian kLengthWord{16, 2};  // holds 8224
-constexpr std::size_t kSummedFirst = 18;    // the check sum covers bytes 18 to 8219
-constexpr std::size_t kSummedEnd = 8220;
-constexpr LittleEndian kCheckSum{8220, 2};  // balances the covered bytes to 0 mod 65536
-constexpr std::size_t kRecords = 1042;      // 99 records of 32 bytes
-constexpr std::size_t kRecordSize = 32;
-constexpr std::size_t kTemplate = 4210;    // the record slot after the last channel
-constexpr std::size_t kEmptyFlags = 4276;  // bitmap, bit set = unused
-constexpr std::size_t kScanCodes = 4289;   // 2 bits per channel, lower pair first
+constexpr LittleEndian kLengthWord{0x0010, 2};  // holds 8224
+constexpr std::size_t kSummedFirst = 0x0012;    // the check sum covers bytes 18 to 8219
+constexpr std::size_t kSummedEnd = 0x201C;
+constexpr LittleEndian kCheckSum{0x201C, 2};  // balances the covered bytes to 0 mod 65536
+constexpr Records kChannels{0x0412, 32};      // channels 1-99
+constexpr uint32_t kTemplate = 99;            // the record slot after the last channel
+constexpr Bitmap kEmptyFlags{0x10B4};         // bit set: not in use
+constexpr uint32_t kScanCodes = 0x10C1;       // 2 bits a channel, the lower pair first
 
-// Channel record (32 bytes). Bytes 6-13 are the receive half, bytes 14-21
-// the transmit half of the same shape: the settings bytes 10-13 have their
-// copies at 18-21, and both are written together.
-constexpr BitField kSplit{2, 1, 1};  // a transmit frequency is stored
-constexpr LittleEndian kFrequency{6, 4};
-constexpr BitField kModeCode{10, 7, 4};  // mode index / 2
-constexpr BitField kFilter{10, 3, 4};    // filter number - 1
-constexpr BitField kToneMode{11, 3, 2};
-constexpr BitField kDataFlag{11, 1, 2};  // mode index mod 2
-constexpr BitField kRepeaterTone{12, 7, 8};
-constexpr BitField kTsqlTone{13, 7, 8};
-constexpr LittleEndian kTxFrequency{14, 4};
+// Channel record (32 bytes). Bytes 0x06-0x0D are the receive half, bytes
+// 0x0E-0x15 the transmit half of the same shape: the settings bytes
+// 0x0A-0x0D have their copies at 0x12-0x15, and both are written together.
+constexpr BigEndian kUnused00{0x00, 2};
+constexpr BitField kUnused02a{0x02, 7, 6};
+constexpr BitField kSplit{0x02, 1, 1};  // a transmit frequency is stored
+constexpr BitField kUnused02b{0x02, 0, 1};
+constexpr BigEndian kUnused03{0x03, 3};
+constexpr LittleEndian kFrequency{0x06, 4};
+constexpr BitField kModeCode{0x0A, 7, 4};  // mode index / 2
+constexpr BitField kFilter{0x0A, 3, 4};    // filter number - 1
+constexpr BitField kUnused0B{0x0B, 7, 4};
+constexpr BitField kToneMode{0x0B, 3, 2};
+constexpr BitField kDataFlag{0x0B, 1, 2};  // mode index mod 2
+constexpr BigEndian kRepeaterTone{0x0C, 1};
+constexpr BigEndian kTsqlTone{0x0D, 1};
+constexpr LittleEndian kTxFrequency{0x0E, 4};
+constexpr BigEndian kTransmitSettings{0x12, 4};  // the copy of bytes 0x0A-0x0D
+constexpr FixedText kName{0x16, 10};
+static_assert(tiles(kChannels.size, kUnused00, kUnused02a, kSplit, kUnused02b, kUnused03,
+                    kFrequency, kModeCode, kFilter, kUnused0B, kToneMode, kDataFlag, kRepeaterTone,
+                    kTsqlTone, kTxFrequency, kTransmitSettings, kName));
 constexpr uint32_t kTransmitCopy = 8;  // from a receive settings byte to its copy
-constexpr FixedText kName{22, 10};
-
-constexpr BitField transmitCopy(BitField f) { return {f.byte + kTransmitCopy, f.highBit, f.width}; }
-
-// The scan pair of a channel within its byte of the scan area.
-BitField scanPair(uint32_t ch) { return {ch / 4, static_cast<uint8_t>(2 * (ch % 4) + 1), 2}; }
 
 constexpr FrequencyRange kReceives[] = {{30000, 74800000}};
 
@@ -51,6 +55,86 @@ const char* const kModes[] = {"LSB",  "LSB-D", "USB",    "USB-D", "CW", "?2?",  
                               "RTTY", "?4?",   "RTTY-R", "?5?",   "AM", "AM-D", "FM",   "FM-D"};
 const char* const kToneModes[] = {"OFF", "TONE", "TSQL"};
 constexpr uint32_t kMaxScan = 3;
+
+constexpr const char* kModelName = "Icom IC-7300";
+
+uint16_t sumOfCoveredBytes(std::span<const unsigned char> image) {
+    uint16_t sum = 0;
+    for (std::size_t i = kSummedFirst; i < kSummedEnd; ++i)
+        sum = static_cast<uint16_t>(sum + image[i]);
+    return sum;
+}
+
+// The further test of the recogniser: the length word reads 8224 and the
+// check sum word balances the bytes it covers, so an inconsistent image is
+// never converted.
+bool recognises(std::span<const unsigned char> image) {
+    if (image.size() != kImageLength) return false;
+    if (readField(image, kLengthWord) != kImageLength) return false;
+    return static_cast<uint16_t>(readField(image, kCheckSum) + sumOfCoveredBytes(image)) == 0;
+}
+
+// ---- The fields no declaration fits
+
+// The scan pair of a channel within its byte of the scan area.
+BitField scanPair(uint32_t ch) { return {ch / 4, static_cast<uint8_t>(2 * (ch % 4) + 1), 2}; }
+
+uint32_t scanCode(const Radio& radio, uint32_t ch) {
+    return radio.record(kScanCodes).get(scanPair(ch));
+}
+bool setScanCode(Radio& radio, uint32_t ch, uint32_t code) {
+    return radio.record(kScanCodes).set(scanPair(ch), code);
+}
+
+uint32_t modeIndex(const Radio& radio, uint32_t ch) {
+    const RecordView r = radio.record(kChannels, ch);
+    return 2 * r.get(kModeCode) + r.get(kDataFlag);
+}
+bool setModeIndex(Radio& radio, uint32_t ch, uint32_t index) {
+    Record r = radio.record(kChannels, ch);
+    for (const uint32_t copy : {0u, kTransmitCopy}) {
+        r.set(BitField{kModeCode.byte + copy, kModeCode.highBit, kModeCode.width}, index / 2);
+        r.set(BitField{kDataFlag.byte + copy, kDataFlag.highBit, kDataFlag.width}, index % 2);
+    }
+    return true;
+}
+
+uint32_t filterNumber(const Radio& radio, uint32_t ch) {
+    return radio.record(kChannels, ch).get(kFilter) + 1;
+}
+bool setFilterNumber(Radio& radio, uint32_t ch, uint32_t filter) {
+    Record r = radio.record(kChannels, ch);
+    for (const uint32_t copy : {0u, kTransmitCopy})
+        r.set(BitField{kFilter.byte + copy, kFilter.highBit, kFilter.width},
+              (filter - 1) & kFilter.mask());
+    return true;
+}
+
+uint32_t txFrequency(const Radio& radio, uint32_t ch) {
+    const RecordView r = radio.record(kChannels, ch);
+    return r.get(kSplit) ? r.get(kTxFrequency) : 0;
+}
+bool setTxFrequency(Radio& radio, uint32_t ch, uint32_t hertz) {
+    Record r = radio.record(kChannels, ch);
+    r.set(kSplit, hertz != 0);
+    r.set(kTxFrequency, hertz);
+    return true;
+}
+
+const CsvColumn kColumns[] = {
+    under("CH No", channelNumber(flag(kEmptyFlags))),
+    under("Name", text(at(kChannels, kName))),
+    under("Scan", numberList(Field::scan, own(scanCode, setScanCode), kMaxScan)),
+    under("Rx Freq", hertz(Field::frequency, at(kChannels, kFrequency))),
+    under("Modulation", named(Field::mode, own(modeIndex, setModeIndex), kModes)),
+    under("Filter", filter(own(filterNumber, setFilterNumber))),
+    under("CTCSS Mode",
+          named(Field::toneMode, at(kChannels, kToneMode).alsoAt(kTransmitCopy), kToneModes)),
+    under("Tone Encode",
+          tone(Field::repeaterTone, at(kChannels, kRepeaterTone).alsoAt(kTransmitCopy))),
+    under("TSQL Decode", tone(Field::tsqlTone, at(kChannels, kTsqlTone).alsoAt(kTransmitCopy))),
+    under("Tx Freq", hertz(Field::txFrequency, own(txFrequency, setTxFrequency))),
+};
 
 // The generic layout, code by code: no data modes; a transmit frequency of
 // its own; no DTCS, tuning step or skip.
@@ -70,190 +154,44 @@ const generic::Mapping kGeneric{
     .leftOut = kGenericLeftOut,
 };
 
-const char* const kModelName = "Icom IC-7300";
+class Ic7300 final : public Radio {
+  public:
+    using Radio::Radio;
 
-uint16_t sumOfCoveredBytes(std::span<const unsigned char> image) {
-    uint16_t sum = 0;
-    for (std::size_t i = kSummedFirst; i < kSummedEnd; ++i)
-        sum = static_cast<uint16_t>(sum + image[i]);
-    return sum;
-}
+    const char* getModelName(CommentBuffer& comment) override {
+        comment[0] = '\0';
+        return kModelName;
+    }
+    // The image has no comment area.
+    const char* setComment(Comment) override { return kModelName; }
+    bool hasCommentArea() const override { return false; }
+    uint32_t channelCount() const override { return 99; }
+    uint32_t firstChannelNumber() const override { return 1; }
+    std::span<const FrequencyRange> receiveRanges(uint32_t) const override { return kReceives; }
+    std::span<const CsvColumn> columnTable() const override { return kColumns; }
+    const generic::Mapping* genericMapping() const override { return &kGeneric; }
 
-const CsvColumn kColumns[] = {
-    column("CH No", Field::channel, &Radio::formatChannel, &Radio::parseChannel,
-           &Radio::describeChannel),
-    column("Name", Field::name, &Radio::formatName, &Radio::parseName, &Radio::describeName,
-           EmptyCell::text),
-    column("Scan", Field::scan, &Ic7300::formatScan, &Ic7300::parseScan, &Ic7300::describeScan),
-    column("Rx Freq", Field::frequency, &Radio::formatFrequency, &Radio::parseFrequency,
-           &Radio::describeFrequency),
-    column("Modulation", Field::mode, &Radio::formatMode, &Radio::parseMode, &Radio::describeMode),
-    column("Filter", Field::filter, &Radio::formatFilter, &Radio::parseFilter,
-           &Radio::describeFilter),
-    column("CTCSS Mode", Field::toneMode, &Radio::formatToneMode, &Radio::parseToneMode,
-           &Radio::describeToneMode),
-    column("Tone Encode", Field::repeaterTone, &Radio::formatRepeaterTone,
-           &Radio::parseRepeaterTone, &Radio::describeTone),
-    column("TSQL Decode", Field::tsqlTone, &Radio::formatTsqlTone, &Radio::parseTsqlTone,
-           &Radio::describeTone),
-    column("Tx Freq", Field::txFrequency, &Radio::formatTxFrequency, &Radio::parseTxFrequency,
-           &Radio::describeTxFrequency),
+    // A channel marked used or unused takes the template record's bytes.
+    void setChannelUsed(uint32_t ch, bool used) override {
+        setValue(Field::channel, ch, used ? 0 : 1);
+        const auto blank = record(kChannels, kTemplate).bytes(0, kChannels.size);
+        auto target = record(kChannels, ch).writable(0, kChannels.size);
+        std::copy(blank.begin(), blank.end(), target.begin());
+        record(kChannels, ch).setText(kName, "");
+    }
+
+    // Recomputes the check sum and writes the raw image, whatever the form.
+    bool writeImage(ImageSink& sink, ImageForm, Comment comment, std::ostream& err) override {
+        const char* name = setComment(comment);
+        const auto balance = static_cast<uint16_t>(0x10000 - sumOfCoveredBytes(image()));
+        record(0).set(kCheckSum, balance);
+        const auto bytes = image();
+        if (!sink.write(bytes.data(), bytes.size()) || !sink.finish()) return false;
+        diag::updated(err, name, nullptr);
+        if (comment) diag::commentNotStored(err);
+        return true;
+    }
 };
-
-}  // namespace
-
-Ic7300::Ic7300(std::string_view header, ImageBytes image) : Radio(header, std::move(image)) {}
-
-bool Ic7300::recognises(std::span<const unsigned char> image) {
-    if (image.size() != kImageLength) return false;
-    if (readField(image, kLengthWord) != kImageLength) return false;
-    return static_cast<uint16_t>(readField(image, kCheckSum) + sumOfCoveredBytes(image)) == 0;
-}
-
-Record Ic7300::channel(uint32_t ch) { return record(kRecords + kRecordSize * ch); }
-
-void Ic7300::setBothHalves(uint32_t ch, BitField field, uint32_t value) {
-    Record r = channel(ch);
-    r.set(field, value);
-    r.set(transmitCopy(field), value);
-}
-
-const char* Ic7300::getModelName(CommentBuffer& comment) {
-    comment[0] = '\0';
-    return kModelName;
-}
-
-// The image has no comment area.
-const char* Ic7300::setComment(Comment) { return kModelName; }
-
-bool Ic7300::isChannelUsed(uint32_t ch) { return !getBit(kEmptyFlags, ch); }
-
-void Ic7300::setChannelUsed(uint32_t ch, bool used) {
-    setBit(kEmptyFlags, ch, !used);
-    const auto blank = record(kTemplate).bytes(0, kRecordSize);
-    auto target = channel(ch).writable(0, kRecordSize);
-    std::copy(blank.begin(), blank.end(), target.begin());
-    setName(ch, "");
-}
-
-// One line per accessor, as the memory map reads.
-std::span<const FrequencyRange> Ic7300::receiveRanges(uint32_t) const { return kReceives; }
-
-uint32_t Ic7300::getFrequency(uint32_t ch) { return channel(ch).get(kFrequency); }
-bool Ic7300::setFrequency(uint32_t ch, uint32_t hertz) {
-    return channel(ch).set(kFrequency, hertz);
-}
-
-uint32_t Ic7300::getTxFrequency(uint32_t ch) {
-    Record r = channel(ch);
-    return r.get(kSplit) ? r.get(kTxFrequency) : 0;
-}
-bool Ic7300::setTxFrequency(uint32_t ch, uint32_t hertz) {
-    Record r = channel(ch);
-    r.set(kSplit, hertz != 0);
-    r.set(kTxFrequency, hertz);
-    return true;
-}
-
-uint32_t Ic7300::getMode(uint32_t ch) {
-    Record r = channel(ch);
-    return 2 * r.get(kModeCode) + r.get(kDataFlag);
-}
-bool Ic7300::setMode(uint32_t ch, uint32_t index) {
-    setBothHalves(ch, kModeCode, index / 2);
-    setBothHalves(ch, kDataFlag, index % 2);
-    return true;
-}
-Names Ic7300::modeNames() { return kModes; }
-
-std::span<const unsigned char> Ic7300::getName(uint32_t ch) { return channel(ch).text(kName); }
-bool Ic7300::setName(uint32_t ch, const char* text) { return channel(ch).setText(kName, text); }
-
-uint32_t Ic7300::getFilter(uint32_t ch) { return channel(ch).get(kFilter) + 1; }
-bool Ic7300::setFilter(uint32_t ch, uint32_t filter) {
-    setBothHalves(ch, kFilter, (filter - 1) & kFilter.mask());
-    return true;
-}
-
-uint32_t Ic7300::getToneMode(uint32_t ch) { return channel(ch).get(kToneMode); }
-bool Ic7300::setToneMode(uint32_t ch, uint32_t index) {
-    setBothHalves(ch, kToneMode, index);
-    return true;
-}
-Names Ic7300::toneModeNames() { return kToneModes; }
-uint32_t Ic7300::getRepeaterTone(uint32_t ch) { return channel(ch).get(kRepeaterTone); }
-bool Ic7300::setRepeaterTone(uint32_t ch, uint32_t index) {
-    setBothHalves(ch, kRepeaterTone, index);
-    return true;
-}
-uint32_t Ic7300::getTsqlTone(uint32_t ch) { return channel(ch).get(kTsqlTone); }
-bool Ic7300::setTsqlTone(uint32_t ch, uint32_t index) {
-    setBothHalves(ch, kTsqlTone, index);
-    return true;
-}
-
-// The IC-7300 record has no duplex, step, DTCS or offset field; no column reaches these.
-uint32_t Ic7300::getDuplex(uint32_t) { unsupported("false", __FILE__); }
-bool Ic7300::setDuplex(uint32_t, uint32_t) { unsupported("false", __FILE__); }
-uint32_t Ic7300::getStep(uint32_t) { unsupported("false", __FILE__); }
-bool Ic7300::setStep(uint32_t, uint32_t) { unsupported("false", __FILE__); }
-Values Ic7300::stepTable() { unsupported("false", __FILE__); }
-uint32_t Ic7300::getDtcsCode(uint32_t) { unsupported("false", __FILE__); }
-bool Ic7300::setDtcsCode(uint32_t, uint32_t) { unsupported("false", __FILE__); }
-uint32_t Ic7300::getDtcsPolarity(uint32_t) { unsupported("false", __FILE__); }
-bool Ic7300::setDtcsPolarity(uint32_t, uint32_t) { unsupported("false", __FILE__); }
-uint32_t Ic7300::getOffset(uint32_t) { unsupported("false", __FILE__); }
-bool Ic7300::setOffset(uint32_t, uint32_t) { unsupported("false", __FILE__); }
-uint32_t Ic7300::getTxStep(uint32_t) { unsupported("false", __FILE__); }
-bool Ic7300::setTxStep(uint32_t, uint32_t) { unsupported("false", __FILE__); }
-
-std::span<const CsvColumn> Ic7300::columnTable() const { return kColumns; }
-const generic::Mapping* Ic7300::genericMapping() const { return &kGeneric; }
-
-bool Ic7300::writeImage(ImageSink& sink, ImageForm, Comment comment, std::ostream& err) {
-    const char* name = setComment(comment);
-    const auto balance = static_cast<uint16_t>(0x10000 - sumOfCoveredBytes(image()));
-    record(0).set(kCheckSum, balance);
-    const auto bytes = image();
-    if (!sink.write(bytes.data(), bytes.size()) || !sink.finish()) return false;
-    diag::updated(err, name, nullptr);
-    if (comment) diag::commentNotStored(err);
-    return true;
-}
-
-uint32_t Ic7300::getScan(uint32_t ch) { return record(kScanCodes).get(scanPair(ch)); }
-bool Ic7300::setScan(uint32_t ch, uint32_t code) {
-    return record(kScanCodes).set(scanPair(ch), code);
-}
-
-bool Ic7300::formatScan(uint32_t ch, TextOut out) {
-    const uint32_t code = getScan(ch);
-    writeInteger(out, static_cast<int>(code));
-    return code <= kMaxScan;
-}
-
-void Ic7300::describeScan(uint32_t, ColumnRule& rule) {
-    rule.values = {"0", "1", "2", "3"};
-    rule.text = "one of: 0, 1, 2, 3";
-}
-
-bool Ic7300::parseScan(uint32_t ch, const char* text) {
-    uint32_t code = 0;
-    return readNumberUpTo(text, kMaxScan, code) && setScan(ch, code);
-}
-
-uint32_t Ic7300::virtualValue(Field field, uint32_t ch) {
-    CHANMILL_ASSERT(field == Field::scan);
-    return getScan(ch);
-}
-bool Ic7300::setVirtualValue(Field field, uint32_t ch, uint32_t value) {
-    CHANMILL_ASSERT(field == Field::scan);
-    return setScan(ch, value);
-}
-
-// ---- The model
-
-namespace {
 
 // Its length word, and the word that balances the bytes it covers.
 void makeRecognisable(std::span<unsigned char> image) {
@@ -274,7 +212,7 @@ extern const ModelDescriptor ic7300{
     .displayName = kModelName,
     .form = ImageForm::binary,
     .imageLength = kImageLength,
-    .recognises = &Ic7300::recognises,
+    .recognises = &recognises,
     .make = &makeModel<Ic7300>,
     .makeRecognisable = &makeRecognisable,
     .cable = {.none = &kCable},

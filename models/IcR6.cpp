@@ -1,68 +1,79 @@
-#include "models/IcR6.h"
+// Icom IC-R6: a scanning receiver with 1300 channels in a 28256-byte image.
+// A 16-byte record holds the frequency and offset as little-endian counts of
+// a unit the record names (5, 6.25, 8.333 or 9 kHz) and a six-character
+// name of 6-bit codes; two flag bytes per channel hold the hidden (unused)
+// flag, the skip setting and the bank with its position. It has no D-STAR
+// and no transmitter: one squelch tone, one DTCS polarity.
 
 #include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "csv/CsvText.h"
+#include "models/IcomTables.h"
 #include "models/Model.h"
-#include "radio/Column.h"
+#include "radio/Codecs.h"
 #include "radio/FormatText.h"
-#include "radio/GenericMapping.h"
 
 namespace chanmill {
 
 namespace {
 
-// Image layout (28256 bytes). Everything outside the records, the flags and
-// the comment (auto-write memories, scan edges, band and radio settings,
-// bank and scan-link names, the footer) is carried through unchanged.
-constexpr std::size_t kRecords = 0;  // 1300 records of 16 bytes
-constexpr std::size_t kRecordSize = 16;
-constexpr std::size_t kFlags = 0x5F80;  // 1300 entries of 2 bytes
-constexpr std::size_t kFlagsSize = 2;
+// ---- Memory map (28256 bytes). Everything outside the records, the flags
+// and the comment (auto-write memories, scan edges, band and radio
+// settings, bank and scan-link names, the footer) is carried through.
+
+constexpr Records kChannels{0x0000, 16};  // channels 0-1299
+constexpr Records kFlags{0x5F80, 2};      // channels 0-1299
 constexpr FixedText kComment{0x6D00, 16};
 
 // Channel record (16 bytes). Counts are little-endian, unlike the other Icom maps.
-constexpr LittleEndian kFrequencyCountLow{0, 2};  // count bits 15-0
-constexpr BitField kOffsetUnit{2, 7, 2};
-constexpr BitField kFrequencyUnit{2, 5, 2};
-constexpr BitField kFrequencyCountHigh{2, 1, 2};  // count bits 17-16
-constexpr BitField kAfFilter{3, 7, 1};
-constexpr BitField kAttenuator{3, 6, 1};
-constexpr BitField kMode{3, 5, 2};
-constexpr BitField kStep{3, 3, 4};
-constexpr BitField kDuplex{4, 5, 2};
-constexpr BitField kToneMode{4, 2, 3};
-constexpr LittleEndian kOffsetCount{5, 2};
-constexpr BitField kTsqlTone{7, 5, 6};
-constexpr BitField kDtcsPolarity{8, 7, 1};
-constexpr BitField kDtcsCode{8, 6, 7};
-constexpr BitField kCancellerFrequency{9, 7, 9};  // tens of hertz
-constexpr BitField kVsc{10, 2, 1};
-constexpr BitField kCanceller{10, 1, 2};
-// Name: six 6-bit codes (character - 32) in bytes 11-15, read as one 40-bit
-// big-endian number whose top 4 bits are unused and kept 0.
-constexpr BitField kNameHigh{11, 7, 8};
-constexpr BigEndian kNameLow{12, 4};
-constexpr std::size_t kNameLength = 6;
+constexpr LittleEndian kFrequencyCountLow{0x00, 2};  // count bits 15-0
+constexpr BitField kOffsetUnit{0x02, 7, 2};
+constexpr BitField kFrequencyUnit{0x02, 5, 2};
+constexpr BitField kUnused02{0x02, 3, 2};
+constexpr BitField kFrequencyCountHigh{0x02, 1, 2};  // count bits 17-16
+constexpr BitField kAfFilter{0x03, 7, 1};
+constexpr BitField kAttenuator{0x03, 6, 1};
+constexpr BitField kMode{0x03, 5, 2};
+constexpr BitField kStep{0x03, 3, 4};
+constexpr BitField kUnused04a{0x04, 7, 2};
+constexpr BitField kDuplex{0x04, 5, 2};
+constexpr BitField kUnused04b{0x04, 3, 1};
+constexpr BitField kToneMode{0x04, 2, 3};
+constexpr LittleEndian kOffsetCount{0x05, 2};
+constexpr BitField kUnused07{0x07, 7, 2};
+constexpr BitField kTsqlTone{0x07, 5, 6};
+constexpr BitField kDtcsPolarity{0x08, 7, 1};
+constexpr BitField kDtcsCode{0x08, 6, 7};
+constexpr BitField kCancellerFrequency{0x09, 7, 9};  // tens of hertz
+constexpr BitField kUnused0A{0x0A, 6, 4};
+constexpr BitField kVsc{0x0A, 2, 1};
+constexpr BitField kCanceller{0x0A, 1, 2};
+// Six 6-bit codes (character - 32) in the low 36 bits; the top 4 are kept 0.
+constexpr BitField kName{0x0B, 7, 40};
+static_assert(tiles(kChannels.size, kFrequencyCountLow, kOffsetUnit, kFrequencyUnit, kUnused02,
+                    kFrequencyCountHigh, kAfFilter, kAttenuator, kMode, kStep, kUnused04a, kDuplex,
+                    kUnused04b, kToneMode, kOffsetCount, kUnused07, kTsqlTone, kDtcsPolarity,
+                    kDtcsCode, kCancellerFrequency, kUnused0A, kVsc, kCanceller, kName));
 constexpr unsigned kFrequencyCountBits = 18;
 constexpr unsigned kOffsetCountBits = 16;
 
 // A used channel as the radio's factory memory holds one: FM, 5 kHz step, no
 // duplex, tone off (88.5 Hz), DTCS 023 normal, canceller off at 2280 Hz,
 // blank name.
-constexpr unsigned char kFreshRecord[kRecordSize] = {0, 0,    0, 0, 0, 0, 0, 0x08,
-                                                     0, 0x72, 0, 0, 0, 0, 0, 0};
+constexpr unsigned char kFreshRecord[16] = {0, 0, 0, 0, 0, 0, 0, 0x08, 0, 0x72, 0, 0, 0, 0, 0, 0};
 
 // Flags entry (2 bytes).
-constexpr BitField kHidden{0, 7, 1};  // 1: the channel is not in use
-constexpr BitField kSkip{0, 6, 2};    // programmed-skip selector and skip enable
-constexpr BitField kBankCode{0, 4, 5};
-constexpr BitField kBankPosition{1, 7, 8};
+constexpr BitField kHidden{0x00, 7, 1};  // 1: the channel is not in use
+constexpr BitField kSkip{0x00, 6, 2};    // programmed-skip selector and skip enable
+constexpr BitField kBankCode{0x00, 4, 5};
+constexpr BigEndian kBankPosition{0x01, 1};
+static_assert(tiles(kFlags.size, kHidden, kSkip, kBankCode, kBankPosition));
 constexpr uint8_t kUsedFlags = 0x1F;    // in use, no skip, no bank
 constexpr uint8_t kUnusedFlags = 0xFF;  // as the factory memory marks an unused channel
 
@@ -89,7 +100,6 @@ constexpr uint32_t kAirBandHigh = 136991666;
 constexpr FrequencyRange kReceives[] = {{100000, 1309995000}};
 constexpr uint32_t kHighestOffset = 159995000;  // the largest the radio sets
 
-const double kSteps[] = {5, 6.25, 8.33, 9, 10, 12.5, 15, 20, 25, 30, 50, 100, 125, 200};
 constexpr uint32_t kAutoStep = 14;  // Japanese radios; 15 marks scan edges only
 const char* const kAuto = "Auto";
 const char* const kModes[] = {"FM", "WFM", "AM", "Auto"};
@@ -101,35 +111,10 @@ const char* const kCancellers[] = {"OFF", "TRAIN1", "TRAIN2", "MSK"};
 constexpr uint32_t kCancellerLowest = 300;
 constexpr uint32_t kCancellerHighest = 3000;
 constexpr uint32_t kCancellerUnit = 10;
+constexpr const char* kNameCharacters = " ()*+-./0123456789:=ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-const char* const kModelName = "Icom IC-R6";
-
-// The generic layout, code by code. A receiver: no transmit tone, one DTCS
-// polarity (the receive one).
-const std::optional<generic::Duplex> kGenericDuplexes[] = {
-    generic::Duplex::simplex, generic::Duplex::minus, generic::Duplex::plus};
-const char* const kGenericModes[] = {"FM", "WFM", "AM", "Auto"};
-const std::optional<generic::ToneMeaning> kGenericToneModes[] = {
-    generic::kNoTone, generic::kTsql, generic::kTsqlR, generic::kDtcs, generic::kDtcsR};
-constexpr generic::Mapping kGeneric{
-    .duplexes = kGenericDuplexes,
-    .modes = kGenericModes,
-    .toneModes = kGenericToneModes,
-    .dtcs = generic::DtcsKept::receivePolarity,
-    .steps = true,
-    .skipLevels = 3,
-    .banks = true,
-};
-
-// Name characters by their 6-bit code: blank ( ) * + - . / 0-9 : = A-Z.
-constexpr std::array<bool, 64> kNameCode = [] {
-    std::array<bool, 64> valid{};
-    for (char c : std::string_view(" ()*+-./0123456789:=ABCDEFGHIJKLMNOPQRSTUVWXYZ"))
-        valid[static_cast<std::size_t>(c - ' ')] = true;
-    return valid;
-}();
-
-bool isNameCharacter(unsigned char c) { return c >= ' ' && c < ' ' + 64 && kNameCode[c - ' ']; }
+constexpr const char* kModelName = "Icom IC-R6";
+constexpr const char* kModelCode = "32500001";
 
 // The count of `hertz` in unit `unit` when the unit holds it exactly and the
 // count fits `bits`. An 8.333 kHz count reads back rounded down to whole
@@ -178,130 +163,26 @@ CodedPair choose(uint32_t frequency, uint32_t offset) {
     return pair;
 }
 
-bool formatNamed(uint32_t index, Names names, TextOut out) {
-    if (index < names.size()) return writeString(out, names[index]);
-    writeInteger(out, index);
-    return false;
-}
+// ---- The fields no declaration fits
 
-template <class Setter>
-bool parseNamed(const char* text, Names names, Setter set) {
-    const int index = lookupName(text, names);
-    return index >= 0 && set(static_cast<uint32_t>(index));
-}
-
-const CsvColumn kColumns[] = {
-    column("CH No", Field::channel, &Radio::formatChannel, &Radio::parseChannel,
-           &Radio::describeChannel),
-    column("Frequency", Field::frequency, &Radio::formatFrequency, &Radio::parseFrequency,
-           &Radio::describeFrequency),
-    column("Dup", Field::duplex, &Radio::formatDuplex, &Radio::parseDuplex, &Radio::describeDuplex),
-    column("Offset", Field::offset, &Radio::formatOffset, &Radio::parseOffset,
-           &Radio::describeOffset),
-    column("TS", Field::step, &Radio::formatStep, &Radio::parseStep, &Radio::describeStep),
-    column("Mode", Field::mode, &Radio::formatMode, &Radio::parseMode, &Radio::describeMode),
-    column("Name", Field::name, &Radio::formatName, &Radio::parseName, &Radio::describeName,
-           EmptyCell::text),
-    column("SKIP", Field::skip, &Dstar::formatSkip, &Dstar::parseSkip, &Dstar::describeSkip),
-    column("TONE", Field::toneMode, &Radio::formatToneMode, &Radio::parseToneMode,
-           &Radio::describeToneMode),
-    column("TSQL Frequency", Field::tsqlTone, &Radio::formatTsqlTone, &Radio::parseTsqlTone,
-           &Radio::describeTone),
-    column("DTCS Code", Field::dtcsCode, &Radio::formatDtcsCode, &Radio::parseDtcsCode,
-           &Radio::describeDtcsCode),
-    column("DTCS Polarity", Field::dtcsPolarity, &Radio::formatDtcsPolarity,
-           &Radio::parseDtcsPolarity, &Radio::describeDtcsPolarity),
-    column("ATT", Field::attenuator, &IcR6::formatAttenuator, &IcR6::parseAttenuator,
-           &IcR6::describeSwitch),
-    column("AF Filter", Field::afFilter, &IcR6::formatAfFilter, &IcR6::parseAfFilter,
-           &IcR6::describeSwitch),
-    column("VSC", Field::vsc, &IcR6::formatVsc, &IcR6::parseVsc, &IcR6::describeSwitch),
-    column("Canceller", Field::canceller, &IcR6::formatCanceller, &IcR6::parseCanceller,
-           &IcR6::describeCanceller),
-    column("Canceller Freq", Field::cancellerFrequency, &IcR6::formatCancellerFrequency,
-           &IcR6::parseCancellerFrequency, &IcR6::describeCancellerFrequency),
-    column("Bank Group", Field::bankGroup, &Dstar::formatBankGroup, &Dstar::parseBankGroup,
-           &Dstar::describeBankGroup, EmptyCell::none),
-    column("Bank Channel", Field::bankChannel, &Dstar::formatBankChannel, &Dstar::parseBankChannel,
-           &Dstar::describeBankChannel),
-};
-
-}  // namespace
-
-IcR6::IcR6(std::string_view header, ImageBytes image) : Dstar(header, std::move(image)) {}
-
-Record IcR6::channel(uint32_t ch) { return record(kRecords + kRecordSize * ch); }
-Record IcR6::flags(uint32_t ch) { return record(kFlags + kFlagsSize * ch); }
-
-const char* IcR6::getModelName(CommentBuffer& comment) {
-    const auto text = record(0).text(kComment);
-    std::copy(text.begin(), text.end(), comment.begin());
-    comment[text.size()] = '\0';
-    return kModelName;
-}
-
-const char* IcR6::setComment(Comment comment) {
-    if (comment) record(0).setText(kComment, *comment);
-    return kModelName;
-}
-
-// A channel marked used starts as the factory's used channels; one marked
-// unused gets the factory's unused flags and keeps its record, which the
-// radio does not read while the channel is hidden.
-void IcR6::setChannelUsed(uint32_t ch, bool used) {
-    if (used) {
-        auto bytes = channel(ch).writable(0, kRecordSize);
-        std::copy(std::begin(kFreshRecord), std::end(kFreshRecord), bytes.begin());
-    }
-    Record f = flags(ch);
-    f.setByte(0, used ? kUsedFlags : kUnusedFlags);
-    f.setByte(1, 0);
-}
-
-// A bank position belongs to one used channel: a line that moves a channel
-// to a position another channel holds is undone. Positions the line left as
-// they were are not checked, so an image that arrives with two channels in
-// one position still imports.
-std::optional<HeldElsewhere> IcR6::heldElsewhere(uint32_t ch) {
-    const Record f = flags(ch);
-    const uint32_t code = f.get(kBankCode);
-    const uint32_t position = f.get(kBankPosition);
-    if (!isChannelUsed(ch) || code >= kBanks) return std::nullopt;
-    const std::size_t at = kFlags + kFlagsSize * ch;
-    const auto before = [&](BitField f) {
-        return (byteBeforeLine(at + f.byte) >> f.shift()) & f.mask();
-    };
-    if (before(kHidden) == 0 && before(kBankCode) == code && before(kBankPosition) == position)
-        return std::nullopt;
-    for (uint32_t other = 0; other < channelCount(); ++other) {
-        const Record o = flags(other);
-        if (other == ch || o.get(kHidden) != 0 || o.get(kBankCode) != code ||
-            o.get(kBankPosition) != position)
-            continue;
-        char text[8];
-        writeInteger(text, position, 2);
-        return HeldElsewhere{std::string("bank position ") + kBankLetters[code] + text, other};
-    }
-    return std::nullopt;
-}
-
-uint32_t IcR6::getFrequency(uint32_t ch) {
-    const Record r = channel(ch);
+uint32_t frequency(const Radio& radio, uint32_t ch) {
+    const RecordView r = radio.record(kChannels, ch);
     return decode(r.get(kFrequencyUnit),
                   r.get(kFrequencyCountHigh) << 16 | r.get(kFrequencyCountLow));
 }
-uint32_t IcR6::getOffset(uint32_t ch) {
-    const Record r = channel(ch);
+uint32_t offset(const Radio& radio, uint32_t ch) {
+    const RecordView r = radio.record(kChannels, ch);
     return decode(r.get(kOffsetUnit), r.get(kOffsetCount));
 }
 
 // The units of a frequency and its offset depend on both values, so setting
 // either stores both. When the value kept from before fits no unit the radio
 // would choose for the pair, it keeps its stored unit and count.
-bool IcR6::storeFrequencies(uint32_t ch, uint32_t frequency, uint32_t offset, bool settingOffset) {
+bool storeFrequencies(Radio& radio, uint32_t ch, uint32_t frequency, uint32_t offset,
+                      bool settingOffset) {
     const CodedPair pair = choose(frequency, offset);
     if (!(settingOffset ? pair.offset : pair.frequency)) return false;
-    Record r = channel(ch);
+    Record r = radio.record(kChannels, ch);
     if (pair.frequency) {
         r.set(kFrequencyUnit, pair.frequency->unit);
         r.set(kFrequencyCountHigh, pair.frequency->count >> 16);
@@ -314,234 +195,214 @@ bool IcR6::storeFrequencies(uint32_t ch, uint32_t frequency, uint32_t offset, bo
     return true;
 }
 
-bool IcR6::setFrequency(uint32_t ch, uint32_t hertz) {
-    return storeFrequencies(ch, hertz, getOffset(ch), false);
+bool setFrequency(Radio& radio, uint32_t ch, uint32_t hertz) {
+    return storeFrequencies(radio, ch, hertz, offset(radio, ch), false);
 }
-bool IcR6::setOffset(uint32_t ch, uint32_t hertz) {
-    return hertz <= kHighestOffset && storeFrequencies(ch, getFrequency(ch), hertz, true);
-}
-std::span<const FrequencyRange> IcR6::receiveRanges(uint32_t) const { return kReceives; }
-const char* IcR6::frequencyGrid() const {
-    return "a multiple of 5, 6.25 or 9 kHz (in the air band, 108-136.991666 MHz, of 5, 6.25 or "
-           "8.333 kHz: 118.008333)";
-}
-void IcR6::describeOffset(uint32_t ch, ColumnRule& rule) {
-    Radio::describeOffset(ch, rule);
-    rule.text += "; at most 159.995 MHz";
+bool setOffset(Radio& radio, uint32_t ch, uint32_t hertz) {
+    return hertz <= kHighestOffset &&
+           storeFrequencies(radio, ch, frequency(radio, ch), hertz, true);
 }
 
-// One line per accessor, as the memory map reads.
-uint32_t IcR6::getDuplex(uint32_t ch) { return channel(ch).get(kDuplex); }
-bool IcR6::setDuplex(uint32_t ch, uint32_t index) { return channel(ch).set(kDuplex, index); }
-Names IcR6::duplexNames() { return kDuplexNames; }
-uint32_t IcR6::getStep(uint32_t ch) { return channel(ch).get(kStep); }
-bool IcR6::setStep(uint32_t ch, uint32_t index) { return channel(ch).set(kStep, index); }
-Values IcR6::stepTable() { return kSteps; }
-bool IcR6::formatStep(uint32_t ch, TextOut out) {
-    return getStep(ch) == kAutoStep ? writeString(out, kAuto) : Radio::formatStep(ch, out);
+uint32_t skipSetting(const Radio& radio, uint32_t ch) {
+    return kSkipSettingOfCode[radio.record(kFlags, ch).get(kSkip)];
 }
-bool IcR6::parseStep(uint32_t ch, const char* text) {
-    return compareIgnoringCase(text, kAuto) == 0 ? setStep(ch, kAutoStep)
-                                                 : Radio::parseStep(ch, text);
-}
-void IcR6::describeStep(uint32_t ch, ColumnRule& rule) {
-    Radio::describeStep(ch, rule);
-    rule.values.emplace_back(kAuto);
-    rule.text += std::string(", ") + kAuto;
-}
-uint32_t IcR6::getMode(uint32_t ch) { return channel(ch).get(kMode); }
-bool IcR6::setMode(uint32_t ch, uint32_t index) { return channel(ch).set(kMode, index); }
-Names IcR6::modeNames() { return kModes; }
-const generic::Mapping* IcR6::genericMapping() const { return &kGeneric; }
-uint32_t IcR6::getToneMode(uint32_t ch) { return channel(ch).get(kToneMode); }
-bool IcR6::setToneMode(uint32_t ch, uint32_t index) { return channel(ch).set(kToneMode, index); }
-Names IcR6::toneModeNames() { return kToneModes; }
-// A receiver has no repeater tone; its one tone is the squelch tone.
-uint32_t IcR6::getRepeaterTone(uint32_t ch) { return getTsqlTone(ch); }
-bool IcR6::setRepeaterTone(uint32_t, uint32_t) { unsupported("false", __FILE__); }
-uint32_t IcR6::getTsqlTone(uint32_t ch) { return channel(ch).get(kTsqlTone); }
-bool IcR6::setTsqlTone(uint32_t ch, uint32_t index) { return channel(ch).set(kTsqlTone, index); }
-uint32_t IcR6::getDtcsCode(uint32_t ch) { return channel(ch).get(kDtcsCode); }
-bool IcR6::setDtcsCode(uint32_t ch, uint32_t index) { return channel(ch).set(kDtcsCode, index); }
-uint32_t IcR6::getDtcsPolarity(uint32_t ch) { return channel(ch).get(kDtcsPolarity); }
-bool IcR6::setDtcsPolarity(uint32_t ch, uint32_t index) {
-    return channel(ch).set(kDtcsPolarity, index);
-}
-Names IcR6::dtcsPolarityNames() { return kPolarities; }
-
-std::span<const unsigned char> IcR6::getName(uint32_t ch) {
-    const Record r = channel(ch);
-    const uint64_t bits = uint64_t{r.get(kNameHigh)} << 32 | r.get(kNameLow);
-    for (std::size_t i = 0; i < kNameLength; ++i)
-        nameText_[i] = static_cast<unsigned char>(' ' + (bits >> 6 * (kNameLength - 1 - i) & 0x3F));
-    return nameText_;
-}
-
-// Cut to six characters; a character without a code is stored as a blank
-// (the CSV's parseName refuses it first).
-bool IcR6::setName(uint32_t ch, const char* text) {
-    uint64_t bits = 0;
-    std::size_t i = 0;
-    for (; i < kNameLength && text[i] != '\0'; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        bits = bits << 6 | (isNameCharacter(c) ? c - ' ' : 0u);
-    }
-    bits <<= 6 * (kNameLength - i);
-    Record r = channel(ch);
-    r.set(kNameHigh, static_cast<uint32_t>(bits >> 32));
-    return r.set(kNameLow, static_cast<uint32_t>(bits));
-}
-
-// A code outside the character set is shown as the character it would be in
-// ASCII, and reported.
-bool IcR6::formatName(uint32_t ch, TextOut out) {
-    const auto name = getName(ch);
-    Radio::formatName(ch, out);
-    return std::all_of(name.begin(), name.end(), isNameCharacter);
-}
-
-bool IcR6::parseName(uint32_t ch, const char* text) {
-    for (const char* c = text; *c != '\0'; ++c) {
-        if (!isNameCharacter(static_cast<unsigned char>(*c))) return false;
-    }
-    return setName(ch, text);
-}
-
-void IcR6::describeName(uint32_t, ColumnRule& rule) {
-    rule.maxLength = kNameLength;
-    rule.text = "at most 6 characters: A-Z, 0-9, blank and ( ) * + - . / : = (no lower case)";
-}
-
-bool IcR6::isChannelEmpty(uint32_t ch) { return flags(ch).get(kHidden) != 0; }
-void IcR6::setChannelEmpty(uint32_t ch, bool empty) { flags(ch).set(kHidden, empty); }
-
-uint32_t IcR6::getSkip(uint32_t ch) { return kSkipSettingOfCode[flags(ch).get(kSkip)]; }
-bool IcR6::setSkip(uint32_t ch, uint32_t setting) {
+bool setSkipSetting(Radio& radio, uint32_t ch, uint32_t setting) {
     return setting < std::size(kSkipCodeOfSetting) &&
-           flags(ch).set(kSkip, kSkipCodeOfSetting[setting]);
+           radio.record(kFlags, ch).set(kSkip, kSkipCodeOfSetting[setting]);
 }
 
-uint32_t IcR6::getBankGroup(uint32_t ch) {
-    const uint32_t code = flags(ch).get(kBankCode);
+// The bank group as a letter's index from A (no bank: kNoBank).
+uint32_t bankGroup(const Radio& radio, uint32_t ch) {
+    const uint32_t code = radio.record(kFlags, ch).get(kBankCode);
     return code < kBanks ? static_cast<uint32_t>(kBankLetters[code] - 'A') : kNoBank;
 }
 // Letters S, V, X and Z name no bank of this radio: refused.
-bool IcR6::setBankGroup(uint32_t ch, uint32_t index) {
-    if (index == kNoBank) return flags(ch).set(kBankCode, kNoBankCode);
+bool setBankGroup(Radio& radio, uint32_t ch, uint32_t index) {
+    Record f = radio.record(kFlags, ch);
+    if (index == kNoBank) return f.set(kBankCode, kNoBankCode);
     const char* letter = std::find(kBankLetters, kBankLetters + kBanks, 'A' + index);
     if (letter == kBankLetters + kBanks) return false;
-    return flags(ch).set(kBankCode, static_cast<uint32_t>(letter - kBankLetters));
+    return f.set(kBankCode, static_cast<uint32_t>(letter - kBankLetters));
 }
+
+uint32_t cancellerFrequency(const Radio& radio, uint32_t ch) {
+    return radio.record(kChannels, ch).get(kCancellerFrequency) * kCancellerUnit;
+}
+bool setCancellerFrequency(Radio& radio, uint32_t ch, uint32_t hertz) {
+    return radio.record(kChannels, ch).set(kCancellerFrequency, hertz / kCancellerUnit);
+}
+
+// ---- The radio's own rules over the shared codecs
+
+bool formatStep(const CsvColumn& c, const Radio& radio, uint32_t ch, TextOut out) {
+    if (c.value(radio, ch) == kAutoStep) return writeString(out, kAuto);
+    return codec::formatStep(c, radio, ch, out);
+}
+bool parseStep(const CsvColumn& c, Radio& radio, uint32_t ch, const char* text) {
+    if (compareIgnoringCase(text, kAuto) == 0) return c.setValue(radio, ch, kAutoStep);
+    return codec::parseStep(c, radio, ch, text);
+}
+void describeStep(const CsvColumn& c, const Radio& radio, uint32_t ch, ColumnRule& rule) {
+    codec::describeStep(c, radio, ch, rule);
+    rule.values.emplace_back(kAuto);
+    rule.text += std::string(", ") + kAuto;
+}
+constexpr Codec kStepCodec{formatStep, parseStep, describeStep};
+
+void describeName(const CsvColumn&, const Radio&, uint32_t, ColumnRule& rule) {
+    rule.maxLength = 6;
+    rule.text = "at most 6 characters: A-Z, 0-9, blank and ( ) * + - . / : = (no lower case)";
+}
+constexpr Codec kNameCodec{codec::formatSixBitName, codec::parseSixBitName, describeName};
+
 // Codes 22 to 30 name no bank: exported as their number and reported.
-bool IcR6::formatBankGroup(uint32_t ch, TextOut out) {
-    const uint32_t code = flags(ch).get(kBankCode);
-    if (code < kBanks || code == kNoBankCode) return Dstar::formatBankGroup(ch, out);
+bool formatBankGroup(const CsvColumn& c, const Radio& radio, uint32_t ch, TextOut out) {
+    const uint32_t code = radio.record(kFlags, ch).get(kBankCode);
+    if (code < kBanks || code == kNoBankCode) return codec::formatBankLetter(c, radio, ch, out);
     writeInteger(out, code);
     return false;
 }
-void IcR6::describeBankGroup(uint32_t, ColumnRule& rule) {
+void describeBankGroup(const CsvColumn&, const Radio&, uint32_t, ColumnRule& rule) {
     rule.values = {""};
     for (uint32_t code = 0; code < kBanks; ++code) rule.values.emplace_back(1, kBankLetters[code]);
     rule.text = "a bank letter A-R, T, U, W or Y (no S, V, X, Z), or empty for no bank";
 }
-uint32_t IcR6::getBankChannel(uint32_t ch) { return flags(ch).get(kBankPosition); }
-bool IcR6::setBankChannel(uint32_t ch, uint32_t number) {
-    return flags(ch).set(kBankPosition, number);
-}
+constexpr Codec kBankGroupCodec{formatBankGroup, codec::parseBankLetter, describeBankGroup};
+
 // Outside a bank the position means nothing and shows as an empty cell.
-bool IcR6::formatBankChannel(uint32_t ch, TextOut out) {
-    if (flags(ch).get(kBankCode) == kNoBankCode) return writeString(out, "");
-    const uint32_t position = getBankChannel(ch);
+bool formatBankChannel(const CsvColumn& c, const Radio& radio, uint32_t ch, TextOut out) {
+    if (radio.record(kFlags, ch).get(kBankCode) == kNoBankCode) return writeString(out, "");
+    const uint32_t position = c.value(radio, ch);
     writeInteger(out, position, position <= kMaxPosition ? 2 : 0);
     return position <= kMaxPosition;
 }
+constexpr Codec kBankChannelCodec{formatBankChannel, codec::parseBankNumber,
+                                  codec::describeTwoDigits};
 
-std::span<const CsvColumn> IcR6::columnTable() const { return kColumns; }
-
-uint32_t IcR6::getAttenuator(uint32_t ch) { return channel(ch).get(kAttenuator); }
-bool IcR6::setAttenuator(uint32_t ch, uint32_t value) {
-    return channel(ch).set(kAttenuator, value);
-}
-bool IcR6::formatAttenuator(uint32_t ch, TextOut out) {
-    return formatNamed(getAttenuator(ch), kSwitchNames, out);
-}
-bool IcR6::parseAttenuator(uint32_t ch, const char* text) {
-    return parseNamed(text, kSwitchNames, [&](uint32_t v) { return setAttenuator(ch, v); });
-}
-uint32_t IcR6::getAfFilter(uint32_t ch) { return channel(ch).get(kAfFilter); }
-bool IcR6::setAfFilter(uint32_t ch, uint32_t value) { return channel(ch).set(kAfFilter, value); }
-bool IcR6::formatAfFilter(uint32_t ch, TextOut out) {
-    return formatNamed(getAfFilter(ch), kSwitchNames, out);
-}
-bool IcR6::parseAfFilter(uint32_t ch, const char* text) {
-    return parseNamed(text, kSwitchNames, [&](uint32_t v) { return setAfFilter(ch, v); });
-}
-uint32_t IcR6::getVsc(uint32_t ch) { return channel(ch).get(kVsc); }
-bool IcR6::setVsc(uint32_t ch, uint32_t value) { return channel(ch).set(kVsc, value); }
-bool IcR6::formatVsc(uint32_t ch, TextOut out) {
-    return formatNamed(getVsc(ch), kSwitchNames, out);
-}
-bool IcR6::parseVsc(uint32_t ch, const char* text) {
-    return parseNamed(text, kSwitchNames, [&](uint32_t v) { return setVsc(ch, v); });
-}
-void IcR6::describeSwitch(uint32_t, ColumnRule& rule) {
-    rule.values.assign(std::begin(kSwitchNames), std::end(kSwitchNames));
-    rule.text = "one of: OFF, ON";
-}
-uint32_t IcR6::getCanceller(uint32_t ch) { return channel(ch).get(kCanceller); }
-bool IcR6::setCanceller(uint32_t ch, uint32_t index) { return channel(ch).set(kCanceller, index); }
-bool IcR6::formatCanceller(uint32_t ch, TextOut out) {
-    return formatNamed(getCanceller(ch), kCancellers, out);
-}
-bool IcR6::parseCanceller(uint32_t ch, const char* text) {
-    return parseNamed(text, kCancellers, [&](uint32_t i) { return setCanceller(ch, i); });
-}
-void IcR6::describeCanceller(uint32_t, ColumnRule& rule) {
-    rule.values.assign(std::begin(kCancellers), std::end(kCancellers));
-    rule.text = "one of: OFF, TRAIN1, TRAIN2, MSK";
-}
-
-uint32_t IcR6::getCancellerFrequency(uint32_t ch) {
-    return channel(ch).get(kCancellerFrequency) * kCancellerUnit;
-}
-bool IcR6::setCancellerFrequency(uint32_t ch, uint32_t hertz) {
-    return channel(ch).set(kCancellerFrequency, hertz / kCancellerUnit);
-}
-bool IcR6::formatCancellerFrequency(uint32_t ch, TextOut out) {
-    const uint32_t hertz = getCancellerFrequency(ch);
+bool formatCancellerFrequency(const CsvColumn& c, const Radio& radio, uint32_t ch, TextOut out) {
+    const uint32_t hertz = c.value(radio, ch);
     writeInteger(out, hertz);
     return hertz >= kCancellerLowest && hertz <= kCancellerHighest;
 }
-void IcR6::describeCancellerFrequency(uint32_t, ColumnRule& rule) {
-    rule.text = "a frequency in hertz from 300 to 3000, in steps of 10";
-}
-bool IcR6::parseCancellerFrequency(uint32_t ch, const char* text) {
+bool parseCancellerFrequency(const CsvColumn& c, Radio& radio, uint32_t ch, const char* text) {
     uint32_t hertz = 0;
     return readNumberUpTo(text, kCancellerHighest, hertz) && hertz >= kCancellerLowest &&
-           hertz % kCancellerUnit == 0 && setCancellerFrequency(ch, hertz);
+           hertz % kCancellerUnit == 0 && c.setValue(radio, ch, hertz);
+}
+void describeCancellerFrequency(const CsvColumn&, const Radio&, uint32_t, ColumnRule& rule) {
+    rule.text = "a frequency in hertz from 300 to 3000, in steps of 10";
+}
+constexpr Codec kCancellerFrequencyCodec{formatCancellerFrequency, parseCancellerFrequency,
+                                         describeCancellerFrequency};
+
+constexpr CsvColumn kCells[] = {
+    channelNumber(at(kFlags, kHidden)),
+    hertz(Field::frequency, own(frequency, setFrequency)),
+    hertz(Field::offset, own(offset, setOffset), "; at most 159.995 MHz"),
+    named(Field::afFilter, at(kChannels, kAfFilter), kSwitchNames),
+    named(Field::attenuator, at(kChannels, kAttenuator), kSwitchNames),
+    named(Field::mode, at(kChannels, kMode), kModes),
+    withCodec(kStepCodec, steps(Field::step, at(kChannels, kStep), icom::kSteps)),
+    named(Field::duplex, at(kChannels, kDuplex), kDuplexNames),
+    named(Field::toneMode, at(kChannels, kToneMode), kToneModes),
+    tone(Field::tsqlTone, at(kChannels, kTsqlTone)),
+    named(Field::dtcsPolarity, at(kChannels, kDtcsPolarity), kPolarities),
+    dtcs(at(kChannels, kDtcsCode)),
+    withCodec(kCancellerFrequencyCodec,
+              number(Field::cancellerFrequency, own(cancellerFrequency, setCancellerFrequency), 0)),
+    named(Field::vsc, at(kChannels, kVsc), kSwitchNames),
+    named(Field::canceller, at(kChannels, kCanceller), kCancellers),
+    withCodec(kNameCodec, sixBitName(at(kChannels, kName), {' ', '~'}, kNameCharacters)),
+    skip(own(skipSetting, setSkipSetting)),
+    withCodec(kBankGroupCodec, bankLetter(own(bankGroup, setBankGroup), 26, kNoBankCode)),
+    withCodec(kBankChannelCodec, bankChannel(at(kFlags, kBankPosition))),
+};
+static_assert(fitsIcomTable(kCells));
+constexpr auto kColumns = icomTable(kCells);
+
+// The generic layout, code by code. A receiver: no transmit tone, one DTCS
+// polarity (the receive one).
+const std::optional<generic::Duplex> kGenericDuplexes[] = {
+    generic::Duplex::simplex, generic::Duplex::minus, generic::Duplex::plus};
+const char* const kGenericModes[] = {"FM", "WFM", "AM", "Auto"};
+const std::optional<generic::ToneMeaning> kGenericToneModes[] = {
+    generic::kNoTone, generic::kTsql, generic::kTsqlR, generic::kDtcs, generic::kDtcsR};
+constexpr generic::Mapping kGeneric{
+    .duplexes = kGenericDuplexes,
+    .modes = kGenericModes,
+    .toneModes = kGenericToneModes,
+    .dtcs = generic::DtcsKept::receivePolarity,
+    .steps = true,
+    .skipLevels = 3,
+    .banks = true,
+};
+
+class IcR6 final : public Radio {
+  public:
+    using Radio::Radio;
+
+    const char* getModelName(CommentBuffer& comment) override {
+        commentIn(kComment, comment);
+        return kModelName;
+    }
+    const char* setComment(Comment comment) override {
+        storeComment(kComment, comment);
+        return kModelName;
+    }
+    uint32_t channelCount() const override { return 1300; }
+    std::span<const FrequencyRange> receiveRanges(uint32_t) const override { return kReceives; }
+    const char* frequencyGrid() const override {
+        return "a multiple of 5, 6.25 or 9 kHz (in the air band, 108-136.991666 MHz, of 5, "
+               "6.25 or 8.333 kHz: 118.008333)";
+    }
+    std::span<const CsvColumn> columnTable() const override { return kColumns.view(); }
+    const generic::Mapping* genericMapping() const override { return &kGeneric; }
+
+    // A channel marked used starts as the factory's used channels; one marked
+    // unused gets the factory's unused flags and keeps its record, which the
+    // radio does not read while the channel is hidden.
+    void setChannelUsed(uint32_t ch, bool used) override {
+        if (used) {
+            auto bytes = record(kChannels, ch).writable(0, kChannels.size);
+            std::copy(std::begin(kFreshRecord), std::end(kFreshRecord), bytes.begin());
+        }
+        Record f = record(kFlags, ch);
+        f.setByte(0, used ? kUsedFlags : kUnusedFlags);
+        f.setByte(1, 0);
+    }
+
+    std::optional<HeldElsewhere> heldElsewhere(uint32_t ch) override;
+};
+
+// A bank position belongs to one used channel: a line that moves a channel
+// to a position another channel holds is undone. Positions the line left as
+// they were are not checked, so an image that arrives with two channels in
+// one position still imports.
+std::optional<HeldElsewhere> IcR6::heldElsewhere(uint32_t ch) {
+    const RecordView f = record(kFlags, ch);
+    const uint32_t code = f.get(kBankCode);
+    const uint32_t position = f.get(kBankPosition);
+    if (!isChannelUsed(ch) || code >= kBanks) return std::nullopt;
+    const std::size_t at = kFlags.at(ch);
+    const auto before = [&](BitField b) {
+        return (byteBeforeLine(at + b.byte) >> b.shift()) & b.mask();
+    };
+    if (before(kHidden) == 0 && before(kBankCode) == code &&
+        before(kBankPosition.bits()) == position)
+        return std::nullopt;
+    for (uint32_t other = 0; other < channelCount(); ++other) {
+        const RecordView o = record(kFlags, other);
+        if (other == ch || o.get(kHidden) != 0 || o.get(kBankCode) != code ||
+            o.get(kBankPosition) != position)
+            continue;
+        char text[8];
+        writeInteger(text, position, 2);
+        return HeldElsewhere{std::string("bank position ") + kBankLetters[code] + text, other};
+    }
+    return std::nullopt;
 }
 
-// Fields the receiver does not have; no column reaches them.
-bool IcR6::getSkipFlag(uint32_t) { unsupported("false", __FILE__); }
-void IcR6::setSkipFlag(uint32_t, bool) { unsupported("false", __FILE__); }
-bool IcR6::getPskipFlag(uint32_t) { unsupported("false", __FILE__); }
-void IcR6::setPskipFlag(uint32_t, bool) { unsupported("false", __FILE__); }
-uint32_t IcR6::getDvSquelch(uint32_t) { unsupported("false", __FILE__); }
-bool IcR6::setDvSquelch(uint32_t, uint32_t) { unsupported("false", __FILE__); }
-uint32_t IcR6::getDvCsqlCode(uint32_t) { unsupported("false", __FILE__); }
-bool IcR6::setDvCsqlCode(uint32_t, uint32_t) { unsupported("false", __FILE__); }
-CallSign IcR6::getYourCall(uint32_t) { unsupported("false", __FILE__); }
-bool IcR6::setYourCall(uint32_t, const char*) { unsupported("false", __FILE__); }
-CallSign IcR6::getRpt1Call(uint32_t) { unsupported("false", __FILE__); }
-bool IcR6::setRpt1Call(uint32_t, const char*) { unsupported("false", __FILE__); }
-CallSign IcR6::getRpt2Call(uint32_t) { unsupported("false", __FILE__); }
-bool IcR6::setRpt2Call(uint32_t, const char*) { unsupported("false", __FILE__); }
-
-// ---- The model
-
-namespace {
-
-constexpr const char* kModelCode = "32500001";
+// ---- Cable
 
 // The radio keeps its region in the model answer (byte 22, and two flag bits
 // in byte 24); its files hold them as "#EtcData=": region bits 4-2 in bits

@@ -1,13 +1,19 @@
-#include "models/ThD74.h"
+// Kenwood TH-D74: 1000 channels in a 500736-byte binary image (a 256-byte
+// file header, then the radio's memory). A channel lives in three places: a
+// 40-byte record in blocks of six, a 16-byte name in the name table and a
+// 4-byte entry in the flags table (band, lockout, group). The settings file
+// the radio saves to its SD card is the first 327936 bytes of the same image,
+// beginning "TH-D74", without a comment.
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "csv/CsvText.h"
 #include "models/Model.h"
-#include "radio/Column.h"
+#include "radio/Codecs.h"
 #include "radio/FormatText.h"
 #include "radio/GenericMapping.h"
 
@@ -15,47 +21,55 @@ namespace chanmill {
 
 namespace {
 
-// Image layout (500736 bytes: a 256-byte file header, then the memory).
-constexpr FixedText kFileComment{64, 32};  // in the file header; written only
-constexpr std::size_t kFlags = 8448;       // 1000 entries of 4 bytes
-constexpr std::size_t kRecords = 16640;    // blocks of 256 bytes, six records each
-constexpr std::size_t kBlockSize = 256;
-constexpr std::size_t kRecordsPerBlock = 6;
-constexpr std::size_t kRecordSize = 40;
-constexpr std::size_t kNames = 65792;  // 1000 names of 16 bytes
-constexpr FixedText kName{0, 16};
-constexpr FixedText kComment{321792, 32};  // in the radio's memory; read and written
+// ---- Memory map: image offsets are the radio's memory addresses after the
+// file header the maker's program writes before them.
+
+constexpr uint32_t kMemory = 0x100;
+constexpr FixedText kFileComment{0x40, 32};                   // in the file header; written only
+constexpr Records kFlags{kMemory + 0x2000, 4};                // channels 0-999
+constexpr Records kChannels{kMemory + 0x4000, 40, 6, 0x100};  // six records a block
+constexpr Records kNames{kMemory + 0x10000, 16};              // channels 0-999
+constexpr FixedText kComment{kMemory + 0x4E800, 32};          // in the memory; read and written
 constexpr uint8_t kCommentFill = 0xFF;
 
 // Flags entry (4 bytes).
-constexpr std::size_t kBand = 0;  // band-table row of the frequency; 0xFF = unused
-constexpr BitField kLockout{1, 7, 8};
-constexpr BitField kGroup{2, 7, 8};
-constexpr std::size_t kFlagsEnd = 3;  // 0xFF whenever the channel is (re)marked
+constexpr BigEndian kBand{0x00, 1};  // band-table row of the frequency; 0xFF = unused
+constexpr BigEndian kLockout{0x01, 1};
+constexpr BigEndian kGroup{0x02, 1};
+constexpr BigEndian kFlagsEnd{0x03, 1};  // 0xFF whenever the channel is (re)marked
+static_assert(tiles(kFlags.size, kBand, kLockout, kGroup, kFlagsEnd));
 constexpr uint8_t kUnused = 0xFF;
 constexpr uint8_t kNoBandYet = 13;
 
 // Channel record (40 bytes).
-constexpr LittleEndian kFrequency{0, 4};
-constexpr LittleEndian kOffset{4, 4};
-constexpr BitField kStep{8, 7, 4};
-constexpr BitField kTxStep{8, 3, 4};
-constexpr BitField kMode{9, 7, 4};
-constexpr BitField kNarrow{9, 3, 1};  // set exactly for NFM
-constexpr BitField kFineStepEnable{9, 2, 1};
-constexpr BitField kFineStep{9, 1, 2};
-constexpr BitField kToneFlags{10, 7, 4};  // one-hot, see kToneFlagOf
-constexpr BitField kShift{10, 1, 2};
-constexpr BitField kRepeaterTone{11, 7, 8};
-constexpr BitField kTsqlTone{12, 7, 8};
-constexpr BitField kDtcsCode{13, 7, 8};
-constexpr BitField kCrossTone{14, 5, 2};  // which cross mode, when the flags are 1
-constexpr BitField kModeKind{14, 3, 2};   // 0 DV, 1 DR, 3 every other mode
-constexpr BitField kDvSquelch{14, 1, 2};
-constexpr FixedText kYourCall{15, 8};
-constexpr FixedText kRpt1Call{23, 8};
-constexpr FixedText kRpt2Call{31, 8};
-constexpr BitField kDvCsqlCode{39, 7, 8};
+constexpr LittleEndian kFrequency{0x00, 4};
+constexpr LittleEndian kOffset{0x04, 4};
+constexpr BitField kStep{0x08, 7, 4};
+constexpr BitField kTxStep{0x08, 3, 4};
+constexpr BitField kMode{0x09, 7, 4};
+constexpr BitField kNarrow{0x09, 3, 1};  // set exactly for NFM
+constexpr BitField kFineStepEnable{0x09, 2, 1};
+constexpr BitField kFineStep{0x09, 1, 2};
+constexpr BitField kToneFlags{0x0A, 7, 4};  // one-hot, see kToneFlagOf
+constexpr BitField kUnused0A{0x0A, 3, 2};
+constexpr BitField kShift{0x0A, 1, 2};
+constexpr BigEndian kRepeaterTone{0x0B, 1};
+constexpr BigEndian kTsqlTone{0x0C, 1};
+constexpr BigEndian kDtcsCode{0x0D, 1};
+constexpr BitField kUnused0E{0x0E, 7, 2};
+constexpr BitField kCrossTone{0x0E, 5, 2};  // which cross mode, when the flags are 1
+constexpr BitField kModeKind{0x0E, 3, 2};   // 0 DV, 1 DR, 3 every other mode
+constexpr BitField kDvSquelch{0x0E, 1, 2};
+constexpr FixedText kYourCall{0x0F, 8};
+constexpr FixedText kRpt1Call{0x17, 8};
+constexpr FixedText kRpt2Call{0x1F, 8};
+constexpr BigEndian kDvCsqlCode{0x27, 1};
+static_assert(tiles(kChannels.size, kFrequency, kOffset, kStep, kTxStep, kMode, kNarrow,
+                    kFineStepEnable, kFineStep, kToneFlags, kUnused0A, kShift, kRepeaterTone,
+                    kTsqlTone, kDtcsCode, kUnused0E, kCrossTone, kModeKind, kDvSquelch, kYourCall,
+                    kRpt1Call, kRpt2Call, kDvCsqlCode));
+
+constexpr FixedText kName{0x00, 16};
 
 // Tone modes 0 to 3 ("Off", "T", "CT", "DCS") each have their own flag;
 // the four cross modes share flag 1 and are told apart by kCrossTone.
@@ -134,367 +148,268 @@ const generic::Mapping kGeneric{
     .leftOut = kGenericLeftOut,
 };
 
-const char* const kModelName = "Kenwood TH-D74";
-const char* const kSdCardName = "Kenwood TH-D74 (SD card settings file)";
+constexpr const char* kModelName = "Kenwood TH-D74";
+constexpr const char* kSdCardName = "Kenwood TH-D74 (SD card settings file)";
 constexpr std::string_view kProgramText = "MCP-D74";
 constexpr std::string_view kRadioText = "TH-D74";
 
-bool formatSwitch(uint32_t value, TextOut out) {
-    if (value < std::size(kSwitchNames)) return writeString(out, kSwitchNames[value]);
-    writeInteger(out, static_cast<int>(value));
-    return false;
-}
-
-const CsvColumn kColumns[] = {
-    column("Channel Number", Field::channel, &Radio::formatChannel, &Radio::parseChannel,
-           &Radio::describeChannel),
-    column("Receive Frequency", Field::frequency, &Radio::formatFrequency, &Radio::parseFrequency,
-           &Radio::describeFrequency),
-    column("Receive Step", Field::step, &Radio::formatStep, &Radio::parseStep,
-           &Radio::describeStep),
-    column("Offset Frequency", Field::offset, &Radio::formatOffset, &Radio::parseOffset,
-           &Radio::describeOffset),
-    column("T/CT/DCS", Field::toneMode, &Radio::formatToneMode, &Radio::parseToneMode,
-           &Radio::describeToneMode),
-    column("Tone", Field::repeaterTone, &Radio::formatRepeaterTone, &Radio::parseRepeaterTone,
-           &Radio::describeTone),
-    column("CTCSS", Field::tsqlTone, &Radio::formatTsqlTone, &Radio::parseTsqlTone,
-           &Radio::describeTone),
-    column("DCS", Field::dtcsCode, &Radio::formatDtcsCode, &Radio::parseDtcsCode,
-           &Radio::describeDtcsCode),
-    column("Shift/Split", Field::duplex, &Radio::formatDuplex, &Radio::parseDuplex,
-           &Radio::describeDuplex, EmptyCell::none),
-    column("Reverse", Field::dtcsPolarity, &Radio::formatDtcsPolarity, &Radio::parseDtcsPolarity,
-           &Radio::describeDtcsPolarity),
-    column("Lockout", Field::skip, &Dstar::formatSkip, &Dstar::parseSkip, &Dstar::describeSkip),
-    column("Operating Mode", Field::mode, &Radio::formatMode, &Radio::parseMode,
-           &Radio::describeMode),
-    column("Transmit Frequency", Field::txFrequency, &Radio::formatTxFrequency,
-           &Radio::parseTxFrequency, &Radio::describeTxFrequency),
-    column("Transmit Step", Field::txStep, &Radio::formatTxStep, &Radio::parseTxStep,
-           &Radio::describeStep),
-    column("Name", Field::name, &Radio::formatName, &Radio::parseName, &Radio::describeName,
-           EmptyCell::text),
-    column("Fine Step Enable", Field::fineStepEnable, &ThD74::formatFineStepEnable,
-           &ThD74::parseFineStepEnable, &ThD74::describeFineStepEnable),
-    column("Fine Step", Field::fineStep, &ThD74::formatFineStep, &ThD74::parseFineStep,
-           &ThD74::describeFineStep),
-    column("Group", Field::group, &ThD74::formatGroup, &ThD74::parseGroup, &ThD74::describeGroup),
-    column("Digital Squelch", Field::dvSquelch, &Dstar::formatDvSquelch, &Dstar::parseDvSquelch,
-           &Dstar::describeDvSquelch),
-    column("Digital Code", Field::dvCsqlCode, &Dstar::formatDvCsqlCode, &Dstar::parseDvCsqlCode,
-           &Dstar::describeDvCsqlCode),
-    column("Your Callsign", Field::yourCall, &Dstar::formatYourCall, &Dstar::parseYourCall,
-           &Dstar::describeCallSign, EmptyCell::text),
-    column("Rpt-1 Callsign", Field::rpt1Call, &Dstar::formatRpt1Call, &Dstar::parseRpt1Call,
-           &Dstar::describeCallSign, EmptyCell::text),
-    column("Rpt-2 Callsign", Field::rpt2Call, &Dstar::formatRpt2Call, &Dstar::parseRpt2Call,
-           &Dstar::describeCallSign, EmptyCell::text),
-};
-
-}  // namespace
-
-ThD74::ThD74(std::string_view header, ImageBytes image)
-    : ThD74(header, std::move(image), kModelName) {}
-ThD74::ThD74(std::string_view header, ImageBytes image, const char* modelName)
-    : Dstar(header, std::move(image)), modelName_(modelName) {}
-
-bool ThD74::recognises(std::span<const unsigned char> image) {
+// The further test of the recognisers: the image begins with the text that
+// the maker's program ("MCP-D74") or the radio ("TH-D74") writes.
+bool recognises(std::span<const unsigned char> image) {
     const std::string_view text(reinterpret_cast<const char*>(image.data()), image.size());
     return text.starts_with(kProgramText) || text.starts_with(kRadioText);
 }
 
-Record ThD74::channelRecord(uint32_t ch) {
-    return record(kRecords + kBlockSize * (ch / kRecordsPerBlock) +
-                  kRecordSize * (ch % kRecordsPerBlock));
+// ---- The fields no declaration fits
+
+uint32_t unused(const Radio& radio, uint32_t ch) {
+    return radio.record(kFlags, ch).get(kBand) == kUnused ? 1 : 0;
 }
-Record ThD74::flags(uint32_t ch) { return record(kFlags + 4 * ch); }
-Record ThD74::name(uint32_t ch) { return record(kNames + kName.width * ch); }
+bool markUnused(Radio&, uint32_t, uint32_t) { return false; }
 
-const char* ThD74::getModelName(CommentBuffer& comment) {
-    const auto text = record(0).text(kComment);
-    const auto end = std::find_if(text.begin(), text.end(),
-                                  [](unsigned char c) { return c == kCommentFill || c == 0; });
-    std::copy(text.begin(), end, comment.begin());
-    comment[static_cast<std::size_t>(end - text.begin())] = '\0';
-    return modelName_;
-}
-
-const char* ThD74::setComment(Comment comment) {
-    if (comment) {
-        record(0).setText(kComment, *comment, kCommentFill);
-        record(0).setText(kFileComment, *comment, kCommentFill);
-    }
-    return modelName_;
-}
-
-bool ThD74::isChannelUsed(uint32_t ch) { return flags(ch).byte(kBand) != kUnused; }
-
-void ThD74::setChannelUsed(uint32_t ch, bool used) {
-    channelRecord(ch).fill(0, kRecordSize, used ? 0x00 : 0xFF);
-    name(ch).fill(0, kName.width, used ? ' ' : 0x00);
-    Record f = flags(ch);
-    f.setByte(kBand, used ? kNoBandYet : kUnused);
-    f.set(kLockout, 0);
-    f.set(kGroup, 0);
-    f.setByte(kFlagsEnd, 0xFF);
-}
-
-std::span<const FrequencyRange> ThD74::receiveRanges(uint32_t) const { return kReceives; }
-
-uint32_t ThD74::getFrequency(uint32_t ch) { return channelRecord(ch).get(kFrequency); }
-bool ThD74::setFrequency(uint32_t ch, uint32_t hertz) {
+// The band row follows the frequency.
+bool setFrequency(Radio& radio, uint32_t ch, uint32_t hertz) {
     const auto band = std::find_if(std::begin(kBands), std::end(kBands),
                                    [&](const Band& b) { return b.low <= hertz && hertz < b.high; });
-    if (band != std::end(kBands)) flags(ch).setByte(kBand, static_cast<uint8_t>(band - kBands));
-    channelRecord(ch).set(kFrequency, hertz);
-    return true;
+    if (band != std::end(kBands))
+        radio.record(kFlags, ch).set(kBand, static_cast<uint32_t>(band - kBands));
+    return radio.record(kChannels, ch).set(kFrequency, hertz);
 }
-// The radio transmits on the receive frequency plus the shift; the column shows
-// the receive frequency and its text is checked but not stored.
-uint32_t ThD74::getTxFrequency(uint32_t ch) { return getFrequency(ch); }
-bool ThD74::setTxFrequency(uint32_t, uint32_t) { return true; }
+uint32_t frequency(const Radio& radio, uint32_t ch) {
+    return radio.record(kChannels, ch).get(kFrequency);
+}
 
-// One line per accessor, as the memory map reads.
-uint32_t ThD74::getDuplex(uint32_t ch) { return channelRecord(ch).get(kShift); }
-bool ThD74::setDuplex(uint32_t ch, uint32_t index) {
-    return channelRecord(ch).set(kShift, index & kShift.mask());
+// The radio transmits on the receive frequency plus the shift; the column
+// shows the receive frequency and its text is checked but not stored.
+bool keepTxFrequency(Radio&, uint32_t, uint32_t) { return true; }
+
+// The empty name ("", index 4) is stored as the blank (" ").
+uint32_t shift(const Radio& radio, uint32_t ch) { return radio.record(kChannels, ch).get(kShift); }
+bool setShift(Radio& radio, uint32_t ch, uint32_t index) {
+    return radio.record(kChannels, ch).set(kShift, index & kShift.mask());
 }
-Names ThD74::duplexNames() { return kShiftNames; }
-void ThD74::describeDuplex(uint32_t, ColumnRule& rule) {
-    rule.values = {"", "+", "-", "S"};
-    rule.text = "one of: +, -, S (split), or empty for simplex";
-}
-uint32_t ThD74::getOffset(uint32_t ch) { return channelRecord(ch).get(kOffset); }
-bool ThD74::setOffset(uint32_t ch, uint32_t hertz) { return channelRecord(ch).set(kOffset, hertz); }
 
 // The receive step sets the transmit step too; a "Transmit Step" column after
 // it then stores its own value, so a channel whose two steps differ survives
 // an export and import.
-uint32_t ThD74::getStep(uint32_t ch) { return channelRecord(ch).get(kStep); }
-bool ThD74::setStep(uint32_t ch, uint32_t index) {
-    Record r = channelRecord(ch);
+uint32_t step(const Radio& radio, uint32_t ch) { return radio.record(kChannels, ch).get(kStep); }
+bool setStep(Radio& radio, uint32_t ch, uint32_t index) {
+    Record r = radio.record(kChannels, ch);
     r.set(kStep, index);
     r.set(kTxStep, index);
     return true;
 }
-Values ThD74::stepTable() { return kSteps; }
-void ThD74::describeStep(uint32_t ch, ColumnRule& rule) {
-    Radio::describeStep(ch, rule);
-    rule.text += " (-2kHz and -3kHz read as 8.33kHz and 9kHz)";
-}
-bool ThD74::parseStep(uint32_t ch, const char* text) {
-    const int code = placeholderStep(text);
-    return code < 0 ? Radio::parseStep(ch, text) : setStep(ch, static_cast<uint32_t>(code));
-}
-bool ThD74::parseTxStep(uint32_t ch, const char* text) {
-    const int code = placeholderStep(text);
-    return code < 0 ? Radio::parseTxStep(ch, text) : setTxStep(ch, static_cast<uint32_t>(code));
-}
-uint32_t ThD74::getTxStep(uint32_t ch) { return channelRecord(ch).get(kTxStep); }
-bool ThD74::setTxStep(uint32_t ch, uint32_t index) { return channelRecord(ch).set(kTxStep, index); }
 
-uint32_t ThD74::getMode(uint32_t ch) { return channelRecord(ch).get(kMode); }
-bool ThD74::setMode(uint32_t ch, uint32_t index) {
-    Record r = channelRecord(ch);
+uint32_t mode(const Radio& radio, uint32_t ch) { return radio.record(kChannels, ch).get(kMode); }
+bool setMode(Radio& radio, uint32_t ch, uint32_t index) {
+    Record r = radio.record(kChannels, ch);
     r.set(kMode, index);
     r.set(kNarrow, index == kModeNfm);
     r.set(kModeKind, index == kModeDv ? 0 : index == kModeDr ? 1 : 3);
     return true;
 }
-Names ThD74::modeNames() { return kModes; }
 
-std::span<const unsigned char> ThD74::getName(uint32_t ch) {
-    const auto stored = name(ch).text(kName);
-    const auto end = std::find(stored.begin(), stored.end(), 0);
-    nameText_.fill(' ');
-    std::copy(stored.begin(), end, nameText_.begin());
-    return nameText_;
-}
-bool ThD74::setName(uint32_t ch, const char* text) { return name(ch).setText(kName, text); }
-
-uint32_t ThD74::getToneMode(uint32_t ch) {
-    Record r = channelRecord(ch);
+uint32_t toneMode(const Radio& radio, uint32_t ch) {
+    const RecordView r = radio.record(kChannels, ch);
     const uint32_t flag = r.get(kToneFlags);
     const auto own = std::find(std::begin(kToneFlagOf), std::end(kToneFlagOf), flag);
     if (own != std::end(kToneFlagOf)) return static_cast<uint32_t>(own - kToneFlagOf);
     return kFirstCrossMode + r.get(kCrossTone);
 }
-bool ThD74::setToneMode(uint32_t ch, uint32_t index) {
-    Record r = channelRecord(ch);
+bool setToneMode(Radio& radio, uint32_t ch, uint32_t index) {
+    Record r = radio.record(kChannels, ch);
     const bool cross = index >= kFirstCrossMode;
     r.set(kToneFlags, cross ? kCrossToneFlag : kToneFlagOf[index]);
     r.set(kCrossTone, cross ? index - kFirstCrossMode : 0);
     return true;
 }
-Names ThD74::toneModeNames() { return kToneModes; }
-uint32_t ThD74::getRepeaterTone(uint32_t ch) { return channelRecord(ch).get(kRepeaterTone); }
-bool ThD74::setRepeaterTone(uint32_t ch, uint32_t index) {
-    return channelRecord(ch).set(kRepeaterTone, index);
-}
-uint32_t ThD74::getTsqlTone(uint32_t ch) { return channelRecord(ch).get(kTsqlTone); }
-bool ThD74::setTsqlTone(uint32_t ch, uint32_t index) {
-    return channelRecord(ch).set(kTsqlTone, index);
-}
-uint32_t ThD74::getDtcsCode(uint32_t ch) { return channelRecord(ch).get(kDtcsCode); }
-bool ThD74::setDtcsCode(uint32_t ch, uint32_t index) {
-    return channelRecord(ch).set(kDtcsCode, index);
-}
-
-// The radio has no DCS polarity; the "Reverse" column is always "----".
-bool ThD74::formatDtcsPolarity(uint32_t, TextOut out) { return writeString(out, kNoPolarity); }
-void ThD74::describeDtcsPolarity(uint32_t, ColumnRule& rule) {
-    rule.values = {kNoPolarity};
-    rule.text = std::string("only ") + kNoPolarity + " (the radio keeps no DCS polarity)";
-}
-bool ThD74::parseDtcsPolarity(uint32_t, const char* text) {
-    return std::strcmp(text, kNoPolarity) == 0;
-}
-
-// Lockout is a byte of the flags entry, 0 off and 1 on.
-uint32_t ThD74::getSkip(uint32_t ch) { return flags(ch).get(kLockout); }
-bool ThD74::setSkip(uint32_t ch, uint32_t setting) { return flags(ch).set(kLockout, setting); }
-bool ThD74::formatSkip(uint32_t ch, TextOut out) { return formatSwitch(getSkip(ch), out); }
-void ThD74::describeSkip(uint32_t, ColumnRule& rule) {
-    rule.values.assign(std::begin(kSwitchNames), std::end(kSwitchNames));
-    rule.text = "one of: Off, On";
-}
-bool ThD74::parseSkip(uint32_t ch, const char* text) {
-    const int index = lookupName(text, kSwitchNames);
-    setSkip(ch, index < 0 ? 0 : static_cast<uint32_t>(index));
-    return index >= 0;
-}
-
-uint32_t ThD74::getDvSquelch(uint32_t ch) { return channelRecord(ch).get(kDvSquelch); }
-bool ThD74::setDvSquelch(uint32_t ch, uint32_t index) {
-    return channelRecord(ch).set(kDvSquelch, index);
-}
-uint32_t ThD74::getDvCsqlCode(uint32_t ch) { return channelRecord(ch).get(kDvCsqlCode); }
-bool ThD74::setDvCsqlCode(uint32_t ch, uint32_t code) {
-    return channelRecord(ch).set(kDvCsqlCode, code);
-}
 
 // The radio ends a call sign with zero bytes; it reads as the text before
 // the first of them, padded with blanks.
-CallSign ThD74::storedCall(uint32_t ch, FixedText field) {
-    const auto bytes = channelRecord(ch).text(field);
+CallSign storedCall(const Radio& radio, uint32_t ch, FixedText field) {
+    const auto bytes = radio.record(kChannels, ch).text(field);
     const auto end = std::find(bytes.begin(), bytes.end(), 0);
     return CallSign(std::string_view(reinterpret_cast<const char*>(bytes.data()),
                                      static_cast<std::size_t>(end - bytes.begin())));
 }
 
+CallSign yourCall(const Radio& radio, uint32_t ch) { return storedCall(radio, ch, kYourCall); }
+bool setYourCall(Radio& radio, uint32_t ch, const char* text) {
+    return radio.record(kChannels, ch).setText(kYourCall, CallSign(text).view());
+}
+
 // A repeater call sign of DIRECT means none: it reads as the blank call sign,
 // and the blank call sign is stored as DIRECT.
-CallSign ThD74::repeaterCall(uint32_t ch, FixedText field) {
-    const CallSign call = storedCall(ch, field);
+template <const FixedText& Field>
+CallSign repeaterCall(const Radio& radio, uint32_t ch) {
+    const CallSign call = storedCall(radio, ch, Field);
     return call == kDirect ? kBlankCall : call;
 }
-bool ThD74::setRepeaterCall(uint32_t ch, FixedText field, const char* text) {
+template <const FixedText& Field>
+bool setRepeaterCall(Radio& radio, uint32_t ch, const char* text) {
     const CallSign call(text);
-    channelRecord(ch).setText(field, (call == kBlankCall ? kDirect : call).view());
+    radio.record(kChannels, ch).setText(Field, (call == kBlankCall ? kDirect : call).view());
     return true;
 }
 
-CallSign ThD74::getYourCall(uint32_t ch) { return storedCall(ch, kYourCall); }
-bool ThD74::setYourCall(uint32_t ch, const char* text) {
-    return channelRecord(ch).setText(kYourCall, CallSign(text).view());
-}
-CallSign ThD74::getRpt1Call(uint32_t ch) { return repeaterCall(ch, kRpt1Call); }
-bool ThD74::setRpt1Call(uint32_t ch, const char* text) {
-    return setRepeaterCall(ch, kRpt1Call, text);
-}
-CallSign ThD74::getRpt2Call(uint32_t ch) { return repeaterCall(ch, kRpt2Call); }
-bool ThD74::setRpt2Call(uint32_t ch, const char* text) {
-    return setRepeaterCall(ch, kRpt2Call, text);
-}
+// ---- The radio's own rules over the shared codecs
 
-// Fields the TH-D74 memory does not have; no column reaches them.
-uint32_t ThD74::getDtcsPolarity(uint32_t) { unsupported("false", __FILE__); }
-bool ThD74::setDtcsPolarity(uint32_t, uint32_t) { unsupported("false", __FILE__); }
-bool ThD74::isChannelEmpty(uint32_t) { unsupported("false", __FILE__); }
-void ThD74::setChannelEmpty(uint32_t, bool) { unsupported("false", __FILE__); }
-bool ThD74::getSkipFlag(uint32_t) { unsupported("false", __FILE__); }
-void ThD74::setSkipFlag(uint32_t, bool) { unsupported("false", __FILE__); }
-bool ThD74::getPskipFlag(uint32_t) { unsupported("false", __FILE__); }
-void ThD74::setPskipFlag(uint32_t, bool) { unsupported("false", __FILE__); }
-uint32_t ThD74::getBankGroup(uint32_t) { unsupported("false", __FILE__); }
-bool ThD74::setBankGroup(uint32_t, uint32_t) { unsupported("false", __FILE__); }
-uint32_t ThD74::getBankChannel(uint32_t) { unsupported("false", __FILE__); }
-bool ThD74::setBankChannel(uint32_t, uint32_t) { unsupported("false", __FILE__); }
-
-std::span<const CsvColumn> ThD74::columnTable() const { return kColumns; }
-const generic::Mapping* ThD74::genericMapping() const { return &kGeneric; }
-
-ThD74SdCard::ThD74SdCard(std::string_view header, ImageBytes image)
-    : ThD74SdCard(header, std::move(image), kSdCardName) {}
-ThD74SdCard::ThD74SdCard(std::string_view header, ImageBytes image, const char* modelName)
-    : ThD74(header, std::move(image), modelName) {}
-
-const char* ThD74SdCard::getModelName(CommentBuffer& comment) {
-    comment[0] = '\0';
-    return modelName();
+// The step code of a placeholder text of files written before codes 2 and 3
+// were named, or -1.
+bool parseStep(const CsvColumn& c, Radio& radio, uint32_t ch, const char* text) {
+    const int code = placeholderStep(text);
+    return code < 0 ? codec::parseStep(c, radio, ch, text)
+                    : c.setValue(radio, ch, static_cast<uint32_t>(code));
 }
+constexpr Codec kStepCodec{codec::formatStep, parseStep, codec::describeStep};
+constexpr const char* kStepNote = " (-2kHz and -3kHz read as 8.33kHz and 9kHz)";
 
-const char* ThD74SdCard::setComment(Comment) { return modelName(); }
+void describeShift(const CsvColumn&, const Radio&, uint32_t, ColumnRule& rule) {
+    rule.values = {"", "+", "-", "S"};
+    rule.text = "one of: +, -, S (split), or empty for simplex";
+}
+constexpr Codec kShiftCodec{codec::formatNamed, codec::parseNamed, describeShift};
 
-uint32_t ThD74::getFineStepEnable(uint32_t ch) { return channelRecord(ch).get(kFineStepEnable); }
-bool ThD74::setFineStepEnable(uint32_t ch, uint32_t value) {
-    return channelRecord(ch).set(kFineStepEnable, value);
+// The name as exported: the stored text up to its first zero byte, padded
+// with blanks (the radio pads with zero bytes, this program with blanks).
+bool formatName(const CsvColumn& c, const Radio& radio, uint32_t ch, TextOut out) {
+    const auto stored = c.bytes(radio, ch);
+    std::array<unsigned char, kName.width> text{};
+    text.fill(' ');
+    std::copy(stored.begin(), std::find(stored.begin(), stored.end(), 0), text.begin());
+    return forms::formatQuoted(text, out);
 }
-bool ThD74::formatFineStepEnable(uint32_t ch, TextOut out) {
-    return formatSwitch(getFineStepEnable(ch), out);
-}
-void ThD74::describeFineStepEnable(uint32_t ch, ColumnRule& rule) { describeSkip(ch, rule); }
-bool ThD74::parseFineStepEnable(uint32_t ch, const char* text) {
-    const int index = lookupName(text, kSwitchNames);
-    setFineStepEnable(ch, index < 0 ? 0 : static_cast<uint32_t>(index));
-    return index >= 0;
-}
+constexpr Codec kNameCodec{formatName, codec::parseName, codec::describeName};
 
-uint32_t ThD74::getFineStep(uint32_t ch) { return channelRecord(ch).get(kFineStep); }
-bool ThD74::setFineStep(uint32_t ch, uint32_t index) {
-    return channelRecord(ch).set(kFineStep, index);
+// The radio has no DCS polarity; the "Reverse" column is always "----".
+bool formatNoPolarity(const CsvColumn&, const Radio&, uint32_t, TextOut out) {
+    return writeString(out, kNoPolarity);
 }
-bool ThD74::formatFineStep(uint32_t ch, TextOut out) {
-    const uint32_t index = getFineStep(ch);
-    if (index < std::size(kFineSteps)) return writeInteger(out, kFineSteps[index]);
+bool parseNoPolarity(const CsvColumn&, Radio&, uint32_t, const char* text) {
+    return std::strcmp(text, kNoPolarity) == 0;
+}
+void describeNoPolarity(const CsvColumn&, const Radio&, uint32_t, ColumnRule& rule) {
+    rule.values = {kNoPolarity};
+    rule.text = std::string("only ") + kNoPolarity + " (the radio keeps no DCS polarity)";
+}
+constexpr Codec kNoPolarityCodec{formatNoPolarity, parseNoPolarity, describeNoPolarity};
+
+// Fine steps of 20, 100, 500 and 1000 Hz.
+bool formatFineStep(const CsvColumn& c, const Radio& radio, uint32_t ch, TextOut out) {
+    const uint32_t index = c.value(radio, ch);
+    if (index < c.codes.size()) return writeInteger(out, c.codes[index]);
     writeInteger(out, static_cast<int>(index));
     return false;
 }
-void ThD74::describeFineStep(uint32_t, ColumnRule& rule) {
+bool parseFineStep(const CsvColumn& c, Radio& radio, uint32_t ch, const char* text) {
+    uint32_t hertz = 0;
+    if (!readNumberUpTo(text, c.codes.back(), hertz)) return false;
+    const int index = lookupCode(hertz, c.codes);
+    return index >= 0 && c.setValue(radio, ch, static_cast<uint32_t>(index));
+}
+void describeFineStep(const CsvColumn&, const Radio&, uint32_t, ColumnRule& rule) {
     rule.values = {"20", "100", "500", "1000"};
     rule.text = "one of: 20, 100, 500, 1000 (hertz)";
 }
-bool ThD74::parseFineStep(uint32_t ch, const char* text) {
-    uint32_t hertz = 0;
-    if (!readNumberUpTo(text, kFineSteps[std::size(kFineSteps) - 1], hertz)) return false;
-    const int index = lookupCode(hertz, kFineSteps);
-    return index >= 0 && setFineStep(ch, static_cast<uint32_t>(index));
+constexpr Codec kFineStepCodec{formatFineStep, parseFineStep, describeFineStep};
+
+constexpr CsvColumn fineStep(Place place) {
+    CsvColumn c = make(Field::fineStep, kFineStepCodec, place);
+    c.codes = kFineSteps;
+    return c;
 }
 
-uint32_t ThD74::getGroup(uint32_t ch) { return flags(ch).get(kGroup); }
-bool ThD74::setGroup(uint32_t ch, uint32_t number) { return flags(ch).set(kGroup, number); }
-bool ThD74::formatGroup(uint32_t ch, TextOut out) {
-    const uint32_t group = getGroup(ch);
-    writeInteger(out, static_cast<int>(group), 2);
-    return group <= kMaxGroup;
-}
-void ThD74::describeGroup(uint32_t, ColumnRule& rule) {
-    rule.text = "a number from 00 to " + std::to_string(kMaxGroup);
-}
-bool ThD74::parseGroup(uint32_t ch, const char* text) {
-    uint32_t group = 0;
-    return readNumberUpTo(text, kMaxGroup, group) && setGroup(ch, group);
+const CsvColumn kColumns[] = {
+    under("Channel Number", channelNumber(own(unused, markUnused))),
+    under("Receive Frequency", hertz(Field::frequency, own(frequency, setFrequency))),
+    under("Receive Step",
+          withCodec(kStepCodec, steps(Field::step, own(step, setStep), kSteps, kStepNote))),
+    under("Offset Frequency", hertz(Field::offset, at(kChannels, kOffset))),
+    under("T/CT/DCS", named(Field::toneMode, own(toneMode, setToneMode), kToneModes)),
+    under("Tone", tone(Field::repeaterTone, at(kChannels, kRepeaterTone))),
+    under("CTCSS", tone(Field::tsqlTone, at(kChannels, kTsqlTone))),
+    under("DCS", dtcs(at(kChannels, kDtcsCode))),
+    under("Shift/Split", withCodec(kShiftCodec, named(Field::duplex, own(shift, setShift),
+                                                      kShiftNames, EmptyCell::none))),
+    under("Reverse", make(Field::dtcsPolarity, kNoPolarityCodec, Place{})),
+    under("Lockout", named(Field::skip, at(kFlags, kLockout), kSwitchNames)),
+    under("Operating Mode", named(Field::mode, own(mode, setMode), kModes)),
+    under("Transmit Frequency", hertz(Field::txFrequency, own(frequency, keepTxFrequency))),
+    under("Transmit Step",
+          withCodec(kStepCodec, steps(Field::txStep, at(kChannels, kTxStep), kSteps, kStepNote))),
+    under("Name", withCodec(kNameCodec, text(at(kNames, kName)))),
+    under("Fine Step Enable",
+          named(Field::fineStepEnable, at(kChannels, kFineStepEnable), kSwitchNames)),
+    under("Fine Step", fineStep(at(kChannels, kFineStep))),
+    under("Group", number(Field::group, at(kFlags, kGroup), kMaxGroup, 2)),
+    under("Digital Squelch",
+          named(Field::dvSquelch, at(kChannels, kDvSquelch), forms::kDvSquelchNames)),
+    under("Digital Code", number(Field::dvCsqlCode, at(kChannels, kDvCsqlCode), 99, 2)),
+    under("Your Callsign", callSign(Field::yourCall, ownCall(yourCall, setYourCall))),
+    under("Rpt-1 Callsign",
+          callSign(Field::rpt1Call, ownCall(repeaterCall<kRpt1Call>, setRepeaterCall<kRpt1Call>))),
+    under("Rpt-2 Callsign",
+          callSign(Field::rpt2Call, ownCall(repeaterCall<kRpt2Call>, setRepeaterCall<kRpt2Call>))),
+};
+
+// The channel's parts as a radio marks it used or unused.
+void markChannel(Radio& radio, uint32_t ch, bool used) {
+    radio.record(kChannels, ch).fill(0, kChannels.size, used ? 0x00 : 0xFF);
+    radio.record(kNames, ch).fill(0, kName.width, used ? ' ' : 0x00);
+    Record f = radio.record(kFlags, ch);
+    f.set(kBand, used ? kNoBandYet : kUnused);
+    f.set(kLockout, 0);
+    f.set(kGroup, 0);
+    f.set(kFlagsEnd, 0xFF);
 }
 
-uint32_t ThD74::virtualValue(Field field, uint32_t ch) {
-    CHANMILL_ASSERT(field == Field::group || field == Field::fineStepEnable);
-    return field == Field::group ? getGroup(ch) : getFineStepEnable(ch);
-}
+// The TH-D75 has the TH-D74's memory under its own name.
+class ThD74 : public Radio {
+  public:
+    ThD74(std::string_view header, ImageBytes image, const char* name = kModelName)
+        : Radio(header, std::move(image)), name_(name) {}
 
-// ---- The models
+    const char* getModelName(CommentBuffer& comment) override {
+        const auto text = record(0).text(kComment);
+        const auto end = std::find_if(text.begin(), text.end(),
+                                      [](unsigned char c) { return c == kCommentFill || c == 0; });
+        std::copy(text.begin(), end, comment.begin());
+        comment[static_cast<std::size_t>(end - text.begin())] = '\0';
+        return name_;
+    }
+    const char* setComment(Comment comment) override {
+        storeComment(kComment, comment, kCommentFill);
+        storeComment(kFileComment, comment, kCommentFill);
+        return name_;
+    }
+    uint32_t channelCount() const override { return 1000; }
+    std::span<const FrequencyRange> receiveRanges(uint32_t) const override { return kReceives; }
+    std::span<const CsvColumn> columnTable() const override { return kColumns; }
+    const generic::Mapping* genericMapping() const override { return &kGeneric; }
+    void setChannelUsed(uint32_t ch, bool used) override { markChannel(*this, ch, used); }
 
-namespace {
+  protected:
+    const char* name() const { return name_; }
+
+  private:
+    const char* name_;
+};
+
+// The radio leaves both comment areas of its settings file blank, so a
+// comment is refused rather than stored where the radio might not expect one.
+class ThD74SdCard final : public ThD74 {
+  public:
+    ThD74SdCard(std::string_view header, ImageBytes image, const char* name = kSdCardName)
+        : ThD74(header, std::move(image), name) {}
+
+    const char* getModelName(CommentBuffer& comment) override {
+        comment[0] = '\0';
+        return name();
+    }
+    const char* setComment(Comment) override { return name(); }
+    bool hasCommentArea() const override { return false; }
+    bool refusesComment() const override { return true; }
+};
 
 void makeRecognisable(std::span<unsigned char> image) {
     std::copy(kProgramText.begin(), kProgramText.end(), image.begin());
@@ -574,7 +489,7 @@ extern const ModelDescriptor thD74{
     .displayName = kModelName,
     .form = ImageForm::binary,
     .imageLength = 500736,
-    .recognises = &ThD74::recognises,
+    .recognises = &recognises,
     .make = &makeModel<ThD74>,
     .makeRecognisable = &makeRecognisable,
     .cable = {.kenwood = &kCable},
@@ -584,7 +499,7 @@ extern const ModelDescriptor thD74SdCard{
     .displayName = kSdCardName,
     .form = ImageForm::binary,
     .imageLength = 327936,
-    .recognises = &ThD74::recognises,
+    .recognises = &recognises,
     .make = &makeModel<ThD74SdCard>,
     .makeRecognisable = &makeRecognisable,
     .cable = {},

@@ -1,126 +1,117 @@
 #pragma once
-// The channel record head that the ID-880H, IC-80AD, ID-31, ID-51 family and
+// The channel record that the ID-880H, IC-80AD, ID-31, ID-51 family and
 // ID-5100 share: frequency and offset kept as counts of a frequency unit
 // named by a 3-bit unit index, the tones, mode, step, DV squelch, tone mode,
-// duplex and DTCS polarity in bytes 0 to 10, and call signs packed into seven
-// bytes further on (where depends on the model).
+// duplex and DTCS polarity in bytes 0 to 10, then the name (8 or 16
+// characters), the DV code and three call signs packed into seven bytes.
 
-#include "radio/Dstar.h"
-#include "radio/Encodings.h"
-#include "radio/GenericMapping.h"
-#include "radio/Radio.h"
+#include <array>
+#include <cstdint>
+
+#include "models/IcomTables.h"
+#include "radio/Codecs.h"
 
 namespace chanmill::unitrecord {
 
-// Byte 0 holds both unit indexes and the top of the frequency count.
-constexpr BitField kFrequencyUnit{0, 7, 3};
-constexpr BitField kOffsetUnit{0, 4, 3};
-constexpr BitField kFrequencyCount{0, 1, 18};  // byte 0 bits 1-0, bytes 1-2
-constexpr BigEndian kOffsetCount{3, 2};
+// Record head (bytes 0x00-0x0A).
+constexpr BitField kFrequencyUnit{0x00, 7, 3};
+constexpr BitField kOffsetUnit{0x00, 4, 3};
+constexpr BitField kFrequencyCount{0x00, 1, 18};  // byte 0 bits 1-0, bytes 1-2
+constexpr BigEndian kOffsetCount{0x03, 2};
 constexpr unsigned kFrequencyCountBits = 18;
 constexpr unsigned kOffsetCountBits = 16;
-
-constexpr BitField kRepeaterTone{5, 7, 6};
-// TSQL tone: bits 5-4 at the foot of byte 5, bits 3-0 at the top of byte 6.
-constexpr BitField kTsqlTone{5, 1, 6};
-constexpr BitField kMode{6, 2, 3};
-constexpr BitField kDtcsCode{7, 6, 7};
-constexpr BitField kStep{8, 7, 4};
-constexpr BitField kDvSquelch{8, 3, 2};
-constexpr std::size_t kMarkedByte = 9;  // the radio's; rewritten whenever a channel is marked
+constexpr UnitCodedValue kFrequency{kFrequencyCount, kFrequencyUnit, UnitCoding::index};
+constexpr UnitCodedValue kOffset{kOffsetCount.bits(), kOffsetUnit, UnitCoding::index};
+constexpr BitField kRepeaterTone{0x05, 7, 6};
+constexpr BitField kTsqlTone{0x05, 1, 6};
+constexpr BitField kUnused06{0x06, 3, 1};
+constexpr BitField kMode{0x06, 2, 3};
+constexpr BitField kUnused07{0x07, 7, 1};
+constexpr BitField kDtcsCode{0x07, 6, 7};
+constexpr BitField kStep{0x08, 7, 4};
+constexpr BitField kDvSquelch{0x08, 3, 2};
+constexpr BitField kUnused08{0x08, 1, 2};
+constexpr BigEndian kMarked{0x09, 1};  // the radio's; 0xE4 whenever the channel is (re)marked
 constexpr uint8_t kMarkedValue = 0xE4;
-constexpr BitField kToneMode{10, 7, 4};
-constexpr BitField kDuplex{10, 3, 2};
-constexpr BitField kDtcsPolarity{10, 1, 2};
+constexpr BitField kToneMode{0x0A, 7, 4};
+constexpr BitField kDuplex{0x0A, 3, 2};
+constexpr BitField kDtcsPolarity{0x0A, 1, 2};
 
-constexpr std::size_t kPackedCallSize = 7;
+// After the head, for a name of `width` characters.
+struct Tail {
+    FixedText name;
+    BigEndian dvCsqlCode;
+    FixedText yourCall;  // eight 7-bit characters in seven bytes
+    FixedText rpt1Call;
+    FixedText rpt2Call;
+};
+constexpr Tail tailOf(uint32_t width) {
+    return {
+        {0x0B, width}, {0x0B + width, 1}, {0x0C + width, 7}, {0x13 + width, 7}, {0x1A + width, 7}};
+}
+constexpr uint32_t recordSize(uint32_t width) { return 0x21 + width; }
 
-// The setters take the record view by value, so a caller may pass channel(ch).
-uint32_t frequency(const Record& r);
-// False when no unit holds the value exactly (an 8.333 kHz grid value as the
-// export writes it counts as exact), when its count does not fit the field,
-// or when three times the value exceeds 32 bits. The fields are written all
-// the same; the CSV engine undoes the line.
-bool setFrequency(Record r, uint32_t hertz);
-uint32_t offset(const Record& r);
-bool setOffset(Record r, uint32_t hertz);
+constexpr bool recordTiles(uint32_t width) {
+    const Tail t = tailOf(width);
+    return tiles(recordSize(width), kFrequencyUnit, kOffsetUnit, kFrequencyCount, kOffsetCount,
+                 kRepeaterTone, kTsqlTone, kUnused06, kMode, kUnused07, kDtcsCode, kStep,
+                 kDvSquelch, kUnused08, kMarked, kToneMode, kDuplex, kDtcsPolarity, t.name,
+                 t.dvCsqlCode, t.yourCall, t.rpt1Call, t.rpt2Call);
+}
+static_assert(recordTiles(8) && recordTiles(16));
 
-CallSign callSign(const Record& r, std::size_t byte);
-// Packs the text's first eight characters (blank-padded); never fails.
-bool setCallSign(Record r, std::size_t byte, const char* text);
+// A bank entry (2 bytes).
+constexpr BitField kUnusedBank{0x00, 7, 3};
+constexpr BitField kBankGroup{0x00, 4, 5};
+constexpr BigEndian kBankChannel{0x01, 1};
+static_assert(tiles(2, kUnusedBank, kBankGroup, kBankChannel));
 
-// Tuning steps in kHz, shared by all these radios.
-Values stepTable();
-// The tone modes of the radios with the longer list; the first eight are
-// those of the shorter list and mean the same.
-Names toneModes(bool longList);
-inline constexpr std::size_t kShortToneModes = 8;
-// What each tone mode means in the generic layout, code by code. The split
-// tone modes keep the transmit tone in the repeater tone, the receive tone in
-// the TSQL tone and whichever code is in use in the one DTCS code.
-inline constexpr std::optional<generic::ToneMeaning> kGenericToneModes[] = {
-    generic::kNoTone,
-    generic::kTxTone,
-    generic::kTsqlBeep,
-    generic::kTsql,
-    generic::kDtcsBeep,
-    generic::kDtcs,
-    generic::kTsqlR,
-    generic::kDtcsR,
-    generic::crossing(generic::Cross::dtcsOpen),   // DTCS(T)
-    generic::crossing(generic::Cross::toneDtcs),   // TONE(T)/DTCS(R)
-    generic::crossing(generic::Cross::dtcsTone),   // DTCS(T)/TSQL(R)
-    generic::crossing(generic::Cross::toneTone)};  // TONE(T)/TSQL(R)
-inline constexpr std::span<const std::optional<generic::ToneMeaning>> kGenericShortToneModes =
-    std::span(kGenericToneModes).first<kShortToneModes>();
-
-}  // namespace chanmill::unitrecord
-
-namespace chanmill {
-
-// The fields of the shared record head, for the radios that keep it: each
-// model says where a channel's record lies and supplies the rest.
-class UnitCodedRadio : public Dstar {
-  public:
-    // The channel records lie one after the other from image offset
-    // `recordsAt`, `recordSize` bytes each.
-    UnitCodedRadio(std::string_view header, ImageBytes image, std::size_t recordsAt,
-                   std::size_t recordSize)
-        : Dstar(header, std::move(image)), recordsAt_(recordsAt), recordSize_(recordSize) {}
-
-    uint32_t getFrequency(uint32_t ch) override;
-    bool setFrequency(uint32_t ch, uint32_t hertz) override;
-    uint32_t getDuplex(uint32_t ch) override;
-    bool setDuplex(uint32_t ch, uint32_t index) override;
-    uint32_t getOffset(uint32_t ch) override;
-    bool setOffset(uint32_t ch, uint32_t hertz) override;
-    uint32_t getStep(uint32_t ch) override;
-    bool setStep(uint32_t ch, uint32_t index) override;
-    Values stepTable() override;
-    const char* frequencyGrid() const override;
-    uint32_t getMode(uint32_t ch) override;
-    bool setMode(uint32_t ch, uint32_t index) override;
-    uint32_t getToneMode(uint32_t ch) override;
-    bool setToneMode(uint32_t ch, uint32_t index) override;
-    uint32_t getRepeaterTone(uint32_t ch) override;
-    bool setRepeaterTone(uint32_t ch, uint32_t index) override;
-    uint32_t getTsqlTone(uint32_t ch) override;
-    bool setTsqlTone(uint32_t ch, uint32_t index) override;
-    uint32_t getDtcsCode(uint32_t ch) override;
-    bool setDtcsCode(uint32_t ch, uint32_t index) override;
-    uint32_t getDtcsPolarity(uint32_t ch) override;
-    bool setDtcsPolarity(uint32_t ch, uint32_t index) override;
-    uint32_t getDvSquelch(uint32_t ch) override;
-    bool setDvSquelch(uint32_t ch, uint32_t index) override;
-
-  protected:
-    // The record of channel `ch`. Every field access of a line passes here:
-    // a plain computation, not a virtual call.
-    Record channel(uint32_t ch) { return record(recordsAt_ + recordSize_ * ch); }
-
-  private:
-    std::size_t recordsAt_;
-    std::size_t recordSize_;
+// The flags and banks outside the records, where one radio keeps them.
+struct Flags {
+    Bitmap empty;  // bit set: not in use
+    Bitmap skip;
+    Bitmap pskip;
+    Records banks;
+    uint32_t noBank;          // the bank group code that is no bank
+    bool bankMarked = false;  // a channel marked used or unused has its bank entry filled too
 };
 
-}  // namespace chanmill
+// The columns of these records (in the record's order; icomTable gives
+// them the table's).
+constexpr std::array<CsvColumn, 20> columnsOf(const Records& channels, uint32_t nameWidth,
+                                              Names modes, Names toneModes, const Flags& flags) {
+    const Tail t = tailOf(nameWidth);
+    return {
+        channelNumber(flag(flags.empty)),
+        hertz(Field::frequency, at(channels, kFrequency)),
+        hertz(Field::offset, at(channels, kOffset)),
+        tone(Field::repeaterTone, at(channels, kRepeaterTone)),
+        tone(Field::tsqlTone, at(channels, kTsqlTone)),
+        named(Field::mode, at(channels, kMode), modes),
+        dtcs(at(channels, kDtcsCode)),
+        steps(Field::step, at(channels, kStep), icom::kSteps),
+        named(Field::dvSquelch, at(channels, kDvSquelch), forms::kDvSquelchNames),
+        named(Field::toneMode, at(channels, kToneMode), toneModes),
+        named(Field::duplex, at(channels, kDuplex), forms::kDuplexNames),
+        named(Field::dtcsPolarity, at(channels, kDtcsPolarity), forms::kDtcsPolarityNames),
+        text(at(channels, t.name)),
+        number(Field::dvCsqlCode, at(channels, t.dvCsqlCode), 99, 2),
+        callSign(Field::yourCall, at(channels, t.yourCall)),
+        callSign(Field::rpt1Call, at(channels, t.rpt1Call)),
+        callSign(Field::rpt2Call, at(channels, t.rpt2Call)),
+        skip(chanmill::flags(flags.skip, flags.pskip)),
+        bankLetter(at(flags.banks, kBankGroup), 26, flags.noBank),
+        bankChannel(at(flags.banks, kBankChannel)),
+    };
+}
+
+// Marks a channel used or unused: its record filled with 0x00 or 0xFF, the
+// radio's marker byte, a blank name and no skip; a used one starts in no
+// bank.
+void markChannel(Radio& radio, const Records& channels, uint32_t nameWidth, const Flags& flags,
+                 uint32_t ch, bool used);
+
+// The receive frequency grid of these records, in words.
+inline constexpr const char* kGrid = "a multiple of 5, 6.25, 8.33 or 9 kHz";
+
+}  // namespace chanmill::unitrecord

@@ -107,6 +107,16 @@ bool CsvColumn::write(Radio& radio, uint32_t index, uint32_t value) const {
     return false;
 }
 
+uint64_t CsvColumn::wideValue(const Radio& radio, uint32_t index) const {
+    const Records* run = runOf(place, index);
+    return run == nullptr ? 0 : RecordView(radio, run->at(index)).wide(place.bits);
+}
+
+bool CsvColumn::writeWide(Radio& radio, uint32_t index, uint64_t value) const {
+    const Records* run = runOf(place, index);
+    return run == nullptr || Record(radio, run->at(index)).set(place.bits, value);
+}
+
 std::span<const unsigned char> CsvColumn::bytes(const Radio& radio, uint32_t index) const {
     const Records* run = runOf(place, index);
     if (run == nullptr) return {};
@@ -225,6 +235,8 @@ void describeDtcs(const CsvColumn& c, const Radio&, uint32_t, ColumnRule& rule) 
     forms::dtcsRule(rule, c.codes);
 }
 
+}  // namespace
+
 // ---- Names
 
 // A name the radio cannot show as typed is refused, not stored mangled: a
@@ -236,6 +248,52 @@ bool parseName(const CsvColumn& c, Radio& radio, uint32_t index, const char* tex
 }
 void describeName(const CsvColumn& c, const Radio&, uint32_t, ColumnRule& rule) {
     forms::nameRule(rule, c.place.text.width, c.characters);
+}
+
+namespace {
+
+// ---- Six-bit names: six codes of 6 bits (character - 32), the first on top.
+
+constexpr std::size_t kSixBitLength = 6;
+
+bool inSixBitSet(const CsvColumn& c, unsigned char character) {
+    if (c.note == nullptr) return character >= c.characters.first && character <= c.characters.last;
+    return character != '\0' && std::strchr(c.note, character) != nullptr;
+}
+
+}  // namespace
+
+// A code outside the radio's characters is shown as the character it would
+// be in ASCII, and reported.
+bool formatSixBitName(const CsvColumn& c, const Radio& radio, uint32_t index, TextOut out) {
+    const uint64_t bits = c.wideValue(radio, index);
+    std::array<unsigned char, kSixBitLength> text{};
+    bool known = true;
+    for (std::size_t i = 0; i < kSixBitLength; ++i) {
+        text[i] = static_cast<unsigned char>(' ' + (bits >> 6 * (kSixBitLength - 1 - i) & 0x3F));
+        known = known && inSixBitSet(c, text[i]);
+    }
+    return forms::formatQuoted(text, out) && known;
+}
+
+// Cut to six characters; a name with a character the radio cannot show is
+// refused.
+bool parseSixBitName(const CsvColumn& c, Radio& radio, uint32_t index, const char* text) {
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (!inSixBitSet(c, static_cast<unsigned char>(*p))) return false;
+    }
+    uint64_t bits = 0;
+    std::size_t i = 0;
+    for (; i < kSixBitLength && text[i] != '\0'; ++i)
+        bits = bits << 6 | ((static_cast<unsigned char>(text[i]) - 32u) & 0x3Fu);
+    bits <<= 6 * (kSixBitLength - i);  // blanks (code 0) after the text
+    return c.writeWide(radio, index, bits);
+}
+
+namespace {
+
+void describeSixBitName(const CsvColumn& c, const Radio&, uint32_t, ColumnRule& rule) {
+    forms::nameRule(rule, kSixBitLength, c.characters);
 }
 
 // ---- Call signs
@@ -286,6 +344,8 @@ void describeCall(const CsvColumn&, const Radio&, uint32_t, ColumnRule& rule) {
     rule.maxLength = 8;
     rule.text = "at most 8 characters: letters, digits, blanks and '/' (stored upper-case)";
 }
+
+}  // namespace
 
 // ---- Banks
 
@@ -343,6 +403,8 @@ void describeTwoDigits(const CsvColumn&, const Radio&, uint32_t, ColumnRule& rul
     rule.text = forms::numberRule("a number", 0, kMaxTwoDigits, 2);
 }
 
+namespace {
+
 // ---- Numbers, filters, skip
 
 bool formatNumber(const CsvColumn& c, const Radio& radio, uint32_t index, TextOut out) {
@@ -382,18 +444,6 @@ bool parseSkip(const CsvColumn& c, Radio& radio, uint32_t index, const char* tex
 }
 void describeSkip(const CsvColumn&, const Radio&, uint32_t, ColumnRule& rule) {
     forms::listRule(rule, forms::namesOf(forms::kSkipNames));
-}
-
-// ---- The model's virtual operations
-
-bool formatVirtual(const CsvColumn& c, const Radio& radio, uint32_t index, TextOut out) {
-    return (const_cast<Radio&>(radio).*c.operations.format)(index, out);
-}
-bool parseVirtual(const CsvColumn& c, Radio& radio, uint32_t index, const char* text) {
-    return (radio.*c.operations.parse)(index, text);
-}
-void describeVirtual(const CsvColumn& c, const Radio& radio, uint32_t index, ColumnRule& rule) {
-    (const_cast<Radio&>(radio).*c.operations.describe)(index, rule);
 }
 
 }  // namespace
@@ -443,6 +493,7 @@ const Codec kStep{formatStep, parseStep, describeStep};
 const Codec kTone{formatTone, parseTone, describeTone};
 const Codec kDtcs{formatDtcs, parseDtcs, describeDtcs};
 const Codec kName{formatName, parseName, describeName};
+const Codec kSixBitName{formatSixBitName, parseSixBitName, describeSixBitName};
 const Codec kCallSign{formatCall, parseCall, describeCall};
 const Codec kBankLetter{formatBankLetter, parseBankLetter, describeBankLetter, storeBankLetter};
 const Codec kBankChannel{formatBankNumber, parseBankNumber, describeTwoDigits};
@@ -478,8 +529,5 @@ bool formatCallSign(const CallSign& call, TextOut out) {
     out[10] = '\0';
     return true;
 }
-
-const Codec kVirtualOperationsCodec{codec::formatVirtual, codec::parseVirtual,
-                                    codec::describeVirtual};
 
 }  // namespace chanmill

@@ -26,7 +26,15 @@ bool formatStep(const CsvColumn& c, const Radio& radio, uint32_t index, TextOut 
 bool parseStep(const CsvColumn& c, Radio& radio, uint32_t index, const char* text);
 void describeStep(const CsvColumn& c, const Radio& radio, uint32_t index, ColumnRule& rule);
 bool formatName(const CsvColumn& c, const Radio& radio, uint32_t index, TextOut out);
+bool parseName(const CsvColumn& c, Radio& radio, uint32_t index, const char* text);
+void describeName(const CsvColumn& c, const Radio& radio, uint32_t index, ColumnRule& rule);
 void describeHertz(const CsvColumn& c, const Radio& radio, uint32_t index, ColumnRule& rule);
+bool formatBankLetter(const CsvColumn& c, const Radio& radio, uint32_t index, TextOut out);
+bool parseBankLetter(const CsvColumn& c, Radio& radio, uint32_t index, const char* text);
+bool parseBankNumber(const CsvColumn& c, Radio& radio, uint32_t index, const char* text);
+void describeTwoDigits(const CsvColumn& c, const Radio& radio, uint32_t index, ColumnRule& rule);
+bool formatSixBitName(const CsvColumn& c, const Radio& radio, uint32_t index, TextOut out);
+bool parseSixBitName(const CsvColumn& c, Radio& radio, uint32_t index, const char* text);
 
 // A call sign as a setter takes it: at most eight characters and a zero byte.
 using CallText = std::array<char, 9>;
@@ -41,6 +49,7 @@ extern const Codec kStep;
 extern const Codec kTone;
 extern const Codec kDtcs;
 extern const Codec kName;
+extern const Codec kSixBitName;
 extern const Codec kCallSign;
 extern const Codec kBankLetter;
 extern const Codec kBankChannel;
@@ -123,6 +132,16 @@ constexpr CsvColumn dtcs(Place place, Codes codes = forms::kDtcsCodes) {
 constexpr CsvColumn text(Place place, CharacterRange characters = {' ', '~'}) {
     CsvColumn c = make(Field::name, codec::kName, place, EmptyCell::text);
     c.characters = characters;
+    return c;
+}
+
+// A name of six 6-bit codes (character - 32) in the low 36 bits of a
+// `bits` place, the first on top, of the characters in `characters` (or,
+// where a radio has gaps in them, of those in `set`).
+constexpr CsvColumn sixBitName(Place place, CharacterRange characters, const char* set = nullptr) {
+    CsvColumn c = make(Field::name, codec::kSixBitName, place, EmptyCell::text);
+    c.characters = characters;
+    c.note = set;
     return c;
 }
 
@@ -233,7 +252,7 @@ inline constexpr TableEntry kIcomTable[] = {
 };
 
 template <std::size_t N>
-constexpr ColumnTable<N> icomTable(const CsvColumn (&cells)[N]) {
+constexpr ColumnTable<N> icomTable(const std::array<CsvColumn, N>& cells) {
     ColumnTable<N> table;
     for (const TableEntry& entry : kIcomTable) {
         for (const CsvColumn& cell : cells) {
@@ -244,11 +263,42 @@ constexpr ColumnTable<N> icomTable(const CsvColumn (&cells)[N]) {
     }
     return table;
 }
+template <std::size_t N>
+constexpr ColumnTable<N> icomTable(const CsvColumn (&cells)[N]) {
+    return icomTable(std::to_array(cells));
+}
 
 // True when every cell has a place in the Icom table, exactly once.
+template <class Cells>
+constexpr bool fitsIcomTable(const Cells& cells) {
+    return icomTable(cells).count == std::size(cells);
+}
+
+// The column read and written by `codec` (a model's own rule over a shared
+// codec).
+constexpr CsvColumn withCodec(const Codec& codec, CsvColumn column) {
+    column.codec = &codec;
+    return column;
+}
+
+// The cells with the column of `field` read and written by `codec`.
 template <std::size_t N>
-constexpr bool fitsIcomTable(const CsvColumn (&cells)[N]) {
-    return icomTable(cells).count == N;
+constexpr std::array<CsvColumn, N> withCodec(std::array<CsvColumn, N> cells, Field field,
+                                             const Codec& codec) {
+    for (CsvColumn& cell : cells) {
+        if (cell.field == field) cell.codec = &codec;
+    }
+    return cells;
+}
+
+// The cells of `a` followed by those of `b`.
+template <std::size_t N, std::size_t M>
+constexpr std::array<CsvColumn, N + M> joined(const std::array<CsvColumn, N>& a,
+                                              const std::array<CsvColumn, M>& b) {
+    std::array<CsvColumn, N + M> all{};
+    for (std::size_t i = 0; i < N; ++i) all[i] = a[i];
+    for (std::size_t i = 0; i < M; ++i) all[N + i] = b[i];
+    return all;
 }
 
 }  // namespace chanmill

@@ -175,13 +175,6 @@ struct Codec {
     bool (*store)(const CsvColumn& column, Radio& radio, uint32_t index, uint32_t value) = nullptr;
 };
 
-// The virtual operations of a model not yet declared as columns.
-struct VirtualOperations {
-    bool (Radio::*format)(uint32_t, TextOut) = nullptr;
-    bool (Radio::*parse)(uint32_t, const char*) = nullptr;
-    void (Radio::*describe)(uint32_t, ColumnRule&) = nullptr;
-};
-
 struct CsvColumn {
     const char* name = nullptr;  // the header name
     Field field = Field::channel;
@@ -200,7 +193,6 @@ struct CsvColumn {
     const Records* list = nullptr;
     const CallSign* excluded = nullptr;  // a call sign the list leaves out
     const CallSign* absent = nullptr;    // what a record without the place reads as
-    VirtualOperations operations{};
 
     bool format(const Radio& radio, uint32_t index, TextOut out) const {
         return codec->format(*this, radio, index, out);
@@ -224,6 +216,9 @@ struct CsvColumn {
     }
     // Writes a number into the place as it is (it must fit the field).
     bool write(Radio& radio, uint32_t index, uint32_t value) const;
+    // The same for a field of up to 64 bits (`bits` only).
+    uint64_t wideValue(const Radio& radio, uint32_t index) const;
+    bool writeWide(Radio& radio, uint32_t index, uint64_t value) const;
     // A call-sign column's call sign, and storing one (the text's first
     // eight characters as they are).
     CallSign callSign(const Radio& radio, uint32_t index) const;
@@ -232,39 +227,9 @@ struct CsvColumn {
     std::span<const unsigned char> bytes(const Radio& radio, uint32_t index) const;
 };
 
-// A column under a header name of its own.
-constexpr CsvColumn named(const char* name, CsvColumn column) {
-    column.name = name;
-    return column;
-}
-
-// A column whose codec is the model's virtual operations.
-template <class F, class P, class D>
-constexpr CsvColumn column(const char* name, Field field, bool (F::*format)(uint32_t, TextOut),
-                           bool (P::*parse)(uint32_t, const char*),
-                           void (D::*describe)(uint32_t, ColumnRule&),
-                           EmptyCell empty = EmptyCell::notGiven);
-
 // What `column` accepts for record `index`, of the radio whose table holds it.
 inline ColumnRule ruleOf(const Radio& radio, const CsvColumn& column, uint32_t index) {
     return column.rule(radio, index);
-}
-
-extern const Codec kVirtualOperationsCodec;
-
-template <class F, class P, class D>
-constexpr CsvColumn column(const char* name, Field field, bool (F::*format)(uint32_t, TextOut),
-                           bool (P::*parse)(uint32_t, const char*),
-                           void (D::*describe)(uint32_t, ColumnRule&), EmptyCell empty) {
-    CsvColumn c;
-    c.name = name;
-    c.field = field;
-    c.codec = &kVirtualOperationsCodec;
-    c.empty = empty;
-    c.operations = {static_cast<bool (Radio::*)(uint32_t, TextOut)>(format),
-                    static_cast<bool (Radio::*)(uint32_t, const char*)>(parse),
-                    static_cast<void (Radio::*)(uint32_t, ColumnRule&)>(describe)};
-    return c;
 }
 
 }  // namespace chanmill

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "radio/Dstar.h"
 #include "radio/FormatText.h"
 #include "radio/Radio.h"
 #include "radio/TextForms.h"
@@ -133,66 +132,6 @@ bool Radio::receives(uint32_t ch, uint32_t hertz) const {
     return ranges.empty() || std::any_of(ranges.begin(), ranges.end(), [hertz](auto r) {
                return r.low <= hertz && hertz <= r.high;
            });
-}
-
-void Radio::describeChannel(uint32_t, ColumnRule& rule) {
-    const uint32_t first = firstChannelNumber();
-    rule.text = numberRule("a channel number", first, first + channelCount() - 1, 0);
-}
-
-void Radio::describeFrequency(uint32_t ch, ColumnRule& rule) {
-    rule.text = hertzRule(*this, "a frequency", "146.520000");
-    if (const auto ranges = receiveRanges(ch); !ranges.empty())
-        rule.text += "; the radio receives " + frequencyRangesText(ranges);
-}
-
-void Radio::describeTxFrequency(uint32_t, ColumnRule& rule) {
-    rule.text = hertzRule(*this, "a frequency", "146.520000");
-}
-
-void Radio::describeOffset(uint32_t, ColumnRule& rule) {
-    rule.text = hertzRule(*this, "an offset", "0.600000");
-}
-
-void Radio::describeDuplex(uint32_t, ColumnRule& rule) { listRule(rule, namesOf(duplexNames())); }
-void Radio::describeMode(uint32_t, ColumnRule& rule) { listRule(rule, namesOf(modeNames())); }
-void Radio::describeToneMode(uint32_t, ColumnRule& rule) {
-    listRule(rule, namesOf(toneModeNames()));
-}
-void Radio::describeDtcsPolarity(uint32_t, ColumnRule& rule) {
-    listRule(rule, namesOf(dtcsPolarityNames()));
-}
-
-void Radio::describeStep(uint32_t, ColumnRule& rule) { listRule(rule, stepTexts(stepTable())); }
-
-void Radio::describeTone(uint32_t, ColumnRule& rule) { toneRule(rule, toneTable()); }
-
-void Radio::describeDtcsCode(uint32_t, ColumnRule& rule) { dtcsRule(rule, dtcsCodeTable()); }
-
-void Radio::describeName(uint32_t ch, ColumnRule& rule) {
-    nameRule(rule, static_cast<uint32_t>(getName(ch).size()), nameCharacters());
-}
-
-void Radio::describeFilter(uint32_t, ColumnRule& rule) { listRule(rule, {"1", "2", "3"}); }
-
-void Dstar::describeSkip(uint32_t, ColumnRule& rule) { listRule(rule, namesOf(kSkipNames)); }
-void Dstar::describeDvSquelch(uint32_t, ColumnRule& rule) {
-    listRule(rule, namesOf(dvSquelchNames()));
-}
-void Dstar::describeDvCsqlCode(uint32_t, ColumnRule& rule) {
-    rule.text = numberRule("a number", 0, 99, 2);
-}
-void Dstar::describeBankChannel(uint32_t, ColumnRule& rule) {
-    rule.text = numberRule("a number", 0, 99, 2);
-}
-
-void Dstar::describeCallSign(uint32_t, ColumnRule& rule) {
-    rule.maxLength = 8;
-    rule.text = "at most 8 characters: letters, digits, blanks and '/' (stored upper-case)";
-}
-
-void Dstar::describeBankGroup(uint32_t, ColumnRule& rule) {
-    rule.text = "a bank letter from A to Z, or empty for no bank";
 }
 
 }  // namespace chanmill

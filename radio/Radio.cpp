@@ -181,10 +181,6 @@ void Radio::closeJournal() {
     journalLine_ = 0;
 }
 
-void Radio::unsupported(const char* operation, const char* source) {
-    failAssertion(operation, source, 0);
-}
-
 uint32_t Radio::firstChannelNumber() const { return 0; }
 
 const CsvColumn* Radio::column(Field field) const {
@@ -194,9 +190,17 @@ const CsvColumn* Radio::column(Field field) const {
     return nullptr;
 }
 
-const generic::Mapping* Radio::genericMapping() const { return nullptr; }
+const CsvColumn& Radio::fieldColumn(Field field) const {
+    const CsvColumn* c = column(field);
+    CHANMILL_ASSERT(c != nullptr);
+    return *c;
+}
 
-bool Radio::formatChannel(uint32_t ch, TextOut) { return isChannelUsed(ch); }
+bool Radio::isChannelUsed(uint32_t ch) const {
+    return fieldColumn(Field::channel).value(*this, ch) == 0;
+}
+
+const generic::Mapping* Radio::genericMapping() const { return nullptr; }
 
 bool Radio::parseChannel(uint32_t ch, const char* text) {
     if (ch >= channelCount()) return false;

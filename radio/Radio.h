@@ -140,25 +140,33 @@ class Radio {
     bool getBit(std::size_t bitmap, uint32_t bit) const;
     bool setBit(std::size_t bitmap, uint32_t bit, bool value);
 
+    // The display name; `comment` receives the comment the image keeps
+    // (empty when it keeps none).
     virtual const char* getModelName(CommentBuffer& comment) = 0;
+    // Stores the comment, when one is given, in the model's width and fill;
+    // returns the display name.
     virtual const char* setComment(Comment comment) = 0;
     virtual bool hasCommentArea() const { return true; }
     // A comment argument is refused rather than dropped: the image keeps no
     // comment and has no header line to keep it in.
     virtual bool refusesComment() const { return false; }
+
     virtual uint32_t channelCount() const = 0;
     virtual uint32_t firstChannelNumber() const;
     // False for an index among the channel numbers that no channel has (the
     // numbers between two bands).
     virtual bool hasChannel(uint32_t ch) const { return ch < channelCount(); }
-    virtual bool isChannelUsed(uint32_t ch);
+    // In use as the channel column says (its empty flag is clear).
+    bool isChannelUsed(uint32_t ch) const;
+    // Gives the channel the model's default contents (used) or erases it.
     virtual void setChannelUsed(uint32_t ch, bool used) = 0;
-    virtual bool formatChannel(uint32_t ch, TextOut out);
-    virtual bool parseChannel(uint32_t ch, const char* text);
+    // For a CSV line: false for a channel beyond the memory; else marks the
+    // channel used when `text` (the rest of the line) is not empty, unused
+    // otherwise.
+    bool parseChannel(uint32_t ch, const char* text);
     // Asked after a CSV line's last field: a value that the line gave channel
     // `ch` while another used channel holds it; the line is then undone.
     virtual std::optional<HeldElsewhere> heldElsewhere(uint32_t ch);
-    virtual void describeChannel(uint32_t ch, ColumnRule& rule);
 
     // What the memory map can hold of a frequency: the channel's receive
     // ranges (none: not checked) and, in words, the steps its encoding
@@ -166,97 +174,6 @@ class Radio {
     virtual std::span<const FrequencyRange> receiveRanges(uint32_t ch) const;
     virtual const char* frequencyGrid() const;
     bool receives(uint32_t ch, uint32_t hertz) const;
-
-    virtual uint32_t getFrequency(uint32_t ch);
-    virtual bool setFrequency(uint32_t ch, uint32_t hertz);
-    virtual bool formatFrequency(uint32_t ch, TextOut out);
-    virtual bool parseFrequency(uint32_t ch, const char* text);
-    virtual uint32_t getTxFrequency(uint32_t ch);
-    virtual bool setTxFrequency(uint32_t ch, uint32_t hertz);
-    virtual bool formatTxFrequency(uint32_t ch, TextOut out);
-    virtual bool parseTxFrequency(uint32_t ch, const char* text);
-    // Not virtual: the import knows the receive frequency's column by it.
-    void describeFrequency(uint32_t ch, ColumnRule& rule);
-    virtual void describeTxFrequency(uint32_t ch, ColumnRule& rule);
-
-    virtual uint32_t getDuplex(uint32_t ch);
-    virtual bool setDuplex(uint32_t ch, uint32_t index);
-    virtual Names duplexNames();
-    virtual bool formatDuplex(uint32_t ch, TextOut out);
-    virtual bool parseDuplex(uint32_t ch, const char* text);
-    virtual void describeDuplex(uint32_t ch, ColumnRule& rule);
-    virtual uint32_t getOffset(uint32_t ch);
-    virtual bool setOffset(uint32_t ch, uint32_t hertz);
-    virtual bool formatOffset(uint32_t ch, TextOut out);
-    virtual bool parseOffset(uint32_t ch, const char* text);
-    virtual void describeOffset(uint32_t ch, ColumnRule& rule);
-
-    virtual uint32_t getStep(uint32_t ch);
-    virtual bool setStep(uint32_t ch, uint32_t index);
-    virtual Values stepTable();
-    virtual bool formatStep(uint32_t ch, TextOut out);
-    virtual bool parseStep(uint32_t ch, const char* text);
-    virtual uint32_t getTxStep(uint32_t ch);
-    virtual bool setTxStep(uint32_t ch, uint32_t index);
-    virtual bool formatTxStep(uint32_t ch, TextOut out);
-    virtual bool parseTxStep(uint32_t ch, const char* text);
-    virtual void describeStep(uint32_t ch, ColumnRule& rule);  // both steps
-
-    virtual uint32_t getMode(uint32_t ch);
-    virtual bool setMode(uint32_t ch, uint32_t index);
-    virtual Names modeNames();
-    virtual bool formatMode(uint32_t ch, TextOut out);
-    virtual bool parseMode(uint32_t ch, const char* text);
-    virtual void describeMode(uint32_t ch, ColumnRule& rule);
-
-    // The name's bytes as stored, the span being as wide as the name field.
-    virtual std::span<const unsigned char> getName(uint32_t ch);
-    virtual bool setName(uint32_t ch, const char* text);
-    // The characters a name may hold: every code from the first to the last.
-    virtual CharacterRange nameCharacters() const;
-    // The characters the name column stores.
-    CharacterRange nameCharactersOf() const;
-    virtual bool formatName(uint32_t ch, TextOut out);
-    virtual bool parseName(uint32_t ch, const char* text);
-    virtual void describeName(uint32_t ch, ColumnRule& rule);
-
-    virtual uint32_t getFilter(uint32_t ch);
-    virtual bool setFilter(uint32_t ch, uint32_t filter);
-    virtual bool formatFilter(uint32_t ch, TextOut out);
-    virtual bool parseFilter(uint32_t ch, const char* text);
-    virtual void describeFilter(uint32_t ch, ColumnRule& rule);
-
-    virtual uint32_t getToneMode(uint32_t ch);
-    virtual bool setToneMode(uint32_t ch, uint32_t index);
-    virtual Names toneModeNames();
-    virtual bool formatToneMode(uint32_t ch, TextOut out);
-    virtual bool parseToneMode(uint32_t ch, const char* text);
-    virtual void describeToneMode(uint32_t ch, ColumnRule& rule);
-
-    virtual uint32_t getRepeaterTone(uint32_t ch);
-    virtual bool setRepeaterTone(uint32_t ch, uint32_t index);
-    // Tones and DTCS codes in ascending order: a parse halves the table.
-    virtual Values toneTable();
-    virtual bool formatRepeaterTone(uint32_t ch, TextOut out);
-    virtual bool parseRepeaterTone(uint32_t ch, const char* text);
-    virtual uint32_t getTsqlTone(uint32_t ch);
-    virtual bool setTsqlTone(uint32_t ch, uint32_t index);
-    virtual bool formatTsqlTone(uint32_t ch, TextOut out);
-    virtual bool parseTsqlTone(uint32_t ch, const char* text);
-    virtual void describeTone(uint32_t ch, ColumnRule& rule);  // both tones
-
-    virtual uint32_t getDtcsCode(uint32_t ch);
-    virtual bool setDtcsCode(uint32_t ch, uint32_t index);
-    virtual Codes dtcsCodeTable();
-    virtual bool formatDtcsCode(uint32_t ch, TextOut out);
-    virtual bool parseDtcsCode(uint32_t ch, const char* text);
-    virtual void describeDtcsCode(uint32_t ch, ColumnRule& rule);
-    virtual uint32_t getDtcsPolarity(uint32_t ch);
-    virtual bool setDtcsPolarity(uint32_t ch, uint32_t index);
-    virtual Names dtcsPolarityNames();
-    virtual bool formatDtcsPolarity(uint32_t ch, TextOut out);
-    virtual bool parseDtcsPolarity(uint32_t ch, const char* text);
-    virtual void describeDtcsPolarity(uint32_t ch, ColumnRule& rule);
 
     // The CSV columns in their order.
     virtual std::span<const CsvColumn> columnTable() const = 0;
@@ -266,19 +183,30 @@ class Radio {
 
     // A field of channel `ch` by what it holds, through the model's column:
     // its stored value as a number, a call sign, the table its codes index,
-    // and its text as the column reads and writes it.
-    uint32_t value(Field field, uint32_t ch) const;
-    bool setValue(Field field, uint32_t ch, uint32_t value);
-    CallSign callSign(Field field, uint32_t ch) const;
-    bool setCallSign(Field field, uint32_t ch, const char* text);
-    Names names(Field field) const;
-    Values values(Field field) const;
-    Codes codes(Field field) const;
-    bool format(Field field, uint32_t ch, TextOut out) const;
-    bool parse(Field field, uint32_t ch, const char* text);
-    // A model's own field not yet declared as a column.
-    virtual uint32_t virtualValue(Field field, uint32_t ch);
-    virtual bool setVirtualValue(Field field, uint32_t ch, uint32_t value);
+    // and its text as the column reads and writes it. No caller asks for a
+    // field the model has no column of.
+    uint32_t value(Field field, uint32_t ch) const { return fieldColumn(field).value(*this, ch); }
+    bool setValue(Field field, uint32_t ch, uint32_t value) {
+        return fieldColumn(field).setValue(*this, ch, value);
+    }
+    CallSign callSign(Field field, uint32_t ch) const {
+        return fieldColumn(field).callSign(*this, ch);
+    }
+    bool setCallSign(Field field, uint32_t ch, const char* text) {
+        return fieldColumn(field).setCallSign(*this, ch, text);
+    }
+    Names names(Field field) const { return fieldColumn(field).names; }
+    Values values(Field field) const { return fieldColumn(field).values; }
+    Codes codes(Field field) const { return fieldColumn(field).codes; }
+    bool format(Field field, uint32_t ch, TextOut out) const {
+        return fieldColumn(field).format(*this, ch, out);
+    }
+    bool parse(Field field, uint32_t ch, const char* text) {
+        return fieldColumn(field).parse(*this, ch, text);
+    }
+    // The characters the name column stores.
+    CharacterRange nameCharacters() const { return fieldColumn(Field::name).characters; }
+
     // What the radio keeps of the generic channel layout (radio/GenericMapping.h);
     // null: the layout does not know the radio.
     virtual const generic::Mapping* genericMapping() const;
@@ -301,6 +229,14 @@ class Radio {
     std::string_view headerText() const { return header_; }
     std::span<const unsigned char> image() const { return image_; }
 
+    // A view of the image from `offset`, and of record `index` of `records`.
+    Record record(std::size_t offset) { return Record(*this, offset); }
+    RecordView record(std::size_t offset) const { return RecordView(*this, offset); }
+    Record record(const Records& records, uint32_t index) { return record(records.at(index)); }
+    RecordView record(const Records& records, uint32_t index) const {
+        return record(records.at(index));
+    }
+
     // The journal keeps the old contents of every byte written while it is
     // open, so that a CSV line that cannot be applied can be undone exactly.
     void openJournal();
@@ -311,13 +247,6 @@ class Radio {
     bool journalChanged() const;
 
   protected:
-    Record record(std::size_t offset) { return Record(*this, offset); }
-    RecordView record(std::size_t offset) const { return RecordView(*this, offset); }
-    // Record `index` of `records`.
-    Record record(const Records& records, uint32_t index) { return record(records.at(index)); }
-    RecordView record(const Records& records, uint32_t index) const {
-        return record(records.at(index));
-    }
     // The comment kept in `area` of the image, for getModelName.
     void commentIn(FixedText area, CommentBuffer& comment) const;
     // Stores a given comment in `area`, padded with `fill` and cut to fit.
@@ -326,8 +255,8 @@ class Radio {
     // wrote to it (as it is, when no line is open or the line left it).
     uint8_t byteBeforeLine(std::size_t offset) const;
 
-    // Internal error for a field this model does not have; no column reaches it.
-    [[noreturn]] static void unsupported(const char* operation, const char* source);
+    // The column of a field the model has.
+    const CsvColumn& fieldColumn(Field field) const;
 
   private:
     friend class RecordView;

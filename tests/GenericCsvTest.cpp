@@ -11,7 +11,6 @@
 #include "csv/GenericCsv.h"
 #include "driver/Driver.h"
 #include "driver/Loader.h"
-#include "radio/Dstar.h"
 #include "tests/BuiltModels.h"
 #include "tests/TestSupport.h"
 #include "tests/UnitCodedFixtures.h"
@@ -296,14 +295,13 @@ TEST(RealListRows, PlaceholdersAreIgnoredAndCallsKeepTheirBlanks) {
     EXPECT_STREQ(id51->names(Field::mode)[id51->value(Field::mode, 1)], "FM");
 
     auto thd74 = loadFile(real / "TH-D74.d74");
-    auto* dstar = dynamic_cast<Dstar*>(thd74.get());
     ASSERT_TRUE(importInto(*thd74, readFile(generic / "chirp_VK2BV_chirpx_171019.csv")));
     // 1,VK2RBV B Echo,438.7750,-,5.000,,88.5,88.5,023,NN,DV,5.00,,...,       E,VK2RBV B,VK2RBV G
     EXPECT_EQ(thd74->value(Field::frequency, 1), 438775000u);
     EXPECT_EQ(thd74->value(Field::offset, 1), 5000000u);
-    EXPECT_EQ(dstar->callSign(Field::yourCall, 1).view(), "       E");
-    EXPECT_EQ(dstar->callSign(Field::rpt1Call, 1).view(), "VK2RBV B");
-    EXPECT_EQ(dstar->callSign(Field::rpt2Call, 1).view(), "VK2RBV G");
+    EXPECT_EQ(thd74->callSign(Field::yourCall, 1).view(), "       E");
+    EXPECT_EQ(thd74->callSign(Field::rpt1Call, 1).view(), "VK2RBV B");
+    EXPECT_EQ(thd74->callSign(Field::rpt2Call, 1).view(), "VK2RBV G");
     EXPECT_STREQ(thd74->names(Field::mode)[thd74->value(Field::mode, 1)],
                  "DR");  // RPT1 names a repeater
 }
@@ -715,7 +713,7 @@ TEST(GenericFiles, HeaderFormsCommentsAndRaggedRowsAreAccepted) {
     EXPECT_EQ(rows.at("2").at("Frequency"), "146.540000");
     EXPECT_EQ(rows.at("3").at("Name"), "Three");
     const auto nameOf = [&](uint32_t ch) {
-        const auto bytes = radio->getName(ch);
+        const auto bytes = radio->column(Field::name)->bytes(*radio, ch);
         return trimmed(std::string(bytes.begin(), bytes.end()));
     };
     EXPECT_FALSE(radio->isChannelUsed(4));

@@ -1,6 +1,5 @@
 #include <memory>
 
-#include "models/Ic7300.h"
 #include "tests/TestSupport.h"
 
 namespace chanmill::test {
@@ -42,16 +41,16 @@ Image blankImage() {
 
 std::string asBytes(const Image& image) { return {image.begin(), image.end()}; }
 
-std::unique_ptr<Ic7300> load(const Image& image, std::string* err = nullptr) {
+std::unique_ptr<Radio> load(const Image& image, std::string* err = nullptr) {
     auto radio = loadBytes(asBytes(image), ImageForm::binary, err);
-    auto* model = dynamic_cast<Ic7300*>(radio.get());
-    if (model == nullptr) return nullptr;
-    radio.release();
-    return std::unique_ptr<Ic7300>(model);
+    CommentBuffer comment{};
+    if (radio == nullptr || std::string_view(radio->getModelName(comment)) != "Icom IC-7300")
+        return nullptr;
+    return radio;
 }
 
 // The image after importing `csv` (which must succeed).
-std::unique_ptr<Ic7300> imported(const std::string& csv, std::string* err = nullptr) {
+std::unique_ptr<Radio> imported(const std::string& csv, std::string* err = nullptr) {
     auto radio = load(blankImage());
     EXPECT_TRUE(radio);
     if (radio) {

@@ -1,6 +1,5 @@
 #include <cstring>
 
-#include "models/Ic9Xd.h"
 #include "tests/TestSupport.h"
 
 namespace chanmill::test {
@@ -124,14 +123,17 @@ TEST(Ic9Xd, BothModelsAreRecognisedWithoutComment) {
 }
 
 TEST(Ic9Xd, ExportReadsEachRegionWithItsOwnLayout) {
-    Ic91d radio(kHeader, imageAtTheBoundary());
+    const auto radioModel = makeModel("Icom IC-91A/D", kHeader, imageAtTheBoundary());
+    Radio& radio = *radioModel;
     EXPECT_EQ(exportOf(radio), kColumns + kBoundaryRows);
 }
 
 TEST(Ic9Xd, ImportWritesTheRegionsOwnRecordFlagsAndBank) {
-    Ic91d radio(kHeader, blankImage());
+    const auto radioModel = makeModel("Icom IC-91A/D", kHeader, blankImage());
+    Radio& radio = *radioModel;
     ASSERT_TRUE(importInto(radio, kColumns + kBoundaryRows));
-    const Ic91d reference(kHeader, imageAtTheBoundary());
+    const auto referenceModel = makeModel("Icom IC-91A/D", kHeader, imageAtTheBoundary());
+    const Radio& reference = *referenceModel;
     // Channel 799 keeps no DV squelch, and its import writes nothing past its 20 bytes.
     EXPECT_EQ(bytesAt(radio, kLower799, 20), [&] {
         Bytes r = bytesAt(reference, kLower799, 20);
@@ -152,8 +154,10 @@ TEST(Ic9Xd, ImportWritesTheRegionsOwnRecordFlagsAndBank) {
 TEST(Ic9Xd, LowerRegionIgnoresDstarColumns) {
     const std::string columns =
         "CH No,Frequency,DV SQL,DV CSQL Code,Your Call Sign,RPT1 Call Sign\n";
-    Ic91d plain(kHeader, blankImage());
-    Ic91d dstar(kHeader, blankImage());
+    const auto plainModel = makeModel("Icom IC-91A/D", kHeader, blankImage());
+    Radio& plain = *plainModel;
+    const auto dstarModel = makeModel("Icom IC-91A/D", kHeader, blankImage());
+    Radio& dstar = *dstarModel;
     std::string err;
     ASSERT_TRUE(importInto(plain, columns + "799,145,OFF,0,CQCQCQ,\n"));
     ASSERT_TRUE(importInto(dstar, columns + "799,145,CSQL,42,K1ABC,W1AW  B\n", &err));
@@ -185,7 +189,8 @@ TEST(Ic9Xd, FrequenciesAndOffsetsChooseTheirUnit) {
     for (const Case& c : cases) {
         Bytes image = blankImage();
         put(image, upper(801), {0xAA, 0xAA, 0xAA, 0xAA, 0xAA});
-        Ic91d radio(kHeader, image);
+        const auto radioModel = makeModel("Icom IC-91A/D", kHeader, image);
+        Radio& radio = *radioModel;
         std::string err;
         importInto(
             radio,
@@ -210,7 +215,8 @@ TEST(Ic9Xd, SettersKeepTheBitsAroundTheirFields) {
     std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(kLower799), 20, 0xFF);
     std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(kUpper800), 45, 0xFF);
     put(image, kUpperBanks, {0xFF, 0xFF});
-    Ic91d radio(kHeader, image);
+    const auto radioModel = makeModel("Icom IC-91A/D", kHeader, image);
+    Radio& radio = *radioModel;
     for (uint32_t ch : {799u, 800u}) {
         radio.setValue(Field::frequency, ch, 145000000);
         radio.setValue(Field::offset, ch, 600000);
@@ -237,7 +243,8 @@ TEST(Ic9Xd, CallSignsEnterTheRadiosLists) {
     Bytes image = blankImage();
     putText(image, kRepeaterList, "N0CALL B");
     putText(image, kRepeaterList + 16, "N0CALL C");
-    Ic91d radio(kHeader, image);
+    const auto radioModel = makeModel("Icom IC-91A/D", kHeader, image);
+    Radio& radio = *radioModel;
     ASSERT_TRUE(importInto(radio,
                            "CH No,Frequency,Your Call Sign,RPT1 Call Sign,RPT2 Call Sign\n"
                            "800,145,K1ABC,W1AW  B,CQCQCQ\n"
@@ -254,7 +261,8 @@ TEST(Ic9Xd, CallSignsEnterTheRadiosLists) {
 TEST(Ic9Xd, AFullListKeepsItsEntries) {
     Bytes image = blankImage();
     std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(kYourList), 480, 'X');
-    Ic91d radio(kHeader, image);
+    const auto radioModel = makeModel("Icom IC-91A/D", kHeader, image);
+    Radio& radio = *radioModel;
     std::string err;
     ASSERT_TRUE(importInto(radio, "CH No,Frequency,Your Call Sign\n800,145,K1ABC\n", &err));
     EXPECT_EQ(err, "--- Lines loaded: 1 ---\n");
@@ -275,9 +283,10 @@ TEST(Ic9Xd, MarkingFillsRecordAndBankAndSetsFlags) {
         for (bool used : {false, true}) {
             Bytes image = blankImage();
             std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(c.record), c.size, 0x5A);
-            Ic91d radio(kHeader, image);
+            const auto radioModel = makeModel("Icom IC-91A/D", kHeader, image);
+            Radio& radio = *radioModel;
             radio.setValue(Field::skip, c.ch, 2);
-            radio.setChannelEmpty(c.ch, used);
+            radio.setValue(Field::channel, c.ch, used ? 1 : 0);
             radio.setChannelUsed(c.ch, used);
             Bytes expected(c.size, used ? 0x00 : 0xFF);
             std::fill_n(expected.begin() + 12, 8, ' ');
@@ -293,7 +302,8 @@ TEST(Ic9Xd, MarkingFillsRecordAndBankAndSetsFlags) {
 }
 
 TEST(Ic9Xd, ChannelRangeEndsAt1199) {
-    Ic91d radio(kHeader, blankImage());
+    const auto radioModel = makeModel("Icom IC-91A/D", kHeader, blankImage());
+    Radio& radio = *radioModel;
     std::string err;
     ASSERT_TRUE(importInto(radio, "CH No,Frequency\n1199,145\n1200,145\n", &err));
     EXPECT_EQ(err,
@@ -310,7 +320,8 @@ TEST(Ic9Xd, BankGroupsAndValuesWithoutNames) {
     image[kLower799 + 11] = (11 << 4);    // tone mode 11
     image[kLower799 + 8] = (14 << 4);     // step 14 has no value
     image[kLowerBanks + 2 * 799] = 0xFD;  // bank group 29 in bits 4-0
-    Ic91d radio(kHeader, image);
+    const auto radioModel = makeModel("Icom IC-91A/D", kHeader, image);
+    Radio& radio = *radioModel;
     std::string err;
     const std::string csv = exportOf(radio, &err);
     EXPECT_NE(csv.find("\n799,145.006250,OFF,0.000000,14,5,\"LOW 799 \",Skip,TONE(T)/TSQL(R),"),

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "models/IcR6.h"
 #include "tests/TestSupport.h"
 
 namespace chanmill::test {

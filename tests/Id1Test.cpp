@@ -1,6 +1,5 @@
 #include <cstring>
 
-#include "models/Id1.h"
 #include "tests/TestSupport.h"
 
 namespace chanmill::test {
@@ -63,12 +62,14 @@ TEST(Id1, IsRecognisedWithoutComment) {
 }
 
 TEST(Id1, ExportsTheRecordFieldsAndIgnoresUnusedBits) {
-    Id1 radio(kHeader, imageWithChannel3());
+    const auto radioModel = makeModel("Icom ID-1", kHeader, imageWithChannel3());
+    Radio& radio = *radioModel;
     EXPECT_EQ(exportOf(radio), kColumns + kChannel3);
 }
 
 TEST(Id1, ImportWritesEachFieldWhereTheRadioKeepsIt) {
-    Id1 radio(kHeader, Bytes(kImageSize, 0x00));
+    const auto radioModel = makeModel("Icom ID-1", kHeader, Bytes(kImageSize, 0x00));
+    Radio& radio = *radioModel;
     ASSERT_TRUE(importInto(radio, kColumns + kChannel3));
     Bytes expected = imageWithChannel3();
     // Marking the channel used zeroes the bits that no field uses.
@@ -84,7 +85,8 @@ TEST(Id1, ImportWritesEachFieldWhereTheRadioKeepsIt) {
 
 TEST(Id1, SettersKeepTheBitsAroundTheirFields) {
     Bytes image(kImageSize, 0xFF);
-    Id1 radio(kHeader, image);
+    const auto radioModel = makeModel("Icom ID-1", kHeader, image);
+    Radio& radio = *radioModel;
     radio.setValue(Field::mode, 0, 0);
     radio.setValue(Field::toneMode, 0, 0);
     radio.setValue(Field::duplex, 0, 0);
@@ -107,7 +109,8 @@ TEST(Id1, UsedStateFollowsTheFrequency) {
     Bytes image(kImageSize, 0xFF);
     for (std::size_t ch = 0; ch < 100; ++ch) put(image, kRecordSize * ch, {0, 0, 0, 0});
     put(image, 5 * kRecordSize, {0, 0, 0, 0x01});  // only the top byte set
-    Id1 radio(kHeader, image);
+    const auto radioModel = makeModel("Icom ID-1", kHeader, image);
+    Radio& radio = *radioModel;
     for (uint32_t ch = 0; ch < 100; ++ch) EXPECT_EQ(radio.isChannelUsed(ch), ch == 5) << ch;
 
     ASSERT_TRUE(importInto(radio, "CH No,Frequency\n7,0\n"));
@@ -118,7 +121,8 @@ TEST(Id1, UsedStateFollowsTheFrequency) {
 TEST(Id1, ErasingLeavesZeroFrequencyBlankNameAndFillsTheRest) {
     Bytes image = imageWithChannel3();
     std::fill(image.begin() + 4800, image.end(), 0xA5);  // area after the records
-    Id1 radio(kHeader, image);
+    const auto radioModel = makeModel("Icom ID-1", kHeader, image);
+    Radio& radio = *radioModel;
     std::string err;
     ASSERT_TRUE(importInto(radio, "CH No\n3\n", &err));
     Bytes expected(kRecordSize, 0xFF);
@@ -130,7 +134,8 @@ TEST(Id1, ErasingLeavesZeroFrequencyBlankNameAndFillsTheRest) {
 }
 
 TEST(Id1, TextFieldsAreCutAndPadded) {
-    Id1 radio(kHeader, Bytes(kImageSize, 0));
+    const auto radioModel = makeModel("Icom ID-1", kHeader, Bytes(kImageSize, 0));
+    Radio& radio = *radioModel;
     ASSERT_TRUE(importInto(radio,
                            "CH No,Frequency,Name,Your Call Sign,RPT1 Call Sign\n"
                            "0,146.52,ABCDEFGHIJKL,W1AW/MOBILE,AB\n"
@@ -159,7 +164,8 @@ TEST(Id1, ColumnValues) {
         {"100,1.0", nullptr},
     };
     for (const Case& c : cases) {
-        Id1 radio(kHeader, Bytes(kImageSize, 0));
+        const auto radioModel = makeModel("Icom ID-1", kHeader, Bytes(kImageSize, 0));
+        Radio& radio = *radioModel;
         std::string err;
         ASSERT_TRUE(importInto(radio,
                                "CH No,Frequency,Dup,Offset,Mode,Name,SKIP,TONE,Repeater Tone,"
@@ -181,7 +187,8 @@ TEST(Id1, StoredValuesWithoutTextAreReported) {
     Bytes image = imageWithChannel3();
     image[3 * kRecordSize + 10] = 55;   // repeater tone index beyond the table
     image[3 * kRecordSize + 36] = 127;  // DV CSQL code beyond 99
-    Id1 radio(kHeader, image);
+    const auto radioModel = makeModel("Icom ID-1", kHeader, image);
+    Radio& radio = *radioModel;
     std::string err;
     const std::string csv = exportOf(radio, &err);
     EXPECT_NE(csv.find(",55,100.0Hz,CSQL,127,"), std::string::npos) << csv;
@@ -207,7 +214,8 @@ TEST(Id1, ImageSurvivesExportImportExport) {
 }
 
 TEST(Id1, CommentIsNotStored) {
-    Id1 radio(kHeader, imageWithChannel3());
+    const auto radioModel = makeModel("Icom ID-1", kHeader, imageWithChannel3());
+    Radio& radio = *radioModel;
     const std::string before(radio.image().begin(), radio.image().end());
     const std::string written = writtenImage(radio, ImageForm::hexClone, "a comment");
     auto again = loadBytes(written, ImageForm::hexClone);

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "models/Id800.h"
+#include "radio/Codecs.h"
 #include "tests/TestSupport.h"
 
 namespace chanmill::test {
@@ -69,7 +69,7 @@ std::string fieldOf(const std::string& row, int index) {
     return row.substr(start, row.find(',', start) - start);
 }
 
-bool imported(Id800& radio, const std::string& csv, std::string* err = nullptr) {
+bool imported(Radio& radio, const std::string& csv, std::string* err = nullptr) {
     std::string diagnostics;
     importInto(radio, csv, &diagnostics);
     if (err) *err = diagnostics;
@@ -131,7 +131,8 @@ TEST(Id800, NamesArePackedIntoThirtySixBits) {
     };
     for (const Case& c : cases) {
         Bytes image = blankImage();
-        Id800 radio(kHeader, image);
+        const auto radioModel = makeModel("Icom ID-800H", kHeader, image);
+        Radio& radio = *radioModel;
         ASSERT_TRUE(imported(radio, "CH No,Frequency,Name\n7,145," + std::string(c.name) + "\n"))
             << c.name;
         EXPECT_EQ(bytesAt(radio, rec(7) + 11, 5), c.packed) << c.name;
@@ -139,15 +140,17 @@ TEST(Id800, NamesArePackedIntoThirtySixBits) {
     }
     // Six-bit codes hold no lower case and nothing beyond '_': refused, not mangled.
     for (const char* name : {"a", "A{", "\xC3\x9C"}) {
-        Id800 radio(kHeader, blankImage());
+        const auto radioModel = makeModel("Icom ID-800H", kHeader, blankImage());
+        Radio& radio = *radioModel;
         EXPECT_FALSE(imported(radio, "CH No,Frequency,Name\n7,145," + std::string(name) + "\n"));
         EXPECT_EQ(rowOf(radio, 7), "");
     }
     // The name leaves the top bits of byte 11 alone.
     Bytes image = blankImage();
     image[rec(3) + 11] = 0xFF;
-    Id800 radio(kHeader, image);
-    radio.setName(3, "CQ");
+    const auto radioModel = makeModel("Icom ID-800H", kHeader, image);
+    Radio& radio = *radioModel;
+    radio.parse(Field::name, 3, "CQ");
     EXPECT_EQ(radio.image()[rec(3) + 11], 0xF8);
 }
 
@@ -159,7 +162,8 @@ TEST(Id800, PowerColumn) {
     };
     for (const Case& c : {Case{"High", 0, "High"}, Case{"low", 1, "Low"}, Case{"MID", 2, "Mid"},
                           Case{"Medium", -1, ""}, Case{"", 0, "High"}}) {
-        Id800 radio(kHeader, blankImage());
+        const auto radioModel = makeModel("Icom ID-800H", kHeader, blankImage());
+        Radio& radio = *radioModel;
         const bool ok =
             imported(radio, "CH No,Repeater Tone,Power\n9,254.1Hz," + std::string(c.power) + "\n");
         EXPECT_EQ(ok, c.code >= 0) << c.power;
@@ -171,7 +175,8 @@ TEST(Id800, PowerColumn) {
         EXPECT_EQ(fieldOf(rowOf(radio, 9), 5), c.exported);
     }
     // Code 3 has no name: exported as its number and reported.
-    Id800 radio(kHeader, blankImage());
+    const auto radioModel = makeModel("Icom ID-800H", kHeader, blankImage());
+    Radio& radio = *radioModel;
     ASSERT_TRUE(imported(radio, "CH No\n9,145\n"));
     radio.setValue(Field::power, 9, 3);
     std::string err;
@@ -187,7 +192,8 @@ TEST(Id800, DuplexCodes) {
     };
     for (const Case& c : {Case{"OFF", 0, "OFF"}, Case{"dup-", 2, "DUP-"}, Case{"DUP+", 3, "DUP+"},
                           Case{"RPS", 0, "OFF"}}) {
-        Id800 radio(kHeader, blankImage());
+        const auto radioModel = makeModel("Icom ID-800H", kHeader, blankImage());
+        Radio& radio = *radioModel;
         ASSERT_TRUE(
             imported(radio, "CH No,TSQL Frequency,Dup\n4,254.1," + std::string(c.imported) + "\n"));
         EXPECT_EQ(radio.image()[rec(4) + 6], (c.code << 6) | 49) << c.imported;
@@ -196,12 +202,14 @@ TEST(Id800, DuplexCodes) {
     Bytes image = blankImage();
     image[kFlags + 4] = 0x00;
     image[rec(4) + 6] = 0x40;  // code 1
-    Id800 radio(kHeader, image);
+    const auto radioModel = makeModel("Icom ID-800H", kHeader, image);
+    Radio& radio = *radioModel;
     EXPECT_EQ(fieldOf(rowOf(radio, 4), 2), "OFF");
 }
 
 TEST(Id800, FrequencyUnitsSitBesideTheToneMode) {
-    Id800 radio(kHeader, blankImage());
+    const auto radioModel = makeModel("Icom ID-800H", kHeader, blankImage());
+    Radio& radio = *radioModel;
     ASSERT_TRUE(imported(radio, "CH No,Frequency,Offset,TONE\n2,145.00625,0.00625,DTCS\n"));
     EXPECT_EQ(bytesAt(radio, rec(2), 5), (Bytes{0x00, 0x5A, 0xA1, 0x00, 0x01}));
     EXPECT_EQ(radio.image()[rec(2) + 10], 0x80 | 0x40 | 0x30 | 0x03);
@@ -216,7 +224,8 @@ TEST(Id800, FrequencyUnitsSitBesideTheToneMode) {
 TEST(Id800, YourCallIsAListIndex) {
     Bytes image = blankImage();
     putText(image, kYourList + 8, "W1AW    K1ABC   ");
-    Id800 radio(kHeader, image);
+    const auto radioModel = makeModel("Icom ID-800H", kHeader, image);
+    Radio& radio = *radioModel;
     ASSERT_TRUE(imported(radio,
                          "CH No,Your Call Sign\n"
                          "1,CQCQCQ\n"
@@ -241,14 +250,16 @@ TEST(Id800, GatewayFormReadsTheRepeaterList) {
     image[rec(6) + 18] = 3;
     image[kFlags + 8] = 0x00;
     image[rec(8) + 18] = 3;  // the same index without the flag
-    Id800 radio(kHeader, image);
+    const auto radioModel = makeModel("Icom ID-800H", kHeader, image);
+    Radio& radio = *radioModel;
     EXPECT_EQ(fieldOf(rowOf(radio, 6), 16), "\"/GB7DX B\"");
     EXPECT_EQ(fieldOf(rowOf(radio, 8), 16), "\"K1ABC   \"");
 }
 
 TEST(Id800, RepeaterCallsAreListIndexes) {
     Bytes image = blankImage();
-    Id800 radio(kHeader, image);
+    const auto radioModel = makeModel("Icom ID-800H", kHeader, image);
+    Radio& radio = *radioModel;
     ASSERT_TRUE(imported(radio,
                          "CH No,Frequency,RPT1 Call Sign,RPT2 Call Sign\n"
                          "1,145,,\n"
@@ -266,7 +277,8 @@ TEST(Id800, RepeaterCallsAreListIndexes) {
     for (std::size_t k = 1; k <= 54; ++k) {
         putText(full, kRepeaterList + 8 * k, ("RPT" + std::to_string(100 + k) + "  ").c_str());
     }
-    Id800 crowded(kHeader, full);
+    const auto crowdedModel = makeModel("Icom ID-800H", kHeader, full);
+    Radio& crowded = *crowdedModel;
     EXPECT_FALSE(imported(crowded, "CH No,RPT1 Call Sign,RPT2 Call Sign\n5,NEW    B,RPT154\n"));
     EXPECT_EQ(rowOf(crowded, 5), "");
     ASSERT_TRUE(imported(crowded, "CH No,RPT1 Call Sign,RPT2 Call Sign\n5,RPT101,RPT154\n"));
@@ -276,7 +288,8 @@ TEST(Id800, RepeaterCallsAreListIndexes) {
 // Bank group, used state and skip flags share the flag byte and do not disturb
 // each other.
 TEST(Id800, FlagByteFieldsAreIndependent) {
-    Id800 radio(kHeader, blankImage());
+    const auto radioModel = makeModel("Icom ID-800H", kHeader, blankImage());
+    Radio& radio = *radioModel;
     radio.setChannelUsed(12, true);
     EXPECT_EQ(radio.image()[kFlags + 12], 0x0A);  // a new channel is in no bank
     radio.setValue(Field::skip, 12, 2);
@@ -284,13 +297,13 @@ TEST(Id800, FlagByteFieldsAreIndependent) {
     EXPECT_TRUE(radio.isChannelUsed(12));
     EXPECT_EQ(radio.value(Field::skip, 12), 2u);
     EXPECT_EQ(radio.value(Field::bankGroup, 12), 7u);
-    radio.setValue(Field::bankGroup, 12, Dstar::kNoBank);
-    radio.setChannelEmpty(12, true);
+    radio.setValue(Field::bankGroup, 12, kNoBank);
+    radio.setValue(Field::channel, 12, 1);
     EXPECT_EQ(radio.value(Field::skip, 12), 2u);
     EXPECT_EQ(radio.value(Field::bankGroup, 12), 10u);
     EXPECT_EQ(radio.image()[kFlags + 12], 0x7A);  // as the radio marks a free channel
     radio.setValue(Field::skip, 12, 1);
-    radio.setChannelEmpty(12, false);
+    radio.setValue(Field::channel, 12, 0);
     EXPECT_EQ(radio.value(Field::skip, 12), 1u);
     EXPECT_EQ(radio.image()[kFlags + 12], 0x1A);
 
@@ -305,7 +318,8 @@ TEST(Id800, MarkingWritesTheRadiosDefaults) {
         Bytes image = blankImage();
         std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(rec(499)), 22, 0x5A);
         image[kFlags + 499] = 0xFF;
-        Id800 radio(kHeader, image);
+        const auto radioModel = makeModel("Icom ID-800H", kHeader, image);
+        Radio& radio = *radioModel;
         radio.setChannelUsed(499, used);
         Bytes expected(22, used ? 0x00 : 0xFF);
         expected[9] = 0xE4;
@@ -316,7 +330,8 @@ TEST(Id800, MarkingWritesTheRadiosDefaults) {
         EXPECT_EQ(radio.image()[kFlags + 499], used ? 0x0A : 0x40);
         EXPECT_EQ(radio.isChannelUsed(499), used);
     }
-    Id800 radio(kHeader, blankImage());
+    const auto radioModel = makeModel("Icom ID-800H", kHeader, blankImage());
+    Radio& radio = *radioModel;
     std::string err;
     importInto(radio, "CH No,Frequency\n499,145\n500,145\n", &err);
     EXPECT_EQ(err,
@@ -353,7 +368,8 @@ TEST(Id800, ImageSurvivesExportImportExport) {
 namespace chanmill::test {
 
 TEST(Id800, ABlankYourCallNeverFollowsALaterCallSign) {
-    Id800 radio(kHeader, blankImage());
+    const auto radioModel = makeModel("Icom ID-800H", kHeader, blankImage());
+    Radio& radio = *radioModel;
     radio.setChannelUsed(20, true);
     radio.setChannelUsed(21, true);
     EXPECT_TRUE(radio.setCallSign(Field::yourCall, 20, ""));
@@ -363,7 +379,8 @@ TEST(Id800, ABlankYourCallNeverFollowsALaterCallSign) {
 }
 
 TEST(Id800, ACallSignThatFindsNoFreeEntryIsRefused) {
-    Id800 radio(kHeader, blankImage());
+    const auto radioModel = makeModel("Icom ID-800H", kHeader, blankImage());
+    Radio& radio = *radioModel;
     radio.setChannelUsed(0, true);
     for (int i = 1; i <= 54; ++i) {
         ASSERT_TRUE(radio.setCallSign(Field::rpt1Call, 0, ("R" + std::to_string(i)).c_str())) << i;
@@ -377,7 +394,8 @@ TEST(Id800, ACallSignThatFindsNoFreeEntryIsRefused) {
 TEST(Id800, BankCodesBeyondKAreExportedAsValuesWithoutText) {
     Bytes image = blankImage();
     image[kFlags] = 0x0C;  // used, bank code 12
-    Id800 radio(kHeader, image);
+    const auto radioModel = makeModel("Icom ID-800H", kHeader, image);
+    Radio& radio = *radioModel;
     std::string err;
     const std::string csv = exportOf(radio, &err);
     EXPECT_EQ(csv.substr(csv.size() - 4), ",12\n");

@@ -11,14 +11,17 @@ struct Decoded {
     std::string header;
     std::vector<unsigned char> image;
     std::string err;
+    LoadFailure failure;
 };
 
 Decoded decode(const std::string& file) {
     std::istringstream in(file);
     std::ostringstream err;
     Decoded d;
-    d.ok = readHexClone(in, d.header, d.image, err);
+    LoadReport report;
+    d.ok = readHexClone(in, d.header, d.image, err, report);
     d.err = err.str();
+    d.failure = report.failure;
     return d;
 }
 
@@ -92,6 +95,7 @@ TEST(HexCloneLoader, ReportsEachFaultWithItsDiagnostic) {
         const char* name;
         std::string file;
         std::string err;
+        LoadFailure failure = LoadFailure::dataLine;  // said as data too, for the page
     };
     const Case cases[] = {
         {"two-byte short line: no prefix found", "m\n00000201AB\n",
@@ -103,14 +107,16 @@ TEST(HexCloneLoader, ReportsEachFaultWithItsDiagnostic) {
          "*** Invalid input file data line format ***\n  002010" + std::string(32, 'A') +
              "\n  38 6 16 "},
         {"address plus length reaches 1 MiB", "m\n" + bytesLine("000FFFF010", 16),
-         "*** Input file too large ***\n  000FFFF010" + std::string(32, 'A')},
+         "*** Input file too large ***\n  000FFFF010" + std::string(32, 'A'),
+         LoadFailure::tooLarge},
         {"too large before out of order",
          "m\n" + bytesLine("0000000010", 16) + bytesLine("000FFFF810", 16),
-         "*** Input file too large ***\n  000FFFF810" + std::string(32, 'A')},
+         "*** Input file too large ***\n  000FFFF810" + std::string(32, 'A'),
+         LoadFailure::tooLarge},
         {"line shorter than its prefix", "m\n123\n",
          "*** Invalid input file data line format ***\n  123\n  3 6 0 "},
         {"header over 999 characters", "m\n#" + std::string(998, 'c') + "\n",
-         "*** Invalid file format (file header size) *** \n"},
+         "*** Invalid file format (file header size) *** \n", LoadFailure::header},
         {"line of 1100 characters", "m\n" + std::string(1100, 'A') + "\n",
          "*** Invalid input file data line format ***\n  " + std::string(80, 'A') +
              "\xE2\x80\xA6\n  1023 15 170 "},
@@ -119,6 +125,7 @@ TEST(HexCloneLoader, ReportsEachFaultWithItsDiagnostic) {
         const Decoded d = decode(c.file);
         EXPECT_FALSE(d.ok) << c.name;
         EXPECT_EQ(d.err, c.err) << c.name;
+        EXPECT_EQ(d.failure, c.failure) << c.name;
     }
 }
 

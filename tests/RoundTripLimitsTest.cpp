@@ -2,8 +2,6 @@
 // comes back unchanged keeps them, and bytes no text can show travel as
 // escapes.
 
-#include "models/Ic7300.h"
-#include "models/Id800.h"
 #include "tests/TestSupport.h"
 
 namespace chanmill::test {
@@ -58,7 +56,8 @@ TEST(RoundTripLimits, BytesATextCannotShowLeaveAsEscapesAndComeBack) {
 
 TEST(RoundTripLimits, TheRawNumberOfAStoredValueWithoutTextIsKeptWhenItComesBack) {
     std::vector<unsigned char> image(8224, 0xFF);
-    Ic7300 radio("", image);
+    const auto radioModel = makeModel("Icom IC-7300", "", image);
+    Radio& radio = *radioModel;
     radio.setChannelUsed(0, true);
     radio.setValue(Field::mode, 0, 0);
     radio.setValue(Field::filter, 0, 1);
@@ -77,7 +76,8 @@ TEST(RoundTripLimits, TheRawNumberOfAStoredValueWithoutTextIsKeptWhenItComesBack
 
 TEST(RoundTripLimits, Id800RefusesBanksItDoesNotHave) {
     std::vector<unsigned char> image(16384, 0xFF);
-    Id800 radio("27880200\n", image);
+    const auto radioModel = makeModel("Icom ID-800H", "27880200\n", image);
+    Radio& radio = *radioModel;
     radio.setChannelUsed(0, true);
     EXPECT_TRUE(radio.parse(Field::bankGroup, 0, "J"));
     EXPECT_FALSE(radio.parse(Field::bankGroup, 0, "L"));

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <regex>
 
-#include "radio/Dstar.h"
 #include "tests/RepeaterListTestSupport.h"
 #include "tests/TestSupport.h"
 
@@ -215,7 +214,6 @@ TEST(SlotLists, ChannelsThatTakeTheirCallFromASlotAreNamed) {
         importOf(*radio, ListKind::urCalls, "No,Call Sign\r\n1,W5ABC\r\n2,W5XYZ\r\n", &err));
     ASSERT_TRUE(
         importInto(*radio, "CH No,Frequency,Your Call Sign\n4,145.0,W5ABC\n7,145.5,W5ABC\n", &err));
-    auto& dstar = dynamic_cast<Dstar&>(*radio);
     ListOutcome outcome;
     ASSERT_TRUE(
         importOf(*radio, ListKind::urCalls, "No,Call Sign\r\n1\r\n2\r\n", &err, {}, &outcome));
@@ -229,7 +227,7 @@ TEST(SlotLists, ChannelsThatTakeTheirCallFromASlotAreNamed) {
                        "they now call 'W5DEF' ---"),
               std::string::npos)
         << err;
-    EXPECT_EQ(dstar.getYourCall(7).view(), "W5DEF   ");
+    EXPECT_EQ(radio->callSign(Field::yourCall, 7).view(), "W5DEF   ");
     ASSERT_TRUE(
         importOf(*radio, ListKind::urCalls, "No,Call Sign\r\n", &err, {.eraseMissing = true}));
     EXPECT_NE(err.find("--- UR call 01 kept: channels 4, 7 take their call sign from it ---"),

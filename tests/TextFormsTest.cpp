@@ -12,10 +12,11 @@ class TextForms : public ::testing::Test {
   protected:
     void SetUp() override { radio.setChannelUsed(0, true); }
 
-    std::string format(bool (Radio::*op)(uint32_t, TextOut), bool expected = true) {
-        std::array<char, 1024> text{};
-        EXPECT_EQ((radio.*op)(0, text), expected);
-        return text.data();
+    std::string format(Field field, bool expected = true) {
+        bool known = false;
+        const std::string text = formatted(radio, field, 0, &known);
+        EXPECT_EQ(known, expected);
+        return text;
     }
 
     TestRadio radio;
@@ -56,7 +57,7 @@ TEST_F(TextForms, FrequencyTexts) {
         EXPECT_EQ(radio.value(Field::frequency, 0), c.hertz) << c.text;
     }
     radio.setValue(Field::frequency, 0, 146520000);
-    EXPECT_EQ(format(&Radio::formatFrequency), "146.520000");
+    EXPECT_EQ(format(Field::frequency), "146.520000");
 }
 
 TEST_F(TextForms, FrequencyOutsideSixtyFourBitsIsRefusedWithoutStoring) {
@@ -69,67 +70,57 @@ TEST_F(TextForms, FrequencyOutsideSixtyFourBitsIsRefusedWithoutStoring) {
 
 TEST_F(TextForms, NearestValueTexts) {
     struct Case {
-        bool (Radio::*parse)(uint32_t, const char*);
-        uint32_t (Radio::*get)(uint32_t);
+        Field field;
         const char* text;
         int index;  // -1: refused
     };
     const Case cases[] = {
-        {&Radio::parseStep, &Radio::getStep, "12.5kHz", 2},
-        {&Radio::parseStep, &Radio::getStep, "12.5", 2},
-        {&Radio::parseStep, &Radio::getStep, "12.504", 2},
-        {&Radio::parseStep, &Radio::getStep, "12.51", -1},
-        {&Radio::parseStep, &Radio::getStep, "6.25kHz", 1},
-        {&Radio::parseRepeaterTone, &Radio::getRepeaterTone, "88.5Hz", 8},
-        {&Radio::parseRepeaterTone, &Radio::getRepeaterTone, "88.54", 8},
-        {&Radio::parseRepeaterTone, &Radio::getRepeaterTone, "88.56", -1},
-        {&Radio::parseTsqlTone, &Radio::getTsqlTone, "254.1", 49},
-        {&Radio::parseTsqlTone, &Radio::getTsqlTone, "67", 0},
-        {&Radio::parseTsqlTone, &Radio::getTsqlTone, "88.50", 8},
-        {&Radio::parseTsqlTone, &Radio::getTsqlTone, "88.6", -1},  // whole tenths, no tone
-        {&Radio::parseTsqlTone, &Radio::getTsqlTone, "254.2", -1},
-        {&Radio::parseTsqlTone, &Radio::getTsqlTone, "3000.0", -1},
-        {&Radio::parseTsqlTone, &Radio::getTsqlTone, "0", -1},
-        {&Radio::parseTsqlTone, &Radio::getTsqlTone, "Hz", -1},
-        {&Radio::parseDtcsCode, &Radio::getDtcsCode, "023", 0},
-        {&Radio::parseDtcsCode, &Radio::getDtcsCode, "23", 0},
-        {&Radio::parseDtcsCode, &Radio::getDtcsCode, "754", 103},
-        {&Radio::parseDtcsCode, &Radio::getDtcsCode, "024", -1},
-        {&Radio::parseDtcsCode, &Radio::getDtcsCode, "23x", -1},
-        {&Radio::parseDtcsCode, &Radio::getDtcsCode, "", -1},
-        {&Radio::parseDuplex, &Radio::getDuplex, "dup+", 2},
-        {&Radio::parseDuplex, &Radio::getDuplex, "DUP", -1},
-        {&Radio::parseDtcsPolarity, &Radio::getDtcsPolarity, "both r", 3},
-        {&Radio::parseMode, &Radio::getMode, "dv", 2},
-        {&Radio::parseFilter, &Radio::getFilter, "3", 3},
-        {&Radio::parseFilter, &Radio::getFilter, "0", -1},
-        {&Radio::parseFilter, &Radio::getFilter, "4", -1},
-        {&Radio::parseFilter, &Radio::getFilter, "2a", -1},
+        {Field::step, "12.5kHz", 2},
+        {Field::step, "12.5", 2},
+        {Field::step, "12.504", 2},
+        {Field::step, "12.51", -1},
+        {Field::step, "6.25kHz", 1},
+        {Field::repeaterTone, "88.5Hz", 8},
+        {Field::repeaterTone, "88.54", 8},
+        {Field::repeaterTone, "88.56", -1},
+        {Field::tsqlTone, "254.1", 49},
+        {Field::tsqlTone, "67", 0},
+        {Field::tsqlTone, "88.50", 8},
+        {Field::tsqlTone, "88.6", -1},  // whole tenths, no tone
+        {Field::tsqlTone, "254.2", -1},
+        {Field::tsqlTone, "3000.0", -1},
+        {Field::tsqlTone, "0", -1},
+        {Field::tsqlTone, "Hz", -1},
+        {Field::dtcsCode, "023", 0},
+        {Field::dtcsCode, "23", 0},
+        {Field::dtcsCode, "754", 103},
+        {Field::dtcsCode, "024", -1},
+        {Field::dtcsCode, "23x", -1},
+        {Field::dtcsCode, "", -1},
+        {Field::duplex, "dup+", 2},
+        {Field::duplex, "DUP", -1},
+        {Field::dtcsPolarity, "both r", 3},
+        {Field::mode, "dv", 2},
+        {Field::filter, "3", 3},
+        {Field::filter, "0", -1},
+        {Field::filter, "4", -1},
+        {Field::filter, "2a", -1},
     };
     for (const Case& c : cases) {
         radio.setChannelUsed(0, true);
-        const uint32_t before = (radio.*c.get)(0);
-        EXPECT_EQ((radio.*c.parse)(0, c.text), c.index >= 0) << c.text;
-        EXPECT_EQ((radio.*c.get)(0), c.index >= 0 ? uint32_t(c.index) : before) << c.text;
+        const uint32_t before = radio.value(c.field, 0);
+        EXPECT_EQ(radio.parse(c.field, 0, c.text), c.index >= 0) << c.text;
+        EXPECT_EQ(radio.value(c.field, 0), c.index >= 0 ? uint32_t(c.index) : before) << c.text;
     }
 }
 
 namespace {
 
-// A radio whose step and tone tables the test sets.
-class TablesRadio : public TestRadio {
-  public:
-    Values stepTable() override { return steps; }
-    Values toneTable() override { return tones; }
-    std::vector<double> steps;
-    std::vector<double> tones;
-};
-
 // What the format operation writes into `size` bytes.
-std::string formattedInto(std::size_t size, Radio& radio, bool (Radio::*op)(uint32_t, TextOut)) {
+std::string formattedInto(std::size_t size, Radio& radio, Field field) {
     std::array<char, 64> text;
     text.fill('#');
-    EXPECT_TRUE((radio.*op)(0, TextOut(text.data(), size)));
+    EXPECT_TRUE(radio.format(field, 0, TextOut(text.data(), size)));
     return text.data();
 }
 
@@ -152,20 +143,19 @@ TEST(TableTexts, AreTheWritersTextsWhateverTheTablesHold) {
         // Texts of 14 and 15 bytes, and far longer: the longest are not kept.
         {-15, 0.05, -0.0, 0.0, 1e300, 1234567890.5, 12345678901.5, 123456789012345.0},
     };
-    TablesRadio radio;
+    TestRadio radio;
     radio.setChannelUsed(0, true);
     for (int round = 0; round < 2; ++round) {
         for (const auto& table : tables) {
-            radio.steps = table;
-            radio.tones = table;
+            radio.useTables(table, table);
             for (uint32_t i = 0; i < table.size(); ++i) {
                 radio.setValue(Field::step, 0, i);
                 radio.setValue(Field::repeaterTone, 0, i);
                 for (std::size_t size : {1, 2, 5, 7, 8, 9, 15, 16, 64}) {
-                    EXPECT_EQ(formattedInto(size, radio, &Radio::formatStep),
+                    EXPECT_EQ(formattedInto(size, radio, Field::step),
                               printedInto(size, "%gkHz", table[i]))
                         << table[i] << " size " << size;
-                    EXPECT_EQ(formattedInto(size, radio, &Radio::formatRepeaterTone),
+                    EXPECT_EQ(formattedInto(size, radio, Field::repeaterTone),
                               printedInto(size, "%.1fHz", table[i]))
                         << table[i] << " size " << size;
                 }
@@ -176,35 +166,35 @@ TEST(TableTexts, AreTheWritersTextsWhateverTheTablesHold) {
 
 TEST_F(TextForms, FormatsOfKnownAndUnknownValues) {
     radio.setValue(Field::step, 0, 1);
-    EXPECT_EQ(format(&Radio::formatStep), "6.25kHz");
+    EXPECT_EQ(format(Field::step), "6.25kHz");
     radio.setValue(Field::step, 0, 3);
-    EXPECT_EQ(format(&Radio::formatStep), "25kHz");
+    EXPECT_EQ(format(Field::step), "25kHz");
     radio.setValue(Field::step, 0, 9);
-    EXPECT_EQ(format(&Radio::formatStep, false), "9");
+    EXPECT_EQ(format(Field::step, false), "9");
     radio.setValue(Field::repeaterTone, 0, 8);
-    EXPECT_EQ(format(&Radio::formatRepeaterTone), "88.5Hz");
+    EXPECT_EQ(format(Field::repeaterTone), "88.5Hz");
     radio.setValue(Field::repeaterTone, 0, 63);
-    EXPECT_EQ(format(&Radio::formatRepeaterTone, false), "63");
+    EXPECT_EQ(format(Field::repeaterTone, false), "63");
     radio.setValue(Field::dtcsCode, 0, 0);
-    EXPECT_EQ(format(&Radio::formatDtcsCode), "023");
+    EXPECT_EQ(format(Field::dtcsCode), "023");
     radio.setValue(Field::dtcsCode, 0, 104);
-    EXPECT_EQ(format(&Radio::formatDtcsCode, false), "104");
+    EXPECT_EQ(format(Field::dtcsCode, false), "104");
     radio.setValue(Field::mode, 0, 3);
-    EXPECT_EQ(format(&Radio::formatMode, false), "3");
+    EXPECT_EQ(format(Field::mode, false), "3");
     radio.setValue(Field::filter, 0, 2);
-    EXPECT_EQ(format(&Radio::formatFilter), "2");
+    EXPECT_EQ(format(Field::filter), "2");
 }
 
 TEST_F(TextForms, NamesAreQuotedOnExportAndKeepTheirQuotesOnImport) {
     EXPECT_TRUE(radio.parse(Field::name, 0, "6\" DISH"));
-    EXPECT_EQ(format(&Radio::formatName), "\"6\"\" DIS\"");
-    radio.setName(0, "a\\b\"c");
-    EXPECT_EQ(format(&Radio::formatName), "\"a\\\\b\"\"c \"");
+    EXPECT_EQ(format(Field::name), "\"6\"\" DIS\"");
+    radio.parse(Field::name, 0, "a\\b\"c");
+    EXPECT_EQ(format(Field::name), "\"a\\\\b\"\"c \"");
     // Printable ASCII from the blank to the tilde, nothing around it.
     EXPECT_TRUE(radio.parse(Field::name, 0, " ~"));
     for (const char* refused : {"A\x1F", "A\x7F", "\xC3\x9C"}) {
         EXPECT_FALSE(radio.parse(Field::name, 0, refused)) << refused;
-        EXPECT_EQ(format(&Radio::formatName), "\" ~    \"");
+        EXPECT_EQ(format(Field::name), "\" ~    \"");
     }
 }
 

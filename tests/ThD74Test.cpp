@@ -1,7 +1,6 @@
 #include <memory>
 #include <sstream>
 
-#include "models/ThD74.h"
 #include "radio/Column.h"
 #include "tests/TestSupport.h"
 
@@ -32,16 +31,17 @@ std::string blankImage() {
     return image;
 }
 
-std::unique_ptr<ThD74> load(const std::string& bytes) {
+std::unique_ptr<Radio> load(const std::string& bytes) {
     auto radio = loadBytes(bytes, ImageForm::binary);
-    auto* model = dynamic_cast<ThD74*>(radio.get());
-    if (model == nullptr) return nullptr;
-    radio.release();
-    return std::unique_ptr<ThD74>(model);
+    CommentBuffer comment{};
+    if (radio == nullptr ||
+        !std::string_view(radio->getModelName(comment)).starts_with("Kenwood TH-D74"))
+        return nullptr;
+    return radio;
 }
 
 // A blank image after importing `csv`.
-std::unique_ptr<ThD74> imported(const std::string& csv, std::string* err = nullptr) {
+std::unique_ptr<Radio> imported(const std::string& csv, std::string* err = nullptr) {
     auto radio = load(blankImage());
     EXPECT_TRUE(radio);
     if (radio) {
@@ -61,11 +61,7 @@ std::string bytesAt(const Radio& radio, std::size_t offset, std::size_t length) 
 }
 
 // The text of one field of channel `ch` through its column's format operation.
-std::string field(ThD74& radio, bool (ThD74::*format)(uint32_t, TextOut), uint32_t ch) {
-    char text[1024] = {};
-    (radio.*format)(ch, TextOut(text));
-    return text;
-}
+std::string field(Radio& radio, Field format, uint32_t ch) { return formatted(radio, format, ch); }
 
 // The CSV row of one channel, without its line end.
 std::string rowOf(Radio& radio, uint32_t ch) {
@@ -118,7 +114,10 @@ TEST(ThD74Layout, RecordsLieInBlocksOfSix) {
     ASSERT_TRUE(radio);
     const std::pair<uint32_t, std::size_t> cases[] = {
         {0, 16640}, {5, 16840}, {6, 16896}, {999, 59256}};
-    for (const auto& [ch, offset] : cases) EXPECT_EQ(radio->channelRecord(ch).base(), offset) << ch;
+    for (const auto& [ch, offset] : cases) {  // the offset field lies 4 bytes into the record
+        radio->setValue(Field::offset, ch, 0x01020304);
+        EXPECT_EQ(bytesAt(*radio, offset + 4, 4), "\x04\x03\x02\x01") << ch;
+    }
 
     ASSERT_TRUE(importInto(*radio, "Channel Number,Receive Frequency,Name\n6,146.52,six\n"));
     EXPECT_EQ(bytesAt(*radio, 16896, 4), "\xC0\xB7\xBB\x08");  // 146520000 little-endian
@@ -183,7 +182,7 @@ TEST(ThD74Fields, ToneModeIsOneHotWithCrossToneKinds) {
     image[recordOf(2) + 14] = 0x20;
     auto stored = load(image);
     ASSERT_TRUE(stored);
-    EXPECT_EQ(field(*stored, &Radio::formatToneMode, 2), "D_C");
+    EXPECT_EQ(field(*stored, Field::toneMode, 2), "D_C");
 }
 
 TEST(ThD74Fields, ModeWritesTheNarrowBitAndTheModeKind) {
@@ -293,9 +292,9 @@ TEST(ThD74CallSigns, BlankRepeaterCallSignIsStoredAsDirect) {
     ASSERT_TRUE(radio);
     EXPECT_EQ(bytesAt(*radio, recordOf(0) + 15, 24), "        DIRECT  DIRECT  ");
     EXPECT_EQ(bytesAt(*radio, recordOf(1) + 15, 24), "CQCQCQ  W1AW   BW1AW   G");
-    EXPECT_EQ(field(*radio, &Dstar::formatRpt1Call, 0), "\"        \"");
-    EXPECT_EQ(field(*radio, &Dstar::formatRpt2Call, 0), "\"        \"");
-    EXPECT_EQ(field(*radio, &Dstar::formatRpt1Call, 1), "\"W1AW   B\"");
+    EXPECT_EQ(field(*radio, Field::rpt1Call, 0), "\"        \"");
+    EXPECT_EQ(field(*radio, Field::rpt2Call, 0), "\"        \"");
+    EXPECT_EQ(field(*radio, Field::rpt1Call, 1), "\"W1AW   B\"");
 }
 
 TEST(ThD74CallSigns, ZeroPaddedCallSignsReadPaddedWithBlanks) {
@@ -305,9 +304,9 @@ TEST(ThD74CallSigns, ZeroPaddedCallSignsReadPaddedWithBlanks) {
     image.replace(recordOf(0) + 15, 24, std::string("CQCQCQ\0\0DIRECT\0\0AB\0CD\0\0\0", 24));
     auto radio = load(image);
     ASSERT_TRUE(radio);
-    EXPECT_EQ(field(*radio, &Dstar::formatYourCall, 0), "\"CQCQCQ  \"");
-    EXPECT_EQ(field(*radio, &Dstar::formatRpt1Call, 0), "\"        \"");
-    EXPECT_EQ(field(*radio, &Dstar::formatRpt2Call, 0), "\"AB      \"");
+    EXPECT_EQ(field(*radio, Field::yourCall, 0), "\"CQCQCQ  \"");
+    EXPECT_EQ(field(*radio, Field::rpt1Call, 0), "\"        \"");
+    EXPECT_EQ(field(*radio, Field::rpt2Call, 0), "\"AB      \"");
 }
 
 TEST(ThD74Comment, BothCopiesAreWrittenCutTo32) {

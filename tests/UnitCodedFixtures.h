@@ -7,18 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "radio/Dstar.h"
+#include "radio/Radio.h"
 #include "tests/TestSupport.h"
 
 namespace chanmill::test {
 
 // `image` under the model code `code`, loaded as the driver loads it; null
 // when nothing recognises it.
-inline std::unique_ptr<Dstar> unitCodedImage(const std::string& code,
+inline std::unique_ptr<Radio> unitCodedImage(const std::string& code,
                                              const std::vector<unsigned char>& image,
                                              std::string* err = nullptr) {
-    auto radio = loadBytes(hexClone(code + "\r\n#Comment=\r\n", image), ImageForm::hexClone, err);
-    return std::unique_ptr<Dstar>(dynamic_cast<Dstar*>(radio.release()));
+    return loadBytes(hexClone(code + "\r\n#Comment=\r\n", image), ImageForm::hexClone, err);
 }
 
 // The exported row of channel `number`, without its line feed; empty when absent.

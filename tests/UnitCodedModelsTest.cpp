@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "csv/CsvText.h"
+#include "radio/Codecs.h"
 #include "tests/UnitCodedFixtures.h"
 
 namespace chanmill::test {
@@ -46,14 +47,10 @@ class UnitCodedRecord : public testing::TestWithParam<RecordForm> {
             radio->image().begin() + static_cast<std::ptrdiff_t>(GetParam().recordSize * kCh);
         return {start, start + static_cast<std::ptrdiff_t>(GetParam().recordSize)};
     }
-    std::string formatted(bool (Radio::*format)(uint32_t, TextOut)) {
-        std::array<char, 1024> text{};
-        (radio.get()->*format)(kCh, text);
-        return text.data();
-    }
+    std::string formatted(Field field) { return test::formatted(*radio, field, kCh); }
 
     static constexpr uint32_t kCh = 7;
-    std::unique_ptr<Dstar> radio;
+    std::unique_ptr<Radio> radio;
 };
 
 INSTANTIATE_TEST_SUITE_P(Forms, UnitCodedRecord, testing::ValuesIn(kRecordForms),
@@ -91,7 +88,7 @@ TEST_P(UnitCodedRecord, FrequencyTakesTheFirstUnitThatHoldsItInEighteenBits) {
         EXPECT_EQ(frequencyCount(), c.count);
         EXPECT_EQ(byteAt(0) & 0x1Cu, 0u) << "offset unit touched";
         // What is exported reads back as the value imported.
-        EXPECT_NEAR(std::atof(formatted(&Radio::formatFrequency).c_str()), std::atof(c.text), 5e-7);
+        EXPECT_NEAR(std::atof(formatted(Field::frequency).c_str()), std::atof(c.text), 5e-7);
     }
 }
 
@@ -109,7 +106,7 @@ TEST_P(UnitCodedRecord, OffsetTakesTheFirstUnitThatHoldsItInSixteenBits) {
         EXPECT_EQ(byteAt(0) >> 2 & 7u, c.unit);
         EXPECT_EQ(byteAt(3) << 8 | byteAt(4), c.count);
         EXPECT_EQ(byteAt(0) & 0xE3u, 0u) << "frequency unit or count touched";
-        EXPECT_NEAR(std::atof(formatted(&Radio::formatOffset).c_str()), std::atof(c.text), 5e-7);
+        EXPECT_NEAR(std::atof(formatted(Field::offset).c_str()), std::atof(c.text), 5e-7);
     }
 }
 
@@ -123,8 +120,8 @@ TEST_P(UnitCodedRecord, FrequencyAndOffsetShareByteZeroWithoutDisturbingEachOthe
     EXPECT_EQ(byteAt(2), 0x61u);
     ASSERT_TRUE(radio->parse(Field::offset, kCh, "0.600"));
     EXPECT_EQ(byteAt(0), 1u);
-    EXPECT_EQ(formatted(&Radio::formatFrequency), "433.125000");
-    EXPECT_EQ(formatted(&Radio::formatOffset), "0.600000");
+    EXPECT_EQ(formatted(Field::frequency), "433.125000");
+    EXPECT_EQ(formatted(Field::offset), "0.600000");
 }
 
 TEST_P(UnitCodedRecord, StoredUnitIndexesReadAsTheRadioMeantThem) {
@@ -148,8 +145,8 @@ TEST_P(UnitCodedRecord, StoredUnitIndexesReadAsTheRadioMeantThem) {
         SCOPED_TRACE(static_cast<int>(c.byte0));
         image[at] = c.byte0;
         radio = unitCodedImage(GetParam().code, image);
-        EXPECT_EQ(formatted(&Radio::formatFrequency), c.frequency);
-        EXPECT_EQ(formatted(&Radio::formatOffset), c.offset);
+        EXPECT_EQ(formatted(Field::frequency), c.frequency);
+        EXPECT_EQ(formatted(Field::offset), c.offset);
     }
 }
 
@@ -159,49 +156,29 @@ TEST_P(UnitCodedRecord, TsqlToneIsSplitAcrossBytesFiveAndSix) {
     ASSERT_TRUE(radio->parse(Field::tsqlTone, kCh, "192.8Hz"));      // index 37 = 0b10'0101
     EXPECT_EQ(byteAt(5), 49u << 2 | 2u);
     EXPECT_EQ(byteAt(6), 5u << 4 | 5u);
-    EXPECT_EQ(formatted(&Radio::formatTsqlTone), "192.8Hz");
-    EXPECT_EQ(formatted(&Radio::formatRepeaterTone), "254.1Hz");
-    EXPECT_EQ(formatted(&Radio::formatMode), "DV");
+    EXPECT_EQ(formatted(Field::tsqlTone), "192.8Hz");
+    EXPECT_EQ(formatted(Field::repeaterTone), "254.1Hz");
+    EXPECT_EQ(formatted(Field::mode), "DV");
 }
 
 TEST_P(UnitCodedRecord, CallSignsArePackedIntoSevenBytes) {
-    using Setter = bool (Dstar::*)(uint32_t, const char*);
-    using Getter = CallSign (Dstar::*)(uint32_t);
     struct Packed {
-        Setter set;
-        Getter get;
+        Field call;
         std::size_t field;  // 0 your call, 1 RPT1, 2 RPT2
         const char* text;
         std::array<unsigned char, 7> bytes;
         const char* reads;
     };
     const Packed cases[] = {
-        {&Dstar::setYourCall,
-         &Dstar::getYourCall,
-         0,
-         "CQCQCQ",
-         {0x87, 0x46, 0x1D, 0x18, 0x74, 0x50, 0x20},
-         "CQCQCQ  "},
-        {&Dstar::setRpt1Call,
-         &Dstar::getRpt1Call,
-         1,
-         "VK2RBV B",
-         {0xAD, 0x2D, 0x95, 0x28, 0x55, 0x90, 0x42},
-         "VK2RBV B"},
-        {&Dstar::setRpt2Call,
-         &Dstar::getRpt2Call,
-         2,
-         "",
-         {0x40, 0x81, 0x02, 0x04, 0x08, 0x10, 0x20},
-         "        "},
-        {&Dstar::setRpt2Call,
-         &Dstar::getRpt2Call,
+        {Field::yourCall, 0, "CQCQCQ", {0x87, 0x46, 0x1D, 0x18, 0x74, 0x50, 0x20}, "CQCQCQ  "},
+        {Field::rpt1Call, 1, "VK2RBV B", {0xAD, 0x2D, 0x95, 0x28, 0x55, 0x90, 0x42}, "VK2RBV B"},
+        {Field::rpt2Call, 2, "", {0x40, 0x81, 0x02, 0x04, 0x08, 0x10, 0x20}, "        "},
+        {Field::rpt2Call,
          2,
          "VK2RBV GATEWAY",
          {0xAD, 0x2D, 0x95, 0x28, 0x55, 0x90, 0x47},
          "VK2RBV G"},
-        {&Dstar::setYourCall,
-         &Dstar::getYourCall,
+        {Field::yourCall,
          0,
          "\xC1\xC2",  // low 7 bits kept
          {0x83, 0x09, 0x02, 0x04, 0x08, 0x10, 0x20},
@@ -209,10 +186,10 @@ TEST_P(UnitCodedRecord, CallSignsArePackedIntoSevenBytes) {
     };
     for (const Packed& c : cases) {
         SCOPED_TRACE(c.reads);
-        ASSERT_TRUE((radio.get()->*c.set)(kCh, c.text));
+        ASSERT_TRUE(radio->setCallSign(c.call, kCh, c.text));
         const std::size_t at = GetParam().yourCall + 7 * c.field;
         for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(byteAt(at + i), c.bytes[i]) << "byte " << i;
-        EXPECT_EQ((radio.get()->*c.get)(kCh).view(), c.reads);
+        EXPECT_EQ(radio->callSign(c.call, kCh).view(), c.reads);
     }
 }
 
@@ -308,10 +285,9 @@ TEST_P(UnitCodedRecord, ARowThatCannotBeStoredLeavesTheChannelAsItWas) {
 TEST_P(UnitCodedRecord, NameIsCutToItsFieldAndPaddedWithBlanks) {
     ASSERT_TRUE(radio->parse(Field::name, kCh, "A name far longer than any field"));
     const std::string full = "A name far longer than any field";
-    EXPECT_EQ(formatted(&Radio::formatName), "\"" + full.substr(0, GetParam().nameWidth) + "\"");
+    EXPECT_EQ(formatted(Field::name), "\"" + full.substr(0, GetParam().nameWidth) + "\"");
     ASSERT_TRUE(radio->parse(Field::name, kCh, "Rpt"));
-    EXPECT_EQ(formatted(&Radio::formatName),
-              "\"Rpt" + std::string(GetParam().nameWidth - 3, ' ') + "\"");
+    EXPECT_EQ(formatted(Field::name), "\"Rpt" + std::string(GetParam().nameWidth - 3, ' ') + "\"");
 }
 
 TEST_P(UnitCodedRecord, StoredCodesWithoutTextAreReportedOnExport) {
@@ -379,7 +355,7 @@ class UnitCodedModel : public testing::TestWithParam<ModelLayout> {
         return {at, at + 16};
     }
 
-    std::unique_ptr<Dstar> radio;
+    std::unique_ptr<Radio> radio;
 };
 
 INSTANTIATE_TEST_SUITE_P(Models, UnitCodedModel, testing::ValuesIn(kModels),

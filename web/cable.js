@@ -77,7 +77,8 @@
     take();
     const notes = [];
     if (portError) notes.unshift(`The port failed: ${portError.message || portError}`);
-    const result = {ok, lines, notes, file: ok ? job.file() : null, model: job.model()};
+    const result = {ok, lines, notes, file: ok ? job.file() : null, model: job.model(),
+                    noAnswer: !ok && job.noAnswer()};
     job.delete();
     cable.control = null;
     cable.dialog.close();
@@ -108,7 +109,15 @@
     const result = await runCable(job);
     if (result.cancelled) return;
     if (!result.ok) {
-      diagnostics.addEntry('Read from radio', result.lines, result.notes);
+      // No answer: perhaps another radio than the one chosen is on the cable.
+      const choice = $('cable-family').selectedOptions[0].textContent.replace(/\s+/g, ' ').trim();
+      const notes = result.noAnswer
+          ? [`Nothing was read: no answer came. Check the cable, that the radio is on (and in ` +
+             `clone mode where it has one), and that it is the radio chosen: “${choice}”.`,
+             ...result.notes]
+          : result.notes;
+      if (result.noAnswer) chanmill.files.showOpenNote(notes[0]);
+      diagnostics.addEntry('Read from radio', result.lines, notes);
       return;
     }
     if (!(await chanmill.saving.mayReplace('Open what was read from the radio'))) {
@@ -153,7 +162,17 @@
 
 
   // Web Serial is there (Chrome or Edge on a computer), or not.
-  function offer() { $('radio-link').hidden = !('serial' in navigator); }
+  // Web Serial is there (Chrome or Edge on a computer), or the buttons say
+  // what they need.
+  function offer() {
+    const serial = 'serial' in navigator;
+    $('radio-link').hidden = false;
+    $('radio-link-note').hidden = serial;
+    for (const id of ['read-radio', 'write-radio']) {
+      $(id).disabled = !serial;
+      if (!serial) $(id).setAttribute('aria-describedby', 'radio-link-note');
+    }
+  }
 
   chanmill.cable = {offer};
 })(self.chanmill = self.chanmill || {});

@@ -103,24 +103,54 @@
     return String(n);
   }
 
+  // Says `message` beside the form's field `input` (null: all is well).
+  function fieldNote(note, input, message) {
+    for (const field of note.closest('form').querySelectorAll('input')) {
+      field.removeAttribute('aria-invalid');
+      if (field.getAttribute('aria-describedby') === note.id) field.removeAttribute('aria-describedby');
+    }
+    note.textContent = message || '';
+    note.hidden = !message;
+    if (!message) return false;
+    input.setAttribute('aria-invalid', 'true');
+    input.setAttribute('aria-describedby', note.id);
+    input.focus();
+    return true;
+  }
+
+  // The field of a refusal: the channel's number, or the other one.
+  function refusalOf(run) { return run.outcomes.find((o) => o.result === 'refused'); }
+
+  // A new channel from its number and frequency; what is wrong is said
+  // beside its field, with the rule the model has.
   function addChannel() {
     if (!state.name) return;
-    const ch = $('add-channel').value.trim();
-    const frequency = $('add-frequency').value.trim();
+    const note = $('add-note');
+    const chField = $('add-channel');
+    const frequencyField = $('add-frequency');
+    const ch = chField.value.trim();
+    const frequency = frequencyField.value.trim();
+    const column = frequencyColumn();
+    const said = (input, message) => fieldNote(note, input, message);
+    if (!ch) return said(chField, `Give the new channel's number: ${state.columns[0].accepts}.`);
     if (state.byKey.has(ch)) {
-      diagnostics.addEntry(`Add channel ${ch}`, [],
-                           [`Channel ${ch} is in use: change its row, or erase it first.`]);
-      return;
+      return said(chField, `Channel ${ch} is in use: change its row, or erase it first.`);
     }
-    const column = state.header[frequencyColumn()];
-    const bytes = csv.textToBytes(csv.typedCsv([state.header[0], column], [[ch, frequency]]));
-    const {run, refused} = change(`Add channel ${ch}`, bytes);
-    if (run.ranges && !refused.has(ch) && state.byKey.has(ch)) {
-      $('add-channel').value = suggestChannel();
-      $('add-frequency').value = '';
-      grid.select([ch], ch);
-      grid.setActive(ch, 1);
+    if (!frequency) return said(frequencyField, `Give its frequency: ${state.columns[column].accepts}.`);
+    const bytes = csv.textToBytes(csv.typedCsv([state.header[0], state.header[column]], [[ch, frequency]]));
+    const {run} = change(`Add channel ${ch}`, bytes);
+    const refusal = refusalOf(run);
+    if (refusal) {
+      return said(refusal.column === state.header[column] ? frequencyField : chField,
+                  diagnostics.sentence(refusal));
     }
+    if (!run.ranges || !state.byKey.has(ch)) return said(chField, 'Not added: the diagnostics say why.');
+    said(chField, null);
+    chField.value = suggestChannel();
+    frequencyField.value = '';
+    grid.select([ch], ch);
+    grid.setActive(ch, 1);
+    return false;
   }
 
   function storeComment() {
@@ -177,7 +207,10 @@
   // `--strict`, so that either every channel moves or none does.
   function moveChannels(chs, first) {
     const start = Number(first);
-    if (!/^\d+$/.test(first.trim())) return `"${first}" is no channel number.`;
+    if (!/^\d+$/.test(first.trim())) {
+      return `${first.trim() ? `“${first.trim()}” is no channel number` : 'Give a channel number'}: ` +
+             `${state.columns[0].accepts}.`;
+    }
     const targets = chs.map((_, i) => String(start + i));
     const moving = new Set(chs);
     const taken = targets.filter((t) => state.byKey.has(t) && !moving.has(t));
@@ -195,7 +228,10 @@
     const label = chs.length === 1 ? `Move channel ${chs[0]} to ${targets[0]}`
         : `Move channels ${channelList(chs)} to ${targets[0]}-${targets[targets.length - 1]}`;
     const {run} = change(label, csv.textToBytes(lines.join('\n') + '\n'), {options: ['--strict']});
-    if (!run.ranges) return 'Nothing moved: see the diagnostics.';
+    const refusal = refusalOf(run);
+    if (!run.ranges) {
+      return `Nothing moved: ${refusal ? diagnostics.sentence(refusal) : 'the diagnostics say why.'}`;
+    }
     grid.select(targets.filter((t) => state.byKey.has(t)), targets[0]);
     if (state.byKey.has(targets[0])) grid.setActive(targets[0], grid.active ? grid.active.column : 1);
     return null;
@@ -270,6 +306,7 @@
     $('move-note').textContent = `${rows.length} channel${rows.length > 1 ? 's' : ''} ` +
         `(${channelList(rows.map((r) => r.ch))}) take consecutive numbers in this order.`;
     $('move-to').value = '';
+    $('move-to').removeAttribute('aria-invalid');
     $('move-dialog').showModal();
   });
 
@@ -280,6 +317,8 @@
     if (problem) {
       event.preventDefault();
       $('move-note').textContent = problem;
+      $('move-to').setAttribute('aria-invalid', 'true');
+      $('move-to').focus();
     }
   });
 

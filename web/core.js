@@ -75,7 +75,7 @@
     if (!loading.ok) {
       const failed = run(() => ({code: 2, out: kEmpty, err: loading.err}));
       close(tried);
-      return failed;
+      return {...failed, failure: loading.failure};
     }
     if (opened) close(opened);
     opened = tried;

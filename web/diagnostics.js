@@ -172,5 +172,6 @@
     }));
   }
 
-  chanmill.diagnostics = {connect, addEntry, markOutcomes, markUnnamed, clearMarks, outcomeItems};
+  chanmill.diagnostics = {connect, addEntry, markOutcomes, markUnnamed, clearMarks, outcomeItems,
+                          sentence: sentenceOf};
 })(self.chanmill = self.chanmill || {});

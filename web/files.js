@@ -24,6 +24,21 @@
     if (run.code === 0) chanmill.saving.download(run.out, `${baseName()}-generic.csv`, 'text/csv');
   }
 
+  // Why a file did not open, in plain words, by what the loader found.
+  const kWhyNot = {
+    header: 'its first lines are not the header of a radio clone file',
+    tooLarge: 'its data runs past the largest radio memory',
+    dataLine: 'one of its data lines is broken (the file may be cut short, or changed by hand)',
+    unrecognised: 'no radio this converter knows has a memory image of its size and model code',
+    '': 'this converter cannot read it as a radio file',
+  };
+
+  function showOpenNote(text) {
+    const note = $('open-note');
+    note.textContent = text;
+    note.hidden = !text;
+  }
+
   // Loads `bytes` as `name`; only when it loads does it replace the open
   // image. `from`: {handle} of the file on disk where the browser gives one
   // (it is saved in place), and {history, session} of a stored copy.
@@ -32,11 +47,15 @@
     const run = core.open(name, bytes);
     const title = restored ? `Restore ${name}` : `Open ${name}`;
     if (run.code !== 0) {
-      diagnostics.addEntry(title, run.lines, state.name ? [`${state.name} stays open.`] : []);
+      const said = `${name} was not opened: ${kWhyNot[run.failure] || kWhyNot['']}.` +
+                   (state.name ? ` ${state.name} stays open.` : '');
+      showOpenNote(said);
+      diagnostics.addEntry(title, run.lines, [said]);
       view.paintedAfter(started, 'openMs');
       document.body.dataset.loaded = '';
       return false;
     }
+    showOpenNote('');
     chanmill.session.forget();
     view.showOpened(name, bytes, run, restored && restored.history);
     chanmill.saving.opened(from.handle || null);
@@ -136,5 +155,5 @@
   $('download-csv').addEventListener('click', downloadCsv);
   $('download-generic').addEventListener('click', downloadGeneric);
 
-  chanmill.files = {openBytes};
+  chanmill.files = {openBytes, showOpenNote};
 })(self.chanmill = self.chanmill || {});

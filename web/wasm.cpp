@@ -179,13 +179,22 @@ val rangesBetween(const std::string& before, const std::string& after) {
 // command line's on that file (chanmill::ImageSession).
 class OpenFile {
   public:
-    // open(name) -> {ok, err}: the file `name` of the current folder, loaded.
+    // open(name) -> {ok, err, failure}: the file `name` of the current
+    // folder, loaded; `failure` says why it did not load, where the loader
+    // knows ("header", "tooLarge", "dataLine", "unrecognised"; else "").
     val open(std::string name) {
         std::ostringstream err;
         val result = val::object();
         name_ = name;
-        result.set("ok", session_.open(name, err));
+        const bool ok = session_.open(name, err);
+        result.set("ok", ok);
         result.set("err", bytesOf(err.str()));
+        static const char* const kFailures[] = {"", "header", "tooLarge", "dataLine"};
+        const chanmill::LoadReport& loaded = session_.loaded();
+        result.set("failure", std::string(ok ? ""
+                                          : loaded.unrecognised
+                                              ? "unrecognised"
+                                              : kFailures[static_cast<int>(loaded.failure)]));
         bytes_ = fileBytes(name_);
         return result;
     }
@@ -405,6 +414,11 @@ class CableJob {
     }
 
     bool mayBeIncomplete() const { return job_ != nullptr && job_->radioMayBeIncomplete(); }
+    // After `failed`: nothing answered on the port (a cable, a radio not in
+    // clone mode, or another radio than the one chosen).
+    bool noAnswer() const {
+        return job_ != nullptr && job_->failure().failure == chanmill::clone::Failure::noAnswer;
+    }
     // After a read: the image file and its model.
     val file() const {
         if (civRead_) return bytesOf(std::string(civRead_->file().begin(), civRead_->file().end()));
@@ -449,6 +463,7 @@ EMSCRIPTEN_BINDINGS(chanmill) {
         .function("progress", &CableJob::progress)
         .function("messages", &CableJob::messages)
         .function("mayBeIncomplete", &CableJob::mayBeIncomplete)
+        .function("noAnswer", &CableJob::noAnswer)
         .function("file", &CableJob::file)
         .function("model", &CableJob::model);
 }

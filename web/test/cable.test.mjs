@@ -366,11 +366,27 @@ describe('writing a radio from the page', () => {
     assert.deepEqual(problems, []);
   });
 
-  test('without Web Serial the page offers no cable', async () => {
+  test('without Web Serial the cable buttons say what they need', async () => {
     const {context, page} = await pageWith(null);
     await openFile(page, sample);
-    assert.equal(await page.isVisible('#read-radio'), false);
-    assert.equal(await page.isVisible('#write-radio'), false);
+    for (const id of ['#read-radio', '#write-radio']) {
+      assert.equal(await page.isVisible(id), true, id);
+      assert.equal(await page.isDisabled(id), true, id);
+      assert.equal(await page.getAttribute(id, 'aria-describedby'), 'radio-link-note');
+    }
+    assert.match(await page.textContent('#radio-link-note'), /^The cable needs Chrome or Edge on a\s+computer/);
     await context.close();
+  });
+
+  test('no answer from the radio chosen: the page says the choice may be wrong', async () => {
+    // An Icom radio on the cable, and the TH-D74 chosen.
+    const radio = startRadio(sample);
+    const {context, page} = await pageWith(radio);
+    const run = await runCable(page, '#read-radio', 'kenwood');
+    await context.close();
+    await radio.finish();
+    assert.equal(run.state, 'failed');
+    assert.match(await run.lines.find((l) => l.startsWith('Nothing was read')),
+                 /^Nothing was read: no answer came\. Check the cable, .* that it is the radio chosen: “Kenwood TH-D74 or TH-D75”\.$/);
   });
 });

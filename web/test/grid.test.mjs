@@ -516,3 +516,46 @@ describe('as in a spreadsheet', () => {
          assert.ok((await downloadOf(page, '#save-image')).bytes.equals(expected));
        });
 });
+
+describe('forms', () => {
+  test('Add and Move say what is wrong beside the field, with the model\'s own rule', async () => {
+    const {page} = await openPage(browser, server.url);
+    await openFile(page, sample);
+    const add = async (ch, frequency) => {
+      await page.fill('#add-channel', ch);
+      await page.fill('#add-frequency', frequency);
+      await page.click('#add-form button[type="submit"]');
+      return page.textContent('#add-note');
+    };
+    const invalid = (id) => page.getAttribute(id, 'aria-invalid');
+    assert.equal(await add('', '146.52'), 'Give the new channel\'s number: a channel number from 0 to 499.');
+    assert.equal(await invalid('#add-channel'), 'true');
+    assert.equal(await add('9', ''), 'Give its frequency: a frequency in MHz such as 146.520000; the ' +
+                                     'radio receives 118-999.99 MHz.');
+    assert.equal(await invalid('#add-frequency'), 'true');
+    assert.equal(await invalid('#add-channel'), null);
+    assert.equal(await add('600', '146.52'), 'CH No takes a channel number from 0 to 499: “600” is not stored.');
+    assert.equal(await invalid('#add-channel'), 'true');
+    assert.match(await add('9', 'abc'), /^Frequency takes a frequency in MHz .*: “abc” is not stored\.$/);
+    assert.equal(await invalid('#add-frequency'), 'true');
+    assert.equal(await add('1', '146.52'), 'Channel 1 is in use: change its row, or erase it first.');
+    assert.equal(await page.isDisabled('#undo'), true, 'nothing was stored');
+    // Right at last: the note goes, the channel comes.
+    assert.equal(await add('9', '146.52'), '');
+    assert.equal(await page.isVisible('#add-note'), false);
+    assert.equal(await page.locator('tr[data-ch="9"]').count(), 1);
+
+    await cell(page, '2', 1).click();
+    await page.click('#move-rows');
+    await page.click('#move-dialog button[value="apply"]');
+    assert.equal(await page.textContent('#move-note'),
+                 'Give a channel number: a channel number from 0 to 499.');
+    await page.fill('#move-to', '600');
+    await page.click('#move-dialog button[value="apply"]');
+    assert.equal(await page.textContent('#move-note'),
+                 'Nothing moved: CH No takes a channel number from 0 to 499: “600” is not stored.');
+    assert.equal(await page.getAttribute('#move-to', 'aria-invalid'), 'true');
+    assert.equal(await page.isVisible('#move-dialog'), true);
+    assert.equal(await page.locator('tr[data-ch="2"]').count(), 1);
+  });
+});

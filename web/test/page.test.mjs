@@ -73,8 +73,13 @@ describe('opening a radio file', () => {
        });
 
   test('a file that is no supported image gets the command line\'s diagnostic', async (t) => {
-    const files = [{name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('hello\n')},
-                   {name: 'EMPTY.ICF', mimeType: 'text/plain', buffer: Buffer.alloc(0)}];
+    // Beside the command line's words, one sentence says why, from what the
+    // loader found.
+    const files = [{name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('hello\n'),
+                    why: 'no radio this converter knows has a memory image of its size and model code'},
+                   {name: 'EMPTY.ICF', mimeType: 'text/plain', buffer: Buffer.alloc(0)},
+                   {name: 'CUT.ICF', mimeType: 'text/plain', buffer: readFileSync(sample).subarray(0, 5000),
+                    why: 'one of its data lines is broken (the file may be cut short, or changed by hand)'}];
     if (negative) {
       for (const name of readdirSync(negative).filter((n) => !n.endsWith('.md'))) {
         files.push({name, mimeType: 'application/octet-stream',
@@ -95,6 +100,8 @@ describe('opening a radio file', () => {
         assert.deepEqual(await lastEntry(page),
                          diagnosticLines(native.err.replaceAll(path, file.name)), file.name);
         assert.equal(await page.isVisible('#editor'), false, file.name);
+        assert.match(await page.textContent('#open-note'), new RegExp(`^${file.name} was not opened: `));
+        if (file.why) assert.equal(await page.textContent('#open-note'), `${file.name} was not opened: ${file.why}.`);
       } finally {
         rmSync(dir, {recursive: true, force: true});
       }
