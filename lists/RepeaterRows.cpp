@@ -95,6 +95,11 @@ const RepeaterRows::Cell* RepeaterRows::cellOf(RepeaterField field) const {
     return index && !cells_[*index].missing ? &cells_[*index] : nullptr;
 }
 
+std::string_view RepeaterRows::rawCell(RepeaterField field) const {
+    const auto index = headerIndex(field);
+    return index ? rawCellAt(lines_->raw(), *index, separator_) : std::string_view();
+}
+
 uint32_t RepeaterRows::line() const { return lines_->number(); }
 
 // A line with a control character is refused, its cells split all the same
@@ -138,9 +143,7 @@ void RepeaterRows::splitCells(std::string& line) {
 
 void RepeaterRows::refuse(std::string_view where, const RepeaterColumn& column, const char* cell,
                           const ColumnRule& rule) {
-    const auto index = headerIndex(column.field);
-    const std::string_view raw =
-        index ? rawCellAt(lines_->raw(), *index, separator_) : std::string_view();
+    const std::string_view raw = rawCell(column.field);
     refuseLine(report_, lines_->number(), column.name, raw, rule.text);
     if (!refusals_.show()) return;
     diag::listInvalidField(err_, where, column.name, cell);
@@ -162,9 +165,7 @@ bool RepeaterRows::readGroup(uint32_t& group) {
     if (named) return true;
     const Cell* cell = cellOf(RepeaterField::groupNo);
     const char* text = cell != nullptr ? cell->field.text : "";
-    const auto index = headerIndex(RepeaterField::groupNo);
-    const std::string_view raw =
-        index ? rawCellAt(lines_->raw(), *index, separator_) : std::string_view();
+    const std::string_view raw = rawCell(RepeaterField::groupNo);
     refuseLine(report_, lines_->number(), "Group No", raw, groupNumberRule(map_).text);
     if (!refusals_.show()) return false;
     diag::listInvalidNumber(err_, "Group", text);

@@ -54,6 +54,8 @@ class RepeaterRows {
     bool readGroup(uint32_t& group);
     // The cell of a column the header names and the row has, or null.
     const Cell* cellOf(RepeaterField field) const;
+    // The line's cell of that column as the file holds it (empty without one).
+    std::string_view rawCell(RepeaterField field) const;
     // Reads the row's cells onto `entry`; `named` says it holds an entry of
     // the list that the row names, which keeps a value a cell does not
     // change in form only. False after refusing the row.

@@ -523,4 +523,50 @@ TEST(RepeaterList, IntoChannelsFillsThemAsDrModeDoes) {
               std::string::npos);
 }
 
+// A name longer than the radio's is stored cut and said line by line, in the
+// radio's case (the ID-800H holds no lower case), and counted; --strict
+// refuses the row, as it refuses a frequency the radio cannot receive.
+TEST(RepeaterList, IntoChannelsSaysEachNameItCuts) {
+    TempDir dir;
+    auto radio = builtModel("Icom ID-800H");
+    const fs::path image = dir / "id800.icf";
+    writeFile(image, hexClone(std::string(radio->headerText()),
+                              {radio->image().begin(), radio->image().end()}));
+    const fs::path written = dir / "new.icf";
+    const std::string csv =
+        "Name,Repeater Call Sign,Frequency,Dup,Offset,Mode\n"
+        "Upper Hutt,,147.025000,DUP+,0.600000,FM\n"
+        "Kapiti,,146.750000,DUP-,0.600000,FM\n";
+    RunResult r = runProgram({"--list=channels", image.string(), written.string()}, csv);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("--- Line 2, channel 0: name 'Upper Hutt' cut to 'UPPER' (the radio "
+                         "holds 6 characters) ---"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("--- Names cut to the radio's length: 1 ---"), std::string::npos);
+    EXPECT_NE(r.err.find("--- Names changed to fit the radio (upper-cased): 1 ---"),
+              std::string::npos);
+    const auto rows = listLines(runProgram({written.string()}).out);
+    EXPECT_NE(rows[1].find(",\"UPPER \","), std::string::npos) << rows[1];
+    EXPECT_NE(rows[2].find(",\"KAPITI\","), std::string::npos) << rows[2];
+
+    fs::remove(written);
+    for (const auto& [input, refusal] :
+         {std::pair{csv,
+                    "*** Line 2, channel 0: name 'Upper Hutt' is longer than the radio's 6 "
+                    "characters; line skipped (--strict) ***\n"
+                    "  Line 2, cell 'Upper Hutt': at most 6 characters"},
+          std::pair{std::string("Name,Repeater Call Sign,Frequency,Dup,Offset,Mode\n"
+                                "Far,,1293.000000,DUP-,20.000000,FM\n"),
+                    "  Line 2, cell '1293.000000': "}}) {
+        r = runProgram({"--list=channels", "--strict", image.string(), written.string()}, input);
+        EXPECT_EQ(r.code, 4) << r.err;
+        EXPECT_NE(r.err.find(refusal), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("*** 1 line refused; nothing written (--strict) ***"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_FALSE(fs::exists(written));
+    }
+}
+
 }  // namespace chanmill::test
