@@ -88,6 +88,7 @@ class ChannelFiller {
 
   private:
     bool receivable(uint32_t ch, uint32_t line);
+    std::string numbersText(const std::vector<uint32_t>& channels) const;
     bool keepsCutName(uint32_t ch, const Row& row, const generic::Channel& channel);
     void sayCutName(uint32_t ch, const Row& row, const generic::Channel& channel);
     int32_t numberOf(uint32_t ch) const {
@@ -104,6 +105,7 @@ class ChannelFiller {
     std::vector<uint32_t> targets_;  // the channels in the order rows take them
     std::size_t next_ = 0;
     std::vector<uint32_t> filled_;
+    std::vector<uint32_t> replaced_;  // used channels (from --at on) whose bytes changed
     generic::Tally<generic::Change> changes_;
 };
 
@@ -178,6 +180,7 @@ void ChannelFiller::store(const Row& row) {
     const generic::Channel channel = channelOf(row.entry);
     generic::Problem problem;
     generic::Tally<generic::Change> changes;
+    const bool wasUsed = radio_.isChannelUsed(ch);
     radio_.openJournal();
     if (!generic::storeChannel(radio_, ch, channel, problem, changes)) {
         radio_.rollbackJournal();
@@ -194,13 +197,22 @@ void ChannelFiller::store(const Row& row) {
         return;
     }
     if (generic::nameCut(radio_, ch, channel)) sayCutName(ch, row, channel);
+    const bool changed = radio_.journalChanged();
     radio_.closeJournal();
     changes_.merge(changes);
     report_.named[ch] = true;
-    report_.changed[ch] = true;
+    report_.changed[ch] = changed;
     filled_.push_back(ch);
-    storeLine(report_, row.line, true, numberOf(ch));
+    if (wasUsed && changed) replaced_.push_back(ch);
+    storeLine(report_, row.line, changed, numberOf(ch));
     ++next_;
+}
+
+// The channels as the CSV numbers them, in runs ("5-11, 20").
+std::string ChannelFiller::numbersText(const std::vector<uint32_t>& channels) const {
+    std::vector<uint32_t> numbers;
+    for (uint32_t ch : channels) numbers.push_back(ch + radio_.firstChannelNumber());
+    return rangesText(numbers);
 }
 
 void ChannelFiller::summarise(std::size_t rows) const {
@@ -210,10 +222,10 @@ void ChannelFiller::summarise(std::size_t rows) const {
         if (changes_.counts[i] != 0)
             diag::genericSummary(err_, generic::kChangeTexts[i], changes_.counts[i]);
     }
-    std::vector<uint32_t> numbers;
-    for (uint32_t ch : filled_) numbers.push_back(ch + radio_.firstChannelNumber());
     diag::repeatersInChannels(err_, static_cast<int>(filled_.size()), static_cast<int>(rows),
-                              numbers.empty() ? "none" : rangesText(numbers));
+                              filled_.empty() ? "none" : numbersText(filled_));
+    if (!replaced_.empty())
+        diag::channelsReplaced(err_, static_cast<int>(replaced_.size()), numbersText(replaced_));
     diag::textsCut(err_, report_);
     if (report_.outOfRange > 0) diag::channelsOutsideRanges(err_, report_.outOfRange);
 }

@@ -268,7 +268,8 @@ void help(std::ostream& out) {
           "                     import knows a repeater list and a UR list by their\n"
           "                     headers\n"
           "      --at=N         a repeater list imported into channels (--list=channels):\n"
-          "                     fill channels N, N+1, ... instead of the free ones\n"
+          "                     fill channels N, N+1, ... instead of the free ones,\n"
+          "                     replacing what they hold (said)\n"
           "      --read-radio=PORT  read the radio over its cable into the file\n"
           "      --write-radio=PORT  write the file into the radio over its cable; with\n"
           "                     --dry-run list on standard output every frame it would\n"
@@ -846,6 +847,12 @@ void repeatersDoNotFit(std::ostream& err, std::size_t rows, const char* model,
 void repeatersInChannels(std::ostream& err, int stored, int rows, std::string_view channels) {
     if (quiet(err)) return;
     print(err, "--- Repeaters stored in channels: %d of %d rows, in %.*s ---\n", stored, rows,
+          static_cast<int>(channels.size()), channels.data());
+}
+
+// Said also with -q: channels that held something else were overwritten.
+void channelsReplaced(std::ostream& err, int count, std::string_view channels) {
+    print(err, "--- Used channels replaced by repeaters (--at): %d, in %.*s ---\n", count,
           static_cast<int>(channels.size()), channels.data());
 }
 

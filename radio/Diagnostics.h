@@ -219,6 +219,7 @@ void listNamedAgain(std::ostream& err, std::string_view slot);
 void repeatersDoNotFit(std::ostream& err, std::size_t rows, const char* model,
                        std::string_view where, std::size_t room);
 void repeatersInChannels(std::ostream& err, int stored, int rows, std::string_view channels);
+void channelsReplaced(std::ostream& err, int count, std::string_view channels);
 
 // ---- The generic channel CSV (first header name `Location`) and --format.
 

@@ -516,6 +516,20 @@ TEST(RepeaterList, IntoChannelsFillsThemAsDrModeDoes) {
     r = runProgram({"--list=channels", "--at=496", image.string(), written.string()}, kTwoGroups);
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.err.find("in 496-499 ---"), std::string::npos);
+    EXPECT_EQ(r.err.find("replaced"), std::string::npos) << r.err;
+    // From --at on, a channel in use is replaced, and said; the same rows
+    // again replace nothing.
+    r = runProgram({"--list=channels", "--at=0", image.string(), written.string()}, kTwoGroups);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.err.find("--- Repeaters stored in channels: 4 of 4 rows, in 0-3 ---\n"
+                         "--- Used channels replaced by repeaters (--at): 1, in 1 ---\n"),
+              std::string::npos)
+        << r.err;
+    const fs::path again = dir / "again.icf";
+    r = runProgram({"--list=channels", "--at=0", written.string(), again.string()}, kTwoGroups);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err.find("replaced"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--- Nothing changed ---"), std::string::npos) << r.err;
     r = runProgram({"--at=3", image.string(), written.string()}, "CH No,Name\n0,X\n");
     EXPECT_EQ(r.code, 3);
     EXPECT_NE(r.err.find("*** Parameter error;  --at applies to a repeater list loaded into "
