@@ -442,7 +442,9 @@ std::string ruleOf(const Radio& radio, uint32_t ch, std::string_view column) {
     if (column == "Skip") return "one of: (empty), S, P";
     if (column == "Power") return powerRule(map);
     if (column == "DVCODE") return "a number from 0 to 99";
-    return describedBy(radio, ch, Field::yourCall);  // URCALL, RPT1CALL, RPT2CALL
+    if (column == "RPT1CALL") return describedBy(radio, ch, Field::rpt1Call);
+    if (column == "RPT2CALL") return describedBy(radio, ch, Field::rpt2Call);
+    return describedBy(radio, ch, Field::yourCall);  // URCALL
 }
 
 }  // namespace chanmill::generic

@@ -583,4 +583,36 @@ TEST(RepeaterList, IntoChannelsSaysEachNameItCuts) {
     }
 }
 
+// The ID-800H's channels hold positions in its call-sign lists: with the
+// repeater call-sign list full, a new call sign is refused, and what would
+// be right names the list to free a slot of, in every way into channels.
+TEST(RepeaterList, ACallSignListWithoutRoomIsNamedInTheRefusal) {
+    TempDir dir;
+    auto radio = builtModel("Icom ID-800H");
+    const fs::path image = dir / "id800.icf";
+    writeFile(image, hexClone(std::string(radio->headerText()),
+                              {radio->image().begin(), radio->image().end()}));
+    std::string calls = "No,Call Sign\n";
+    for (int slot = 1; slot <= 54; ++slot)
+        calls += std::to_string(slot) + ",W1A" + std::to_string(slot + 10) + " B\n";
+    const fs::path full = dir / "full.icf";
+    ASSERT_EQ(runProgram({"--list=rptcalls", image.string(), full.string()}, calls).code, 0);
+    constexpr const char* kRule =
+        "at most 8 characters: letters, digits, blanks and '/' (stored upper-case); one the "
+        "repeater call-sign list (--list=rptcalls) does not hold yet needs a free slot of its 54";
+    for (const auto& [list, input] :
+         {std::pair{"--list=channels",
+                    "Name,Repeater Call Sign,Gateway Call Sign,Frequency,Dup,Offset,Mode\n"
+                    "Home,W1AW   B,W1AW   G,145.250000,DUP-,0.600000,DV\n"},
+          std::pair{"--list=channels",
+                    "CH No,Frequency,Mode,RPT1 Call Sign\n0,145.25,DV,W1AW   B\n"}}) {
+        SCOPED_TRACE(input);
+        const RunResult r = runProgram({list, full.string(), (dir / "new.icf").string()}, input);
+        EXPECT_EQ(r.code, 5) << r.err;
+        EXPECT_NE(r.err.find(std::string("  Line 2, cell 'W1AW   B': ") + kRule + "\n"),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
 }  // namespace chanmill::test
