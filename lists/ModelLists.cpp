@@ -116,6 +116,10 @@ constexpr SlotListMap kId800RptCalls = callsAt(0x3570, 54);
 constexpr SlotListMap kIc9xUrCalls = callsAt(42028, 60);
 constexpr SlotListMap kIc9xRptCalls = callsAt(42508, 60);
 
+// The Kenwood D-STAR radios keep a DR repeater list, MY call signs and a
+// list of UR call signs too; where in their memory is not known.
+constexpr const char* kKenwoodUnknown = "where the radio keeps it in its memory is not known";
+
 constexpr const char* kId31UrOrder =
     "the table that orders its UR list is not known (no ID-31 image with a filled UR list has "
     "been seen)";
@@ -182,6 +186,22 @@ const ModelLists kModels[] = {
      .rptCalls = {&kId800RptCalls}},
     {.model = "Icom IC-91A/D", .urCalls = {&kIc9xUrCalls}, .rptCalls = {&kIc9xRptCalls}},
     {.model = "Icom IC-92AD", .urCalls = {&kIc9xUrCalls}, .rptCalls = {&kIc9xRptCalls}},
+    {.model = "Kenwood TH-D74",
+     .repeatersUnknown = kKenwoodUnknown,
+     .myCalls = {nullptr, kKenwoodUnknown},
+     .urCalls = {nullptr, kKenwoodUnknown}},
+    {.model = "Kenwood TH-D74 (SD card settings file)",
+     .repeatersUnknown = kKenwoodUnknown,
+     .myCalls = {nullptr, kKenwoodUnknown},
+     .urCalls = {nullptr, kKenwoodUnknown}},
+    {.model = "Kenwood TH-D75",
+     .repeatersUnknown = kKenwoodUnknown,
+     .myCalls = {nullptr, kKenwoodUnknown},
+     .urCalls = {nullptr, kKenwoodUnknown}},
+    {.model = "Kenwood TH-D75 (SD card settings file)",
+     .repeatersUnknown = kKenwoodUnknown,
+     .myCalls = {nullptr, kKenwoodUnknown},
+     .urCalls = {nullptr, kKenwoodUnknown}},
 };
 
 }  // namespace
