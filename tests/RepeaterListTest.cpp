@@ -472,6 +472,22 @@ TEST(RepeaterList, AModelWithoutAListSaysSo) {
         EXPECT_EQ(r.code, 2);
         EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
     }
+    // The TH-D74 keeps a repeater list and call signs where no one has found them.
+    auto kenwood = builtModel("Kenwood TH-D74");
+    const fs::path d74 = dir / "radio.d74";
+    writeFile(d74, writtenImage(*kenwood, ImageForm::binary));
+    for (const auto& [list, message] :
+         {std::pair{"--list=repeaters",
+                    "*** The Kenwood TH-D74's repeater list cannot be read or "
+                    "written: where the radio keeps it in its memory is not "
+                    "known ***\n"},
+          std::pair{"--list=mycalls",
+                    "*** The Kenwood TH-D74's list of MY call signs cannot be "
+                    "read or written: where the radio keeps it"}}) {
+        const RunResult r = runProgram({list, d74.string()});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    }
     const RunResult r = runProgram({"--format=chirp", "--list=repeaters", "x.icf"});
     EXPECT_EQ(r.code, 3);
 }
