@@ -326,13 +326,12 @@ void Importer::refuseControl(char* cursor) {
     const bool say = refusals_.show();
     if (say) diag::controlCharacter(err_, lines_->number(), raw.substr(at, 1));
     const std::size_t index = cellIndexAt(raw, at, separator_);
-    uint32_t shown = 0;
+    uint32_t ch = 0;
+    int32_t shown = 0;
     int32_t number = kNoChannel;
-    const uint32_t first = radio_.firstChannelNumber();
-    if (readNumberUpTo(splitCsvField(cursor, separator_).text, INT32_MAX, shown) &&
-        shown >= first && shown - first < radio_.channelCount()) {
-        report_.named[shown - first] = true;
-        number = static_cast<int32_t>(shown);
+    if (channelIndex(trimmed(splitCsvField(cursor, separator_)), ch, shown)) {
+        report_.named[ch] = true;
+        number = shown;
     }
     explain(say, number, index < headerSize_ ? header_[index]->name : nullptr, rawCell(index),
             controlCharacterRule(separator_));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "csv/CsvLines.h"
+#include "csv/CsvRow.h"
 #include "csv/CsvText.h"
 #include "csv/GenericMap.h"
 #include "csv/GenericRow.h"
@@ -34,14 +35,34 @@ void stripLineEnd(std::string& line) {
 
 // A quoted field may hold a line end: the row goes on on the next line. (A
 // quote inside an unquoted field is an ordinary character.)
-bool insideQuotes(const std::string& text) {
+bool insideQuotes(const std::string& text, char separator) {
     bool open = false;
-    generic::splitFields(text, &open);
+    generic::splitFields(text, separator, &open);
     return open;
 }
 
-bool onlySeparators(const std::string& line) {
-    return line.find_first_not_of(", \t") == std::string::npos;
+// The columns whose cells are texts: blanks in them are content.
+bool holdsText(generic::Column column) {
+    return column == generic::kName || column == generic::kComment || column == generic::kUrCall ||
+           column == generic::kRpt1Call || column == generic::kRpt2Call;
+}
+
+bool holdsDecimals(generic::Column column) {
+    return column == generic::kFrequency || column == generic::kOffset ||
+           column == generic::kRTone || column == generic::kCTone || column == generic::kTStep ||
+           column == generic::kPower;
+}
+
+// How a cut text names its column, as the radio CSV does: "name 'ABC'",
+// "URCALL 'W1AWXXXXXX'".
+std::string_view wordsFor(const generic::TextCut& cut) {
+    return std::string_view(cut.column) == "Name" ? "name" : cut.column;
+}
+
+void trimBlanks(std::string& cell) {
+    const std::size_t end = cell.find_last_not_of(" \t");
+    cell.erase(end == std::string::npos ? 0 : end + 1);
+    cell.erase(0, cell.find_first_not_of(" \t"));
 }
 
 // A row of the file: its text (the lines of a quoted line end joined) and
@@ -58,11 +79,11 @@ struct FileRow {
 };
 
 // Notes the first control character of the line `lines` has just read.
-void noteControl(const CsvLines& lines, FileRow& row) {
+void noteControl(const CsvLines& lines, char separator, FileRow& row) {
     const std::size_t at = lines.controlAt();
     if (at == std::string::npos || row.control) return;
     row.control = FileRow::Control{lines.number(), std::string(lines.raw().substr(at, 1)),
-                                   std::string(cellHolding(lines.raw(), at, ','))};
+                                   std::string(cellHolding(lines.raw(), at, separator))};
 }
 
 class GenericImporter {
@@ -85,6 +106,7 @@ class GenericImporter {
         stored_.assign(radio.channelCount(), false);
     }
     bool readHeader(const std::string& line);
+    char separator() const { return separator_; }
     void apply(const FileRow& row);
     void summarise() const;
 
@@ -99,14 +121,16 @@ class GenericImporter {
     };
     void refuse(const Refusal& where, const Problem& p);
     void refuseControl(const FileRow& row);
+    std::vector<std::string> cellsOf(const std::string& text) const;
+    std::optional<uint32_t> locationOf(const std::string& location) const;
     void record(uint32_t line, int32_t channel, LineResult result, std::string column,
                 std::string_view cell, std::string text);
     int32_t numberOf(uint32_t ch) const {
         return static_cast<int32_t>(ch + radio_.firstChannelNumber());
     }
     std::string_view rawCell(const FileRow& row, generic::Column column) const;
-    bool keepsCutName(const Refusal& where, const Channel& channel);
-    void sayCutName(const Refusal& where, const Channel& channel);
+    bool keepsCutTexts(const Refusal& where, const std::vector<generic::TextCut>& cuts);
+    void sayCut(const Refusal& where, const generic::TextCut& cut);
     bool channelOf(const FileRow& row, const std::vector<std::string>& cells, uint32_t& ch);
     void noteRepeat(uint32_t ch);
     bool receivable(const Refusal& where, bool wasUsed, uint32_t before);
@@ -117,6 +141,7 @@ class GenericImporter {
     ImportReport& report_;
     generic::ColumnPlaces places_{};
     std::size_t headerCells_ = 0;
+    char separator_ = ',';
     generic::Tally<generic::Change> changes_;
     std::vector<bool> repeated_;
     std::vector<bool> stored_;
@@ -131,9 +156,11 @@ class GenericImporter {
 };
 
 bool GenericImporter::readHeader(const std::string& line) {
-    const std::vector<std::string> names = generic::splitFields(line);
+    separator_ = separatorOf(line);
+    std::vector<std::string> names = generic::splitFields(line, separator_);
     headerCells_ = names.size();
     for (std::size_t i = 0; i < names.size(); ++i) {
+        trimBlanks(names[i]);
         const int column = generic::columnNamed(names[i]);
         if (column >= 0 && places_[static_cast<std::size_t>(column)] == generic::kNotRead) {
             places_[static_cast<std::size_t>(column)] = static_cast<int>(i);
@@ -158,7 +185,7 @@ void GenericImporter::record(uint32_t line, int32_t channel, LineResult result, 
 
 // The cell of `column` as the row holds it.
 std::string_view GenericImporter::rawCell(const FileRow& row, generic::Column column) const {
-    const auto raw = generic::rawCells(row.text);
+    const auto raw = generic::rawCells(row.text, separator_);
     const int at = places_[column];
     return at >= 0 && static_cast<std::size_t>(at) < raw.size() ? raw[static_cast<std::size_t>(at)]
                                                                 : std::string_view();
@@ -189,7 +216,6 @@ bool GenericImporter::channelOf(const FileRow& row, const std::vector<std::strin
                                 uint32_t& ch) {
     const generic::RowReader reader(places_, cells);
     const std::string& location = reader.cell(generic::kLocation);
-    const uint32_t first = radio_.firstChannelNumber();
     const Refusal where{row, cells, location, 0};
     if (!generic::allDigits(location) || location.size() > 9) {
         refuse(where, {"Location", location, "not a channel number"});
@@ -197,13 +223,43 @@ bool GenericImporter::channelOf(const FileRow& row, const std::vector<std::strin
     }
     const auto shown = static_cast<uint32_t>(std::stoul(location));
     lowestLocation_ = std::min(shown, lowestLocation_.value_or(shown));
-    if (shown < first || shown - first >= radio_.channelCount() ||
-        !radio_.hasChannel(shown - first)) {
+    const std::optional<uint32_t> named = locationOf(location);
+    if (!named) {
         refuse(where, {"Location", location, "this radio has no channel of that number"});
         return false;
     }
-    ch = shown - first;
+    ch = *named;
     return true;
+}
+
+// The channel index a Location cell names, if the radio has it.
+std::optional<uint32_t> GenericImporter::locationOf(const std::string& location) const {
+    if (!generic::allDigits(location) || location.size() > 9) return std::nullopt;
+    const auto shown = static_cast<uint32_t>(std::stoul(location));
+    const uint32_t first = radio_.firstChannelNumber();
+    if (shown < first || shown - first >= radio_.channelCount() ||
+        !radio_.hasChannel(shown - first))
+        return std::nullopt;
+    return shown - first;
+}
+
+// The row's cells as its columns read them: blanks around a number or a
+// name from a list are a spreadsheet's padding, and under ";" a decimal
+// comma is a point, as in the radio CSV.
+std::vector<std::string> GenericImporter::cellsOf(const std::string& text) const {
+    std::vector<std::string> cells = generic::splitFields(text, separator_);
+    for (int c = 0; c < generic::kColumns; ++c) {
+        const auto column = static_cast<generic::Column>(c);
+        const int at = places_[column];
+        if (at == generic::kNotRead || static_cast<std::size_t>(at) >= cells.size() ||
+            holdsText(column))
+            continue;
+        std::string& cell = cells[static_cast<std::size_t>(at)];
+        trimBlanks(cell);
+        if (separator_ == ';' && holdsDecimals(column))
+            std::replace(cell.begin(), cell.end(), ',', '.');
+    }
+    return cells;
 }
 
 // A channel on more than one row: the later row applies over it, said once.
@@ -222,7 +278,7 @@ void GenericImporter::apply(const FileRow& row) {
         refuseControl(row);
         return;
     }
-    const std::vector<std::string> cells = generic::splitFields(row.text);
+    const std::vector<std::string> cells = cellsOf(row.text);
     uint32_t ch = 0;
     if (!channelOf(row, cells, ch)) return;
     noteRepeat(ch);
@@ -244,13 +300,13 @@ void GenericImporter::apply(const FileRow& row) {
         refuse(where, problem);
         return;
     }
-    if (!keepsCutName(where, channel) || !receivable(where, wasUsed, before)) {
+    const std::vector<generic::TextCut> cuts = generic::textsCut(radio_, ch, channel);
+    if (!keepsCutTexts(where, cuts) || !receivable(where, wasUsed, before)) {
         radio_.rollbackJournal();
         ++report_.refused;
         return;
     }
-    const bool cut = generic::nameCut(radio_, ch, channel);
-    if (cut) sayCutName(where, channel);
+    for (const generic::TextCut& cut : cuts) sayCut(where, cut);
     const bool changed = radio_.journalChanged();
     radio_.closeJournal();
     changes_.merge(changes);
@@ -271,48 +327,48 @@ void GenericImporter::apply(const FileRow& row) {
 void GenericImporter::refuseControl(const FileRow& row) {
     if (refusals_.show()) {
         diag::controlCharacter(err_, row.control->line, row.control->character);
-        diag::refusalDetail(err_, row.control->line, row.control->cell, controlCharacterRule(','));
+        diag::refusalDetail(err_, row.control->line, row.control->cell,
+                            controlCharacterRule(separator_));
     }
-    const std::vector<std::string> cells = generic::splitFields(row.text);
-    const std::string& location = generic::RowReader(places_, cells).cell(generic::kLocation);
-    const uint32_t first = radio_.firstChannelNumber();
+    const std::vector<std::string> cells = cellsOf(row.text);
+    const std::optional<uint32_t> ch =
+        locationOf(generic::RowReader(places_, cells).cell(generic::kLocation));
     int32_t channel = kNoChannel;
-    if (generic::allDigits(location) && location.size() <= 9) {
-        const auto shown = static_cast<uint32_t>(std::stoul(location));
-        if (shown >= first && shown - first < radio_.channelCount()) {
-            report_.named[shown - first] = true;
-            channel = static_cast<int32_t>(shown);
-        }
+    if (ch) {
+        report_.named[*ch] = true;
+        channel = numberOf(*ch);
     }
     record(row.control->line, channel, LineResult::refused, "", row.control->cell,
-           controlCharacterRule(','));
+           controlCharacterRule(separator_));
     ++report_.refused;
 }
 
-// A name longer than the radio's is stored cut and said, as the radio CSV
-// says it; with --strict it refuses the row.
-bool GenericImporter::keepsCutName(const Refusal& where, const Channel& channel) {
-    if (!options_.strict || !generic::nameCut(radio_, where.ch, channel)) return true;
-    const ColumnRule rule = radio_.column(Field::name)->rule(radio_, where.ch);
-    const std::string_view cell = rawCell(where.row, generic::kName);
+// A text longer than the radio's field is stored cut and said, as the radio
+// CSV says it; with --strict it refuses the row.
+bool GenericImporter::keepsCutTexts(const Refusal& where,
+                                    const std::vector<generic::TextCut>& cuts) {
+    if (!options_.strict || cuts.empty()) return true;
+    const generic::TextCut& cut = cuts.front();
+    const auto column = static_cast<generic::Column>(generic::columnNamed(cut.column));
+    const std::string_view cell = rawCell(where.row, column);
+    const std::string rule = generic::ruleOf(radio_, where.ch, cut.column);
     if (refusals_.show()) {
-        diag::textTooLong(err_, where.row.line, numberOf(where.ch), "name", channel.name,
-                          rule.maxLength);
-        diag::refusalDetail(err_, where.row.line, cell, rule.text);
+        diag::textTooLong(err_, where.row.line, numberOf(where.ch), wordsFor(cut), cut.given,
+                          cut.width);
+        diag::refusalDetail(err_, where.row.line, cell, rule);
     }
-    record(where.row.line, numberOf(where.ch), LineResult::refused, "Name", cell, rule.text);
+    record(where.row.line, numberOf(where.ch), LineResult::refused, cut.column, cell, rule);
     return false;
 }
 
-void GenericImporter::sayCutName(const Refusal& where, const Channel& channel) {
-    const ColumnRule rule = radio_.column(Field::name)->rule(radio_, where.ch);
-    const std::string stored = generic::exportedName(radio_, where.ch);
+void GenericImporter::sayCut(const Refusal& where, const generic::TextCut& cut) {
+    const auto column = static_cast<generic::Column>(generic::columnNamed(cut.column));
     if (cutNotes_.show())
-        diag::textCut(err_, where.row.line, numberOf(where.ch), "name", channel.name, stored,
-                      rule.maxLength);
-    record(where.row.line, numberOf(where.ch), LineResult::cut, "Name",
-           rawCell(where.row, generic::kName), stored);
-    ++report_.namesCut;
+        diag::textCut(err_, where.row.line, numberOf(where.ch), wordsFor(cut), cut.given,
+                      cut.stored, cut.width);
+    record(where.row.line, numberOf(where.ch), LineResult::cut, cut.column,
+           rawCell(where.row, column), cut.stored);
+    ++(column == generic::kName ? report_.namesCut : report_.callSignsCut);
 }
 
 // The radio CSV's rule: a frequency the row set outside the receive ranges
@@ -346,7 +402,7 @@ void GenericImporter::summarise() const {
     refusals_.end("refused rows");
     rangeNotes_.end("frequencies outside the receive ranges");
     repeatNotes_.end("channels on more than one row");
-    cutNotes_.end("names cut to the radio's length");
+    cutNotes_.end("texts cut to the radio's length");
     for (std::size_t i = 0; i < changes_.counts.size(); ++i) {
         if (changes_.counts[i] != 0)
             diag::genericSummary(err_, generic::kChangeTexts[i], changes_.counts[i]);
@@ -363,21 +419,21 @@ void GenericImporter::summarise() const {
 }
 
 // The next row of the file: a comment line or a blank row is passed over.
-bool nextRow(CsvLines& lines, FileRow& row) {
+bool nextRow(CsvLines& lines, char separator, FileRow& row) {
     std::string text;
     while (lines.next(text)) {
         row = FileRow{lines.number(), {}, {}};
         stripLineEnd(text);
         if (text.starts_with("#")) continue;
-        noteControl(lines, row);
-        for (std::string more; insideQuotes(text) &&
+        noteControl(lines, separator, row);
+        for (std::string more; insideQuotes(text, separator) &&
                                lines.number() - row.line < kMaxContinuedLines &&
                                lines.next(more);) {
-            noteControl(lines, row);
+            noteControl(lines, separator, row);
             stripLineEnd(more);
             text += "\n" + more;
         }
-        if (onlySeparators(text) && !row.control) continue;
+        if (onlySeparators(text.c_str(), separator) && !row.control) continue;
         row.text = std::move(text);
         return true;
     }
@@ -387,8 +443,9 @@ bool nextRow(CsvLines& lines, FileRow& row) {
 }  // namespace
 
 bool isGenericHeader(const std::string& line) {
-    const std::vector<std::string> names =
-        generic::splitFields(line.substr(0, line.find_first_of("\r\n")));
+    const std::string header = line.substr(0, line.find_first_of("\r\n"));
+    std::vector<std::string> names = generic::splitFields(header, separatorOf(header));
+    trimBlanks(names[0]);
     return compareIgnoringCase(names[0].c_str(), generic::kColumnNames[generic::kLocation]) == 0;
 }
 
@@ -402,9 +459,9 @@ bool importGenericCsv(Radio& radio, const std::string& line, CsvLines& lines, st
     std::string header = line;
     stripLineEnd(header);
     if (!importer.readHeader(header)) return false;
-    // Cells are separated by commas: a tab is a control character like any other.
-    lines.allowTabs(false);
-    for (FileRow row; nextRow(lines, row);) importer.apply(row);
+    // A tab is a control character like any other, unless it separates the cells.
+    lines.allowTabs(importer.separator() == '\t');
+    for (FileRow row; nextRow(lines, importer.separator(), row);) importer.apply(row);
     if (lines.fault() != CsvLines::Fault::none) {
         lines.reportFault(err);
         return false;

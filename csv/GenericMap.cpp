@@ -32,7 +32,7 @@ const char* const kChangeTexts[] = {
     "Power rounded to a power level",
     "Power not stored (the radio has no power levels)",
     "Comments not stored",
-    "D-STAR call signs upper-cased or cut to 8 characters",
+    "D-STAR call signs upper-cased",
     "DTCS transmit polarity not stored (the radio only receives)",
 };
 const char* const kLossTexts[] = {

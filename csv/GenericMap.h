@@ -157,6 +157,18 @@ std::string exportedName(const Radio& radio, uint32_t ch);
 // True when the row's name, without its trailing blanks, is longer than the
 // radio's names: it is stored cut.
 bool nameCut(const Radio& radio, uint32_t ch, const Channel& row);
+// A text of the row longer than the radio's field (its trailing blanks
+// aside), which the radio holds cut: the column, the text given, the text
+// stored (blanks and all) and the characters the field holds.
+struct TextCut {
+    const char* column;
+    std::string given;
+    std::string stored;
+    uint32_t width;
+};
+// The row's texts that channel `ch`, as stored, holds cut: the name, and on a
+// D-STAR row the call signs.
+std::vector<TextCut> textsCut(const Radio& radio, uint32_t ch, const Channel& row);
 int indexOf(Names names, const char* name);
 uint32_t tenths(double hertz);
 uint32_t hundredths(double kilohertz);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "csv/CsvText.h"
+#include "radio/ValueTexts.h"
 
 namespace chanmill::generic {
 
@@ -14,34 +15,12 @@ const char* const kColumnNames[kColumns] = {
 
 namespace {
 
-constexpr uint32_t kMaxMegahertz = 4294;  // 32 bits of hertz
-constexpr int kMegahertzDecimals = 6;
-
 template <std::size_t N>
 int lookup(const std::string& text, const char* const (&names)[N]) {
     for (std::size_t i = 0; i < N; ++i) {
         if (compareIgnoringCase(text.c_str(), names[i]) == 0) return static_cast<int>(i);
     }
     return -1;
-}
-
-// Megahertz with at most six decimals ("146.52", ".6"), to hertz exactly.
-bool readMegahertz(const std::string& text, uint32_t& hertz) {
-    const std::size_t point = text.find('.');
-    const std::string whole = text.substr(0, point);
-    const std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
-    if ((whole.empty() && fraction.empty()) || (!whole.empty() && !allDigits(whole)) ||
-        (!fraction.empty() && !allDigits(fraction)) || fraction.size() > kMegahertzDecimals ||
-        whole.size() > 4)
-        return false;
-    const uint64_t megahertz = whole.empty() ? 0 : std::stoul(whole);
-    if (megahertz > kMaxMegahertz) return false;
-    uint64_t micro = fraction.empty() ? 0 : std::stoul(fraction);
-    for (std::size_t i = fraction.size(); i < kMegahertzDecimals; ++i) micro *= 10;
-    const uint64_t value = megahertz * 1000000 + micro;
-    if (value > UINT32_MAX) return false;
-    hertz = static_cast<uint32_t>(value);
-    return true;
 }
 
 bool readTenths(const std::string& text, uint32_t& value) {
@@ -91,7 +70,7 @@ bool allDigits(std::string_view text) {
     return true;
 }
 
-std::vector<std::string> splitFields(const std::string& line, bool* open) {
+std::vector<std::string> splitFields(const std::string& line, char separator, bool* open) {
     std::vector<std::string> fields(1);
     bool quoted = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -107,7 +86,7 @@ std::vector<std::string> splitFields(const std::string& line, bool* open) {
             }
         } else if (c == '"' && fields.back().empty()) {
             quoted = true;
-        } else if (c == ',') {
+        } else if (c == separator) {
             fields.emplace_back();
         } else {
             fields.back() += c;
@@ -117,7 +96,7 @@ std::vector<std::string> splitFields(const std::string& line, bool* open) {
     return fields;
 }
 
-std::vector<std::string_view> rawCells(std::string_view line) {
+std::vector<std::string_view> rawCells(std::string_view line, char separator) {
     std::vector<std::string_view> cells;
     std::size_t begin = 0;
     bool quoted = false;
@@ -131,7 +110,7 @@ std::vector<std::string_view> rawCells(std::string_view line) {
             }
         } else if (line[i] == '"' && i == begin) {
             quoted = true;
-        } else if (line[i] == ',') {
+        } else if (line[i] == separator) {
             cells.push_back(line.substr(begin, i - begin));
             begin = i + 1;
         }
@@ -168,8 +147,8 @@ bool RowReader::read(Channel& c, Problem& p) const {
     c.keepSkip = !has(kSkip);
     c.name = cell(kName);
     while (!c.name.empty() && c.name.back() == ' ') c.name.pop_back();
-    if (!readMegahertz(cell(kFrequency), c.rx))
-        return fail(p, kFrequency, "not a frequency in MHz with at most six decimals");
+    if (!readMegahertz(cell(kFrequency).c_str(), c.rx))
+        return fail(p, kFrequency, "not a frequency in MHz");
     return readDuplex(c, p) && readTones(c, p) && readRest(c, p) && readDstar(c, p);
 }
 
@@ -179,8 +158,8 @@ bool RowReader::readDuplex(Channel& c, Problem& p) const {
     c.duplex = static_cast<Duplex>(duplex);
     // A simplex or receive-only row carries a placeholder offset.
     if (c.duplex == Duplex::simplex || c.duplex == Duplex::off) return true;
-    if (!readMegahertz(cell(kOffset), c.offset))
-        return fail(p, kOffset, "not an offset in MHz with at most six decimals");
+    if (!readMegahertz(cell(kOffset).c_str(), c.offset))
+        return fail(p, kOffset, "not an offset in MHz");
     return true;
 }
 

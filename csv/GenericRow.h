@@ -42,11 +42,11 @@ extern const char* const kColumnNames[kColumns];
 int columnNamed(std::string_view name);
 
 // Splits a line of the layout's dialect: a field is quoted only when it holds
-// a comma or a quote, and a quote inside quotes is doubled. `open` tells
-// whether the line ends inside a quoted field.
-std::vector<std::string> splitFields(const std::string& line, bool* open = nullptr);
+// the separator or a quote, and a quote inside quotes is doubled. `open`
+// tells whether the line ends inside a quoted field.
+std::vector<std::string> splitFields(const std::string& line, char separator, bool* open = nullptr);
 // The cells as the line holds them, quotes and all.
-std::vector<std::string_view> rawCells(std::string_view line);
+std::vector<std::string_view> rawCells(std::string_view line, char separator);
 
 // Where each column stands in the header (-1: not there).
 using ColumnPlaces = std::array<int, kColumns>;

@@ -4,6 +4,7 @@
 // secondary attribute changed counted, and a final check that the channel
 // reads back as the row.
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -355,7 +356,8 @@ bool storeCalls(Radio& radio, const Mapping& map, uint32_t ch, const Channel& ro
         // A call as the export writes it is what the channel holds.
         if (comparableCall(storedCall(radio, ch, i), i) == comparableCall(given, i)) continue;
         const std::string call = upperCase(given.substr(0, kCallWidth));
-        if (trimmedRight(call) != given) changes.add(Change::callChanged);
+        // A call cut to the radio's length is said by the import, row by row.
+        if (given.size() <= kCallWidth && call != given) changes.add(Change::callChanged);
         if (comparableCall(storedCall(radio, ch, i), i) == comparableCall(call, i)) continue;
         if (!radio.parse(kCalls[i], ch, given.c_str()))
             return fail(p, kColumns[i], given,
@@ -430,6 +432,25 @@ bool storeChannel(Radio& radio, uint32_t ch, const Channel& given, Problem& p,
 bool nameCut(const Radio& radio, uint32_t ch, const Channel& row) {
     if (row.keepName) return false;
     return trimmedRight(row.name).size() > radio.column(Field::name)->rule(radio, ch).maxLength;
+}
+
+std::vector<TextCut> textsCut(const Radio& radio, uint32_t ch, const Channel& row) {
+    std::vector<TextCut> cuts;
+    if (nameCut(radio, ch, row)) {
+        std::array<char, kTextSize> text{};
+        radio.format(Field::name, ch, text);
+        cuts.push_back({"Name", row.name, unquoted(text.data()),
+                        radio.column(Field::name)->rule(radio, ch).maxLength});
+    }
+    const Mapping* map = radio.genericMapping();
+    if (!map->dstar || !radio.has(Field::yourCall) || !isDv(row.mode)) return cuts;
+    static const char* const kColumns[] = {"URCALL", "RPT1CALL", "RPT2CALL"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string& given = row.calls[static_cast<std::size_t>(i)];
+        if (given.size() > kCallWidth)
+            cuts.push_back({kColumns[i], given, storedCall(radio, ch, i), kCallWidth});
+    }
+    return cuts;
 }
 
 }  // namespace chanmill::generic

@@ -158,7 +158,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& entry : fs::directory_iterator(folder())) {
         const std::string name = entry.path().filename().string();
         // A file the arguments named may hold the words of a temporary name.
-        const bool named = std::find(args.begin(), args.end(), name) != args.end();
+        const bool named = std::any_of(args.begin(), args.end(), [&](const std::string& arg) {
+            return arg == name || arg == entry.path().string();
+        });
         fuzz::require(named || name.find(".chanmill-") == std::string::npos,
                       "no temporary file left");
         if (name != "image.ICF" && name != "image.img" && name != "out.ICF" && name != "out.img")

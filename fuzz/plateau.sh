@@ -10,8 +10,8 @@
 #
 # Needs both builds: cmake --workflow --preset fuzz-fast and --preset fuzz.
 # WORK (default /tmp/chanmill-plateau/HARNESS) keeps the grown corpus in
-# corpus/, the inputs that added coverage to the committed corpus in new/
-# (minimised, for fuzz/corpus/HARNESS), and crash-*, timeout-*, oom-*.
+# corpus/, the inputs that add coverage to the committed corpus in new/
+# (fuzz/keep-new.sh), and crash-*, timeout-*, oom-*.
 # FAST and CHECKED name other folders of the two builds' harnesses (a copy,
 # so that a rebuild does not change a run). Settings for a test of the script
 # itself: SLICE (seconds, 600), QUIET_SLICES (3), MAX_SLICES (12),
@@ -92,15 +92,10 @@ run "$checked" "$sanitized"
 echo "fuzz_$harness: $verdict; $total executions at $fast_rate exec/s, cov $best;" \
     "sanitizer build $rate exec/s; findings $(findings)"
 
-# What the grown corpus adds to the committed one, minimised.
-rm -rf "$work/merged" && mkdir -p "$work/merged"
-[ -d "fuzz/corpus/$harness" ] && cp -r "fuzz/corpus/$harness/." "$work/merged/"
-before=$(ls "$work/merged" | wc -l)
-"$fast" -merge=1 -rss_limit_mb=4096 "$work/merged" "$work/corpus" >"$work/merge.log" 2>&1 || true
-for file in "$work/merged"/*; do
-    name=$(basename "$file")
-    [ -e "fuzz/corpus/$harness/$name" ] || cp "$file" "$work/new/"
-done
-echo "fuzz_$harness: $(($(ls "$work/merged" | wc -l) - before)) inputs add coverage to fuzz/corpus/$harness ($(du -sh "$work/new" | cut -f1)) in $work/new"
+# What the grown corpus adds to the committed one.
+# Inputs that hold a piece of the real images beside the project are left out.
+real=()
+for seed in "${seeds[@]}"; do [ "$seed" = samples ] || real+=("$seed"); done
+FAST=$(dirname "$fast") fuzz/keep-new.sh "$harness" "$work" "${real[@]}"
 exit
 }

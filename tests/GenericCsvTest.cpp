@@ -629,8 +629,6 @@ const RowCase kRowCases[] = {
      "Mode '': the row gives no mode", nullptr, nullptr},
     {"Icom ID-5100", "1,A,146520000,,0.6,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,,,,,",
      "Frequency '146520000': not a frequency", nullptr, nullptr},
-    {"Icom ID-5100", "1,A,146.5200001,,0.6,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,,,,,",
-     "Frequency '146.5200001': not a frequency", nullptr, nullptr},
     {"Icom ID-800H", "1,A,146.521,,0.6,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,,,,,",
      "Frequency '146.521000': the radio's memory cannot hold this frequency exactly", nullptr,
      nullptr},
@@ -656,7 +654,7 @@ const RowCase kRowCases[] = {
     {"Icom ID-800H", "1,A,146.52,,0.6,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,20W,,,,,",
      "--- Power rounded to a power level: 1 ---", "Power", "15W"},
     {"Icom ID-1", "1,A,1293.0,,0.6,,88.5,88.5,023,NN,023,Tone->Tone,DV,5.00,,,,cqcqcq,,,",
-     "--- D-STAR call signs upper-cased or cut to 8 characters: 1 ---", "URCALL", "CQCQCQ"},
+     "--- D-STAR call signs upper-cased: 1 ---", "URCALL", "CQCQCQ"},
     {"Icom ID-5100", "1,A,146.52,,0.6,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,,Club net,,,,",
      "--- Comments not stored: 1 ---", "Mode", "FM"},
 };

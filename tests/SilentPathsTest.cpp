@@ -114,6 +114,21 @@ TEST(SilentPaths, QuotesAndBackslashesReadAsWrittenOrRefuseTheLine) {
          1,
          ",\"CALLING \",",
          "--- Channels erased (used, not in the CSV): 5 ---"},
+        // The number cell read as every line's is, blanks and all.
+        {{"--erase-missing"},
+         "CH No,Name\n1 ,A\x01"
+         "B\n",
+         5,
+         1,
+         ",\"CALLING \",",
+         "--- Channels erased (used, not in the CSV): 5 ---"},
+        {{"--erase-missing"},
+         "Location,Name,Frequency\n 1 ,A\x01"
+         "B,146.52\n",
+         5,
+         1,
+         ",\"CALLING \",",
+         "--- Channels erased (used, not in the CSV): 5 ---"},
         {{"--erase-missing"},
          "CH No,Name\n1,\"AB\"CD\n",
          5,
@@ -165,7 +180,7 @@ TEST(SilentPaths, ATextCutToTheRadiosLengthIsSaid) {
     run =
         runProgram({kSample.string(), out}, "Location,Name,Frequency\n1,SIXTEEN CHARS 16,146.52\n");
     EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_NE(run.err.find("--- Line 2, channel 1: name 'SIXTEEN CHARS 16' cut to 'SIXTEEN' (the "
+    EXPECT_NE(run.err.find("--- Line 2, channel 1: name 'SIXTEEN CHARS 16' cut to 'SIXTEEN ' (the "
                            "radio holds 8 characters) ---\n"),
               std::string::npos)
         << run.err;

@@ -151,6 +151,12 @@
     return answer === 'discard';
   }
 
+  // On a phone the other file actions wait behind "More…".
+  $('more-toggle').addEventListener('click', () => {
+    const open = $('more-actions').classList.toggle('open');
+    $('more-toggle').setAttribute('aria-expanded', String(open));
+  });
+
   saveButton.addEventListener('click', save);
   saveAsButton.addEventListener('click', saveAs);
 

@@ -7,7 +7,7 @@ const kCache = 'chanmill-page';
 const kFiles = ['./', 'index.html', 'style.css', 'csv.js', 'history.js', 'store.js', 'grid.js',
                 'grid-draw.js', 'grid-keys.js', 'serial.js', 'core.js', 'diagnostics.js',
                 'view.js', 'changes.js', 'placing.js', 'preview.js', 'saving.js', 'files.js',
-                'cable.js', 'lists.js', 'session.js', 'app.js', 'column-help.js',
+                'cable.js', 'lists.js', 'print.js', 'session.js', 'app.js', 'column-help.js',
                 'chanmill-core.js', 'manifest.webmanifest', 'icon.svg'];
 
 self.addEventListener('install', (event) => {

@@ -378,6 +378,9 @@ describe('what a column takes', () => {
 
     const dup = await page.getAttribute('#channels thead button:text-is("Dup")', 'title');
     assert.match(dup, /^Exported as OFF, DUP-, DUP\+, RPS\. Accepted on import: /);
+    // A name such as TSQL(*) is explained where the column is.
+    assert.match(await page.getAttribute('#channels thead button:text-is("TONE")', 'title'),
+                 /TSQL\(\*\).*\(\(\*\): with the pocket beep; -R: the squelch reversed\)/);
     await cell(page, '2', 6).click();
     assert.match(await page.textContent('#column-help'),
                  /^Name: Exported as .*This radio takes at most 8 characters, .*A longer text is not stored\.$/);

@@ -6,11 +6,11 @@
 import assert from 'node:assert/strict';
 import {readFileSync, writeFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
-import {join} from 'node:path';
+import {basename, join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {cell, chanmill, diagnosticLines, ensureBuilt, launchBrowser, openFile, openPage, sample,
-        scratchCopy, serveSite, sharedTestData} from './support.mjs';
+import {cell, chanmill, diagnosticLines, ensureBuilt, launchBrowser, nativeExport, openFile, openPage,
+        sample, scratchCopy, serveSite, sharedTestData} from './support.mjs';
 
 const real = sharedTestData('real');
 const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
@@ -127,7 +127,18 @@ describe('layout and accessibility', () => {
   test('the grid fills a 1920 px window; at 390 px it scrolls in itself, channel numbers in view',
        async () => {
          const wide = await openPage(browser, server.url, {viewport: {width: 1920, height: 1080}});
-         await openFile(wide.page, sample);
+         await openFile(wide.page, real ? join(real, 'IC-2820H.ICF') : sample);
+         // Call signs of bytes no text shows take the room of a text: no
+         // sideways scrolling of the grid in a large window.
+         assert.ok(await wide.page.evaluate(() => {
+           const scroll = document.getElementById('grid-scroll');
+           return scroll.scrollWidth <= scroll.clientWidth;
+         }), 'the grid fits 1920 px');
+         // One Tab and Enter reach the grid.
+         await wide.page.keyboard.press('Tab');
+         assert.equal(await wide.page.evaluate(() => document.activeElement.id), 'skip-link');
+         await wide.page.keyboard.press('Enter');
+         assert.equal(await wide.page.evaluate(() => document.activeElement.id), 'channels');
          const grid = await wide.page.locator('#grid-scroll').boundingBox();
          assert.ok(grid.width > 1920 - 60, `grid ${grid.width} px wide`);
          assert.deepEqual(await smallTargets(wide.page), []);
@@ -152,6 +163,52 @@ describe('layout and accessibility', () => {
          // A tap selects, a double tap edits.
          await cell(page, '3', 19).tap();
          assert.equal(await page.getAttribute('tr[data-ch="3"]', 'aria-selected'), 'true');
+         // The grid comes first: the other file actions wait behind "More…".
+         const phoneGrid = await page.locator('#grid-scroll').boundingBox();
+         assert.ok(phoneGrid.y < 360, `the grid starts ${phoneGrid.y} px down`);
+         assert.equal(await page.isVisible('#print-image'), false);
+         await page.tap('#more-toggle');
+         assert.equal(await page.isVisible('#print-image'), true);
+         assert.equal(await page.getAttribute('#more-toggle', 'aria-expanded'), 'true');
+       });
+
+  test('the print view: the channel table headed with the file, fitting a landscape A4 and Letter page',
+       async () => {
+         const image = real ? join(real, 'ID-51.ICF') : sample;
+         const {page} = await openPage(browser, server.url);
+         await openFile(page, image);
+         const {header, rows} = nativeExport(image);
+         // The printable width of the page at 96 pixels an inch, 10 mm margins.
+         const papers = [{format: 'A4', width: Math.floor((297 - 20) / 25.4 * 96)},
+                         {format: 'Letter', width: Math.floor((279.4 - 20) / 25.4 * 96)}];
+         await page.emulateMedia({media: 'print'});
+         for (const {format, width} of papers) {
+           await page.setViewportSize({width, height: 700});
+           await page.evaluate(() => self.chanmill.print.make());
+           assert.equal(await page.isVisible('#channels'), false, 'only the print view is printed');
+           assert.equal(await page.textContent('#print-view h1'), basename(image));
+           assert.match(await page.textContent('#print-view .print-facts'),
+                        new RegExp(`^Icom .* · ${rows.length} channels? in use · printed `));
+           const printed = await page.$$eval('#print-view tbody tr', (trs) => trs.length);
+           assert.equal(printed, rows.length, 'every channel');
+           const fits = await page.evaluate(() => {
+             const table = document.querySelector('#print-view table');
+             return {table: table.getBoundingClientRect().right, page: document.documentElement.clientWidth};
+           });
+           assert.ok(fits.table <= fits.page, `${format}: the table ends at ${fits.table} of ${fits.page} px`);
+           const pdf = await page.pdf({format, landscape: true, margin: {top: '10mm', bottom: '10mm',
+                                                                        left: '10mm', right: '10mm'}});
+           // The browser's own printing makes the view too, and takes it away after.
+           assert.ok(pdf.length > 1000, `${format}: a PDF`);
+           assert.equal(await page.locator('#print-view table').count(), 0);
+         }
+         await page.evaluate(() => self.chanmill.print.make());
+         // A column with one value in every channel is said once above.
+         const printedColumns = await page.$$eval('#print-view thead th', (ths) => ths.map((th) => th.textContent));
+         for (const name of header.filter((n) => !printedColumns.includes(n))) {
+           assert.match(await page.textContent('#print-view .print-same'), new RegExp(`\\b${name.replace(/[.*+?()[\]]/g, '\\$&')} `));
+         }
+         assert.deepEqual(await axeViolations(page), []);
        });
 
   test('axe-core finds no violation with a real image open, nor in the import preview', async () => {

@@ -13,10 +13,13 @@ function cellsOf(line) {
   return line.trim().slice(1, -1).split('|').map((cell) => cell.trim());
 }
 
-// Markdown to plain text: code spans, emphasis and links lose their marks.
+// Markdown to plain text: code spans, emphasis and links lose their marks;
+// what a code span holds stays as it is (`TSQL(*)` is no emphasis).
 function plain(text) {
-  return text.replace(/`([^`]*)`/g, '$1').replace(/\*([^*]+)\*/g, '$1')
-      .replace(/\[([^\]]*)\]\([^)]*\)/g, '$1');
+  const spans = [];
+  const kept = text.replace(/`([^`]*)`/g, (_, code) => `\u0000${spans.push(code) - 1}\u0000`);
+  return kept.replace(/\*([^*]+)\*/g, '$1').replace(/\[([^\]]*)\]\([^)]*\)/g, '$1')
+      .replace(/\u0000(\d+)\u0000/g, (_, i) => spans[Number(i)]);
 }
 
 const models = {};
