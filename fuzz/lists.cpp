@@ -22,6 +22,7 @@
 #include "fuzz/FuzzModels.h"
 #include "fuzz/FuzzSupport.h"
 #include "lists/ModelLists.h"
+#include "lists/RepeaterList.h"
 #include "radio/Encodings.h"
 
 using namespace chanmill;
@@ -37,7 +38,7 @@ const std::vector<ListModel>& listModels(bool repeaters) {
     static const auto found = [](bool withRepeaters) {
         std::vector<ListModel> models;
         for (const ModelDescriptor* model : registeredModels()) {
-            const lists::ModelLists* lists = lists::listsOfModel(model->displayName);
+            const lists::ModelLists* lists = model->lists;
             if (lists != nullptr && (!withRepeaters || lists->repeaters != nullptr))
                 models.push_back({model, lists->repeaters});
         }

@@ -19,21 +19,6 @@ namespace chanmill::lists {
 inline constexpr uint32_t kGroupNameWidth = 16;
 using GroupName = std::array<unsigned char, kGroupNameWidth>;
 
-// Image offsets of a list; 0 for a table the model does not have.
-struct RepeaterListMap {
-    const RepeaterRecordMap& record;
-    uint32_t records;
-    uint32_t capacity;
-    // One packed call a slot: slot i holds a gateway call when record i is
-    // the first of the list that carries it; the records point at it.
-    uint32_t gatewayCalls;
-    uint32_t groups;       // 0: the list has no groups
-    uint32_t groupNames;   // 16 ASCII bytes a group, blank-padded
-    uint32_t groupStarts;  // u16 a group: its first record, FFFF when it has none
-    uint32_t indexTable;   // u16 a slot: 0 ... n-1 for the n used records, then FFFF
-    uint32_t rpt1Use;      // a bit a record, least significant first
-};
-
 // An entry with the group it is in (0-based; 0 in a list without groups)
 // and its record as stored or encoded.
 struct ListedRepeater {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lists/Lists.h"
+#include "models/ListMaps.h"
 
 namespace chanmill {
 class Radio;
@@ -20,28 +21,6 @@ struct ImportOptions;
 namespace chanmill::lists {
 
 // A text of every slot: slot i's at `offset` + i * `stride`; `width` 0: none.
-struct SlotText {
-    uint32_t offset = 0;
-    uint32_t stride = 0;
-    uint32_t width = 0;
-};
-
-struct SlotListMap {
-    uint32_t slots;
-    SlotText call;
-    SlotText note;
-    SlotText name;
-    // An unused slot holds the call sign "CALLSIGN" (the DR handhelds' UR
-    // list); elsewhere it is blank.
-    bool unusedIsCallsign = false;
-    // The table of the used slots: their numbers from 0 in order, then
-    // 0xFF (one byte an entry) or 0xFFFF (two); `orderSize` 0: none.
-    uint32_t order = 0;
-    uint32_t orderSize = 0;
-};
-
-// True for the header of the maker's UR-list CSV: `No,Name,Call Sign` (any
-// letter case, blanks around the names ignored).
 bool isUrListHeader(std::string_view line);
 
 // The list's columns in the order its export writes them.

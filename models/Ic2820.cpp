@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "models/ListMaps.h"
 #include "models/Model.h"
 #include "radio/Codecs.h"
 #include "radio/GenericMapping.h"
@@ -180,6 +181,17 @@ const clone::IcomModel kCable{kModelName,
                               nullptr,
                               false};
 
+// ---- Lists beside the channels
+
+constexpr lists::SlotListMap kMyCalls = lists::myCallsAt(0x6970);
+constexpr lists::SlotListMap kUrCalls = lists::callsAt(0x69B8, 60);
+constexpr lists::SlotListMap kRptCalls = lists::callsAt(0x6B98, 60);
+constexpr lists::SlotListMap kBankNames = lists::bankNamesAt(0x66C0, 8);
+const lists::ModelLists kLists{.myCalls = {&kMyCalls},
+                               .urCalls = {&kUrCalls},
+                               .rptCalls = {&kRptCalls},
+                               .banks = {&kBankNames}};
+
 }  // namespace
 
 namespace models {
@@ -191,6 +203,7 @@ extern const ModelDescriptor ic2820h{
     .make = &makeModel<Ic2820>,
     .unprogrammed = &unprogrammed,
     .cable = {.icom = &kCable},
+    .lists = &kLists,
     .columnReference = "docs/columns-IC-2820H.md",
 };
 }  // namespace models

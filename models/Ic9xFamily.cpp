@@ -5,6 +5,7 @@
 // flag. Neither radio keeps a comment in its image.
 
 #include "models/IcomTables.h"
+#include "models/ListMaps.h"
 #include "models/Model.h"
 #include "radio/Codecs.h"
 
@@ -173,6 +174,12 @@ const clone::NoCloneModel kIc91dCable{kIc91dName, "28880000",
 const clone::NoCloneModel kIc92dCable{kIc92dName, "30660000",
                                       "no source documents its clone protocol"};
 
+// ---- Lists beside the channels: those its channels' call signs are entered in
+
+constexpr lists::SlotListMap kUrCalls = lists::callsAt(0xA42C, 60);
+constexpr lists::SlotListMap kRptCalls = lists::callsAt(0xA60C, 60);
+const lists::ModelLists kLists{.urCalls = {&kUrCalls}, .rptCalls = {&kRptCalls}};
+
 }  // namespace
 
 namespace models {
@@ -183,6 +190,7 @@ extern const ModelDescriptor ic91ad{
     .imageLength = 44944,
     .make = &make<kIc91dName>,
     .cable = {.none = &kIc91dCable},
+    .lists = &kLists,
     .columnReference = "docs/columns-IC-91AD-IC-92AD.md",
 };
 extern const ModelDescriptor ic92ad{
@@ -192,6 +200,7 @@ extern const ModelDescriptor ic92ad{
     .imageLength = 47600,
     .make = &make<kIc92dName>,
     .cable = {.none = &kIc92dCable},
+    .lists = &kLists,
     .columnReference = "docs/columns-IC-91AD-IC-92AD.md",
 };
 }  // namespace models

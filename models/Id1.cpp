@@ -2,6 +2,8 @@
 // bitmaps, banks, tuning steps, DTCS or comment; a channel is in use when
 // its frequency is not 0.
 
+#include <algorithm>
+
 #include "models/Model.h"
 #include "radio/Codecs.h"
 #include "radio/GenericMapping.h"
@@ -123,6 +125,16 @@ class Id1 final : public Radio {
     }
 };
 
+// A radio never programmed: every record as marking it unused leaves it
+// (0xFF, a zero frequency, a blank name).
+void unprogrammed(std::span<unsigned char> image) {
+    for (uint32_t ch = 0; ch < 100; ++ch) {
+        const auto record = image.begin() + kChannels.base + ch * kChannels.size;
+        std::fill_n(record + kFrequency.byte, kFrequency.size, 0x00);
+        std::fill_n(record + kName.byte, kName.width, ' ');
+    }
+}
+
 const clone::NoCloneModel kCable{kModelName, kModelCode, "no source documents its clone protocol"};
 
 }  // namespace
@@ -134,6 +146,7 @@ extern const ModelDescriptor id1{
     .modelCode = kModelCode,
     .imageLength = 5039,
     .make = &makeModel<Id1>,
+    .unprogrammed = &unprogrammed,
     .cable = {.none = &kCable},
     .columnReference = "docs/columns-ID-1.md",
 };

@@ -3,6 +3,7 @@
 // memory places the flag bitmaps, the bank entries and the comment where it
 // keeps them. The ID-51++ and the ID-5100 add the split tone modes.
 
+#include "models/ListMaps.h"
 #include "models/Model.h"
 #include "models/UnitCodedRecord.h"
 
@@ -145,6 +146,98 @@ std::unique_ptr<Radio> make(std::string_view header, ImageBytes image) {
     return std::make_unique<Id31Family>(header, std::move(image), V);
 }
 
+// ---- Lists beside the channels
+
+using lists::bankNamesAt;
+using lists::kDrRecord49;
+using lists::kDrRecord50;
+using lists::ModelLists;
+using lists::myCallsAt;
+using lists::RepeaterListMap;
+using lists::SlotListMap;
+using lists::urCallsAt;
+
+// ID-31: 700 records of 49 bytes at 74C0, the gateway calls at FABC; its
+// index, group start and RPT1USE tables are not known.
+// ID-51: 750 records of 49 bytes, 25 groups.
+constexpr RepeaterListMap kId51Repeaters{
+    .record = kDrRecord49,
+    .records = 0xA8C0,
+    .capacity = 750,
+    .gatewayCalls = 0x1384E,
+    .groups = 25,
+    .groupNames = 0x14CD0,
+    .groupStarts = 0x19BDC,
+    .indexTable = 0x19600,
+    .rpt1Use = 0x19E09,
+};
+
+// ID-51+ and ID-51++: 750 records of 50 bytes, 30 groups.
+constexpr RepeaterListMap kId51PlusRepeaters{
+    .record = kDrRecord50,
+    .records = 0xA8C0,
+    .capacity = 750,
+    .gatewayCalls = 0x13B3C,
+    .groups = 30,
+    .groupNames = 0x14FBE,
+    .groupStarts = 0x1A7DC,
+    .indexTable = 0x1A200,
+    .rpt1Use = 0x1AA22,
+};
+
+// ID-5100: 1500 records of 50 bytes, 50 groups.
+constexpr RepeaterListMap kId5100Repeaters{
+    .record = kDrRecord50,
+    .records = 0xD040,
+    .capacity = 1500,
+    .gatewayCalls = 0x1F538,
+    .groups = 50,
+    .groupNames = 0x21E3C,
+    .groupStarts = 0x29438,
+    .indexTable = 0x28880,
+    .rpt1Use = 0x299E1,
+};
+
+constexpr SlotListMap kId31MyCalls = myCallsAt(0x10F20);
+constexpr SlotListMap kId31UrCalls = urCallsAt(0x10F68, 0x115A8, 200, 0, 0);
+constexpr SlotListMap kId31Banks = bankNamesAt(0x6F50, 16);
+constexpr SlotListMap kId51MyCalls = myCallsAt(0x14E60);
+constexpr SlotListMap kId51UrCalls = urCallsAt(0x14EA8, 0x154E8, 200, 0x19C0E, 1);
+constexpr SlotListMap kId51Banks = bankNamesAt(0x6FD0, 16);
+constexpr SlotListMap kId51PlusMyCalls = myCallsAt(0x1519E);
+constexpr SlotListMap kId51PlusUrCalls = urCallsAt(0x151E6, 0x15826, 200, 0x1A818, 1);
+constexpr SlotListMap kId5100MyCalls = myCallsAt(0x2215C);
+constexpr SlotListMap kId5100UrCalls = urCallsAt(0x221A4, 0x22B04, 300, 0x2949C, 2);
+constexpr SlotListMap kId5100Banks = bankNamesAt(0xC9D0, 16);
+
+const ModelLists kId31Lists{
+    .repeaters = nullptr,
+    .repeatersUnknown =
+        "its repeater records are known, but not where it keeps their index, "
+        "group and RPT1USE tables (no ID-31 image holding a list has been seen)",
+    .myCalls = {&kId31MyCalls},
+    .urCalls = {&kId31UrCalls,
+                "the table that orders its UR list is not known (no ID-31 image "
+                "with a filled UR list has been seen)"},
+    .banks = {&kId31Banks}};
+const ModelLists kId51Lists{.repeaters = &kId51Repeaters,
+                            .myCalls = {&kId51MyCalls},
+                            .urCalls = {&kId51UrCalls},
+                            .banks = {&kId51Banks}};
+// The ID-51+ and ID-51++.
+const ModelLists kId51PlusLists{.repeaters = &kId51PlusRepeaters,
+                                .myCalls = {&kId51PlusMyCalls},
+                                .urCalls = {&kId51PlusUrCalls},
+                                .banks = {&kId51Banks}};
+// The ID-5100, and the ID-4100, whose lists are taken to lie where the
+// ID-5100's do: the one image of each holds the same bytes there (their
+// repeater records differ only in the longitude's hemisphere, at the same
+// place in each).
+const ModelLists kId5100Lists{.repeaters = &kId5100Repeaters,
+                              .myCalls = {&kId5100MyCalls},
+                              .urCalls = {&kId5100UrCalls},
+                              .banks = {&kId5100Banks}};
+
 // ---- Cable
 
 constexpr clone::WriteRange kId31Ranges[] = {{0x00000, 0x15500, 32}};
@@ -170,7 +263,7 @@ const clone::IcomModel kId4100Cable{kId4100.name, clone::modelCodeBytes("3866000
 
 constexpr ModelDescriptor descriptorOf(const Variant& v, const char* code,
                                        std::unique_ptr<Radio> (*make)(std::string_view, ImageBytes),
-                                       const clone::IcomModel& cable) {
+                                       const clone::IcomModel& cable, const ModelLists& lists) {
     return {
         .displayName = v.name,
         .form = ImageForm::hexClone,
@@ -178,6 +271,7 @@ constexpr ModelDescriptor descriptorOf(const Variant& v, const char* code,
         .imageLength = v.layout.imageLength,
         .make = make,
         .cable = {.icom = &cable},
+        .lists = &lists,
         .columnReference = "docs/columns-ID-51.md",
     };
 }
@@ -185,16 +279,18 @@ constexpr ModelDescriptor descriptorOf(const Variant& v, const char* code,
 }  // namespace
 
 namespace models {
-extern const ModelDescriptor id31 = descriptorOf(kId31, "33220001", &make<kId31>, kId31Cable);
-extern const ModelDescriptor id51 = descriptorOf(kId51, "33900001", &make<kId51>, kId51Cable);
+extern const ModelDescriptor id31 =
+    descriptorOf(kId31, "33220001", &make<kId31>, kId31Cable, kId31Lists);
+extern const ModelDescriptor id51 =
+    descriptorOf(kId51, "33900001", &make<kId51>, kId51Cable, kId51Lists);
 extern const ModelDescriptor id51Plus =
-    descriptorOf(kId51Plus, "33900002", &make<kId51Plus>, kId51PlusCable);
-extern const ModelDescriptor id51PlusPlus =
-    descriptorOf(kId51PlusPlus, "33900003", &make<kId51PlusPlus>, kId51PlusPlusCable);
+    descriptorOf(kId51Plus, "33900002", &make<kId51Plus>, kId51PlusCable, kId51PlusLists);
+extern const ModelDescriptor id51PlusPlus = descriptorOf(
+    kId51PlusPlus, "33900003", &make<kId51PlusPlus>, kId51PlusPlusCable, kId51PlusLists);
 extern const ModelDescriptor id5100 =
-    descriptorOf(kId5100, "34840001", &make<kId5100>, kId5100Cable);
+    descriptorOf(kId5100, "34840001", &make<kId5100>, kId5100Cable, kId5100Lists);
 extern const ModelDescriptor id4100 =
-    descriptorOf(kId4100, "38660001", &make<kId4100>, kId4100Cable);
+    descriptorOf(kId4100, "38660001", &make<kId4100>, kId4100Cable, kId5100Lists);
 }  // namespace models
 
 }  // namespace chanmill

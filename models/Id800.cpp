@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "models/IcomTables.h"
+#include "models/ListMaps.h"
 #include "models/Model.h"
 #include "radio/Codecs.h"
 
@@ -258,6 +259,14 @@ class Id800 final : public Radio {
     }
 };
 
+// A radio never programmed keeps a blank comment and blank call-sign lists
+// (a blank entry is a free one).
+void unprogrammed(std::span<unsigned char> image) {
+    std::fill_n(image.begin() + kComment.byte, kComment.width, ' ');
+    std::fill_n(image.begin() + kYourCallList + 8, 8 * kYourCallEntries, ' ');
+    std::fill_n(image.begin() + kRepeaterCallList + 8, 8 * kRepeaterCallEntries, ' ');
+}
+
 // ---- Cable
 
 // Areas outside the write ranges are never written: the radio's own
@@ -287,6 +296,17 @@ const clone::IcomModel kCable{kModelName,
                               nullptr,
                               false};
 
+// ---- Lists beside the channels
+
+// Six MY calls without notes, up to the UR list; the channels keep the
+// 1-based position of their calls in the UR and repeater lists.
+constexpr lists::SlotListMap kMyCalls = lists::callsAt(0x3220, 6);
+constexpr lists::SlotListMap kUrCalls = lists::callsAt(kYourCallList + 8, kYourCallEntries);
+constexpr lists::SlotListMap kRptCalls =
+    lists::callsAt(kRepeaterCallList + 8, kRepeaterCallEntries);
+const lists::ModelLists kLists{
+    .myCalls = {&kMyCalls}, .urCalls = {&kUrCalls}, .rptCalls = {&kRptCalls}};
+
 }  // namespace
 
 namespace models {
@@ -296,7 +316,9 @@ extern const ModelDescriptor id800{
     .modelCode = kModelCode,
     .imageLength = 16384,
     .make = &makeModel<Id800>,
+    .unprogrammed = &unprogrammed,
     .cable = {.icom = &kCable},
+    .lists = &kLists,
     .columnReference = "docs/columns-ID-800H.md",
 };
 }  // namespace models

@@ -4,6 +4,7 @@
 // (the ID-80H) is the ID-880H memory under its own model code.
 
 #include "csv/CsvText.h"
+#include "models/ListMaps.h"
 #include "models/Model.h"
 #include "models/UnitCodedRecord.h"
 
@@ -123,6 +124,35 @@ const clone::IcomModel kId880Cable{kId880.name,
                                    nullptr,
                                    false};
 
+// ---- Lists beside the channels
+
+// ID-880H and IC-80AD: 300 records of 21 bytes and their index table; no
+// groups, gateway calls or RPT1USE.
+constexpr lists::RepeaterListMap kId880Repeaters{
+    .record = lists::kRecord21,
+    .records = 0xB8C0,
+    .capacity = 300,
+    .gatewayCalls = 0,
+    .groups = 0,
+    .groupNames = 0,
+    .groupStarts = 0,
+    .indexTable = 0xD15C,
+    .rpt1Use = 0,
+};
+
+constexpr lists::SlotListMap kMyCalls = lists::myCallsAt(0xDE56);
+constexpr lists::SlotListMap kUrCalls = lists::callsAt(0xDE9E, 60);
+constexpr lists::SlotListMap kBanks = lists::bankNamesAt(0xB550, 6);
+
+const lists::ModelLists kLists{
+    .repeaters = &kId880Repeaters,
+    .myCalls = {&kMyCalls},
+    .urCalls = {&kUrCalls},
+    .rptCalls = {nullptr,
+                 "its repeater call signs are those of its repeater list "
+                 "(--list=repeaters); no other list of them is known in its memory"},
+    .banks = {&kBanks}};
+
 }  // namespace
 
 namespace models {
@@ -133,6 +163,7 @@ extern const ModelDescriptor ic80ad{
     .imageLength = kImageLength,
     .make = &make<kIc80d>,
     .cable = {.icom = &kIc80dCable},
+    .lists = &kLists,
     .columnReference = "docs/columns-ID-880H.md",
 };
 extern const ModelDescriptor id880h{
@@ -142,6 +173,7 @@ extern const ModelDescriptor id880h{
     .imageLength = kImageLength,
     .make = &make<kId880>,
     .cable = {.icom = &kId880Cable},
+    .lists = &kLists,
     .columnReference = "docs/columns-ID-880H.md",
 };
 }  // namespace models

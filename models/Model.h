@@ -1,9 +1,10 @@
 #pragma once
 // One descriptor per model, in the model's own file: its display name, what
 // recognises its files, what makes its Radio, a blank image for tests, what
-// the cable needs to reach it and its column reference. The registry
-// (models/Registry.h) lists them; the loader, the cable, the tests, the
-// fuzzers and the benchmarks find a model there and nowhere else.
+// the cable needs to reach it, where it keeps its lists and its column
+// reference. The registry (models/Registry.h) lists them; the loader, the
+// cable, the lists, the tests, the fuzzers and the benchmarks find a model
+// there and nowhere else.
 
 #include <cstddef>
 #include <memory>
@@ -18,6 +19,9 @@ namespace chanmill {
 
 namespace civ {
 struct CivModel;
+}
+namespace lists {
+struct ModelLists;
 }
 
 // How the cable reaches the radio's memory: one of the protocols, or not at
@@ -44,6 +48,8 @@ struct ModelDescriptor {
     // programmed holds (blank call-sign lists, say); null: 0xFF is that.
     void (*unprogrammed)(std::span<unsigned char> image) = nullptr;
     CableAccess cable{};
+    // Its lists beside the channels (models/ListMaps.h); null: none.
+    const lists::ModelLists* lists = nullptr;
     const char* columnReference = nullptr;  // docs/columns-IC-2820H.md
 };
 

@@ -277,8 +277,7 @@ TEST(CableTerminal, TheId4100AndTheThD75AreReadAndWrittenThroughThePort) {
 }
 
 // Shorter waits than a real radio's, still long enough for an emulator on a
-// busy machine under the sanitizers to keep sending: a silent radio is given
-// up in about a second, one that stops in three.
+// busy machine under the sanitizers to keep sending.
 clone::Timing quick() {
     clone::Timing timing;
     timing.answer = 500;
@@ -290,12 +289,15 @@ clone::Timing quick() {
     return timing;
 }
 
+// How long the cable waits out a silence is the in-process tests' to check
+// (CableRead, in simulated time); here the radio fails without a silence to
+// wait for, except the one that never answers, given up at once.
 TEST(CableTerminal, AFailedReadLeavesNoFileAndAnOldOneAsItWas) {
     REQUIRE_SHARED(real, "real");
     const std::string file = readFile(real / "ID-51.ICF");
     struct Case {
         bool silent;
-        std::size_t stopAfterFrames;
+        std::size_t corruptFrame;
         std::string err;
     };
     const Case cases[] = {
@@ -303,13 +305,14 @@ TEST(CableTerminal, AFailedReadLeavesNoFileAndAnOldOneAsItWas) {
          "*** No answer from the radio: check the cable, and that the radio is on and ready for "
          "cloning ***\n"},
         {false, 2000,
-         "*** The radio stopped sending after 64000 of 129856 bytes (at 0xFA00) ***\n"},
+         "*** Checksum error in the radio's data after 0xFA00: the connection garbled it; try "
+         "again ***\n"},
     };
     for (const Case& c : cases) {
         for (const bool existing : {false, true}) {
             IcomRadioSetup setup = id51(imageOf(file, ImageForm::hexClone));
             setup.silent = c.silent;
-            setup.stopAfterFrames = c.stopAfterFrames;
+            setup.corruptFrame = c.corruptFrame;
             IcomRadio radio(setup);
             PseudoTerminalRadio line(radio);
             TempDir dir;
@@ -321,7 +324,9 @@ TEST(CableTerminal, AFailedReadLeavesNoFileAndAnOldOneAsItWas) {
             options.readPort = port;
             options.files = {name};
             std::ostringstream out, err;
-            EXPECT_EQ(runCable(options, out, err, quick()), 2);
+            clone::Timing timing = quick();
+            if (c.silent) timing.answer = 1;
+            EXPECT_EQ(runCable(options, out, err, timing), 2);
             line.stop();
             // A radio that does not answer may speak another protocol than the name chose.
             const std::string chosen =

@@ -11,6 +11,7 @@
 #include "csv/CsvLines.h"
 #include "lists/Lists.h"
 #include "lists/ModelLists.h"
+#include "lists/RepeaterList.h"
 #include "radio/Diagnostics.h"
 #include "tests/BuiltModels.h"
 

@@ -11,7 +11,6 @@
 #include <cstdlib>
 
 #include "models/Registry.h"
-#include "tests/BuiltModels.h"
 #include "tests/TestSupport.h"
 
 namespace chanmill::test {
@@ -22,17 +21,12 @@ const std::filesystem::path kSamples = std::filesystem::path(CHANMILL_SOURCE_DIR
 struct Sample {
     const char* model;  // display name
     const char* file;   // in samples/, beside <stem>.csv
-    // Starts from the tests' built image (blank-filled, every channel erased)
-    // where the never-programmed memory does not serve: the ID-1's 0xFF
-    // frequencies read as 100 used channels, and the ID-800H's 0xFF call-sign
-    // list refuses a new call sign.
-    bool built = false;
 };
 
 // clang-format off
 const Sample kAll[] = {
-    {"Icom ID-1", "ID-1.ICF", true},
-    {"Icom ID-800H", "ID-800H.ICF", true},
+    {"Icom ID-1", "ID-1.ICF"},
+    {"Icom ID-800H", "ID-800H.ICF"},
     {"Icom IC-91A/D", "IC-91AD.ICF"},
     {"Icom IC-92AD", "IC-92AD.ICF"},
     {"Icom IC-80AD", "IC-80AD.ICF"},
@@ -65,7 +59,7 @@ TEST_P(Samples, AreTheBlankImageWithTheSampleChannelsImported) {
     const Sample& sample = GetParam();
     const ModelDescriptor* model = modelNamed(sample.model);
     ASSERT_TRUE(model) << sample.model;
-    auto radio = sample.built ? builtModel(*model) : blankRadio(*model);
+    auto radio = blankRadio(*model);
     ASSERT_TRUE(radio) << sample.model;
     const std::filesystem::path image = kSamples / sample.file;
     const std::string csv = readFile(std::filesystem::path(image).replace_extension(".csv"));
