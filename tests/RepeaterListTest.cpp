@@ -52,6 +52,12 @@ const std::string kTwoGroupsExported =
     "3,Away,Gosford,NSW,VK2RAG B,VK2RBV G,438.325000,DUP-,5.400000,DV,OFF,88.5Hz,YES,None,"
     "0.000000,-0.000000,--:--\r\n";
 
+// The radio's image as a hex clone file.
+void writeHexClone(const Radio& radio, const fs::path& file) {
+    writeFile(file, hexClone(std::string(radio.headerText()),
+                             {radio.image().begin(), radio.image().end()}));
+}
+
 std::string rowsOf(const std::string& csv, const std::string& group) {
     std::string rows;
     for (const std::string& line : listLines(csv)) {
@@ -224,8 +230,7 @@ TEST(RepeaterList, AGroupIsReplacedWholeOrKeptAsItWas) {
     auto radio = withEmptyRepeaterList("Icom ID-5100");
     ASSERT_TRUE(importRepeaters(*radio, kTwoGroups));
     const fs::path image = dir / "id5100.icf", written = dir / "new.icf";
-    writeFile(image, hexClone(std::string(radio->headerText()),
-                              {radio->image().begin(), radio->image().end()}));
+    writeHexClone(*radio, image);
     const auto lines = listLines(kTwoGroupsExported);
     // Line `line` of the export with some of its cells replaced.
     const auto row = [&](std::size_t line,
@@ -396,8 +401,7 @@ TEST(RepeaterList, TheCommandLineTreatsTheListLikeTheChannels) {
     TempDir dir;
     auto radio = withEmptyRepeaterList("Icom ID-51");
     const fs::path image = dir / "id51.icf";
-    writeFile(image, hexClone(std::string(radio->headerText()),
-                              {radio->image().begin(), radio->image().end()}));
+    writeHexClone(*radio, image);
     const fs::path written = dir / "new.icf";
     RunResult r = runProgram({image.string(), written.string()}, kTwoGroups);
     ASSERT_EQ(r.code, 5) << r.err;  // the ID-51 refuses the FM row: group 3 is kept, empty
@@ -462,8 +466,7 @@ TEST(RepeaterList, AModelWithoutAListSaysSo) {
         SCOPED_TRACE(model);
         auto radio = builtModel(model);
         const fs::path image = dir / "radio.icf";
-        writeFile(image, hexClone(std::string(radio->headerText()),
-                                  {radio->image().begin(), radio->image().end()}));
+        writeHexClone(*radio, image);
         RunResult r = runProgram({"--list=repeaters", image.string()});
         EXPECT_EQ(r.code, 2);
         EXPECT_EQ(r.out, "");
@@ -506,8 +509,7 @@ TEST(RepeaterList, IntoChannelsFillsThemAsDrModeDoes) {
     auto radio = builtModel("Icom IC-2820H");
     radio->parseChannel(1, "x");  // channel 1 in use
     const fs::path image = dir / "ic2820.icf";
-    writeFile(image, hexClone(std::string(radio->headerText()),
-                              {radio->image().begin(), radio->image().end()}));
+    writeHexClone(*radio, image);
     const fs::path written = dir / "new.icf";
     RunResult r = runProgram({"--list=channels", image.string(), written.string()}, kTwoGroups);
     ASSERT_EQ(r.code, 0) << r.err;
@@ -560,8 +562,7 @@ TEST(RepeaterList, IntoChannelsSaysEachNameItCuts) {
     TempDir dir;
     auto radio = builtModel("Icom ID-800H");
     const fs::path image = dir / "id800.icf";
-    writeFile(image, hexClone(std::string(radio->headerText()),
-                              {radio->image().begin(), radio->image().end()}));
+    writeHexClone(*radio, image);
     const fs::path written = dir / "new.icf";
     const std::string csv =
         "Name,Repeater Call Sign,Frequency,Dup,Offset,Mode\n"
@@ -606,8 +607,7 @@ TEST(RepeaterList, ACallSignListWithoutRoomIsNamedInTheRefusal) {
     TempDir dir;
     auto radio = builtModel("Icom ID-800H");
     const fs::path image = dir / "id800.icf";
-    writeFile(image, hexClone(std::string(radio->headerText()),
-                              {radio->image().begin(), radio->image().end()}));
+    writeHexClone(*radio, image);
     std::string calls = "No,Call Sign\n";
     for (int slot = 1; slot <= 54; ++slot)
         calls += std::to_string(slot) + ",W1A" + std::to_string(slot + 10) + " B\n";
