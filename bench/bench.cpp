@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "driver/Driver.h"
-#include "driver/Loader.h"
+#include "image/Loader.h"
 #include "models/Registry.h"
 #include "radio/Radio.h"
 

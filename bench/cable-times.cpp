@@ -20,7 +20,7 @@
 
 #include "clone/CivJob.h"
 #include "clone/CloneJob.h"
-#include "driver/Loader.h"
+#include "image/Loader.h"
 #include "models/CivRadios.h"
 #include "tests/CivEmulator.h"
 #include "tests/RadioCases.h"

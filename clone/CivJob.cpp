@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
-#include "radio/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 
 namespace chanmill::clone {
 

@@ -6,9 +6,9 @@
 
 #include "clone/IcomSession.h"
 #include "clone/KenwoodSession.h"
-#include "driver/ImageWriter.h"
-#include "driver/Loader.h"
-#include "radio/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
+#include "image/ImageWriter.h"
+#include "image/Loader.h"
 
 namespace chanmill::clone {
 

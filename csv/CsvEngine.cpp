@@ -14,12 +14,12 @@
 
 #include "csv/CsvLines.h"
 #include "csv/CsvRow.h"
-#include "csv/CsvText.h"
 #include "csv/GenericCsv.h"
+#include "diagnostics/Diagnostics.h"
 #include "radio/Column.h"
-#include "radio/Diagnostics.h"
 #include "radio/FormatText.h"
 #include "radio/Radio.h"
+#include "text/CsvText.h"
 
 namespace chanmill {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <istream>
 
-#include "radio/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>

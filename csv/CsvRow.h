@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "csv/CsvText.h"
+#include "text/CsvText.h"
 
 namespace chanmill {
 

@@ -11,11 +11,11 @@
 
 #include "csv/CsvLines.h"
 #include "csv/CsvRow.h"
-#include "csv/CsvText.h"
 #include "csv/GenericMap.h"
 #include "csv/GenericRow.h"
-#include "radio/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 #include "radio/Radio.h"
+#include "text/CsvText.h"
 
 namespace chanmill {
 

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "csv/CsvText.h"
 #include "radio/Codecs.h"
+#include "text/CsvText.h"
 
 namespace chanmill::generic {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "csv/CsvText.h"
 #include "radio/ValueTexts.h"
+#include "text/CsvText.h"
 
 namespace chanmill::generic {
 

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "csv/CsvText.h"
 #include "csv/GenericMap.h"
 #include "radio/Codecs.h"
+#include "text/CsvText.h"
 
 namespace chanmill::generic {
 

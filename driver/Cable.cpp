@@ -10,13 +10,13 @@
 
 #include "clone/CivJob.h"
 #include "clone/CloneJob.h"
+#include "diagnostics/Diagnostics.h"
 #include "driver/Driver.h"
-#include "driver/Loader.h"
 #include "driver/Options.h"
-#include "driver/OutputFile.h"
-#include "driver/Platform.h"
+#include "image/Loader.h"
 #include "models/CivRadios.h"
-#include "radio/Diagnostics.h"
+#include "platform/OutputFile.h"
+#include "platform/Platform.h"
 
 namespace chanmill {
 

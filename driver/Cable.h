@@ -10,7 +10,7 @@
 
 #include "clone/CloneJob.h"
 #include "clone/Session.h"
-#include "driver/Loader.h"
+#include "image/Loader.h"
 
 namespace chanmill {
 

@@ -11,16 +11,16 @@
 #include "csv/CsvEngine.h"
 #include "csv/CsvLines.h"
 #include "csv/GenericCsv.h"
+#include "diagnostics/Diagnostics.h"
 #include "driver/Cable.h"
 #include "driver/ChangeReport.h"
-#include "driver/ImageWriter.h"
-#include "driver/Loader.h"
 #include "driver/Options.h"
-#include "driver/OutputFile.h"
-#include "driver/Platform.h"
+#include "image/ImageWriter.h"
+#include "image/Loader.h"
 #include "lists/IntoChannels.h"
 #include "lists/Lists.h"
-#include "radio/Diagnostics.h"
+#include "platform/OutputFile.h"
+#include "platform/Platform.h"
 
 namespace chanmill {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/Loader.h"
+#include "image/Loader.h"
 
 namespace chanmill {
 

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "driver/Options.h"
-#include "driver/Platform.h"
+#include "platform/Platform.h"
 
 namespace chanmill {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "csv/CsvText.h"
+#include "text/CsvText.h"
 
 namespace chanmill {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "driver/Driver.h"
-#include "driver/Platform.h"
+#include "platform/Platform.h"
 
 int main(int argc, char** argv) {
     chanmill::platform::useBinaryStandardStreams();

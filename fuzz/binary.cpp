@@ -6,9 +6,9 @@
 #include <sstream>
 #include <vector>
 
-#include "driver/Loader.h"
 #include "fuzz/FuzzModels.h"
 #include "fuzz/FuzzSupport.h"
+#include "image/Loader.h"
 
 using namespace chanmill;
 

@@ -14,9 +14,9 @@
 
 #include "clone/CloneJob.h"
 #include "clone/IcomFrames.h"
-#include "driver/Loader.h"
 #include "fuzz/FuzzModels.h"
 #include "fuzz/FuzzSupport.h"
+#include "image/Loader.h"
 
 using namespace chanmill;
 using chanmill::fuzz::RadioSide;

@@ -32,10 +32,10 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/Loader.h"
 #include "fuzz/FuzzModels.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/PrivateFolder.h"
+#include "image/Loader.h"
 
 using namespace chanmill;
 

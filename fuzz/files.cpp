@@ -33,10 +33,10 @@
 #include <sstream>
 #include <string>
 
-#include "driver/OutputFile.h"
-#include "driver/Platform.h"
 #include "fuzz/FuzzModels.h"
 #include "fuzz/PrivateFolder.h"
+#include "platform/OutputFile.h"
+#include "platform/Platform.h"
 
 using namespace chanmill;
 

@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "csv/GenericCsv.h"
-#include "driver/Loader.h"
 #include "fuzz/FuzzModels.h"
 #include "fuzz/FuzzSupport.h"
+#include "image/Loader.h"
 
 using namespace chanmill;
 

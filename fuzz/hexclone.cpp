@@ -3,9 +3,9 @@
 
 #include <sstream>
 
-#include "driver/Loader.h"
 #include "fuzz/FuzzModels.h"
 #include "fuzz/FuzzSupport.h"
+#include "image/Loader.h"
 
 using namespace chanmill;
 

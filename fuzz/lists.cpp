@@ -18,9 +18,9 @@
 
 #include "csv/CsvEngine.h"
 #include "csv/CsvLines.h"
-#include "driver/Loader.h"
 #include "fuzz/FuzzModels.h"
 #include "fuzz/FuzzSupport.h"
+#include "image/Loader.h"
 #include "lists/ModelLists.h"
 #include "lists/RepeaterList.h"
 #include "radio/Encodings.h"

@@ -5,8 +5,8 @@
 
 #include "csv/CsvLines.h"
 #include "csv/GenericMap.h"
+#include "diagnostics/Diagnostics.h"
 #include "lists/RepeaterRows.h"
-#include "radio/Diagnostics.h"
 #include "radio/FormatText.h"
 #include "radio/ValueTexts.h"
 

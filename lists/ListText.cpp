@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "csv/CsvText.h"
 #include "radio/FormatText.h"
+#include "text/CsvText.h"
 
 namespace chanmill::lists {
 

@@ -13,7 +13,7 @@
 namespace chanmill::lists {
 
 // A fixed-width text as the maker's lists write it: the blanks that pad it
-// dropped, then as it is, or in quotes with escapes (csv/CsvText.h) when it
+// dropped, then as it is, or in quotes with escapes (text/CsvText.h) when it
 // holds a byte that is no printable ASCII, a quote, a backslash or a comma.
 bool writeListText(TextOut out, std::span<const unsigned char> text);
 // A text cell into a fixed-width field, blank-padded: printable ASCII, at

@@ -4,12 +4,12 @@
 #include <sstream>
 
 #include "csv/CsvLines.h"
+#include "diagnostics/Diagnostics.h"
 #include "lists/ModelLists.h"
 #include "lists/RepeaterColumns.h"
 #include "lists/RepeaterCsv.h"
 #include "lists/RepeaterRows.h"
 #include "lists/SlotList.h"
-#include "radio/Diagnostics.h"
 #include "radio/Radio.h"
 
 namespace chanmill {

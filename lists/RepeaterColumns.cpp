@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "csv/CsvRow.h"
-#include "csv/CsvText.h"
 #include "lists/ListText.h"
 #include "radio/FormatText.h"
 #include "radio/ValueTexts.h"
+#include "text/CsvText.h"
 
 namespace chanmill::lists {
 

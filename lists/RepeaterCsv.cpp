@@ -10,13 +10,13 @@
 
 #include "csv/CsvLines.h"
 #include "csv/CsvRow.h"
-#include "csv/CsvText.h"
+#include "diagnostics/Diagnostics.h"
 #include "lists/ListText.h"
 #include "lists/RepeaterColumns.h"
 #include "lists/RepeaterRows.h"
-#include "radio/Diagnostics.h"
 #include "radio/FormatText.h"
 #include "radio/Radio.h"
+#include "text/CsvText.h"
 
 namespace chanmill::lists {
 

@@ -6,8 +6,8 @@
 
 #include "csv/CsvLines.h"
 #include "csv/CsvRow.h"
+#include "diagnostics/Diagnostics.h"
 #include "lists/ListText.h"
-#include "radio/Diagnostics.h"
 
 namespace chanmill::lists {
 

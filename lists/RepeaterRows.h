@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "csv/CsvText.h"
+#include "diagnostics/Diagnostics.h"
 #include "lists/Lists.h"
 #include "lists/RepeaterColumns.h"
-#include "radio/Diagnostics.h"
+#include "text/CsvText.h"
 
 namespace chanmill {
 class CsvLines;

@@ -9,11 +9,11 @@
 
 #include "csv/CsvLines.h"
 #include "csv/CsvRow.h"
-#include "csv/CsvText.h"
+#include "diagnostics/Diagnostics.h"
 #include "lists/ListText.h"
-#include "radio/Diagnostics.h"
 #include "radio/FormatText.h"
 #include "radio/ValueTexts.h"
+#include "text/CsvText.h"
 
 namespace chanmill::lists {
 

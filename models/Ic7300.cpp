@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "diagnostics/Diagnostics.h"
 #include "models/Model.h"
 #include "radio/Codecs.h"
-#include "radio/Diagnostics.h"
 #include "radio/GenericMapping.h"
 
 namespace chanmill {

@@ -13,11 +13,11 @@
 #include <string>
 #include <string_view>
 
-#include "csv/CsvText.h"
 #include "models/IcomTables.h"
 #include "models/Model.h"
 #include "radio/Codecs.h"
 #include "radio/FormatText.h"
+#include "text/CsvText.h"
 
 namespace chanmill {
 

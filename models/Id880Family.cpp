@@ -3,10 +3,10 @@
 // and programmed-skip flags in bitmaps, a bank entry per channel. The IC-80AD
 // (the ID-80H) is the ID-880H memory under its own model code.
 
-#include "csv/CsvText.h"
 #include "models/ListMaps.h"
 #include "models/Model.h"
 #include "models/UnitCodedRecord.h"
+#include "text/CsvText.h"
 
 namespace chanmill {
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <string_view>
 
-#include "csv/CsvText.h"
 #include "models/ListMaps.h"
 #include "models/Model.h"
 #include "radio/Codecs.h"
 #include "radio/FormatText.h"
 #include "radio/GenericMapping.h"
+#include "text/CsvText.h"
 
 namespace chanmill {
 

@@ -5,11 +5,11 @@
 #include <array>
 #include <cstring>
 
-#include "csv/CsvText.h"
 #include "radio/Encodings.h"
 #include "radio/FormatText.h"
 #include "radio/Radio.h"
 #include "radio/ValueTexts.h"
+#include "text/CsvText.h"
 
 namespace chanmill {
 

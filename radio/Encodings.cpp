@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstring>
 
-#include "csv/CsvText.h"
+#include "text/CsvText.h"
 
 namespace chanmill {
 

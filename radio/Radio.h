@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "diagnostics/ImportReport.h"
 #include "radio/Assert.h"
 #include "radio/CallSign.h"
 #include "radio/Column.h"
 #include "radio/Fields.h"
-#include "radio/ImportReport.h"
 
 namespace chanmill {
 

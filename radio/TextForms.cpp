@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "csv/CsvText.h"
 #include "radio/FormatText.h"
 #include "radio/Radio.h"
 #include "radio/ValueTexts.h"
+#include "text/CsvText.h"
 
 namespace chanmill {
 

@@ -11,7 +11,7 @@
 
 #include "clone/CloneJob.h"
 #include "driver/Driver.h"
-#include "driver/Loader.h"
+#include "image/Loader.h"
 #include "tests/RadioCases.h"
 #include "tests/RadioEmulator.h"
 #include "tests/TestSupport.h"

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "driver/Loader.h"
+#include "image/Loader.h"
 #include "models/Registry.h"
 #include "radio/Column.h"
 #include "tests/TestSupport.h"

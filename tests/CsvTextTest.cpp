@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "csv/CsvText.h"
 #include "tests/TestRadio.h"
 #include "tests/TestSupport.h"
+#include "text/CsvText.h"
 
 namespace chanmill::test {
 

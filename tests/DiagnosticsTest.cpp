@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "radio/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 
 namespace chanmill::test {
 

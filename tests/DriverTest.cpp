@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "diagnostics/Diagnostics.h"
 #include "driver/Driver.h"
-#include "radio/Diagnostics.h"
 #include "tests/TestSupport.h"
 
 namespace chanmill::test {

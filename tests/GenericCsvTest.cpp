@@ -10,7 +10,7 @@
 
 #include "csv/GenericCsv.h"
 #include "driver/Driver.h"
-#include "driver/Loader.h"
+#include "image/Loader.h"
 #include "tests/BuiltModels.h"
 #include "tests/TestSupport.h"
 #include "tests/UnitCodedFixtures.h"

@@ -18,10 +18,10 @@
 #include <sstream>
 #include <streambuf>
 
-#include "driver/Loader.h"
-#include "driver/OutputFile.h"
+#include "diagnostics/Diagnostics.h"
+#include "image/Loader.h"
 #include "models/Registry.h"
-#include "radio/Diagnostics.h"
+#include "platform/OutputFile.h"
 #include "tests/TestSupport.h"
 
 namespace chanmill::test {

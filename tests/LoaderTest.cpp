@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "driver/Loader.h"
+#include "image/Loader.h"
 #include "tests/TestSupport.h"
 
 namespace chanmill::test {

@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "csv/CsvText.h"
 #include "radio/FormatText.h"
 #include "tests/TestSupport.h"
+#include "text/CsvText.h"
 
 namespace chanmill::test {
 

@@ -9,10 +9,10 @@
 
 #include "csv/CsvEngine.h"
 #include "csv/CsvLines.h"
+#include "diagnostics/Diagnostics.h"
 #include "lists/Lists.h"
 #include "lists/ModelLists.h"
 #include "lists/RepeaterList.h"
-#include "radio/Diagnostics.h"
 #include "tests/BuiltModels.h"
 
 namespace chanmill::test {

@@ -13,11 +13,11 @@
 #include <random>
 #include <sstream>
 
+#include "diagnostics/Diagnostics.h"
 #include "driver/Driver.h"
-#include "driver/ImageWriter.h"
-#include "driver/Loader.h"
+#include "image/ImageWriter.h"
+#include "image/Loader.h"
 #include "models/Registry.h"
-#include "radio/Diagnostics.h"
 
 namespace chanmill::test {
 

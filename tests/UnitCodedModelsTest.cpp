@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "csv/CsvText.h"
 #include "radio/Codecs.h"
 #include "tests/UnitCodedFixtures.h"
+#include "text/CsvText.h"
 
 namespace chanmill::test {
 

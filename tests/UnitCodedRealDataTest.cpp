@@ -4,7 +4,7 @@
 #include <optional>
 #include <sstream>
 
-#include "driver/Platform.h"
+#include "platform/Platform.h"
 #include "tests/UnitCodedFixtures.h"
 
 namespace chanmill::test {

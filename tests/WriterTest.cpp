@@ -8,9 +8,9 @@
 #include <csignal>
 #include <sstream>
 
-#include "driver/ImageWriter.h"
-#include "driver/Loader.h"
-#include "driver/OutputFile.h"
+#include "image/ImageWriter.h"
+#include "image/Loader.h"
+#include "platform/OutputFile.h"
 #include "tests/TestRadio.h"
 #include "tests/TestSupport.h"
 

@@ -24,14 +24,14 @@
 
 #include "clone/CivJob.h"
 #include "clone/CloneJob.h"
+#include "diagnostics/Diagnostics.h"
 #include "driver/Cable.h"
 #include "driver/Driver.h"
 #include "driver/ImageSession.h"
-#include "driver/Loader.h"
+#include "image/Loader.h"
 #include "lists/Lists.h"
 #include "models/CivRadios.h"
 #include "radio/Column.h"
-#include "radio/Diagnostics.h"
 
 namespace {
 

@@ -38,7 +38,7 @@
 #include <vector>
 
 #include "driver/Driver.h"
-#include "driver/Loader.h"
+#include "image/Loader.h"
 #include "models/CivRadios.h"
 #include "tests/CivEmulator.h"
 #include "tests/RadioCases.h"

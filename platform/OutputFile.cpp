@@ -1,4 +1,4 @@
-#include "driver/OutputFile.h"
+#include "platform/OutputFile.h"
 
 #include <algorithm>
 

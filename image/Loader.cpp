@@ -1,4 +1,4 @@
-#include "driver/Loader.h"
+#include "image/Loader.h"
 
 #include <algorithm>
 #include <array>
@@ -15,9 +15,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "driver/ImageWriter.h"
+#include "diagnostics/Diagnostics.h"
+#include "image/ImageWriter.h"
 #include "models/Registry.h"
-#include "radio/Diagnostics.h"
 
 namespace chanmill {
 

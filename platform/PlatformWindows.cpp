@@ -17,8 +17,8 @@
 #include <streambuf>
 #include <string>
 
-#include "driver/OutputFile.h"
-#include "driver/Platform.h"
+#include "platform/OutputFile.h"
+#include "platform/Platform.h"
 
 namespace chanmill {
 

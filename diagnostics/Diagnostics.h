@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "radio/ImportReport.h"
+#include "diagnostics/ImportReport.h"
 
 namespace chanmill::diag {
 

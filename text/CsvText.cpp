@@ -1,4 +1,4 @@
-#include "csv/CsvText.h"
+#include "text/CsvText.h"
 
 #include <algorithm>
 #include <array>

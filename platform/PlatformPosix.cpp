@@ -18,8 +18,8 @@
 #include <iterator>
 #include <vector>
 
-#include "driver/OutputFile.h"
-#include "driver/Platform.h"
+#include "platform/OutputFile.h"
+#include "platform/Platform.h"
 
 namespace chanmill {
 

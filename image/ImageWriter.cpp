@@ -2,7 +2,7 @@
 // clone text that the loader reads (short form up to 64 KiB, long form above,
 // the long form closed by its "#CD=" check line).
 
-#include "driver/ImageWriter.h"
+#include "image/ImageWriter.h"
 
 #include <algorithm>
 #include <array>
@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "driver/Platform.h"
-#include "radio/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
+#include "platform/Platform.h"
 #include "radio/Radio.h"
 
 namespace chanmill {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "driver/Platform.h"
+#include "platform/Platform.h"
 
 namespace chanmill::platform {
 

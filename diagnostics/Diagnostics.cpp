@@ -1,4 +1,4 @@
-#include "radio/Diagnostics.h"
+#include "diagnostics/Diagnostics.h"
 
 #include <algorithm>
 #include <array>
