@@ -371,11 +371,16 @@ bool accepts(const ModelDescriptor& m, std::string_view header,
 
 }  // namespace
 
-void reportFound(Radio& model, std::ostream& err) {
+FoundModel foundModel(Radio& model) {
     CommentBuffer comment{};
     const char* name = model.getModelName(comment);
     comment.back() = '\0';
-    diag::found(err, name, trimBlanks(comment.data()));
+    return {name, std::string(trimBlanks(comment.data()))};
+}
+
+void reportFound(Radio& model, std::ostream& err) {
+    const FoundModel found = foundModel(model);
+    diag::found(err, found.name.c_str(), found.comment);
 }
 
 std::unique_ptr<Radio> recognise(std::string_view header, ImageBytes image, ImageForm form,

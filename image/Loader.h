@@ -48,6 +48,14 @@ std::unique_ptr<Radio> loadImage(std::istream& file, ImageForm form, std::ostrea
 std::unique_ptr<Radio> loadImage(std::istream& file, ImageForm form, std::ostream& err,
                                  LoadReport& report);
 
+// The model's display name and the comment its image keeps now, without the
+// blanks that fill its room.
+struct FoundModel {
+    std::string name;
+    std::string comment;
+};
+FoundModel foundModel(Radio& model);
+
 // "=== <model> ('<comment>') found ===" for the model as it is now.
 void reportFound(Radio& model, std::ostream& err);
 

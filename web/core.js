@@ -146,14 +146,9 @@
     return messages;
   }
 
-  // The model and comment the loader found, or null.
-  function found(lines) {
-    for (const line of lines) {
-      const match = /^=== (.*?)(?: \('(.*)'\))? found ===$/.exec(line);
-      if (match) return {model: match[1], comment: match[2] || ''};
-    }
-    return null;
-  }
+  // The open file's model and the comment its image keeps now:
+  // {model, comment}.
+  function found() { return opened.file.found(); }
 
   chanmill.core = {start, ready, open, exportCsv, change, preview, setBytes, bytes, columns, channels,
                    unnamed,

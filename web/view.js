@@ -113,15 +113,13 @@
   }
 
   function showExport(run) {
-    const loaded = core.found(run.lines);
-    if (loaded) {
-      state.model = loaded.model;
-      setText(els.modelName, loaded.model);
-      // A comment being typed stays until it is stored.
-      const input = els.commentInput;
-      if (input.value === (input.dataset.stored || '')) input.value = loaded.comment;
-      input.dataset.stored = loaded.comment;
-    }
+    const loaded = core.found();
+    state.model = loaded.model;
+    setText(els.modelName, loaded.model);
+    // A comment being typed stays until it is stored.
+    const input = els.commentInput;
+    if (input.value === (input.dataset.stored || '')) input.value = loaded.comment;
+    input.dataset.stored = loaded.comment;
     const {rows, changed, middle, sameKeys} = rowsAfter(run.out);
     // The values without a name of the rows that changed (all of them: null).
     const chs = changed && [...changed];
@@ -312,8 +310,7 @@
     delete els.commentInput.dataset.stored;
     els.filter.value = '';
     els.fileName.textContent = name;
-    const loaded = core.found(run.lines);
-    state.model = loaded ? loaded.model : '';
+    state.model = core.found().model;
     const header = csv.splitLine(csv.linesOf(csv.bytesToText(run.out))[0] || '').map((f) => f.text);
     showOpen(true);
     loadColumns(header);

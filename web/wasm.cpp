@@ -269,6 +269,16 @@ class OpenFile {
 
     val columns() { return columnsOf(session_.model()); }
 
+    // {model, comment}: the model and the comment its image keeps now, the
+    // comment as the command line shows it.
+    val found() {
+        const chanmill::FoundModel found = chanmill::foundModel(session_.model());
+        val result = val::object();
+        result.set("model", found.name);
+        result.set("comment", chanmill::diag::shown(found.comment));
+        return result;
+    }
+
     // {first, count}: the channel numbers the model has.
     val channels() {
         val range = val::object();
@@ -448,6 +458,7 @@ EMSCRIPTEN_BINDINGS(chanmill) {
         .function("run", &OpenFile::run)
         .function("reload", &OpenFile::reload)
         .function("columns", &OpenFile::columns)
+        .function("found", &OpenFile::found)
         .function("channels", &OpenFile::channels)
         .function("unnamed", &OpenFile::unnamed)
         .function("listColumns", &OpenFile::listColumns);

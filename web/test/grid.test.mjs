@@ -334,6 +334,14 @@ describe('what a column takes', () => {
          const csvLine = `CH No,SKIP\n${ch},PSkip\n`;
          assert.ok((await downloadOf(page, '#save-image')).bytes.equals(
              nativeImport(join(real, 'ID-51.ICF'), csvLine).bytes));
+
+         // The ID-800H's table keeps 6.25 kHz after 200 kHz: a list of
+         // numbers is offered in the order of its values.
+         await openFile(page, join(real, 'ID-800H.ICF'));
+         const id800 = nativeExport(join(real, 'ID-800H.ICF'));
+         assert.deepEqual(await options(id800.rows[0][0], id800.header.indexOf('TS')),
+                          ['5kHz', '6.25kHz', '10kHz', '12.5kHz', '15kHz', '20kHz', '25kHz', '30kHz',
+                           '50kHz', '100kHz', '200kHz']);
        });
 
   test('a name shows its limit and is refused, not cut; headers explain their column', async () => {
