@@ -140,9 +140,10 @@ bool ChannelFiller::receivable(uint32_t ch, uint32_t line) {
     if (radio_.receives(ch, hertz)) return true;
     const std::string ranges = frequencyRangesText(radio_.receiveRanges(ch));
     if (options_.strict) {
-        const std::string rule = generic::ruleOf(radio_, ch, "Frequency");
+        const char* const column = generic::kColumnNames[generic::kFrequency];
+        const std::string rule = generic::ruleOf(radio_, ch, column);
         const std::string cell = generic::hertzText(hertz);
-        refuseLine(report_, line, "Frequency", cell, rule, numberOf(ch));
+        refuseLine(report_, line, column, cell, rule, numberOf(ch));
         if (!rows_.showRefusal()) return false;
         diag::outsideReceiveRangesRefused(err_, numberOf(ch), cell, ranges);
         diag::refusalDetail(err_, line, cell, rule);
@@ -159,7 +160,8 @@ bool ChannelFiller::receivable(uint32_t ch, uint32_t line) {
 bool ChannelFiller::keepsCutName(uint32_t ch, const Row& row, const generic::Channel& channel) {
     if (!options_.strict || !generic::nameCut(radio_, ch, channel)) return true;
     const ColumnRule rule = radio_.column(Field::name)->rule(radio_, ch);
-    refuseLine(report_, row.line, "Name", row.nameCell, rule.text, numberOf(ch));
+    refuseLine(report_, row.line, generic::kColumnNames[generic::kName], row.nameCell, rule.text,
+               numberOf(ch));
     if (!rows_.showRefusal()) return false;
     diag::textTooLong(err_, row.line, numberOf(ch), "name", channel.name, rule.maxLength);
     diag::refusalDetail(err_, row.line, row.nameCell, rule.text);
@@ -171,7 +173,8 @@ void ChannelFiller::sayCutName(uint32_t ch, const Row& row, const generic::Chann
     const std::string stored = generic::exportedName(radio_, ch);
     if (cutNotes_.show())
         diag::textCut(err_, row.line, numberOf(ch), "name", channel.name, stored, width);
-    report_.add({row.line, numberOf(ch), LineResult::cut}, {"Name", row.nameCell, stored});
+    report_.add({row.line, numberOf(ch), LineResult::cut},
+                {generic::kColumnNames[generic::kName], row.nameCell, stored});
     ++report_.namesCut;
 }
 
