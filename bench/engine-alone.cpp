@@ -54,7 +54,7 @@ class EmptyColumns : public Radio {
   public:
     EmptyColumns() : Radio("", std::vector<unsigned char>(kChannels, 0)) {}
 
-    const char* getModelName(CommentBuffer& comment) override {
+    const char* getModelName(CommentBuffer& comment) const override {
         comment[0] = '\0';
         return "Engine alone";
     }

@@ -703,7 +703,7 @@ namespace {
 // Puts the export's line of the used channel `ch` (without its line end)
 // into `row`; `unnamed(column, text)` is told each value without a name.
 template <class Unnamed>
-void writeRow(Radio& radio, std::span<const CsvColumn> table, uint32_t ch, std::string& row,
+void writeRow(const Radio& radio, std::span<const CsvColumn> table, uint32_t ch, std::string& row,
               Unnamed unnamed) {
     std::array<char, kFieldBuffer> text;  // each column writes it from its first byte
     std::array<char, 16> digits{};
@@ -719,14 +719,14 @@ void writeRow(Radio& radio, std::span<const CsvColumn> table, uint32_t ch, std::
 
 }  // namespace
 
-bool Radio::exportRow(uint32_t ch, std::string& row) {
+bool Radio::exportRow(uint32_t ch, std::string& row) const {
     const std::span<const CsvColumn> table = columnTable();
     if (ch >= channelCount() || !table[0].format(*this, ch, {})) return false;
     writeRow(*this, table, ch, row, [](const CsvColumn&, const char*) {});
     return true;
 }
 
-void Radio::exportCsv(std::ostream& out, std::ostream& err) {
+void Radio::exportCsv(std::ostream& out, std::ostream& err) const {
     const std::span<const CsvColumn> table = columnTable();
     std::vector<diag::Repeats> unnamed;
     std::string row;

@@ -56,7 +56,8 @@ bool holdsDecimals(generic::Column column) {
 // How a cut text names its column, as the radio CSV does: "name 'ABC'",
 // "URCALL 'W1AWXXXXXX'".
 std::string_view wordsFor(const generic::TextCut& cut) {
-    return std::string_view(cut.column) == "Name" ? "name" : cut.column;
+    return std::string_view(cut.column) == generic::kColumnNames[generic::kName] ? "name"
+                                                                                 : cut.column;
 }
 
 void trimBlanks(std::string& cell) {
@@ -198,7 +199,7 @@ void GenericImporter::refuse(const Refusal& where, const Problem& p) {
     const std::string_view cell =
         column >= 0 ? rawCell(where.row, static_cast<generic::Column>(column)) : std::string_view();
     std::string rule = generic::ruleOf(radio_, where.ch, p.column);
-    const bool located = p.column != "Location";
+    const bool located = p.column != generic::kColumnNames[generic::kLocation];
     const int32_t channel = located ? numberOf(where.ch) : kNoChannel;
     if (refusals_.show()) {
         diag::genericRowRefused(err_, line, where.location, p.column, p.value, p.reason);
@@ -218,14 +219,16 @@ bool GenericImporter::channelOf(const FileRow& row, const std::vector<std::strin
     const std::string& location = reader.cell(generic::kLocation);
     const Refusal where{row, cells, location, 0};
     if (!generic::allDigits(location) || location.size() > 9) {
-        refuse(where, {"Location", location, "not a channel number"});
+        refuse(where,
+               {generic::kColumnNames[generic::kLocation], location, "not a channel number"});
         return false;
     }
     const auto shown = static_cast<uint32_t>(std::stoul(location));
     lowestLocation_ = std::min(shown, lowestLocation_.value_or(shown));
     const std::optional<uint32_t> named = locationOf(location);
     if (!named) {
-        refuse(where, {"Location", location, "this radio has no channel of that number"});
+        refuse(where, {generic::kColumnNames[generic::kLocation], location,
+                       "this radio has no channel of that number"});
         return false;
     }
     ch = *named;
@@ -383,17 +386,20 @@ bool GenericImporter::receivable(const Refusal& where, bool wasUsed, uint32_t be
     const std::string outside =
         megahertz + " MHz is outside the radio's receive ranges (" + ranges + ")";
     if (options_.strict) {
-        std::string rule = generic::ruleOf(radio_, where.ch, "Frequency");
+        std::string rule =
+            generic::ruleOf(radio_, where.ch, generic::kColumnNames[generic::kFrequency]);
         if (refusals_.show()) {
             diag::outsideReceiveRangesRefused(err_, channel, megahertz, ranges);
             diag::refusalDetail(err_, where.row.line, cell, rule);
         }
-        record(where.row.line, channel, LineResult::refused, "Frequency", cell, std::move(rule));
+        record(where.row.line, channel, LineResult::refused,
+               generic::kColumnNames[generic::kFrequency], cell, std::move(rule));
         return false;
     }
     if (rangeNotes_.show())
         diag::outsideReceiveRanges(err_, where.row.line, channel, megahertz, ranges);
-    record(where.row.line, channel, LineResult::warned, "Frequency", cell, outside);
+    record(where.row.line, channel, LineResult::warned, generic::kColumnNames[generic::kFrequency],
+           cell, outside);
     ++report_.outOfRange;
     return true;
 }
@@ -470,7 +476,7 @@ bool importGenericCsv(Radio& radio, const std::string& line, CsvLines& lines, st
     return true;
 }
 
-int exportGenericCsv(Radio& radio, std::ostream& out, std::ostream& err) {
+int exportGenericCsv(const Radio& radio, std::ostream& out, std::ostream& err) {
     out << generic::headerLine();
     const generic::Mapping* map = radio.genericMapping();
     if (map == nullptr) {

@@ -23,6 +23,6 @@ bool importGenericCsv(Radio& radio, const std::string& line, CsvLines& lines, st
 
 // Writes every used channel in the generic layout, CR LF line ends; returns
 // the number of used channels it could not write (each reported).
-int exportGenericCsv(Radio& radio, std::ostream& out, std::ostream& err);
+int exportGenericCsv(const Radio& radio, std::ostream& out, std::ostream& err);
 
 }  // namespace chanmill

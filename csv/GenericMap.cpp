@@ -70,7 +70,7 @@ bool readDuplex(const Radio& radio, const Mapping& map, uint32_t ch, Channel& c,
     }
     const uint32_t index = radio.value(Field::duplex, ch);
     if (index >= map.duplexes.size() || !map.duplexes[index])
-        return fail(p, "Duplex", codeName(radio.names(Field::duplex), index), "no generic form");
+        return fail(p, kDuplex, codeName(radio.names(Field::duplex), index), "no generic form");
     c.duplex = *map.duplexes[index];
     c.offset = radio.value(Field::offset, ch);
     return true;
@@ -91,7 +91,7 @@ bool readTones(const Radio& radio, const Mapping& map, uint32_t ch, Channel& c, 
                Losses* losses) {
     const uint32_t index = radio.value(Field::toneMode, ch);
     if (index >= map.toneModes.size() || !map.toneModes[index])
-        return fail(p, "Tone", codeName(radio.names(Field::toneMode), index), "no generic form");
+        return fail(p, kTone, codeName(radio.names(Field::toneMode), index), "no generic form");
     const ToneMeaning& meaning = *map.toneModes[index];
     if (meaning.pocketBeep && losses != nullptr) losses->kinds.add(Loss::pocketBeep);
     c.tone = meaning.tone;
@@ -100,24 +100,24 @@ bool readTones(const Radio& radio, const Mapping& map, uint32_t ch, Channel& c, 
     const Values tones = radio.values(Field::tsqlTone);
     const uint32_t rIndex = repeaterTone(radio, ch);
     if (!readTone(tones, rIndex, c.rTone) && active.rTone)
-        return fail(p, "rToneFreq", numberText(rIndex), "stored code names no tone");
+        return fail(p, kRTone, numberText(rIndex), "stored code names no tone");
     const uint32_t cIndex = radio.value(Field::tsqlTone, ch);
     if (!readTone(tones, cIndex, c.cTone) && active.cTone)
-        return fail(p, "cToneFreq", numberText(cIndex), "stored code names no tone");
+        return fail(p, kCTone, numberText(cIndex), "stored code names no tone");
     if (map.dtcs == DtcsKept::none) return true;
     const uint32_t dIndex = radio.value(Field::dtcsCode, ch);
     const Codes codes = radio.codes(Field::dtcsCode);
     if (dIndex < codes.size()) {
         c.dtcs = c.rxDtcs = codes[dIndex];
     } else if (active.dtcs || active.rxDtcs) {
-        return fail(p, "DtcsCode", numberText(dIndex), "stored code names no DTCS code");
+        return fail(p, kDtcsCode, numberText(dIndex), "stored code names no DTCS code");
     }
     if (map.dtcs == DtcsKept::receivePolarity)
         c.txPolarity = c.rxPolarity = radio.value(Field::dtcsPolarity, ch) != 0 ? 'R' : 'N';
     if (map.dtcs != DtcsKept::bothPolarities) return true;
     const uint32_t polarity = radio.value(Field::dtcsPolarity, ch);
     if (polarity > 3)
-        return fail(p, "DtcsPolarity", numberText(polarity), "stored code names no polarity");
+        return fail(p, kDtcsPolarity, numberText(polarity), "stored code names no polarity");
     c.txPolarity = (polarity & 2) != 0 ? 'R' : 'N';
     c.rxPolarity = (polarity & 1) != 0 ? 'R' : 'N';
     return true;
@@ -126,7 +126,7 @@ bool readTones(const Radio& radio, const Mapping& map, uint32_t ch, Channel& c, 
 bool readMode(const Radio& radio, const Mapping& map, uint32_t ch, Channel& c, Problem& p) {
     const uint32_t index = radio.value(Field::mode, ch);
     if (index >= map.modes.size() || map.modes[index] == nullptr)
-        return fail(p, "Mode", codeName(radio.names(Field::mode), index), "no generic form");
+        return fail(p, kMode, codeName(radio.names(Field::mode), index), "no generic form");
     c.mode = map.modes[index];
     return true;
 }
@@ -146,7 +146,7 @@ void readStep(const Radio& radio, const Mapping& map, uint32_t ch, Channel& c, L
 bool readSkip(const Radio& radio, const Mapping& map, uint32_t ch, Channel& c, Problem& p) {
     if (map.skipLevels == 0 || !radio.has(Field::skip)) return true;
     const uint32_t skip = radio.value(Field::skip, ch);
-    if (skip >= map.skipLevels) return fail(p, "Skip", numberText(skip), "no generic form");
+    if (skip >= map.skipLevels) return fail(p, kSkip, numberText(skip), "no generic form");
     c.skip = " SP"[skip];
     return true;
 }
@@ -158,7 +158,7 @@ bool readPower(const Radio& radio, const Mapping& map, uint32_t ch, Channel& c, 
     }
     const uint32_t index = radio.value(Field::power, ch);
     if (index >= map.powerLevels.size())
-        return fail(p, "Power", numberText(index), "no generic form");
+        return fail(p, kPower, numberText(index), "no generic form");
     c.power = map.powerLevels[index].text;
     return true;
 }
@@ -350,8 +350,8 @@ int64_t transmitOf(const Channel& c) {
     return -1;
 }
 
-bool fail(Problem& problem, const char* column, std::string value, std::string reason) {
-    problem = {column, std::move(value), std::move(reason)};
+bool fail(Problem& problem, Column column, std::string value, std::string reason) {
+    problem = {kColumnNames[column], std::move(value), std::move(reason)};
     return false;
 }
 
@@ -422,27 +422,46 @@ bool readChannel(const Radio& radio, uint32_t ch, Channel& c, Problem& p, Losses
 
 std::string ruleOf(const Radio& radio, uint32_t ch, std::string_view column) {
     const Mapping& map = *radio.genericMapping();
-    if (column == "Location") return describedBy(radio, ch, Field::channel);
-    if (column == "Name") return describedBy(radio, ch, Field::name);
-    if (column == "Frequency") return describedBy(radio, ch, Field::frequency);
-    if (column == "Duplex") return "one of: (empty), +, -, split";
-    if (column == "Offset") {
-        std::string rule = "an offset in MHz such as 0.600000 (with split: the transmit frequency)";
-        if (const char* grid = radio.frequencyGrid()) rule += std::string(", ") + grid;
-        return rule;
+    switch (columnNamed(column)) {
+        case kLocation:
+            return describedBy(radio, ch, Field::channel);
+        case kName:
+            return describedBy(radio, ch, Field::name);
+        case kFrequency:
+            return describedBy(radio, ch, Field::frequency);
+        case kDuplex:
+            return "one of: (empty), +, -, split";
+        case kOffset: {
+            std::string rule =
+                "an offset in MHz such as 0.600000 (with split: the transmit frequency)";
+            if (const char* grid = radio.frequencyGrid()) rule += std::string(", ") + grid;
+            return rule;
+        }
+        case kTone:
+            return toneModeRule(map);
+        case kCrossMode:
+            return crossRule(map);
+        case kRTone:
+        case kCTone:
+            return toneRule(radio);
+        case kDtcsCode:
+        case kRxDtcsCode:
+            return describedBy(radio, ch, Field::dtcsCode);
+        case kDtcsPolarity:
+            return polarityRule(map);
+        case kMode:
+            return modeRule(map);
+        case kTStep:
+            return "a tuning step in kHz such as 5.00 or 12.50";
+        case kSkip:
+            return "one of: (empty), S, P";
+        case kPower:
+            return powerRule(map);
+        case kDvCode:
+            return "a number from 0 to 99";
+        default:
+            return describedBy(radio, ch, Field::yourCall);  // URCALL, RPT1CALL, RPT2CALL
     }
-    if (column == "Tone") return toneModeRule(map);
-    if (column == "CrossMode") return crossRule(map);
-    if (column == "rToneFreq" || column == "cToneFreq") return toneRule(radio);
-    if (column == "DtcsCode" || column == "RxDtcsCode")
-        return describedBy(radio, ch, Field::dtcsCode);
-    if (column == "DtcsPolarity") return polarityRule(map);
-    if (column == "Mode") return modeRule(map);
-    if (column == "TStep") return "a tuning step in kHz such as 5.00 or 12.50";
-    if (column == "Skip") return "one of: (empty), S, P";
-    if (column == "Power") return powerRule(map);
-    if (column == "DVCODE") return "a number from 0 to 99";
-    return describedBy(radio, ch, Field::yourCall);  // URCALL, RPT1CALL, RPT2CALL
 }
 
 }  // namespace chanmill::generic

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "csv/GenericColumns.h"
 #include "radio/GenericMapping.h"
 #include "radio/Radio.h"
 
@@ -175,6 +176,6 @@ uint32_t hundredths(double kilohertz);
 bool stepReaches(uint32_t step, uint32_t hertz);
 const char* polarityText(char tx, char rx);
 int64_t transmitOf(const Channel& c);
-bool fail(Problem& problem, const char* column, std::string value, std::string reason);
+bool fail(Problem& problem, Column column, std::string value, std::string reason);
 
 }  // namespace chanmill::generic

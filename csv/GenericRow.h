@@ -8,38 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "csv/GenericColumns.h"
 #include "csv/GenericMap.h"
 
 namespace chanmill::generic {
-
-// The columns in the order the layout writes them.
-enum Column {
-    kLocation,
-    kName,
-    kFrequency,
-    kDuplex,
-    kOffset,
-    kTone,
-    kRTone,
-    kCTone,
-    kDtcsCode,
-    kDtcsPolarity,
-    kRxDtcsCode,
-    kCrossMode,
-    kMode,
-    kTStep,
-    kSkip,
-    kPower,
-    kComment,
-    kUrCall,
-    kRpt1Call,
-    kRpt2Call,
-    kDvCode,
-    kColumns
-};
-extern const char* const kColumnNames[kColumns];
-// The column of a header name (any letter case), or -1.
-int columnNamed(std::string_view name);
 
 // Splits a line of the layout's dialect: a field is quoted only when it holds
 // the separator or a quote, and a quote inside quotes is doubled. `open`

@@ -21,11 +21,11 @@ constexpr std::size_t kCallWidth = 8;
 constexpr const char* kNotExact = "the radio does not store it exactly";
 
 bool storeFrequency(Radio& radio, uint32_t ch, const Channel& row, Problem& p) {
-    if (row.rx == 0) return fail(p, "Frequency", hertzText(0), "no channel receives 0 Hz");
+    if (row.rx == 0) return fail(p, kFrequency, hertzText(0), "no channel receives 0 Hz");
     if (radio.value(Field::frequency, ch) == row.rx) return true;
     if (!radio.setValue(Field::frequency, ch, row.rx) ||
         radio.value(Field::frequency, ch) != row.rx)
-        return fail(p, "Frequency", hertzText(row.rx),
+        return fail(p, kFrequency, hertzText(row.rx),
                     "the radio's memory cannot hold this frequency exactly");
     return true;
 }
@@ -33,7 +33,7 @@ bool storeFrequency(Radio& radio, uint32_t ch, const Channel& row, Problem& p) {
 bool storeOffset(Radio& radio, uint32_t ch, uint32_t offset, const Channel& row, Problem& p) {
     if (radio.value(Field::offset, ch) == offset) return true;
     if (!radio.setValue(Field::offset, ch, offset) || radio.value(Field::offset, ch) != offset)
-        return fail(p, "Offset", hertzText(row.offset),
+        return fail(p, kOffset, hertzText(row.offset),
                     row.duplex == Duplex::split
                         ? "the radio's offset cannot reach this transmit frequency exactly"
                         : "the radio's memory cannot hold this offset exactly");
@@ -48,7 +48,7 @@ bool storeTransmitFrequency(Radio& radio, uint32_t ch, const Channel& row, int64
     if (radio.value(Field::txFrequency, ch) == wanted) return true;
     if (!radio.setValue(Field::txFrequency, ch, wanted) ||
         radio.value(Field::txFrequency, ch) != wanted)
-        return fail(p, "Offset", hertzText(row.offset),
+        return fail(p, kOffset, hertzText(row.offset),
                     "the radio's memory cannot hold this transmit frequency exactly");
     return true;
 }
@@ -65,11 +65,11 @@ bool storeDuplex(Radio& radio, const Mapping& map, uint32_t ch, const Channel& r
                  Tally<Change>& changes) {
     if (row.keepDuplex) return true;
     if (row.duplex == Duplex::off)
-        return fail(p, "Duplex", "off",
+        return fail(p, kDuplex, "off",
                     "a receive-only channel, and this radio cannot inhibit transmit on a channel");
     const int64_t tx = transmitOf(row);
     if (tx <= 0 || tx > UINT32_MAX)
-        return fail(p, "Offset", hertzText(row.offset),
+        return fail(p, kOffset, hertzText(row.offset),
                     "the transmit frequency it gives lies below 0 Hz or beyond 4294.967295 MHz");
     if (map.transmitFrequency) return storeTransmitFrequency(radio, ch, row, tx, p, changes);
     Duplex direction = row.duplex;
@@ -82,15 +82,15 @@ bool storeDuplex(Radio& radio, const Mapping& map, uint32_t ch, const Channel& r
     }
     const int code = duplexCode(map, direction);
     if (code < 0)
-        return fail(p, "Duplex", kDuplexNames[static_cast<int>(row.duplex)],
+        return fail(p, kDuplex, kDuplexNames[static_cast<int>(row.duplex)],
                     "this radio has no such duplex");
     if (radio.value(Field::duplex, ch) != static_cast<uint32_t>(code))
         radio.setValue(Field::duplex, ch, static_cast<uint32_t>(code));
     return direction == Duplex::simplex || storeOffset(radio, ch, offset, row, p);
 }
 
-bool storeTone(Values table, uint32_t value, const char* column, Radio& radio, Field field,
-               uint32_t ch, Problem& p) {
+bool storeTone(Values table, uint32_t value, Column column, Radio& radio, Field field, uint32_t ch,
+               Problem& p) {
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (tenths(table[i]) != value) continue;
         if (radio.value(field, ch) != i) radio.setValue(field, ch, static_cast<uint32_t>(i));
@@ -99,7 +99,7 @@ bool storeTone(Values table, uint32_t value, const char* column, Radio& radio, F
     return fail(p, column, toneText(value), "not one of the radio's tones");
 }
 
-bool storeCode(Radio& radio, uint32_t ch, uint32_t code, const char* column, Problem& p) {
+bool storeCode(Radio& radio, uint32_t ch, uint32_t code, Column column, Problem& p) {
     const int index = lookupAscendingCode(code, radio.codes(Field::dtcsCode));
     if (index < 0) return fail(p, column, codeText(code), "not one of the radio's DTCS codes");
     if (radio.value(Field::dtcsCode, ch) != static_cast<uint32_t>(index))
@@ -121,7 +121,7 @@ bool storePolarity(Radio& radio, const Mapping& map, uint32_t ch, const Channel&
     }
     if (map.dtcs != DtcsKept::bothPolarities) {
         if (txReversed || rxReversed)
-            return fail(p, "DtcsPolarity", polarityText(row.txPolarity, row.rxPolarity),
+            return fail(p, kDtcsPolarity, polarityText(row.txPolarity, row.rxPolarity),
                         "this radio keeps DTCS codes in normal polarity only");
         return true;
     }
@@ -177,9 +177,9 @@ bool storeToneMode(Radio& radio, const Mapping& map, uint32_t ch, const Channel&
         return true;
     }
     if (row.tone == Tone::cross)
-        return fail(p, "CrossMode", kCrossNames[static_cast<int>(row.cross)],
+        return fail(p, kCrossMode, kCrossNames[static_cast<int>(row.cross)],
                     "this radio has no such cross mode");
-    return fail(p, "Tone", kToneNames[static_cast<int>(row.tone)],
+    return fail(p, kTone, kToneNames[static_cast<int>(row.tone)],
                 "this radio has no such tone mode");
 }
 
@@ -189,13 +189,12 @@ bool storeTones(Radio& radio, const Mapping& map, uint32_t ch, const Channel& ro
     if (!storeToneMode(radio, map, ch, row, p)) return false;
     const ActiveTones active = activeTones(row.tone, row.cross);
     const Values tones = radio.values(Field::tsqlTone);
-    if (active.rTone &&
-        !storeTone(tones, row.rTone, "rToneFreq", radio, Field::repeaterTone, ch, p))
+    if (active.rTone && !storeTone(tones, row.rTone, kRTone, radio, Field::repeaterTone, ch, p))
         return false;
-    if (active.cTone && !storeTone(tones, row.cTone, "cToneFreq", radio, Field::tsqlTone, ch, p))
+    if (active.cTone && !storeTone(tones, row.cTone, kCTone, radio, Field::tsqlTone, ch, p))
         return false;
-    if (active.dtcs && !storeCode(radio, ch, row.dtcs, "DtcsCode", p)) return false;
-    if (active.rxDtcs && !storeCode(radio, ch, row.rxDtcs, "RxDtcsCode", p)) return false;
+    if (active.dtcs && !storeCode(radio, ch, row.dtcs, kDtcsCode, p)) return false;
+    if (active.rxDtcs && !storeCode(radio, ch, row.rxDtcs, kRxDtcsCode, p)) return false;
     return storePolarity(radio, map, ch, row, active, p, changes);
 }
 
@@ -220,7 +219,7 @@ bool storeMode(Radio& radio, const Mapping& map, uint32_t ch, const Channel& row
         radio.setValue(Field::mode, ch, static_cast<uint32_t>(i));
         return true;
     }
-    return fail(p, "Mode", row.mode,
+    return fail(p, kMode, row.mode,
                 row.mode.empty() ? "the row gives no mode" : "this radio has no such mode");
 }
 
@@ -296,7 +295,7 @@ bool storeName(Radio& radio, uint32_t ch, const Channel& row, Problem& p, Tally<
     const CharacterRange held = radio.nameCharacters();
     const std::string name = held.last < 'a' ? upperCase(row.name) : row.name;
     if (!radio.parse(Field::name, ch, name.c_str()))
-        return fail(p, "Name", row.name, "the radio cannot show these characters in a name");
+        return fail(p, kName, row.name, "the radio cannot show these characters in a name");
     // A name cut to the radio's length is said by the import, row by row.
     if (exportedName(radio, ch) != row.name && !nameCut(radio, ch, row))
         changes.add(Change::nameCut);
@@ -310,7 +309,7 @@ bool storePower(Radio& radio, const Mapping& map, uint32_t ch, const Channel& ro
     const double watts = readDouble(row.power.c_str(), &end);
     const bool valid = end != row.power.c_str() &&
                        (*end == '\0' || ((*end == 'W' || *end == 'w') && end[1] == '\0'));
-    if (!valid || !(watts >= 0)) return fail(p, "Power", row.power, "not a power in watts");
+    if (!valid || !(watts >= 0)) return fail(p, kPower, row.power, "not a power in watts");
     if (map.powerLevels.empty()) {
         if (row.power != kNoPowerLevels) changes.add(Change::powerDropped);
         return true;
@@ -348,8 +347,8 @@ std::string storedCall(const Radio& radio, uint32_t ch, int which) {
 bool storeCalls(Radio& radio, const Mapping& map, uint32_t ch, const Channel& row, bool fresh,
                 Problem& p, Tally<Change>& changes) {
     if (!map.dstar || !radio.has(Field::yourCall) || !isDv(row.mode)) return true;
-    static const char* const kColumns[] = {"URCALL", "RPT1CALL", "RPT2CALL"};
     for (int i = 0; i < 3; ++i) {
+        const auto column = static_cast<Column>(kUrCall + i);
         std::string given = row.calls[static_cast<std::size_t>(i)];
         if (given.empty() && !fresh) continue;
         if (given.empty()) given = i == 0 ? "CQCQCQ" : "";
@@ -360,25 +359,25 @@ bool storeCalls(Radio& radio, const Mapping& map, uint32_t ch, const Channel& ro
         if (given.size() <= kCallWidth && call != given) changes.add(Change::callChanged);
         if (comparableCall(storedCall(radio, ch, i), i) == comparableCall(call, i)) continue;
         if (!radio.parse(kCalls[i], ch, given.c_str()))
-            return fail(p, kColumns[i], given,
+            return fail(p, column, given,
                         isRoutableCallSign(given.c_str())
                             ? "the radio's list of call signs is full"
                             : "the radio cannot store these characters in a call sign");
         if (comparableCall(storedCall(radio, ch, i), i) != comparableCall(call, i))
-            return fail(p, kColumns[i], given, "the radio cannot store this call sign here");
+            return fail(p, column, given, "the radio cannot store this call sign here");
     }
     if (row.dvCode < 0) return true;
     const auto code = static_cast<uint32_t>(row.dvCode);
     if (radio.value(Field::dvCsqlCode, ch) != code &&
         (!radio.setValue(Field::dvCsqlCode, ch, code) ||
          radio.value(Field::dvCsqlCode, ch) != code))
-        return fail(p, "DVCODE", std::to_string(code), "the radio cannot store this code here");
+        return fail(p, kDvCode, std::to_string(code), "the radio cannot store this code here");
     return true;
 }
 
 bool verifyMode(const Channel& back, const Channel& row, Problem& p) {
     if (!row.keepMode && compareIgnoringCase(back.mode.c_str(), row.mode.c_str()) != 0)
-        return fail(p, "Mode", row.mode, kNotExact);
+        return fail(p, kMode, row.mode, kNotExact);
     return true;
 }
 
@@ -387,24 +386,22 @@ bool verifyMode(const Channel& back, const Channel& row, Problem& p) {
 bool verify(const Radio& radio, const Mapping& map, uint32_t ch, const Channel& row, Problem& p) {
     Channel back;
     if (!readChannel(radio, ch, back, p, nullptr)) return false;
-    if (back.rx != row.rx) return fail(p, "Frequency", hertzText(row.rx), kNotExact);
+    if (back.rx != row.rx) return fail(p, kFrequency, hertzText(row.rx), kNotExact);
     if (!row.keepDuplex && transmitOf(back) != transmitOf(row))
-        return fail(p, "Offset", hertzText(row.offset), kNotExact);
+        return fail(p, kOffset, hertzText(row.offset), kNotExact);
     if (row.keepTone) return verifyMode(back, row, p);
     if (back.tone != row.tone || (row.tone == Tone::cross && back.cross != row.cross))
-        return fail(p, "Tone", kToneNames[static_cast<int>(row.tone)], kNotExact);
+        return fail(p, kTone, kToneNames[static_cast<int>(row.tone)], kNotExact);
     const ActiveTones a = activeTones(row.tone, row.cross);
-    if (a.rTone && back.rTone != row.rTone)
-        return fail(p, "rToneFreq", toneText(row.rTone), kNotExact);
-    if (a.cTone && back.cTone != row.cTone)
-        return fail(p, "cToneFreq", toneText(row.cTone), kNotExact);
-    if (a.dtcs && back.dtcs != row.dtcs) return fail(p, "DtcsCode", codeText(row.dtcs), kNotExact);
+    if (a.rTone && back.rTone != row.rTone) return fail(p, kRTone, toneText(row.rTone), kNotExact);
+    if (a.cTone && back.cTone != row.cTone) return fail(p, kCTone, toneText(row.cTone), kNotExact);
+    if (a.dtcs && back.dtcs != row.dtcs) return fail(p, kDtcsCode, codeText(row.dtcs), kNotExact);
     if (a.rxDtcs && back.rxDtcs != row.rxDtcs)
-        return fail(p, "RxDtcsCode", codeText(row.rxDtcs), kNotExact);
+        return fail(p, kRxDtcsCode, codeText(row.rxDtcs), kNotExact);
     const bool receiver = map.dtcs == DtcsKept::receivePolarity;
     if ((a.txPolarity && !receiver && back.txPolarity != row.txPolarity) ||
         (a.rxPolarity && back.rxPolarity != row.rxPolarity))
-        return fail(p, "DtcsPolarity", polarityText(row.txPolarity, row.rxPolarity), kNotExact);
+        return fail(p, kDtcsPolarity, polarityText(row.txPolarity, row.rxPolarity), kNotExact);
     return verifyMode(back, row, p);
 }
 
@@ -439,16 +436,16 @@ std::vector<TextCut> textsCut(const Radio& radio, uint32_t ch, const Channel& ro
     if (nameCut(radio, ch, row)) {
         std::array<char, kTextSize> text{};
         radio.format(Field::name, ch, text);
-        cuts.push_back({"Name", row.name, unquoted(text.data()),
+        cuts.push_back({kColumnNames[kName], row.name, unquoted(text.data()),
                         radio.column(Field::name)->rule(radio, ch).maxLength});
     }
     const Mapping* map = radio.genericMapping();
     if (!map->dstar || !radio.has(Field::yourCall) || !isDv(row.mode)) return cuts;
-    static const char* const kColumns[] = {"URCALL", "RPT1CALL", "RPT2CALL"};
     for (int i = 0; i < 3; ++i) {
         const std::string& given = row.calls[static_cast<std::size_t>(i)];
         if (given.size() > kCallWidth)
-            cuts.push_back({kColumns[i], given, storedCall(radio, ch, i), kCallWidth});
+            cuts.push_back(
+                {kColumnNames[kUrCall + i], given, storedCall(radio, ch, i), kCallWidth});
     }
     return cuts;
 }

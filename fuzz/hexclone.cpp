@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ostringstream err;
     std::string header;
     std::vector<unsigned char> image;
-    if (!readHexClone(in, header, image, err)) return 0;
+    LoadReport ignored;
+    if (!readHexClone(in, header, image, err, ignored)) return 0;
     auto radio = recognise(header, image, ImageForm::hexClone, err);
     if (!radio) return 0;
     fuzz::exportOf(*radio);
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::istringstream again(sink.data);
     std::string header2;
     std::vector<unsigned char> image2;
-    fuzz::require(readHexClone(again, header2, image2, err), "written file loads");
+    fuzz::require(readHexClone(again, header2, image2, err, ignored), "written file loads");
     fuzz::require(header2 == header && image2 == image, "written file holds the same image");
     return 0;
 }

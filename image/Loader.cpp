@@ -396,12 +396,6 @@ std::unique_ptr<Radio> recognise(std::string_view header, ImageBytes image, Imag
 }
 
 bool readHexClone(std::istream& file, std::string& header, std::vector<unsigned char>& image,
-                  std::ostream& err) {
-    LoadReport report;
-    return readHexClone(file, header, image, err, report);
-}
-
-bool readHexClone(std::istream& file, std::string& header, std::vector<unsigned char>& image,
                   std::ostream& err, LoadReport& report) {
     HexCloneReader reader(file, err, report);
     if (!reader.read()) return false;

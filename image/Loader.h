@@ -40,8 +40,6 @@ struct LoadReport {
 // Decodes a hex clone file into its header text and image bytes; false after
 // writing the diagnostic of the first fault.
 bool readHexClone(std::istream& file, std::string& header, std::vector<unsigned char>& image,
-                  std::ostream& err);
-bool readHexClone(std::istream& file, std::string& header, std::vector<unsigned char>& image,
                   std::ostream& err, LoadReport& report);
 
 std::unique_ptr<Radio> loadImage(std::istream& file, ImageForm form, std::ostream& err);

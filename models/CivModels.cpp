@@ -497,7 +497,7 @@ class CivSnapshot : public Radio {
           mapping_(mapping),
           receives_(receives) {}
 
-    const char* getModelName(CommentBuffer& comment) override {
+    const char* getModelName(CommentBuffer& comment) const override {
         commentIn(kComment, comment);
         return name_;
     }

@@ -119,7 +119,7 @@ class Ic2820 final : public Radio {
   public:
     using Radio::Radio;
 
-    const char* getModelName(CommentBuffer& comment) override {
+    const char* getModelName(CommentBuffer& comment) const override {
         commentIn(kComment, comment);
         return kModelName;
     }

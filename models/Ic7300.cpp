@@ -158,7 +158,7 @@ class Ic7300 final : public Radio {
   public:
     using Radio::Radio;
 
-    const char* getModelName(CommentBuffer& comment) override {
+    const char* getModelName(CommentBuffer& comment) const override {
         comment[0] = '\0';
         return kModelName;
     }

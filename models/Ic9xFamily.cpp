@@ -122,7 +122,7 @@ class Ic9xFamily final : public Radio {
     Ic9xFamily(std::string_view header, ImageBytes image, const char* name)
         : Radio(header, std::move(image)), name_(name) {}
 
-    const char* getModelName(CommentBuffer& comment) override {
+    const char* getModelName(CommentBuffer& comment) const override {
         comment[0] = '\0';
         return name_;
     }

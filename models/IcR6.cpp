@@ -341,7 +341,7 @@ class IcR6 final : public Radio {
   public:
     using Radio::Radio;
 
-    const char* getModelName(CommentBuffer& comment) override {
+    const char* getModelName(CommentBuffer& comment) const override {
         commentIn(kComment, comment);
         return kModelName;
     }

@@ -104,7 +104,7 @@ class Id1 final : public Radio {
   public:
     using Radio::Radio;
 
-    const char* getModelName(CommentBuffer& comment) override {
+    const char* getModelName(CommentBuffer& comment) const override {
         comment[0] = '\0';
         return kModelName;
     }

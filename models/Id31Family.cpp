@@ -118,7 +118,7 @@ class Id31Family final : public Radio {
     Id31Family(std::string_view header, ImageBytes image, const Variant& variant)
         : Radio(header, std::move(image)), variant_(variant) {}
 
-    const char* getModelName(CommentBuffer& comment) override {
+    const char* getModelName(CommentBuffer& comment) const override {
         commentIn(variant_.layout.comment, comment);
         return variant_.name;
     }

@@ -213,7 +213,7 @@ class Id800 final : public Radio {
   public:
     using Radio::Radio;
 
-    const char* getModelName(CommentBuffer& comment) override {
+    const char* getModelName(CommentBuffer& comment) const override {
         commentIn(kComment, comment);
         return kModelName;
     }

@@ -63,7 +63,7 @@ class Id880Family final : public Radio {
     Id880Family(std::string_view header, ImageBytes image, const Variant& variant)
         : Radio(header, std::move(image)), variant_(variant) {}
 
-    const char* getModelName(CommentBuffer& comment) override {
+    const char* getModelName(CommentBuffer& comment) const override {
         commentIn(kComment, comment);
         return variant_.name;
     }

@@ -369,7 +369,7 @@ class ThD74 : public Radio {
     ThD74(std::string_view header, ImageBytes image, const char* name = kModelName)
         : Radio(header, std::move(image)), name_(name) {}
 
-    const char* getModelName(CommentBuffer& comment) override {
+    const char* getModelName(CommentBuffer& comment) const override {
         const auto text = record(0).text(kComment);
         const auto end = std::find_if(text.begin(), text.end(),
                                       [](unsigned char c) { return c == kCommentFill || c == 0; });
@@ -402,7 +402,7 @@ class ThD74SdCard final : public ThD74 {
     ThD74SdCard(std::string_view header, ImageBytes image, const char* name = kSdCardName)
         : ThD74(header, std::move(image), name) {}
 
-    const char* getModelName(CommentBuffer& comment) override {
+    const char* getModelName(CommentBuffer& comment) const override {
         comment[0] = '\0';
         return name();
     }

@@ -142,7 +142,7 @@ class Radio {
 
     // The display name; `comment` receives the comment the image keeps
     // (empty when it keeps none).
-    virtual const char* getModelName(CommentBuffer& comment) = 0;
+    virtual const char* getModelName(CommentBuffer& comment) const = 0;
     // Stores the comment, when one is given, in the model's width and fill;
     // returns the display name.
     virtual const char* setComment(Comment comment) = 0;
@@ -218,10 +218,10 @@ class Radio {
     // Stores the comment (when given) and writes the image in `form`; reports
     // "updated" on `err`. False when a write to `sink` failed.
     virtual bool writeImage(ImageSink& sink, ImageForm form, Comment comment, std::ostream& err);
-    virtual void exportCsv(std::ostream& out, std::ostream& err);
+    virtual void exportCsv(std::ostream& out, std::ostream& err) const;
     // The export's line of the channel at index `ch`, without its line end;
     // false (and `row` as it was) when the channel is not in use.
-    bool exportRow(uint32_t ch, std::string& row);
+    bool exportRow(uint32_t ch, std::string& row) const;
     virtual bool importCsv(std::istream& in, std::ostream& err);
     bool importCsv(std::istream& in, std::ostream& err, const ImportOptions& options,
                    ImportReport& report);

@@ -25,7 +25,7 @@ class TestRadio : public Radio {
           channels_(static_cast<uint32_t>(image.size() / kRecordSize)),
           first_(0) {}
 
-    const char* getModelName(CommentBuffer& comment) override {
+    const char* getModelName(CommentBuffer& comment) const override {
         comment[0] = '\0';
         return "Test radio";
     }

@@ -26,8 +26,8 @@ struct RecordForm {
 void PrintTo(const RecordForm& form, std::ostream* os) { *os << form.label; }
 
 const RecordForm kRecordForms[] = {
-    {"Id8X0", "31670001", 62976, 41, 8, 20},
-    {"IdDr", "34840001", 172928, 49, 16, 28},
+    {"Id880Family", "31670001", 62976, 41, 8, 20},
+    {"Id31Family", "34840001", 172928, 49, 16, 28},
 };
 
 class UnitCodedRecord : public testing::TestWithParam<RecordForm> {
@@ -336,9 +336,9 @@ const ModelLayout kModels[] = {
      false, "?4?"},
     {"Id51", "Icom ID-51", "33900001", 129856, 500, 49, 27200, 27270, 27339, 27456, 28608, false,
      31, false, "?4?"},
-    {"Id51p", "Icom ID-51+", "33900002", 129856, 500, 49, 27200, 27270, 27339, 27456, 28608, false,
-     31, false, "?4?"},
-    {"Id51p2", "Icom ID-51++", "33900003", 129856, 500, 49, 27200, 27270, 27339, 27456, 28608,
+    {"Id51Plus", "Icom ID-51+", "33900002", 129856, 500, 49, 27200, 27270, 27339, 27456, 28608,
+     false, 31, false, "?4?"},
+    {"Id51PlusPlus", "Icom ID-51++", "33900003", 129856, 500, 49, 27200, 27270, 27339, 27456, 28608,
      false, 31, true, "?4?"},
     {"Id5100", "Icom ID-5100", "34840001", 172928, 1000, 49, 49216, 49342, 49467, 49600, 51648,
      false, 31, true, "?4?"},

@@ -66,7 +66,8 @@ TEST(HexCloneWriter, WritesLinesTheLoaderReadsBackForEveryEdgeLength) {
         std::ostringstream err;
         std::string readHeader;
         std::vector<unsigned char> readImage;
-        ASSERT_EQ(readHexClone(in, readHeader, readImage, err), c.loadsBack) << err.str();
+        LoadReport ignored;
+        ASSERT_EQ(readHexClone(in, readHeader, readImage, err, ignored), c.loadsBack) << err.str();
         if (!c.loadsBack) continue;
         EXPECT_EQ(readHeader, header);
         EXPECT_EQ(readImage, image) << c.length;
@@ -85,7 +86,8 @@ TEST(HexCloneWriter, AHeaderLineCutByANulIsWrittenBackAsALineOfItsOwn) {
         std::vector<unsigned char> image;
         std::ostringstream err;
         std::istringstream in(file);
-        ASSERT_TRUE(readHexClone(in, header, image, err)) << err.str();
+        LoadReport ignored;
+        ASSERT_TRUE(readHexClone(in, header, image, err, ignored)) << err.str();
         EXPECT_EQ(header, "29700001" + eol + "#Comment=ab" + eol + "#" + eol);
         ASSERT_EQ(image.size(), 32u);
         EXPECT_EQ(image[15], 0xAA);
@@ -95,7 +97,7 @@ TEST(HexCloneWriter, AHeaderLineCutByANulIsWrittenBackAsALineOfItsOwn) {
         std::istringstream written(writtenImage(radio, ImageForm::hexClone));
         std::string header2;
         std::vector<unsigned char> image2;
-        ASSERT_TRUE(readHexClone(written, header2, image2, err)) << err.str();
+        ASSERT_TRUE(readHexClone(written, header2, image2, err, ignored)) << err.str();
         EXPECT_EQ(header2, header);
         EXPECT_EQ(image2, image);
     }
@@ -161,7 +163,8 @@ TEST(HexCloneWriter, CheckLineMatchesTheMakersDigest) {
     std::ostringstream err;
     std::string header;
     std::vector<unsigned char> image;
-    ASSERT_TRUE(readHexClone(in, header, image, err));
+    LoadReport ignored;
+    ASSERT_TRUE(readHexClone(in, header, image, err, ignored));
     EXPECT_EQ(checkLine(header, image), "#CD=9674E1C86BA17D36DB9D3D8A144F1081");
 }
 

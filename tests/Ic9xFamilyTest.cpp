@@ -98,7 +98,7 @@ const std::string kBoundaryRows =
 
 }  // namespace
 
-TEST(Ic9Xd, BothModelsAreRecognisedWithoutComment) {
+TEST(Ic9xFamily, BothModelsAreRecognisedWithoutComment) {
     struct Case {
         const char* code;
         std::size_t size;
@@ -122,13 +122,13 @@ TEST(Ic9Xd, BothModelsAreRecognisedWithoutComment) {
     }
 }
 
-TEST(Ic9Xd, ExportReadsEachRegionWithItsOwnLayout) {
+TEST(Ic9xFamily, ExportReadsEachRegionWithItsOwnLayout) {
     const auto radioModel = makeModel("Icom IC-91A/D", kHeader, imageAtTheBoundary());
     Radio& radio = *radioModel;
     EXPECT_EQ(exportOf(radio), kColumns + kBoundaryRows);
 }
 
-TEST(Ic9Xd, ImportWritesTheRegionsOwnRecordFlagsAndBank) {
+TEST(Ic9xFamily, ImportWritesTheRegionsOwnRecordFlagsAndBank) {
     const auto radioModel = makeModel("Icom IC-91A/D", kHeader, blankImage());
     Radio& radio = *radioModel;
     ASSERT_TRUE(importInto(radio, kColumns + kBoundaryRows));
@@ -151,7 +151,7 @@ TEST(Ic9Xd, ImportWritesTheRegionsOwnRecordFlagsAndBank) {
 }
 
 // D-STAR values for a lower-region channel are accepted and dropped.
-TEST(Ic9Xd, LowerRegionIgnoresDstarColumns) {
+TEST(Ic9xFamily, LowerRegionIgnoresDstarColumns) {
     const std::string columns =
         "CH No,Frequency,DV SQL,DV CSQL Code,Your Call Sign,RPT1 Call Sign\n";
     const auto plainModel = makeModel("Icom IC-91A/D", kHeader, blankImage());
@@ -168,7 +168,7 @@ TEST(Ic9Xd, LowerRegionIgnoresDstarColumns) {
               std::string::npos);
 }
 
-TEST(Ic9Xd, FrequenciesAndOffsetsChooseTheirUnit) {
+TEST(Ic9xFamily, FrequenciesAndOffsetsChooseTheirUnit) {
     struct Case {
         const char* frequency;
         const char* offset;
@@ -210,7 +210,7 @@ TEST(Ic9Xd, FrequenciesAndOffsetsChooseTheirUnit) {
     }
 }
 
-TEST(Ic9Xd, SettersKeepTheBitsAroundTheirFields) {
+TEST(Ic9xFamily, SettersKeepTheBitsAroundTheirFields) {
     Bytes image = blankImage();
     std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(kLower799), 20, 0xFF);
     std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(kUpper800), 45, 0xFF);
@@ -239,7 +239,7 @@ TEST(Ic9Xd, SettersKeepTheBitsAroundTheirFields) {
     EXPECT_EQ(radio.image()[kUpperBanks], 0xE3);
 }
 
-TEST(Ic9Xd, CallSignsEnterTheRadiosLists) {
+TEST(Ic9xFamily, CallSignsEnterTheRadiosLists) {
     Bytes image = blankImage();
     putText(image, kRepeaterList, "N0CALL B");
     putText(image, kRepeaterList + 16, "N0CALL C");
@@ -258,7 +258,7 @@ TEST(Ic9Xd, CallSignsEnterTheRadiosLists) {
     EXPECT_EQ(textAt(radio, kRepeaterList, 480).find("CQCQCQ"), std::string::npos);
 }
 
-TEST(Ic9Xd, AFullListKeepsItsEntries) {
+TEST(Ic9xFamily, AFullListKeepsItsEntries) {
     Bytes image = blankImage();
     std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(kYourList), 480, 'X');
     const auto radioModel = makeModel("Icom IC-91A/D", kHeader, image);
@@ -270,7 +270,7 @@ TEST(Ic9Xd, AFullListKeepsItsEntries) {
     EXPECT_EQ(textAt(radio, upper(800) + 21, 8), "K1ABC   ");
 }
 
-TEST(Ic9Xd, MarkingFillsRecordAndBankAndSetsFlags) {
+TEST(Ic9xFamily, MarkingFillsRecordAndBankAndSetsFlags) {
     struct Case {
         uint32_t ch;
         std::size_t record, size, bank, empty, skip, bitIndex;
@@ -301,7 +301,7 @@ TEST(Ic9Xd, MarkingFillsRecordAndBankAndSetsFlags) {
     }
 }
 
-TEST(Ic9Xd, ChannelRangeEndsAt1199) {
+TEST(Ic9xFamily, ChannelRangeEndsAt1199) {
     const auto radioModel = makeModel("Icom IC-91A/D", kHeader, blankImage());
     Radio& radio = *radioModel;
     std::string err;
@@ -314,7 +314,7 @@ TEST(Ic9Xd, ChannelRangeEndsAt1199) {
     EXPECT_EQ(radio.image()[kUpperEmpty + 49], 0x7F);
 }
 
-TEST(Ic9Xd, BankGroupsAndValuesWithoutNames) {
+TEST(Ic9xFamily, BankGroupsAndValuesWithoutNames) {
     Bytes image = imageAtTheBoundary();
     image[kLower799 + 6] = 0x15;          // mode 5 has no name
     image[kLower799 + 11] = (11 << 4);    // tone mode 11
@@ -336,7 +336,7 @@ TEST(Ic9Xd, BankGroupsAndValuesWithoutNames) {
     EXPECT_EQ(bytesAt(radio, kLowerBanks + 20, 4), (Bytes{26, 99, 25, 0}));
 }
 
-TEST(Ic9Xd, ImageSurvivesExportImportExport) {
+TEST(Ic9xFamily, ImageSurvivesExportImportExport) {
     for (std::size_t size : {std::size_t{44944}, std::size_t{47600}}) {
         Bytes image = imageAtTheBoundary();
         image.resize(size, 0x00);
