@@ -16,9 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "csv/CsvEngine.h"
 #include "driver/Driver.h"
+#include "image/ImageWriter.h"
 #include "image/Loader.h"
 #include "models/Registry.h"
+#include "platform/ImageSink.h"
 #include "radio/Radio.h"
 
 namespace chanmill {
@@ -58,7 +61,7 @@ std::unique_ptr<Radio> load(const Subject& s) {
 
 std::string exported(Radio& radio) {
     std::ostringstream out;
-    radio.exportCsv(out, nowhere);
+    exportCsv(radio, out, nowhere);
     return out.str();
 }
 
@@ -77,7 +80,7 @@ std::string builtFile(const ModelDescriptor& m, ImageForm form) {
     std::unique_ptr<Radio> radio = m.make(blankHeader(m), recognisableImage(m));
     for (uint32_t ch = 0; ch < radio->channelCount(); ++ch) radio->parseChannel(ch, "1");
     MemorySink sink;
-    radio->writeImage(sink, form, std::nullopt, nowhere);
+    writeImage(*radio, sink, form, std::nullopt, nowhere);
     return sink.text;
 }
 
@@ -115,14 +118,14 @@ void registerAll() {
         });
         benchmark::RegisterBenchmark(("export/" + s.name).c_str(), [&s](benchmark::State& state) {
             const auto radio = load(s);
-            for (auto _ : state) radio->exportCsv(nowhere, nowhere);
+            for (auto _ : state) exportCsv(*radio, nowhere, nowhere);
         });
         benchmark::RegisterBenchmark(("import/" + s.name).c_str(), [&s](benchmark::State& state) {
             const auto radio = load(s);
             const std::string csv = exported(*radio);
             for (auto _ : state) {
                 std::istringstream in(csv);
-                benchmark::DoNotOptimize(radio->importCsv(in, nowhere));
+                benchmark::DoNotOptimize(importCsv(*radio, in, nowhere));
             }
             state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * csv.size()));
         });
@@ -130,7 +133,7 @@ void registerAll() {
             const auto radio = load(s);
             for (auto _ : state) {
                 MemorySink sink;
-                radio->writeImage(sink, s.form, std::nullopt, nowhere);
+                writeImage(*radio, sink, s.form, std::nullopt, nowhere);
                 benchmark::DoNotOptimize(sink.text.data());
             }
         });

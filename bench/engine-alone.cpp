@@ -6,6 +6,7 @@
 
 #include <iostream>
 
+#include "csv/CsvEngine.h"
 #include "radio/Codecs.h"
 #include "radio/Radio.h"
 
@@ -70,5 +71,5 @@ class EmptyColumns : public Radio {
 
 int main() {
     chanmill::EmptyColumns radio;
-    return radio.importCsv(std::cin, std::cerr) ? 0 : 1;
+    return importCsv(radio, std::cin, std::cerr) ? 0 : 1;
 }

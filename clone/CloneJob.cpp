@@ -9,6 +9,7 @@
 #include "diagnostics/Diagnostics.h"
 #include "image/ImageWriter.h"
 #include "image/Loader.h"
+#include "platform/ImageSink.h"
 
 namespace chanmill::clone {
 

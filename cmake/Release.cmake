@@ -58,7 +58,10 @@ function(chanmill_split_debug target)
   endif()
   # Without -g there would be little to split off; -g changes no code.
   target_compile_options(${target} PRIVATE -g)
-  target_compile_options(chanmill_core PRIVATE -g)
+  get_property(layers GLOBAL PROPERTY CHANMILL_LAYERS)
+  foreach(layer IN LISTS layers)
+    target_compile_options(chanmill_${layer} PRIVATE -g)
+  endforeach()
   set(program $<TARGET_FILE_NAME:${target}>)
   # Executables lose every symbol and the compilers' .comment notes, as
   # Debian's dh_strip does.

@@ -719,15 +719,15 @@ void writeRow(const Radio& radio, std::span<const CsvColumn> table, uint32_t ch,
 
 }  // namespace
 
-bool Radio::exportRow(uint32_t ch, std::string& row) const {
-    const std::span<const CsvColumn> table = columnTable();
-    if (ch >= channelCount() || !table[0].format(*this, ch, {})) return false;
-    writeRow(*this, table, ch, row, [](const CsvColumn&, const char*) {});
+bool exportRow(const Radio& radio, uint32_t ch, std::string& row) {
+    const std::span<const CsvColumn> table = radio.columnTable();
+    if (ch >= radio.channelCount() || !table[0].format(radio, ch, {})) return false;
+    writeRow(radio, table, ch, row, [](const CsvColumn&, const char*) {});
     return true;
 }
 
-void Radio::exportCsv(std::ostream& out, std::ostream& err) const {
-    const std::span<const CsvColumn> table = columnTable();
+void exportCsv(const Radio& radio, std::ostream& out, std::ostream& err) {
+    const std::span<const CsvColumn> table = radio.columnTable();
     std::vector<diag::Repeats> unnamed;
     std::string row;
     for (const CsvColumn& column : table) {
@@ -738,10 +738,10 @@ void Radio::exportCsv(std::ostream& out, std::ostream& err) const {
     row += '\n';
     out << row;
 
-    for (uint32_t ch = 0; ch < channelCount(); ++ch) {
-        if (!table[0].format(*this, ch, {})) continue;
-        const auto number = static_cast<int32_t>(ch + firstChannelNumber());
-        writeRow(*this, table, ch, row, [&](const CsvColumn& column, const char* text) {
+    for (uint32_t ch = 0; ch < radio.channelCount(); ++ch) {
+        if (!table[0].format(radio, ch, {})) continue;
+        const auto number = static_cast<int32_t>(ch + radio.firstChannelNumber());
+        writeRow(radio, table, ch, row, [&](const CsvColumn& column, const char* text) {
             if (unnamed[static_cast<std::size_t>(&column - table.data())].show())
                 diag::unknownFieldValue(err, number, column.name, text);
         });
@@ -756,17 +756,17 @@ void Radio::exportCsv(std::ostream& out, std::ostream& err) const {
     diag::unnamedValues(err, counts);
 }
 
-bool Radio::importCsv(std::istream& in, std::ostream& err) {
+bool importCsv(Radio& radio, std::istream& in, std::ostream& err) {
     ImportReport report;
-    return importCsv(in, err, {}, report);
+    return importCsv(radio, in, err, {}, report);
 }
 
-bool Radio::importCsv(std::istream& in, std::ostream& err, const ImportOptions& options,
-                      ImportReport& report) {
+bool importCsv(Radio& radio, std::istream& in, std::ostream& err, const ImportOptions& options,
+               ImportReport& report) {
     CsvLines lines(in);
     std::string line;
     if (!readCsvHeader(lines, line, err)) return false;
-    return importChannelCsv(*this, line, lines, err, options, report);
+    return importChannelCsv(radio, line, lines, err, options, report);
 }
 
 bool importChannelCsv(Radio& radio, std::string& line, CsvLines& lines, std::ostream& err,

@@ -158,7 +158,7 @@ const char* replacedKind(const std::string& target) {
 
 std::string exportText(Radio& model) {
     std::ostringstream csv, ignored;
-    model.exportCsv(csv, ignored);
+    exportCsv(model, csv, ignored);
     return csv.str();
 }
 
@@ -271,7 +271,7 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
     const int result = applied.refused > 0 ? kPartlyApplied : kSuccess;
     if (options.dryRun) return out ? result : kFailure;
     OutputFile file;
-    if (!file.open(target) || !model.writeImage(file, form, comment, err)) {
+    if (!file.open(target) || !writeImage(model, file, form, comment, err)) {
         reportSaveFailure(err, target, file);
         return kFailure;
     }
@@ -300,7 +300,7 @@ int exportTable(Radio& model, const Options& options, std::ostream& out, std::os
     if (kind == ListKind::channels && options.format == ExportFormat::generic) {
         left = exportGenericCsv(model, out, err);
     } else if (kind == ListKind::channels) {
-        model.exportCsv(out, err);
+        exportCsv(model, out, err);
     }
     if (!out) {
         diag::unableToWrite(err, "stdout");

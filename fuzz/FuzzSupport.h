@@ -9,7 +9,9 @@
 #include <string>
 
 #include "clone/Session.h"
+#include "csv/CsvEngine.h"
 #include "fuzz/FuzzModels.h"
+#include "platform/ImageSink.h"
 #include "radio/Radio.h"
 
 namespace chanmill::fuzz {
@@ -26,7 +28,7 @@ class StringSink : public ImageSink {
 
 inline std::string exportOf(Radio& radio, std::string* diagnostics = nullptr) {
     std::ostringstream out, err;
-    radio.exportCsv(out, err);
+    exportCsv(radio, out, err);
     if (diagnostics) *diagnostics = err.str();
     return out.str();
 }
@@ -34,7 +36,7 @@ inline std::string exportOf(Radio& radio, std::string* diagnostics = nullptr) {
 inline bool importInto(Radio& radio, const std::string& csv) {
     std::istringstream in(csv);
     std::ostringstream err;
-    return radio.importCsv(in, err);
+    return importCsv(radio, in, err);
 }
 
 // A radio's side of a cable, from the fuzzer's bytes: a length byte and that

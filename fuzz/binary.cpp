@@ -8,6 +8,7 @@
 
 #include "fuzz/FuzzModels.h"
 #include "fuzz/FuzzSupport.h"
+#include "image/ImageWriter.h"
 #include "image/Loader.h"
 
 using namespace chanmill;
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!radio) return 0;
     fuzz::exportOf(*radio);
     fuzz::StringSink sink;
-    fuzz::require(radio->writeImage(sink, ImageForm::binary, std::nullopt, err), "write");
+    fuzz::require(writeImage(*radio, sink, ImageForm::binary, std::nullopt, err), "write");
     fuzz::require(sink.data.size() == bytes.size(), "binary image keeps its length");
     std::istringstream again(sink.data);
     fuzz::require(loadImage(again, ImageForm::binary, err) != nullptr, "written image loads");

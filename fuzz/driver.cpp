@@ -35,6 +35,7 @@
 #include "fuzz/FuzzModels.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/PrivateFolder.h"
+#include "image/ImageWriter.h"
 #include "image/Loader.h"
 
 using namespace chanmill;
@@ -86,7 +87,7 @@ const std::string& blankImageOf(uint8_t selector) {
     auto radio = fuzz::buildModel(model, {});
     fuzz::StringSink sink;
     std::ostringstream ignored;
-    radio->writeImage(sink, model.form, std::nullopt, ignored);
+    writeImage(*radio, sink, model.form, std::nullopt, ignored);
     at->second = std::move(sink.data);
     return at->second;
 }

@@ -7,9 +7,11 @@
 
 #include <sstream>
 
+#include "csv/CsvEngine.h"
 #include "csv/GenericCsv.h"
 #include "fuzz/FuzzModels.h"
 #include "fuzz/FuzzSupport.h"
+#include "image/ImageWriter.h"
 #include "image/Loader.h"
 
 using namespace chanmill;
@@ -29,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string rows(reinterpret_cast<const char*>(data + 1), size - 1);
     std::istringstream in(kHeader + rows);
     std::ostringstream importErr;
-    if (!radio->importCsv(in, importErr)) {
+    if (!importCsv(*radio, in, importErr)) {
         // Under a header that is always usable, only the input as a whole is refused.
         fuzz::require(
             importErr.str().find("standard input is not a CSV table ***") != std::string::npos,
@@ -42,14 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<unsigned char> before(radio->image().begin(), radio->image().end());
     std::istringstream again(exported.str());
     std::ostringstream errAgain;
-    fuzz::require(radio->importCsv(again, errAgain), "generic export accepted");
+    fuzz::require(importCsv(*radio, again, errAgain), "generic export accepted");
     fuzz::require(errAgain.str().find("***") == std::string::npos, "generic export not refused");
     fuzz::require(
         std::equal(before.begin(), before.end(), radio->image().begin(), radio->image().end()),
         "generic export changes nothing");
 
     fuzz::StringSink sink;
-    fuzz::require(radio->writeImage(sink, model.form, std::string_view("fuzz"), err), "write");
+    fuzz::require(writeImage(*radio, sink, model.form, std::string_view("fuzz"), err), "write");
     std::istringstream written(sink.data);
     fuzz::require(loadImage(written, model.form, err) != nullptr, "written image loads");
     return 0;

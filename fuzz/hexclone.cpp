@@ -5,6 +5,7 @@
 
 #include "fuzz/FuzzModels.h"
 #include "fuzz/FuzzSupport.h"
+#include "image/ImageWriter.h"
 #include "image/Loader.h"
 
 using namespace chanmill;
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!radio) return 0;
     fuzz::exportOf(*radio);
     fuzz::StringSink sink;
-    fuzz::require(radio->writeImage(sink, ImageForm::hexClone, std::nullopt, err), "write");
+    fuzz::require(writeImage(*radio, sink, ImageForm::hexClone, std::nullopt, err), "write");
     std::istringstream again(sink.data);
     std::string header2;
     std::vector<unsigned char> image2;

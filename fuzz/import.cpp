@@ -6,6 +6,7 @@
 
 #include "fuzz/FuzzModels.h"
 #include "fuzz/FuzzSupport.h"
+#include "image/ImageWriter.h"
 #include "image/Loader.h"
 
 using namespace chanmill;
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::exportOf(*radio);
     fuzz::StringSink sink;
     std::ostringstream err;
-    fuzz::require(radio->writeImage(sink, model.form, std::string_view("fuzz"), err), "write");
+    fuzz::require(writeImage(*radio, sink, model.form, std::string_view("fuzz"), err), "write");
     std::istringstream again(sink.data);
     auto reloaded = loadImage(again, model.form, err);
     fuzz::require(reloaded != nullptr, "written image loads");

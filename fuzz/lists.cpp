@@ -20,6 +20,7 @@
 #include "csv/CsvLines.h"
 #include "fuzz/FuzzModels.h"
 #include "fuzz/FuzzSupport.h"
+#include "image/ImageWriter.h"
 #include "image/Loader.h"
 #include "lists/ModelLists.h"
 #include "lists/RepeaterList.h"
@@ -70,7 +71,7 @@ std::string exported(Radio& radio, ListKind kind = ListKind::repeaters) {
 std::unique_ptr<Radio> writtenAndLoaded(Radio& radio, const ModelDescriptor& model) {
     fuzz::StringSink sink;
     std::ostringstream err;
-    fuzz::require(radio.writeImage(sink, model.form, std::nullopt, err), "write");
+    fuzz::require(writeImage(radio, sink, model.form, std::nullopt, err), "write");
     std::istringstream again(sink.data);
     auto reloaded = loadImage(again, model.form, err);
     fuzz::require(reloaded != nullptr, "written image loads");

@@ -208,16 +208,19 @@ bool writeImageFile(ImageSink& sink, ImageForm form, std::string_view header,
                                      : writeHexClone(sink, header, image);
 }
 
-bool Radio::writeImage(ImageSink& sink, ImageForm form, Comment comment, std::ostream& err) {
-    const char* name = setComment(comment);
+bool writeImage(Radio& radio, ImageSink& sink, ImageForm form, Comment comment, std::ostream& err) {
+    const char* name = radio.setComment(comment);
     std::optional<std::string> stored;
     if (comment) {
-        const std::string text = storedComment(*this, *comment);
-        const bool headerHolds = commentLineOf(header_) != header_.size();
-        header_ = headerWithComment(header_, text);
-        if (hasCommentArea() || headerHolds) stored = text;
+        const std::string text = storedComment(radio, *comment);
+        const std::string_view header = radio.headerText();
+        const bool headerHolds = commentLineOf(header) != header.size();
+        radio.setHeaderText(headerWithComment(header, text));
+        if (radio.hasCommentArea() || headerHolds) stored = text;
     }
-    if (!writeImageFile(sink, form, header_, image_) || !sink.finish()) return false;
+    const ImageForm saved = radio.sealImage(form);
+    if (!writeImageFile(sink, saved, radio.headerText(), radio.image()) || !sink.finish())
+        return false;
     reportUpdated(err, name, comment, stored);
     return true;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <iosfwd>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "platform/ImageSink.h"
 #include "radio/Radio.h"
 
 namespace chanmill {
@@ -21,5 +23,10 @@ bool writesCheckLine(std::size_t imageLength);
 // lines of a hex clone file. False when a write to `sink` failed.
 bool writeImageFile(ImageSink& sink, ImageForm form, std::string_view header,
                     std::span<const unsigned char> image);
+
+// Stores the comment (when given) in the radio's image and header, and writes
+// the image in `form`; reports "updated" on `err`. False when a write to
+// `sink` failed.
+bool writeImage(Radio& radio, ImageSink& sink, ImageForm form, Comment comment, std::ostream& err);
 
 }  // namespace chanmill

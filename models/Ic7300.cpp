@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "diagnostics/Diagnostics.h"
 #include "models/Model.h"
 #include "radio/Codecs.h"
 #include "radio/GenericMapping.h"
@@ -180,16 +179,12 @@ class Ic7300 final : public Radio {
         record(kChannels, ch).setText(kName, "");
     }
 
-    // Recomputes the check sum and writes the raw image, whatever the form.
-    bool writeImage(ImageSink& sink, ImageForm, Comment comment, std::ostream& err) override {
-        const char* name = setComment(comment);
+    // The word that balances the bytes the check sum covers; the raw image,
+    // whatever the form asked.
+    ImageForm sealImage(ImageForm) override {
         const auto balance = static_cast<uint16_t>(0x10000 - sumOfCoveredBytes(image()));
         record(0).set(kCheckSum, balance);
-        const auto bytes = image();
-        if (!sink.write(bytes.data(), bytes.size()) || !sink.finish()) return false;
-        diag::updated(err, name, nullptr);
-        if (comment) diag::commentNotStored(err);
-        return true;
+        return ImageForm::binary;
     }
 };
 

@@ -28,7 +28,7 @@
 #include <string>
 #include <utility>
 
-#include "radio/Radio.h"
+#include "platform/ImageSink.h"
 
 namespace chanmill {
 

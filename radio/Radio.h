@@ -47,14 +47,6 @@ struct FrequencyRange {
 // "118-174, 375-550 MHz"
 std::string frequencyRangesText(std::span<const FrequencyRange> ranges);
 
-// Destination of a written image. `finish` makes the written bytes final.
-class ImageSink {
-  public:
-    virtual ~ImageSink() = default;
-    virtual bool write(const void* bytes, std::size_t length) = 0;
-    virtual bool finish() = 0;
-};
-
 // A view of one record (or any area) of a radio's bytes at a fixed offset;
 // reads the fields declared with the types of Fields.h.
 class RecordView {
@@ -215,18 +207,13 @@ class Radio {
     // that stores two of them alike gives one). Empty when it is no list.
     std::vector<std::string> columnValues(const CsvColumn& column);
 
-    // Stores the comment (when given) and writes the image in `form`; reports
-    // "updated" on `err`. False when a write to `sink` failed.
-    virtual bool writeImage(ImageSink& sink, ImageForm form, Comment comment, std::ostream& err);
-    virtual void exportCsv(std::ostream& out, std::ostream& err) const;
-    // The export's line of the channel at index `ch`, without its line end;
-    // false (and `row` as it was) when the channel is not in use.
-    bool exportRow(uint32_t ch, std::string& row) const;
-    virtual bool importCsv(std::istream& in, std::ostream& err);
-    bool importCsv(std::istream& in, std::ostream& err, const ImportOptions& options,
-                   ImportReport& report);
+    // Before a save (image/ImageWriter's writeImage): brings what the bytes
+    // must agree with up to date, such as a check sum over them; returns the
+    // form to save in, `asked` unless the model is saved in one form only.
+    virtual ImageForm sealImage(ImageForm asked) { return asked; }
 
     std::string_view headerText() const { return header_; }
+    void setHeaderText(std::string header) { header_ = std::move(header); }
     std::span<const unsigned char> image() const { return image_; }
 
     // A view of the image from `offset`, and of record `index` of `records`.

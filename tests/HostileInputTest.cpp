@@ -18,6 +18,7 @@
 #include <sstream>
 #include <streambuf>
 
+#include "csv/CsvEngine.h"
 #include "diagnostics/Diagnostics.h"
 #include "image/Loader.h"
 #include "models/Registry.h"
@@ -578,7 +579,7 @@ TEST(HostileStreams, EndlessInputStopsEarlyWithAClearError) {
         EndlessInput endless(c.head, c.fill);
         std::istream in(&endless);
         std::ostringstream err;
-        EXPECT_FALSE(radio->importCsv(in, err)) << c.what;
+        EXPECT_FALSE(importCsv(*radio, in, err)) << c.what;
         EXPECT_NE(err.str().find(c.said), std::string::npos) << c.what << "\n" << err.str();
         EXPECT_LT(err.str().size(), std::size_t{64} << 10) << c.what;
         EXPECT_LT(endless.consumed(), std::size_t{4} << 20) << c.what;

@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "csv/CsvEngine.h"
 #include "driver/ImageSession.h"
 #include "tests/TestSupport.h"
 
@@ -142,7 +143,7 @@ void expectOnlyChangedRowsChange(ImageSession& session, const std::string& file,
         const auto is = after.find(number);
         if (ch < report.changed.size() && report.changed[ch]) {
             std::string row;
-            ASSERT_EQ(radio.exportRow(ch, row), is != after.end()) << number;
+            ASSERT_EQ(exportRow(radio, ch, row), is != after.end()) << number;
             if (is != after.end()) {
                 EXPECT_EQ(row, is->second);
             }

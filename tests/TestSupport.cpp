@@ -13,11 +13,13 @@
 #include <random>
 #include <sstream>
 
+#include "csv/CsvEngine.h"
 #include "diagnostics/Diagnostics.h"
 #include "driver/Driver.h"
 #include "image/ImageWriter.h"
 #include "image/Loader.h"
 #include "models/Registry.h"
+#include "platform/ImageSink.h"
 
 namespace chanmill::test {
 
@@ -183,7 +185,7 @@ std::vector<std::string> csvCells(std::string_view line) {
 
 std::string exportOf(Radio& radio, std::string* err) {
     std::ostringstream out, diagnostics;
-    radio.exportCsv(out, diagnostics);
+    exportCsv(radio, out, diagnostics);
     if (err) *err = diagnostics.str();
     return out.str();
 }
@@ -192,7 +194,7 @@ bool importInto(Radio& radio, const std::string& csv, std::string* err, bool ver
     std::istringstream in(csv);
     std::ostringstream diagnostics;
     diag::setVerbose(diagnostics, verbose);
-    const bool ok = radio.importCsv(in, diagnostics);
+    const bool ok = importCsv(radio, in, diagnostics);
     if (err) *err = diagnostics.str();
     return ok;
 }
@@ -200,7 +202,7 @@ bool importInto(Radio& radio, const std::string& csv, std::string* err, bool ver
 std::string writtenImage(Radio& radio, ImageForm form, Comment comment) {
     StringSink sink;
     std::ostringstream err;
-    radio.writeImage(sink, form, comment, err);
+    writeImage(radio, sink, form, comment, err);
     return sink.data;
 }
 

@@ -24,6 +24,7 @@
 
 #include "clone/CivJob.h"
 #include "clone/CloneJob.h"
+#include "csv/CsvEngine.h"
 #include "diagnostics/Diagnostics.h"
 #include "driver/Cable.h"
 #include "driver/Driver.h"
@@ -312,7 +313,7 @@ class OpenFile {
             if (!imported.changed[ch]) continue;
             val row = val::object();
             row.set("channel", ch + radio.firstChannelNumber());
-            row.set("line", radio.exportRow(ch, line) ? val(line) : val::null());
+            row.set("line", exportRow(radio, ch, line) ? val(line) : val::null());
             rows.call<void>("push", row);
         }
         return rows;

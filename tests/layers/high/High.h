@@ -1,0 +1,3 @@
+#pragma once
+// Above low/: may include it.
+#include "low/Low.h"

@@ -1,0 +1,3 @@
+#pragma once
+// Below high/, so this include goes the wrong way.
+#include "high/High.h"
