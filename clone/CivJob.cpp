@@ -62,17 +62,25 @@ std::span<const unsigned char> recordAt(std::span<const unsigned char> file, std
     return isEmpty(record) ? std::span<const unsigned char>() : record;
 }
 
-// The file's changes (the bits in which `now` differs from `read`) applied to
-// what the radio holds; a channel new or emptied in the file, or emptied on
-// the radio, is the file's whole.
-Bytes merged(std::span<const unsigned char> radio, std::span<const unsigned char> read,
-             std::span<const unsigned char> now) {
+// The file's changes applied to what the radio holds: each setting the file
+// changes is the file's whole, every other the radio's. A channel new or
+// emptied in the file, or emptied on the radio, is the file's whole.
+Bytes merged(const civ::ChannelRun& run, std::span<const unsigned char> radio,
+             std::span<const unsigned char> read, std::span<const unsigned char> now) {
     if (now.empty()) return {};
     if (read.empty() || radio.empty()) return Bytes(now.begin(), now.end());
     Bytes target(radio.begin(), radio.end());
-    for (std::size_t i = 0; i < target.size(); ++i)
-        target[i] =
-            static_cast<unsigned char>(radio[i] ^ ((radio[i] ^ now[i]) & (read[i] ^ now[i])));
+    for (const civ::RecordField& field : run.fields) {
+        const std::size_t first = field.first;
+        const std::size_t last = first + field.count;
+        bool changes = false;
+        for (std::size_t i = first; i < last; ++i)
+            changes = changes || ((read[i] ^ now[i]) & field.bits) != 0;
+        if (!changes) continue;
+        for (std::size_t i = first; i < last; ++i)
+            target[i] =
+                static_cast<unsigned char>((target[i] & ~field.bits) | (now[i] & field.bits));
+    }
     return target;
 }
 
@@ -252,22 +260,31 @@ bool CivWriteJob::answered(const CivRequest& request, const CivAnswer& answer,
     return stage_ == Stage::read ? takeRadios(record, failure) : takeReadBack(record, failure);
 }
 
-bool CivWriteJob::takeRadios(std::span<const unsigned char> record, FailureDetail&) {
+bool CivWriteJob::takeRadios(std::span<const unsigned char> record, FailureDetail& failure) {
     const uint32_t index = changed_[at_];
     const civ::Slot slot = civ::slotAt(model_, index);
     const auto read = recordAt(file_, civ::snapshot::readAt(model_, index), slot);
     const auto now = recordAt(file_, civ::snapshot::nowAt(model_, index), slot);
-    if (!same(record, read)) {
-        diag::civChangedSince(err_, slot.number);
-        ++changedSince_;
-    }
-    target_ = merged(record, read, now);
+    target_ = merged(*slot.run, record, read, now);
     if (same(target_, record)) {
         ++already_;
         nextChannel();
-    } else {
-        stage_ = Stage::write;
+        return true;
     }
+    if (!same(record, read)) {
+        // A whole record from the file would undo what was done on the radio.
+        if (read.empty() || now.empty() || record.empty()) {
+            diag::civChangedOnBoth(err_, slot.number,
+                                   read.empty()  ? diag::CivConflict::newOverUsed
+                                   : now.empty() ? diag::CivConflict::eraseOverChanged
+                                                 : diag::CivConflict::changedOverErased);
+            failure.failure = Failure::refused;
+            return false;
+        }
+        diag::civChangedSince(err_, slot.number);
+        ++changedSince_;
+    }
+    stage_ = Stage::write;
     return true;
 }
 
@@ -332,8 +349,13 @@ Step CivWriteJob::next() {
         failure_ = session_.failure();
         reportSession(err_, failure_, session_, radio_.bauds);
         report();
-        if (stage_ == Stage::write && failure_.failure != Failure::refused && at_ < changed_.size())
-            diag::civWriteUnknown(err_, civ::slotAt(model_, changed_[at_]).number);
+        if (at_ < changed_.size()) {
+            const unsigned number = civ::slotAt(model_, changed_[at_]).number;
+            if (stage_ == Stage::write && failure_.failure != Failure::refused)
+                diag::civWriteUnknown(err_, number);
+            if (stage_ == Stage::readBack && failure_.failure != Failure::differs)
+                diag::civWrittenUnverified(err_, number);
+        }
         const std::size_t verified = written_ + erased_;
         if (verified == 0 && !radioTouched_) {
             diag::radioUntouched(err_);

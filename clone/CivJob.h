@@ -6,13 +6,15 @@
 // A read asks for every channel in turn and keeps them in a snapshot file.
 // A write sends only what the file changes: for each channel whose record in
 // the file differs from the one it was read with, the radio's channel is read
-// first, the file's changes (only the bits that differ) are applied to what
-// the radio holds now, the result is written (or the channel erased) where it
-// differs from the radio's, and read back to compare. A field the radio stores
-// in a form of its own (a name in capitals) is shown and counted; any other
-// difference, an NG or silence ends the write there, with every channel before
-// it written and verified and every one after it as it was.
-
+// first, each setting the file changes is taken whole from the file and every
+// other is kept as the radio holds it now, the result is written (or the
+// channel erased) where it differs from the radio's, and read back to
+// compare. A channel the file would write whole (new or erased in the file,
+// or erased on the radio) is left alone where the radio changed it since the
+// read. A field the radio stores in a form of its own (a name in capitals)
+// is shown and counted; any other difference, an NG, silence or such a
+// channel ends the write there, with every channel before it written and
+// verified and every one after it as it was.
 #include <iosfwd>
 #include <memory>
 #include <string>

@@ -1208,6 +1208,21 @@ void civChangedSince(std::ostream& err, unsigned channel) {
           channel);
 }
 
+void civChangedOnBoth(std::ostream& err, unsigned channel, CivConflict conflict) {
+    const char* what = conflict == CivConflict::newOverUsed
+                           ? "was empty when the file was read and holds a channel now: the "
+                             "file's new channel would replace it"
+                       : conflict == CivConflict::eraseOverChanged
+                           ? "changed on the radio since the file was read: the file would "
+                             "erase it"
+                           : "was erased on the radio since the file was read: the file would "
+                             "bring its old settings back";
+    print(err,
+          "*** Channel %u %s, so it is left as the radio holds it; read the radio again and "
+          "import the CSV into what was read ***\n",
+          channel, what);
+}
+
 void civOwnForm(std::ostream& err, unsigned channel, std::string_view written,
                 std::string_view stored) {
     print(err, "--- Channel %u: the radio stored '%s' as '%s' ---\n", channel,
@@ -1252,6 +1267,13 @@ void civWriteStopped(std::ostream& err, unsigned verified) {
 
 void civWriteUnknown(std::ostream& err, unsigned channel) {
     print(err, "*** Whether channel %u took the write is not known: read the radio to see ***\n",
+          channel);
+}
+
+void civWrittenUnverified(std::ostream& err, unsigned channel) {
+    print(err,
+          "*** Channel %u was written (the radio answered OK) but not read back: read the radio "
+          "to see what it holds ***\n",
           channel);
 }
 

@@ -299,6 +299,9 @@ void civBadRecord(std::ostream& err, std::string_view what, unsigned bytes, std:
                   unsigned recordBytes);
 void civReadDone(std::ostream& err, std::string_view model, unsigned channels, unsigned used);
 void civChangedSince(std::ostream& err, unsigned channel);
+// What the file would do to a channel changed on the radio since the read.
+enum class CivConflict { newOverUsed, eraseOverChanged, changedOverErased };
+void civChangedOnBoth(std::ostream& err, unsigned channel, CivConflict conflict);
 void civOwnForm(std::ostream& err, unsigned channel, std::string_view written,
                 std::string_view stored);
 void civOwnFormCount(std::ostream& err, unsigned fields);
@@ -308,6 +311,7 @@ void civWritten(std::ostream& err, std::string_view model, unsigned written, uns
                 unsigned already);
 void civWriteStopped(std::ostream& err, unsigned verified);
 void civWriteUnknown(std::ostream& err, unsigned channel);
+void civWrittenUnverified(std::ostream& err, unsigned channel);
 void civNothingToWrite(std::ostream& err);
 void civNoSuchChannel(std::ostream& err, unsigned channel, std::string_view model);
 void civDryRun(std::ostream& err, std::string_view model, unsigned written, unsigned erased);

@@ -3,8 +3,8 @@
 // nothing but the session's two questions and reads of the radio's channels;
 // a write touches only the channels the file changes, each only after the
 // radio has answered its read, and writes there the radio's record with
-// exactly the bits the file changes set as the file has them (the file's
-// whole record where the file or the radio held none), or the erase.
+// each setting the file changes as the file has it, whole (the file's whole
+// record where the file or the radio held none), or the erase.
 //
 // The first byte chooses the job (bit 0: read, write) and the radio (the rest);
 // the rest of the input is the radio's side, piece by piece
@@ -174,11 +174,15 @@ void writeRadio(const civ::CivModel& model, fuzz::RadioSide& side) {
                           "a new channel is the file's");
             return;
         }
-        for (std::size_t i = 0; i < data.size(); ++i) {
-            const unsigned mask = read[i] ^ now[i];
-            fuzz::require(((data[i] ^ (*radio)[i]) & ~mask & 0xFF) == 0,
-                          "no bit the file does not change differs from the radio's");
-            fuzz::require(((data[i] ^ now[i]) & mask) == 0, "the file's changes are written");
+        for (const civ::RecordField& f : s.run->fields) {
+            bool changes = false;
+            for (std::size_t i = f.first; i < f.first + f.count; ++i)
+                changes = changes || ((read[i] ^ now[i]) & f.bits) != 0;
+            const Bytes& wanted = changes ? now : *radio;
+            for (std::size_t i = f.first; i < f.first + f.count; ++i)
+                fuzz::require(((data[i] ^ wanted[i]) & f.bits) == 0,
+                              changes ? "a setting the file changes is written whole"
+                                      : "a setting the file does not change is the radio's");
         }
     });
 }

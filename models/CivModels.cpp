@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "models/CivRadios.h"
 #include "models/Model.h"
@@ -295,6 +297,32 @@ constexpr CsvColumn modeColumn() {
                  Names);
 }
 
+// DD is a mode of the IC-9700's third band (1.2 GHz) alone.
+bool hasDd9700(uint32_t ch) { return civ::slotAt(civ::kIc9700, ch).group == 3; }
+
+bool setMode9700(Radio& radio, uint32_t ch, uint32_t index) {
+    if (index < std::size(kModes9700) && kModes9700[index].code == 0x22 && !hasDd9700(ch))
+        return false;
+    return setMode<kSlots9700, kMode, kData, std::size(kModes9700), kModes9700>(radio, ch, index);
+}
+
+void describeMode9700(const CsvColumn& c, const Radio&, uint32_t ch, ColumnRule& rule) {
+    std::vector<std::string> names = forms::namesOf(c.names);
+    if (!hasDd9700(ch)) std::erase(names, std::string("DD"));
+    forms::listRule(rule, std::move(names));
+    if (!hasDd9700(ch)) rule.text += " (DD only on band 3, channels 301-399)";
+}
+constexpr Codec kMode9700Codec{codec::formatNamed, codec::parseNamed, describeMode9700};
+
+constexpr CsvColumn mode9700() {
+    CsvColumn c = named(
+        Field::mode,
+        own(getMode<kSlots9700, kMode, kData, std::size(kModes9700), kModes9700>, setMode9700),
+        kModeNames9700);
+    c.codec = &kMode9700Codec;
+    return c;
+}
+
 // A table with columns of the model's own after those of the Icom table.
 template <std::size_t N, std::size_t M>
 constexpr ColumnTable<N + M> appended(const ColumnTable<N>& table, const CsvColumn (&more)[M]) {
@@ -309,7 +337,7 @@ constexpr CsvColumn kCells9700[] = {
     hertz(Field::frequency, at(kSlots9700, kFrequency)),
     named(Field::duplex, at(kSlots9700, kDuplex), forms::kDuplexNames),
     hertz(Field::offset, at(kSlots9700, kOffset)),
-    modeColumn<kSlots9700, std::size(kModes9700), kModes9700, kModeNames9700>(),
+    mode9700(),
     text(at(kSlots9700, kName9700)),
     named(Field::toneMode, at(kSlots9700, kToneType), kToneTypes),
     tone(Field::repeaterTone, own(getTone<kSlots9700, kTone>, setTone<kSlots9700, kTone, 0>)),

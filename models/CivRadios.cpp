@@ -1,6 +1,7 @@
 #include "models/CivRadios.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace chanmill::civ {
@@ -21,11 +22,55 @@ constexpr ByteRange kNameSatellite[] = {{88, 16}};
 constexpr ByteRange kName7100[] = {{95, 16}};
 constexpr ByteRange kName7300[] = {{29, 10}};
 
-constexpr ChannelRun kIc9700Run[] = {{0x00, true, 1, 3, 1, 99, 64, kName9700, 101, 100}};
-constexpr ChannelRun kIc9700SatRun[] = {{0x07, false, 0, 0, 1, 99, 104, kNameSatellite, 1, 0}};
-constexpr ChannelRun kIc7100Run[] = {{0x00, true, 1, 5, 1, 99, 111, kName7100, 101, 100}};
+// A record's settings in their order, as a write merges them.
+struct Fields {
+    std::array<RecordField, 40> items{};
+    std::size_t count = 0;
+    uint16_t end = 0;
+
+    constexpr Fields& bytes(uint16_t n) {
+        items[count++] = {end, n, 0xFF};
+        end = static_cast<uint16_t>(end + n);
+        return *this;
+    }
+    constexpr Fields& nibbles() {
+        items[count++] = {end, 1, 0xF0};
+        items[count++] = {end, 1, 0x0F};
+        ++end;
+        return *this;
+    }
+    // Frequency, mode, filter, data mode, duplex and tone type, DV squelch,
+    // tones, DTCS polarity and code, CSQL code, offset, UR, R1, R2.
+    constexpr Fields& operatingBlock() {
+        bytes(5).bytes(1).bytes(1).bytes(1).nibbles().nibbles().bytes(3).bytes(3).bytes(1);
+        return bytes(2).bytes(1).bytes(3).bytes(8).bytes(8).bytes(8);
+    }
+    // The IC-7300's: frequency, mode, filter, data mode and tone type, tones.
+    constexpr Fields& hfBlock() { return bytes(5).bytes(1).bytes(1).nibbles().bytes(3).bytes(3); }
+    // The operating block without duplex and offset, each setting a byte.
+    constexpr Fields& satelliteHalf() {
+        bytes(5).bytes(1).bytes(1).bytes(1).nibbles().nibbles().bytes(3).bytes(3).bytes(1);
+        return bytes(2).bytes(1).bytes(8).bytes(8).bytes(8);
+    }
+    constexpr std::span<const RecordField> span() const { return {items.data(), count}; }
+};
+
+constexpr Fields kFields9700 = Fields().bytes(1).operatingBlock().bytes(16);
+constexpr Fields kFieldsSatellite = Fields().satelliteHalf().satelliteHalf().bytes(16);
+constexpr Fields kFields7100 = Fields().bytes(1).operatingBlock().operatingBlock().bytes(16);
+constexpr Fields kFields7300 = Fields().nibbles().hfBlock().hfBlock().bytes(10);
+static_assert(kFields9700.end == 64 && kFieldsSatellite.end == 104 && kFields7100.end == 111 &&
+              kFields7300.end == 39);
+
+constexpr ChannelRun kIc9700Run[] = {
+    {0x00, true, 1, 3, 1, 99, 64, kName9700, 101, 100, kFields9700.span()}};
+constexpr ChannelRun kIc9700SatRun[] = {
+    {0x07, false, 0, 0, 1, 99, 104, kNameSatellite, 1, 0, kFieldsSatellite.span()}};
+constexpr ChannelRun kIc7100Run[] = {
+    {0x00, true, 1, 5, 1, 99, 111, kName7100, 101, 100, kFields7100.span()}};
 // 100 and 101 are the scan edges P1 and P2.
-constexpr ChannelRun kIc7300Run[] = {{0x00, false, 0, 0, 1, 101, 39, kName7300, 1, 0}};
+constexpr ChannelRun kIc7300Run[] = {
+    {0x00, false, 0, 0, 1, 101, 39, kName7300, 1, 0, kFields7300.span()}};
 
 }  // namespace
 

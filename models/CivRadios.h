@@ -37,6 +37,15 @@ struct ByteRange {
     uint16_t count;
 };
 
+// A setting of a record as a write merges it: its bytes, and the bits of each
+// that are its own (a nibble where two settings share a byte). A write takes
+// the file's whole setting where the file changes it, else the radio's.
+struct RecordField {
+    uint16_t first;
+    uint16_t count;
+    unsigned char bits;
+};
+
 // Channels one command reaches: a group number (band, bank) of one BCD byte
 // or none, then a channel number of two.
 struct ChannelRun {
@@ -50,6 +59,7 @@ struct ChannelRun {
     // from one group to the next (band 2 channel 1 is 201).
     uint16_t firstNumber;
     uint16_t groupStep;
+    std::span<const RecordField> fields;  // the record's settings, one after another
 };
 
 struct CivModel {

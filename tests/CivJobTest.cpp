@@ -251,6 +251,15 @@ TEST(CivWrite, EveryOutcomeSaysWhatTheRadioNowHolds) {
          "*** Whether channel 305 took the write is not known: read the radio to see ***\n" +
              kStopped,
          1},
+        {"silence at the first read back", [](CivRadioSetup& r) { r.silentAfter = 4; },
+         clone::Step::Kind::failed,
+         "*** No answer from the radio to the read back of channel 201, asked twice: the "
+         "connection was lost ***\n"
+         "*** Channel 201 was written (the radio answered OK) but not read back: read the radio "
+         "to see what it holds ***\n"
+         "--- Before that, 0 channels were written and verified; the ones after it are as they "
+         "were ---\n",
+         1},
         {"transmitting", [](CivRadioSetup& r) { r.transmitting = true; }, clone::Step::Kind::failed,
          "*** The Icom IC-9700 is transmitting: its channels are read and written only while it "
          "receives ***\n"
@@ -345,6 +354,52 @@ TEST(CivTerminal, EachRadioIsReadEditedAndWrittenThroughTheCommandLine) {
             << s.name;
         EXPECT_TRUE(radio.problems.empty()) << s.name;
     }
+}
+
+// The radio's channels changed after the read: where the file changes a
+// setting, its whole setting is written (the name the file gives, not a mix
+// of both), and every other is the radio's; a channel the file would write
+// whole over one changed on the radio is left as it is, said, and the write
+// ends there.
+TEST(CivTerminal, AChannelChangedOnTheRadioSinceTheReadKeepsWhatTheFileDoesNotChange) {
+    const Subject s = subjects()[0];  // IC-9700: 201 "Relais"
+    const CivChannel added = civChannel(CivModel::ic9700, 3, 99);
+    CivTransceiver before(setupOf(s));
+    TempDir dir;
+    const auto read = dir / "radio.civ";
+    const auto edited = dir / "edited.civ";
+    {
+        PseudoTerminalRadio line(before);
+        EXPECT_EQ(
+            runProgram({"--read-radio=" + line.portName(), "--radio=IC-9700", read.string()}).code,
+            0);
+        line.stop();
+    }
+    const RunResult i = runProgram({read.string(), edited.string()},
+                                   "CH No,Name,Frequency\n201,Xname\n399,New,1295.000000\n");
+    ASSERT_EQ(i.code, 0) << i.err;
+
+    CivRadioSetup setup = setupOf(s);
+    CivBlock moved = kCivDv;
+    moved.hertz = 439'500'000;
+    setup.channels[s.channel] = civRecord9700(moved, "Home rpt", 2);
+    const Bytes theirs = civRecord9700({.hertz = 1'296'000'000, .mode = 0x22}, "Theirs");
+    setup.channels[added] = theirs;
+    CivTransceiver radio(setup);
+    PseudoTerminalRadio line(radio);
+    const RunResult w = runProgram({"--write-radio", line.portName(), edited.string()});
+    line.stop();
+    EXPECT_EQ(w.code, 2);
+    EXPECT_EQ(radio.channels().at(s.channel), civRecord9700(moved, "Xname", 2));
+    EXPECT_EQ(radio.channels().at(added), theirs);
+    EXPECT_EQ(radio.written, std::vector<CivChannel>{s.channel});
+    EXPECT_NE(w.err.find("*** Channel 399 was empty when the file was read and holds a channel "
+                         "now: the file's new channel would replace it, so it is left as the "
+                         "radio holds it; read the radio again and import the CSV into what was "
+                         "read ***\n"
+                         "--- Before that, 1 channels were written and verified"),
+              std::string::npos)
+        << w.err;
 }
 
 TEST(CivOptions, TheRadioItsAddressAndSpeedAreNamedWhereTheyApply) {

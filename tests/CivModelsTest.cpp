@@ -141,6 +141,27 @@ TEST(CivModels, AnImportChangesOnlyTheBytesOfTheFieldsItNames) {
     EXPECT_EQ(imageOf(*model), after);
 }
 
+// DD is a mode of the IC-9700's 1.2 GHz band alone: the radio refuses it on
+// the others, so the import does, saying where it may stand.
+TEST(CivModels, TheIc9700TakesDdOnItsThirdBandAlone) {
+    const Radio1 r = richRadios()[0];
+    CivTransceiver radio(setupOf(r));
+    const Bytes file = readSnapshot(radio, r.name);
+    TempDir dir;
+    const auto read = dir / "radio.civ";
+    writeFile(read, std::string(file.begin(), file.end()));
+    const RunResult i = runProgram({read.string(), (dir / "new.civ").string()},
+                                   "CH No,Frequency,Mode\n142,,DD\n305,1295.000000,DD\n");
+    EXPECT_EQ(i.code, 5);
+    EXPECT_NE(i.err.find("  Line 2, cell 'DD': one of: LSB, USB, AM, CW, RTTY, FM, CW-R, RTTY-R, "
+                         "DV, LSB-D, USB-D, AM-D, FM-D (DD only on band 3, channels 301-399)\n"),
+              std::string::npos)
+        << i.err;
+    const RunResult e = runProgram({(dir / "new.civ").string()});
+    EXPECT_NE(e.out.find("\n142,145.612500,DUP+,1.600000,CW-R,"), std::string::npos) << e.out;
+    EXPECT_NE(e.out.find("\n305,1295.000000,OFF,0.000000,DD,"), std::string::npos) << e.out;
+}
+
 // As a user does it: read the radio, change a field in the CSV, erase a
 // channel and add one, write the snapshot back. The radio then holds every
 // byte it held but those.

@@ -58,6 +58,10 @@ struct Arguments {
     bool scramble = false;
     bool pty = false;
     std::string civ;
+    // CI-V faults: KEY=VALUE as given (--baud=, --address=HEX, --silent,
+    // --silent-after=N, --answer-lost=N, --transmitting, --transceive,
+    // --noise-every=N, --refuse=CH, --keeps-old=CH, --capital-names).
+    std::vector<std::string> faults;
     std::string file;
     std::filesystem::path out;
 };
@@ -72,6 +76,13 @@ bool parse(int argc, char** argv, Arguments& a) {
             a.scramble = true;
         } else if (arg == "--pty") {
             a.pty = true;
+        } else if (arg.starts_with("--baud=") || arg.starts_with("--address=") ||
+                   arg == "--silent" || arg.starts_with("--silent-after=") ||
+                   arg.starts_with("--answer-lost=") || arg == "--transmitting" ||
+                   arg == "--transceive" || arg.starts_with("--noise-every=") ||
+                   arg.starts_with("--refuse=") || arg.starts_with("--keeps-old=") ||
+                   arg == "--capital-names") {
+            a.faults.emplace_back(arg);
         } else if (arg.starts_with("--civ=")) {
             a.civ = arg.substr(6);
         } else if (arg.starts_with("--frame-size=")) {
@@ -208,6 +219,30 @@ int serveCiv(const Arguments& a) {
             if (slot.exists() && *at != civ::snapshot::kEmpty)
                 setup.channels[keyOf(slot)] = Bytes(at, at + slot.run->recordBytes);
         }
+    }
+    for (const std::string& fault : a.faults) {
+        const std::size_t eq = fault.find('=');
+        const std::string key = fault.substr(0, eq);
+        const std::string value = eq == std::string::npos ? "" : fault.substr(eq + 1);
+        const auto channelKey = [&](const std::string& number) {
+            for (uint32_t i = 0; i < civ::slotCount(*model); ++i) {
+                const civ::Slot slot = civ::slotAt(*model, i);
+                if (slot.exists() && slot.number == std::stoul(number)) return keyOf(slot);
+            }
+            return CivChannel{};
+        };
+        if (key == "--baud") setup.baud = static_cast<uint32_t>(std::stoul(value));
+        if (key == "--address")
+            setup.address = static_cast<unsigned char>(std::stoul(value, nullptr, 16));
+        if (key == "--silent") setup.silent = true;
+        if (key == "--silent-after") setup.silentAfter = std::stoul(value);
+        if (key == "--answer-lost") setup.answerLost = std::stoul(value);
+        if (key == "--transmitting") setup.transmitting = true;
+        if (key == "--transceive") setup.transceive = true;
+        if (key == "--noise-every") setup.noiseEvery = std::stoul(value);
+        if (key == "--refuse") setup.refused.insert(channelKey(value));
+        if (key == "--keeps-old") setup.keepsOld.insert(channelKey(value));
+        if (key == "--capital-names") setup.capitalNames = true;
     }
     CivTransceiver radio(setup);
     if (!save(a.out / "image", snapshotOf(*model, radio))) return 2;
