@@ -56,7 +56,7 @@ if [ -n "$zip" ]; then
     .ci/links.sh "$(dirname "$exe")/README.md"
 fi
 
-images=(samples/*.ICF samples/*.img samples/*.d74)
+images=(samples/*.ICF samples/*.img samples/*.d74 samples/*.d75)
 [ -d ../shared/testdata/real ] && images+=(../shared/testdata/real/*.ICF ../shared/testdata/real/*.d74)
 n=0
 for image in "${images[@]}"; do
@@ -64,7 +64,7 @@ for image in "${images[@]}"; do
     name=$n-$(basename "$image")
     # The SD-card settings file keeps no comment (one is refused).
     comment=("round trip")
-    case $image in *-SD.d74) comment=() ;; esac
+    case $image in *-SD.d74 | *-SD.d75) comment=() ;; esac
     wine "$exe" "$image" >"$work/win.csv" 2>/dev/null
     "$linux" "$image" >"$work/linux.csv" 2>/dev/null
     cmp "$work/win.csv" "$work/linux.csv"

@@ -349,15 +349,17 @@ Step CivWriteJob::next() {
         failure_ = session_.failure();
         reportSession(err_, failure_, session_, radio_.bauds);
         report();
+        // A write sent and not answered may have been taken.
+        const bool unknown =
+            at_ < changed_.size() && stage_ == Stage::write && failure_.failure != Failure::refused;
         if (at_ < changed_.size()) {
             const unsigned number = civ::slotAt(model_, changed_[at_]).number;
-            if (stage_ == Stage::write && failure_.failure != Failure::refused)
-                diag::civWriteUnknown(err_, number);
+            if (unknown) diag::civWriteUnknown(err_, number);
             if (stage_ == Stage::readBack && failure_.failure != Failure::differs)
                 diag::civWrittenUnverified(err_, number);
         }
         const std::size_t verified = written_ + erased_;
-        if (verified == 0 && !radioTouched_) {
+        if (verified == 0 && !radioTouched_ && !unknown) {
             diag::radioUntouched(err_);
         } else {
             diag::civWriteStopped(err_, static_cast<unsigned>(verified));

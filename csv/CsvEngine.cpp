@@ -15,6 +15,7 @@
 #include "csv/CsvLines.h"
 #include "csv/CsvRow.h"
 #include "csv/GenericCsv.h"
+#include "csv/NetChanges.h"
 #include "diagnostics/Diagnostics.h"
 #include "radio/Column.h"
 #include "radio/FormatText.h"
@@ -103,7 +104,8 @@ class Importer {
           refusals_(err),
           rangeNotes_(err),
           repeatNotes_(err),
-          cutNotes_(err) {
+          cutNotes_(err),
+          net_(radio) {
         report_.named.assign(radio.channelCount(), false);
         report_.changed.assign(radio.channelCount(), false);
         repeated_.assign(radio.channelCount(), false);
@@ -113,6 +115,8 @@ class Importer {
     char separator() const { return separator_; }
     void applyLine(std::string& line, const CsvLines& lines);
     void eraseMissing();
+    // A channel changed and changed back by later lines is unchanged.
+    void settle() { net_.settle(radio_, repeated_, report_.changed); }
     int kept();
     int repeated() const { return repeatedCount_; }
     // The count lines of the diagnostics held back.
@@ -188,6 +192,7 @@ class Importer {
     diag::Repeats rangeNotes_;   // a frequency stored outside the receive ranges
     diag::Repeats repeatNotes_;  // a channel on a second line
     diag::Repeats cutNotes_;     // a text stored cut
+    NetChanges net_;
     bool cutRefused_ = false;
     // The open line's channel index and number, for the rare paths.
     uint32_t ch_ = 0;
@@ -433,6 +438,7 @@ void Importer::eraseRow(uint32_t ch, int32_t number) {
     radio_.openJournal();
     if (used(ch)) radio_.parseChannel(ch, "");
     const bool changed = radio_.journalChanged();
+    if (changed) net_.lineChanged(radio_, ch);
     radio_.closeJournal();
     applied(ch, number, changed);
 }
@@ -441,6 +447,7 @@ void Importer::eraseRow(uint32_t ch, int32_t number) {
 void Importer::finishLine(uint32_t ch, int32_t number) {
     for (const Cut& cut : cuts_) sayCut(ch, number, cut);
     const bool changed = radio_.journalChanged();
+    if (changed) net_.lineChanged(radio_, ch);
     radio_.closeJournal();
     ++report_.loaded;
     applied(ch, number, changed);
@@ -780,6 +787,7 @@ bool importChannelCsv(Radio& radio, std::string& line, CsvLines& lines, std::ost
         lines.allowTabs(importer.separator() == '\t');
         while (lines.next(line)) importer.applyLine(line, lines);
         importer.endRepeats();
+        importer.settle();
         if (lines.fault() != CsvLines::Fault::none) {
             lines.reportFault(err);
             return false;

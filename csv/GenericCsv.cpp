@@ -13,6 +13,7 @@
 #include "csv/CsvRow.h"
 #include "csv/GenericMap.h"
 #include "csv/GenericRow.h"
+#include "csv/NetChanges.h"
 #include "diagnostics/Diagnostics.h"
 #include "radio/Radio.h"
 #include "text/CsvText.h"
@@ -99,7 +100,8 @@ class GenericImporter {
           refusals_(err),
           rangeNotes_(err),
           repeatNotes_(err),
-          cutNotes_(err) {
+          cutNotes_(err),
+          net_(radio) {
         places_.fill(generic::kNotRead);
         report_.named.assign(radio.channelCount(), false);
         report_.changed.assign(radio.channelCount(), false);
@@ -110,6 +112,8 @@ class GenericImporter {
     char separator() const { return separator_; }
     void apply(const FileRow& row);
     void summarise() const;
+    // A channel changed and changed back by later rows is unchanged.
+    void settle() { net_.settle(radio_, repeated_, report_.changed); }
 
   private:
     // Where the refused row is: the cell as the file holds it and what the
@@ -154,6 +158,7 @@ class GenericImporter {
     diag::Repeats rangeNotes_;
     diag::Repeats repeatNotes_;
     diag::Repeats cutNotes_;
+    NetChanges net_;
 };
 
 bool GenericImporter::readHeader(const std::string& line) {
@@ -311,6 +316,7 @@ void GenericImporter::apply(const FileRow& row) {
     }
     for (const generic::TextCut& cut : cuts) sayCut(where, cut);
     const bool changed = radio_.journalChanged();
+    if (changed) net_.lineChanged(radio_, ch);
     radio_.closeJournal();
     changes_.merge(changes);
     ++report_.loaded;
@@ -472,6 +478,7 @@ bool importGenericCsv(Radio& radio, const std::string& line, CsvLines& lines, st
         lines.reportFault(err);
         return false;
     }
+    importer.settle();
     importer.summarise();
     return true;
 }

@@ -457,8 +457,12 @@ std::string ruleOf(const Radio& radio, uint32_t ch, std::string_view column) {
             return "one of: (empty), S, P";
         case kPower:
             return powerRule(map);
-        case kDvCode:
+        case kDvCode: {
+            const CsvColumn* code = radio.column(Field::dvCsqlCode);
+            if (code != nullptr && !code->holds(ch))
+                return describedBy(radio, ch, Field::dvCsqlCode);
             return "a number from 0 to 99";
+        }
         default:
             return describedBy(radio, ch, Field::yourCall);  // URCALL, RPT1CALL, RPT2CALL
     }

@@ -342,6 +342,14 @@ std::string storedCall(const Radio& radio, uint32_t ch, int which) {
     return unquoted(text.data());
 }
 
+// The lower region of the IC-91A/D keeps no D-STAR fields: a value other
+// than what such a channel reads as is refused.
+bool keepsField(const Radio& radio, Field field, uint32_t ch) {
+    const CsvColumn* column = radio.column(field);
+    return column == nullptr || column->holds(ch);
+}
+constexpr const char* kNoDstarFields = "this channel keeps no D-STAR fields";
+
 // A call the row leaves empty keeps what the channel holds; a new channel
 // gets CQCQCQ and no repeaters rather than its erased record's bytes.
 bool storeCalls(Radio& radio, const Mapping& map, uint32_t ch, const Channel& row, bool fresh,
@@ -358,6 +366,7 @@ bool storeCalls(Radio& radio, const Mapping& map, uint32_t ch, const Channel& ro
         // A call cut to the radio's length is said by the import, row by row.
         if (given.size() <= kCallWidth && call != given) changes.add(Change::callChanged);
         if (comparableCall(storedCall(radio, ch, i), i) == comparableCall(call, i)) continue;
+        if (!keepsField(radio, kCalls[i], ch)) return fail(p, column, given, kNoDstarFields);
         if (!radio.parse(kCalls[i], ch, given.c_str()))
             return fail(p, column, given,
                         isRoutableCallSign(given.c_str())
@@ -368,6 +377,8 @@ bool storeCalls(Radio& radio, const Mapping& map, uint32_t ch, const Channel& ro
     }
     if (row.dvCode < 0) return true;
     const auto code = static_cast<uint32_t>(row.dvCode);
+    if (radio.value(Field::dvCsqlCode, ch) != code && !keepsField(radio, Field::dvCsqlCode, ch))
+        return fail(p, kDvCode, std::to_string(code), kNoDstarFields);
     if (radio.value(Field::dvCsqlCode, ch) != code &&
         (!radio.setValue(Field::dvCsqlCode, ch, code) ||
          radio.value(Field::dvCsqlCode, ch) != code))

@@ -497,6 +497,10 @@ void damagedRefused(std::ostream& err) {
           "radio if you can\n");
 }
 
+void checkLineAdded(std::ostream& err) {
+    print(err, "--- The new file carries the check line (#CD=) that the old one lacked ---\n");
+}
+
 void checkLineRenewed(std::ostream& err) {
     print(err,
           "--- The old file's check line did not match its data: the new file carries a "

@@ -112,6 +112,7 @@ void noCheckLine(std::ostream& err);
 void damagedRefused(std::ostream& err);
 // After an import of a file whose check line did not match its data.
 void checkLineRenewed(std::ostream& err);
+void checkLineAdded(std::ostream& err);
 void found(std::ostream& err, const char* model, std::string_view comment);
 
 // `comment`: the comment as the image now holds it, or null when none was given.

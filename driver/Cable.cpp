@@ -265,6 +265,7 @@ int readRadio(const Options& options, const std::string& target, std::ostream& e
               const clone::Timing& timing) {
     const std::string portName(options.readPort);
     std::ostringstream relay;
+    diag::setQuiet(relay, diag::quiet(err));  // -q holds for the job's lines too
     if (!options.radio.empty()) {
         const civ::CivModel* model = civ::civModelNamed(options.radio);
         if (model->runs.empty()) {
@@ -300,6 +301,7 @@ int sendWrite(WritingJob& job, const Options& options, std::ostringstream& relay
 int writeCiv(const Options& options, std::span<const unsigned char> snapshot, std::ostream& out,
              std::ostream& err, const clone::Timing& timing) {
     std::ostringstream relay;
+    diag::setQuiet(relay, diag::quiet(err));
     std::unique_ptr<clone::CivWriteJob> job =
         clone::CivWriteJob::create(snapshot, civLine(options), timing, relay);
     err << relay.str();
@@ -334,6 +336,7 @@ int writeRadio(const Options& options, const std::string& source, std::ostream& 
         return kParameters;
     }
     std::ostringstream relay;
+    diag::setQuiet(relay, diag::quiet(err));
     std::unique_ptr<clone::WriteJob> job =
         cableWriteJob(*image, imageFormOf(source), {.ignoreRevision = options.ignoreRevision},
                       timing, err, relay);

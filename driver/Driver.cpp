@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -115,9 +116,25 @@ bool isText(std::string_view start) {
     return !start.empty();
 }
 
+bool startsUtf16(std::string_view start) {
+    return start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF");
+}
+
+// The characters of a UTF-16 text after its byte-order mark, those beyond
+// ASCII as '?': enough to tell a table from another text.
+std::string asciiOfUtf16(std::string_view start) {
+    const std::size_t low = start[0] == '\xFF' ? 0 : 1;
+    std::string text;
+    for (std::size_t i = 2; i + 1 < start.size(); i += 2)
+        text += start[i + 1 - low] == '\0' ? start[i + low] : '?';
+    return text;
+}
+
 // What a file that is no image chanmill reads looks like, from its first
-// bytes: a CSV table, a text, a document; null for anything else.
+// bytes: a CSV table (also in UTF-16, as PowerShell's '>' writes it), a
+// text, a document; null for anything else.
 const char* textKindOf(std::string_view start) {
+    if (startsUtf16(start)) return textKindOf(asciiOfUtf16(start));
     if (const char* kind = documentKind(start)) return kind;
     if (!isText(start)) return nullptr;
     const std::string_view first = start.substr(0, start.find_first_of("\r\n"));
@@ -228,6 +245,17 @@ Applied applyCsv(Radio& model, const Options& options, std::istream& in, std::os
     return importOtherList(model, kind, header, lines, options, err, report);
 }
 
+// The dry run's line for a comment the new image would change.
+std::string commentChange(Radio& model, const Comment& comment) {
+    if (!comment) return {};
+    CommentBuffer stored{};
+    model.getModelName(stored);
+    std::string_view old(stored.data());
+    while (!old.empty() && old.back() == ' ') old.remove_suffix(1);
+    if (old == *comment) return {};
+    return "Comment: '" + diag::shown(old) + "' -> '" + diag::shown(*comment) + "'\n";
+}
+
 int importInto(Radio& model, std::span<const std::string_view> args, ImageForm form,
                const Options& options, const LoadReport& loaded, std::istream& in,
                std::ostream& out, std::ostream& err, ImportReport& report) {
@@ -260,7 +288,7 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
         return kFailure;
     }
     if (options.dryRun) {
-        out << applied.changes;
+        out << applied.changes << commentChange(model, comment);
         out.flush();
         diag::nothingWritten(err);
     }
@@ -287,6 +315,8 @@ int importInto(Radio& model, std::span<const std::string_view> args, ImageForm f
     if (loaded.checkLineMismatch && form == ImageForm::hexClone &&
         writesCheckLine(model.image().size()))
         diag::checkLineRenewed(err);
+    // "Nothing changed" holds for the memory; the file itself gains a line.
+    if (loaded.checkLineMissing && form == ImageForm::hexClone) diag::checkLineAdded(err);
     if (applied.refused > 0) diag::linesRefused(err, applied.refused);
     return result;
 }
@@ -374,7 +404,8 @@ int runWith(std::span<const std::string_view> argv, LoadedImage* kept, std::istr
     }
     LoadedImage opened;
     if (kept == nullptr && !load(std::string(args[1]), opened, err)) {
-        if (opened.report.unrecognised) sayWhatFileIs(std::string(args[1]), err);
+        sayWhatFileIs(std::string(args[1]), err,
+                      opened.report.unrecognised ? nullptr : &opened.report);
         return kFailure;
     }
     if (kept != nullptr) err << kept->said;
@@ -403,10 +434,14 @@ int runWith(std::span<const std::string_view> argv, LoadedImage* kept, std::istr
 
 }  // namespace
 
-void sayWhatFileIs(const std::string& name, std::ostream& err) {
+void sayWhatFileIs(const std::string& name, std::ostream& err, const LoadReport* damaged) {
     std::string start;
     if (!startOf(name, start)) return;
-    if (const char* kind = textKindOf(start)) diag::imageLooksLike(err, name, kind);
+    const char* kind = textKindOf(start);
+    if (kind == nullptr || (damaged != nullptr && std::strcmp(kind, diag::kCsvTable) != 0)) return;
+    // The data-line diagnostic ends without a line end.
+    if (damaged != nullptr && damaged->failure == LoadFailure::dataLine) err << '\n';
+    diag::imageLooksLike(err, name, kind);
 }
 
 int run(std::span<const std::string_view> args, std::istream& in, std::ostream& out,

@@ -33,8 +33,10 @@ void reportSaveFailure(std::ostream& err, std::string_view target, const OutputF
 void reportSaveNotes(std::ostream& err, std::string_view target, const OutputFile& file);
 
 // After an image file failed to load as no model's: a CSV or a text given
-// in its place is named, with what to do.
-void sayWhatFileIs(const std::string& name, std::ostream& err);
+// in its place is named, with what to do. `damaged`: the loader took it for
+// a damaged image (a CSV saved under a .ICF name does that); only a CSV
+// table is named then.
+void sayWhatFileIs(const std::string& name, std::ostream& err, const LoadReport* damaged = nullptr);
 
 // The whole program: arguments (the first being the program's own name),
 // standard input, output and error. Returns the exit code. An import fills

@@ -411,6 +411,7 @@ bool readHexClone(std::istream& file, std::string& header, std::vector<unsigned 
                         [](char a, char b) { return (a | 0x20) == (b | 0x20); });
         if (report.checkLineMismatch) diag::checkLineMismatch(err);
     } else if (writesCheckLine(image.size())) {
+        report.checkLineMissing = true;
         diag::noCheckLine(err);
     }
     return true;

@@ -32,6 +32,7 @@ enum class LoadFailure {
 struct LoadReport {
     int damagedLines = 0;            // data lines with a character that is no hex digit
     bool checkLineMismatch = false;  // a "#CD=" line that does not match the data
+    bool checkLineMissing = false;   // no "#CD=" line where the file's form carries one
     bool unrecognised = false;       // read, but no model recognised the image
     LoadFailure failure = LoadFailure::none;
     bool damaged() const { return damagedLines > 0 || checkLineMismatch; }

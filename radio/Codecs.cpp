@@ -63,8 +63,27 @@ uint32_t CsvColumn::value(const Radio& radio, uint32_t index) const {
     return 0;
 }
 
+bool CsvColumn::holds(uint32_t index) const {
+    switch (place.kind) {
+        case Place::Kind::bits:
+        case Place::Kind::littleEndian:
+        case Place::Kind::unitCoded:
+        case Place::Kind::bcd:
+        case Place::Kind::text:
+            return runOf(place, index) != nullptr;
+        case Place::Kind::flag:
+        case Place::Kind::flagPair:
+            return place.bitmap->holding(index) != nullptr;
+        case Place::Kind::own:
+        case Place::Kind::none:
+            break;
+    }
+    return true;
+}
+
 // A record that the place's records do not hold (the lower region of the
-// IC-91A/D, without D-STAR fields) takes any value and keeps none.
+// IC-91A/D, without D-STAR fields) keeps nothing: it takes only the value it
+// reads as, so that a value given for it is refused, not dropped.
 bool CsvColumn::write(Radio& radio, uint32_t index, uint32_t value) const {
     switch (place.kind) {
         case Place::Kind::bits:
@@ -72,7 +91,7 @@ bool CsvColumn::write(Radio& radio, uint32_t index, uint32_t value) const {
         case Place::Kind::unitCoded:
         case Place::Kind::bcd: {
             const Records* run = runOf(place, index);
-            if (run == nullptr) return true;
+            if (run == nullptr) return value == 0;
             Record r(radio, run->at(index));
             if (place.kind == Place::Kind::unitCoded) return r.set(place.unitCoded, value);
             if (place.kind == Place::Kind::bcd) {
@@ -114,7 +133,8 @@ uint64_t CsvColumn::wideValue(const Radio& radio, uint32_t index) const {
 
 bool CsvColumn::writeWide(Radio& radio, uint32_t index, uint64_t value) const {
     const Records* run = runOf(place, index);
-    return run == nullptr || Record(radio, run->at(index)).set(place.bits, value);
+    if (run == nullptr) return value == 0;
+    return Record(radio, run->at(index)).set(place.bits, value);
 }
 
 std::span<const unsigned char> CsvColumn::bytes(const Radio& radio, uint32_t index) const {
@@ -140,7 +160,8 @@ CallSign CsvColumn::callSign(const Radio& radio, uint32_t index) const {
 bool CsvColumn::setCallSign(Radio& radio, uint32_t index, const char* text) const {
     if (place.kind == Place::Kind::own) return place.setCall(radio, index, text);
     const Records* run = runOf(place, index);
-    if (run == nullptr) return true;
+    // An empty cell there carries no call sign the radio could lose.
+    if (run == nullptr) return *text == '\0' || CallSign(text) == *absent;
     Record r(radio, run->at(index));
     const FixedText field = place.text;
     if (field.width == std::tuple_size_v<PackedCallSign>) {

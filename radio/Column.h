@@ -203,8 +203,13 @@ struct CsvColumn {
     ColumnRule rule(const Radio& radio, uint32_t index) const {
         ColumnRule rule;
         codec->describe(*this, radio, index, rule);
+        if (!holds(index)) describeNotHeld(radio, index, rule);
         return rule;
     }
+    // False for a record the place's records leave out (the lower region of
+    // the IC-91A/D keeps no D-STAR fields): there the column reads as its
+    // default and takes only that.
+    bool holds(uint32_t index) const;
 
     // The stored value as a number (an index into the column's table, a
     // count of hertz, ...).
@@ -225,6 +230,9 @@ struct CsvColumn {
     bool setCallSign(Radio& radio, uint32_t index, const char* text) const;
     // The bytes of a text place.
     std::span<const unsigned char> bytes(const Radio& radio, uint32_t index) const;
+
+  private:
+    void describeNotHeld(const Radio& radio, uint32_t index, ColumnRule& rule) const;
 };
 
 // What `column` accepts for record `index`, of the radio whose table holds it.

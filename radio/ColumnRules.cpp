@@ -134,4 +134,34 @@ bool Radio::receives(uint32_t ch, uint32_t hertz) const {
            });
 }
 
+namespace {
+
+bool isDstarField(Field field) { return field >= Field::dvSquelch && field <= Field::rpt2Call; }
+
+// The first record a place holds; the records from it to the last channel
+// keep the field.
+uint32_t firstHeld(const Place& place) {
+    if (place.kind == Place::Kind::flag || place.kind == Place::Kind::flagPair)
+        return place.bitmap->first;
+    return place.records->first;
+}
+
+}  // namespace
+
+// A record without the field takes only what it reads as: the rule names
+// the channels that keep the field, and that one value.
+void CsvColumn::describeNotHeld(const Radio& radio, uint32_t index, ColumnRule& rule) const {
+    std::array<char, 1024> text{};
+    format(radio, index, text);
+    std::string value = text.data();
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
+    const uint32_t first = radio.firstChannelNumber();
+    rule.text = "only channels " + std::to_string(firstHeld(place) + first) + "-" +
+                std::to_string(radio.channelCount() - 1 + first) + " keep " +
+                (isDstarField(field) ? "the D-STAR fields" : "this field") + "; channel " +
+                std::to_string(index + first) + " takes only '" + value + "', as exported";
+    rule.values = {value};
+}
+
 }  // namespace chanmill

@@ -232,6 +232,17 @@ class Radio {
     // True when the open line has changed a byte of the image (one it wrote
     // with the value it had does not count).
     bool journalChanged() const;
+    // The blocks of kJournalBlock bytes (block n from byte n * kJournalBlock)
+    // that the open line has written.
+    std::span<const std::size_t> journalBlocks() const {
+        return {savedBlocks_.data(), savedCount_};
+    }
+
+    // The journal saves each 64-byte block of the image that a line writes,
+    // as it was before the line's first write to it; a later write to a
+    // saved block costs a look-up.
+    static constexpr std::size_t kJournalBlockShift = 6;
+    static constexpr std::size_t kJournalBlock = std::size_t{1} << kJournalBlockShift;
 
   protected:
     // The comment kept in `area` of the image, for getModelName.
@@ -253,12 +264,6 @@ class Radio {
 
     void journalWrite(std::size_t offset, std::size_t length);
     void saveBlocks(std::size_t first, std::size_t last);
-
-    // The journal saves each 64-byte block of the image that a line writes,
-    // as it was before the line's first write to it; a later write to a
-    // saved block costs a look-up.
-    static constexpr std::size_t kJournalBlockShift = 6;
-    static constexpr std::size_t kJournalBlock = std::size_t{1} << kJournalBlockShift;
 
     std::string header_;
     std::vector<unsigned char> image_;

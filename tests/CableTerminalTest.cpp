@@ -183,6 +183,28 @@ TEST(CableTerminal, AWriteThroughThePortLeavesTheFileInTheRadio) {
     EXPECT_TRUE(radio.problems.empty()) << radio.problems.front();
 }
 
+// -q leaves out what the cable job says of its progress (found, read,
+// written, reading back, verified), as it does the file's.
+TEST(CableTerminal, QuietLeavesOutTheProgressOfAReadAndAWrite) {
+    REQUIRE_SHARED(real, "real");
+    const std::string file = readFile(real / "ID-51.ICF");
+    IcomRadioSetup setup = id51(imageOf(file, ImageForm::hexClone));
+    setup.echo = true;
+    IcomRadio radio(setup);
+    PseudoTerminalRadio line(radio);
+    TempDir dir;
+    const auto target = dir / "radio.ICF";
+    RunResult r = runProgram({"-q", "--read-radio=" + line.portName(), target.string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, kExperimental);
+    EXPECT_TRUE(readFile(target) == file);
+    r = runProgram({"-q", "--write-radio=" + line.portName(), target.string()});
+    line.stop();
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, kExperimental);
+    EXPECT_TRUE(radio.problems.empty()) << radio.problems.front();
+}
+
 TEST(CableTerminal, TheThD74IsReadThroughThePortToo) {
     REQUIRE_SHARED(real, "real");
     const std::string file = readFile(real / "TH-D74.d74");

@@ -251,6 +251,14 @@ TEST(CivWrite, EveryOutcomeSaysWhatTheRadioNowHolds) {
          "*** Whether channel 305 took the write is not known: read the radio to see ***\n" +
              kStopped,
          1},
+        {"silence at the first write", [](CivRadioSetup& r) { r.silentAfter = 3; },
+         clone::Step::Kind::failed,
+         "*** No answer from the radio to the write of channel 201, asked twice: the connection "
+         "was lost ***\n"
+         "*** Whether channel 201 took the write is not known: read the radio to see ***\n"
+         "--- Before that, 0 channels were written and verified; the ones after it are as they "
+         "were ---\n",
+         0},
         {"silence at the first read back", [](CivRadioSetup& r) { r.silentAfter = 4; },
          clone::Step::Kind::failed,
          "*** No answer from the radio to the read back of channel 201, asked twice: the "

@@ -150,21 +150,56 @@ TEST(Ic9xFamily, ImportWritesTheRegionsOwnRecordFlagsAndBank) {
     EXPECT_EQ(textAt(radio, 16000, 8), std::string(8, '\0'));
 }
 
-// D-STAR values for a lower-region channel are accepted and dropped.
-TEST(Ic9xFamily, LowerRegionIgnoresDstarColumns) {
+// A lower-region channel keeps no D-STAR fields: a cell that reads as what
+// the export writes for it, or an empty call sign, is accepted (an export
+// imports back unchanged); any other value refuses its line with the
+// channels that keep them, in the radio's own CSV and in the generic layout.
+TEST(Ic9xFamily, LowerRegionTakesOnlyTheDstarValuesItExports) {
     const std::string columns =
-        "CH No,Frequency,DV SQL,DV CSQL Code,Your Call Sign,RPT1 Call Sign\n";
-    const auto plainModel = makeModel("Icom IC-91A/D", kHeader, blankImage());
-    Radio& plain = *plainModel;
-    const auto dstarModel = makeModel("Icom IC-91A/D", kHeader, blankImage());
-    Radio& dstar = *dstarModel;
-    std::string err;
-    ASSERT_TRUE(importInto(plain, columns + "799,145,OFF,0,CQCQCQ,\n"));
-    ASSERT_TRUE(importInto(dstar, columns + "799,145,CSQL,42,K1ABC,W1AW  B\n", &err));
-    EXPECT_EQ(err, "--- Lines loaded: 1 ---\n");
-    EXPECT_TRUE(std::equal(plain.image().begin(), plain.image().end(), dstar.image().begin(),
-                           dstar.image().end()));
-    EXPECT_NE(exportOf(dstar).find(",OFF,00,\"CQCQCQ  \",\"        \",\"        \","),
+        "CH No,Frequency,DV SQL,DV CSQL Code,Your Call Sign,RPT1 Call Sign,RPT2 Call Sign\n";
+    const std::string generic = "Location,Name,Frequency,Mode,URCALL,RPT1CALL,RPT2CALL,DVCODE\n";
+    const auto blank = makeModel("Icom IC-91A/D", kHeader, blankImage());
+    ASSERT_TRUE(importInto(*blank, columns + "799,145\n"));
+    struct Case {
+        std::string csv;
+        const char* refusal;  // null: accepted, and the image is as `blank`'s
+    };
+    const Case cases[] = {
+        {columns + "799,145,OFF,00,\"CQCQCQ  \",\"        \",\"        \"\n", nullptr},
+        {columns + "799,145,off,0,cqcqcq,,\n", nullptr},
+        {columns + "799,145,,,,,\n", nullptr},  // an empty call sign holds none to lose
+        {columns + "799,145,CSQL,,,,\n", "cell 'CSQL'"},
+        {columns + "799,145,,42,,,\n", "cell '42'"},
+        {columns + "799,145,,,K1ABC,,\n", "cell 'K1ABC'"},
+        {columns + "799,145,,,,W1AW  B,\n", "cell 'W1AW  B'"},
+        {columns + "799,145,,,,,W1AW  G\n", "cell 'W1AW  G'"},
+        {generic + "799,,145,DV,CQCQCQ,,,0\n", nullptr},
+        {generic + "799,,145,DV,K1ABC,,,\n", "URCALL 'K1ABC': this channel keeps no D-STAR fields"},
+        {generic + "799,,145,DV,,,,42\n", "DVCODE '42': this channel keeps no D-STAR fields"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.csv);
+        const auto model = makeModel("Icom IC-91A/D", kHeader, blankImage());
+        ASSERT_TRUE(importInto(*model, columns + "799,145\n"));
+        std::string err;
+        importInto(*model, c.csv, &err);
+        if (c.refusal == nullptr) {
+            EXPECT_EQ(err.find("***"), std::string::npos) << err;
+            if (c.csv.starts_with("CH No")) {
+                EXPECT_TRUE(std::equal(model->image().begin(), model->image().end(),
+                                       blank->image().begin(), blank->image().end()));
+            }
+            continue;
+        }
+        EXPECT_NE(err.find(c.refusal), std::string::npos) << err;
+        EXPECT_NE(err.find("only channels 800-1199 keep the D-STAR fields; channel 799 takes "
+                           "only '"),
+                  std::string::npos)
+            << err;
+        EXPECT_TRUE(std::equal(model->image().begin(), model->image().end(), blank->image().begin(),
+                               blank->image().end()));
+    }
+    EXPECT_NE(exportOf(*blank).find(",OFF,00,\"CQCQCQ  \",\"        \",\"        \","),
               std::string::npos);
 }
 

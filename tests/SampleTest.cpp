@@ -37,10 +37,13 @@ const Sample kAll[] = {
     {"Icom ID-51+", "ID-51Plus.ICF"},
     {"Icom ID-51++", "ID-51Plus2.ICF"},
     {"Icom ID-5100", "ID-5100.ICF"},
+    {"Icom ID-4100", "ID-4100.ICF"},
     {"Icom IC-R6", "IC-R6.ICF"},
     {"Icom IC-7300", "IC-7300.img"},
     {"Kenwood TH-D74", "TH-D74.d74"},
     {"Kenwood TH-D74 (SD card settings file)", "TH-D74-SD.d74"},
+    {"Kenwood TH-D75", "TH-D75.d75"},
+    {"Kenwood TH-D75 (SD card settings file)", "TH-D75-SD.d75"},
 };
 // clang-format on
 

@@ -203,6 +203,14 @@ TEST(SilentPaths, TheDryRunListsWhatTheBytesSay) {
          "Channel 0: changed\n  Bank Group: A ->  \nChannel 2: changed\n  Bank Group: B ->  \n"},
         {"CH No,Name\n4,\"NOAA    \"\n",
          "Channel 4: changed\n  Name: \"NOAA WX \" -> \"NOAA    \"\n"},
+        // A channel changed and changed back by a later line is unchanged,
+        // whatever the lines between change.
+        {"CH No,Name\n4,FOO\n4,\"NOAA WX \"\n", ""},
+        {"CH No,Name\n4,FOO\n0,\"W1AW X  \"\n4,\"NOAA WX \"\n",
+         "Channel 0: changed\n  Name: \"W1AW RPT\" -> \"W1AW X  \"\n"},
+        {"Location,Name,Frequency,Mode,TStep,Skip\n4,FOO,162.4,FM,25.00,\n"
+         "4,NOAA WX,162.550000,NFM,25.00,S\n",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.csv);
@@ -215,6 +223,32 @@ TEST(SilentPaths, TheDryRunListsWhatTheBytesSay) {
                   report.empty())
             << run.written.err;
     }
+}
+
+// What changes the file beside the channels is said too: a comment by the dry
+// run, a check line the old file lacked after an import that changed nothing.
+TEST(SilentPaths, TheCommentAndANewCheckLineAreSaid) {
+    TempDir dir;
+    const fs::path id51 = fs::path(CHANMILL_SOURCE_DIR) / "samples" / "ID-51.ICF";
+    const std::string target = (dir / "new.ICF").string();
+    RunResult run = runProgram({"--dry-run", id51.string(), target, "hello"}, "CH No\n");
+    EXPECT_NE(run.out.find("Comment: 'chanmill sample' -> 'hello'\n"), std::string::npos)
+        << run.out;
+    run = runProgram({"--dry-run", id51.string(), target, "chanmill sample"}, "CH No\n");
+    EXPECT_EQ(run.out.find("Comment:"), std::string::npos) << run.out;
+
+    std::string file = readFile(id51);
+    const std::size_t check = file.find("#CD=");
+    ASSERT_NE(check, std::string::npos);
+    file.erase(check, file.find('\n', check) + 1 - check);
+    writeFile(dir / "old.ICF", file);
+    run = runProgram({(dir / "old.ICF").string(), target}, "CH No\n");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.err.find("--- Nothing changed ---\n--- The new file carries the check line "
+                           "(#CD=) that the old one lacked ---\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(readFile(target), readFile(id51));
 }
 
 // A channel whose bytes changed where no column shows it is listed all the same.
@@ -283,18 +317,35 @@ TEST(SilentPaths, TheNewImageReplacesOnlyAnImage) {
               0);
 }
 
-// A CSV or a text given as the image is named, with the command that imports it.
+// A CSV or a text given as the image is named, with the command that imports it:
+// also a CSV saved under an image's name (typing '>' for '<'), which reads as a
+// damaged hex clone file, and one in UTF-16 (PowerShell's '>').
 TEST(SilentPaths, ACsvGivenAsTheImageIsNamed) {
     TempDir dir;
-    writeFile(dir / "mine.csv", runProgram({kSample.string()}).out);
+    const std::string csv = runProgram({kSample.string()}).out;
+    std::string utf16 = "\xFF\xFE";
+    for (char c : csv) utf16 += std::string{c, '\0'};
+    writeFile(dir / "mine.csv", csv);
+    writeFile(dir / "mine.ICF", csv);
+    writeFile(dir / "utf16.csv", utf16);
     writeFile(dir / "notes.txt", "club net on Thursday\n");
-    for (const auto& [name, hint] :
-         {std::pair{"mine.csv", "  This looks like a CSV table; to import it: chanmill OLD NEW < "},
-          std::pair{"notes.txt", "looks like a text file, not a radio image"}}) {
-        const RunResult run = runProgram({(dir / name).string()});
+    const std::string noMatch = "*** File does not match any known radio ***\n";
+    const std::string asCsv = "  This looks like a CSV table; to import it: chanmill OLD NEW < ";
+    const struct {
+        const char* name;
+        std::string error;
+        std::string hint;
+    } cases[] = {
+        {"mine.csv", noMatch, asCsv},
+        {"mine.ICF", "*** Invalid input file data line format ***\n", "\n" + asCsv},
+        {"utf16.csv", noMatch, asCsv},
+        {"notes.txt", noMatch, "looks like a text file, not a radio image"},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = runProgram({(dir / c.name).string()});
         EXPECT_EQ(run.code, 2);
-        EXPECT_NE(run.err.find("*** File does not match any known radio ***\n"), std::string::npos);
-        EXPECT_NE(run.err.find(hint), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.hint), std::string::npos) << run.err;
     }
 }
 
