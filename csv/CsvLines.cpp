@@ -1,67 +1,23 @@
 #include "csv/CsvLines.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <istream>
 
 #include "diagnostics/Diagnostics.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace chanmill {
 
 namespace {
-
-// Eight bytes at a time (every target here is little-endian): the first byte
-// below 0x20 or equal to 0x7F at or after `p`, or `stop`. Of the bytes the
-// word test flags, the lowest is always exact.
-static_assert(std::endian::native == std::endian::little);
-constexpr uint64_t kEveryByte = 0x0101010101010101u;
-constexpr uint64_t kTopBits = 0x8080808080808080u;
-
-uint64_t controlBytes(uint64_t w) {
-    const uint64_t below = (w - kEveryByte * 0x20) & ~w & kTopBits;
-    const uint64_t del = w ^ (kEveryByte * 0x7F);
-    return below | ((del - kEveryByte) & ~del & kTopBits);
-}
 
 bool isControl(char c) {
     const auto u = static_cast<unsigned char>(c);
     return u < 0x20 || u == 0x7F;
 }
 
-// Sixteen bytes at a time where the processor has SSE2 (every x86-64), eight
-// elsewhere: the import reads every byte of a CSV through here.
+// The first byte below 0x20 or equal to 0x7F at or after `p`, or `stop`.
 const char* firstControl(const char* p, const char* stop) {
-#ifdef __SSE2__
-    const __m128i highest = _mm_set1_epi8(0x1F);
-    const __m128i del = _mm_set1_epi8(0x7F);
-    const auto controls = [&](const char* at) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(v, highest), v);
-        return static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(below, _mm_cmpeq_epi8(v, del))));
-    };
-    for (; stop - p >= 32; p += 32) {
-        const unsigned mask = controls(p) | controls(p + 16) << 16;
-        if (mask != 0) return p + std::countr_zero(mask);
-    }
-    if (stop - p >= 16) {
-        if (const unsigned mask = controls(p); mask != 0) return p + std::countr_zero(mask);
-        p += 16;
-    }
-#endif
-    for (; stop - p >= 8; p += 8) {
-        uint64_t w = 0;
-        std::memcpy(&w, p, sizeof w);
-        if (const uint64_t flags = controlBytes(w); flags != 0)
-            return p + std::countr_zero(flags) / 8;
-    }
-    while (p != stop && !isControl(*p)) ++p;
-    return p;
+    return std::find_if(p, stop, isControl);
 }
 
 // Text as no CSV holds it: a NUL byte, or control codes (a tab aside) in

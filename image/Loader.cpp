@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <istream>
@@ -10,10 +9,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include "diagnostics/Diagnostics.h"
 #include "image/ImageWriter.h"
@@ -124,63 +119,12 @@ unsigned char hexByte(char first, char second) {
     return static_cast<unsigned char>(low < 0 ? high : high << 4 | low);
 }
 
-// Bytes of a 64-bit word within [low, high], for words whose bytes are all
-// below 0x80 (no sum then carries into the next byte): 0x80 in each such byte.
-constexpr uint64_t kOnes = 0x0101010101010101ull;
-constexpr uint64_t inRange(uint64_t x, unsigned low, unsigned high) {
-    return (x + kOnes * (0x80 - low)) & ~(x + kOnes * (0x7F - high)) & kOnes * 0x80;
-}
-
-#ifdef __SSE2__
-// Sixteen digits into eight bytes where the processor has SSE2 (every
-// x86-64); false, writing nothing, when any of them is no hex digit.
-bool decodeSixteenDigits(const char* digits, unsigned char* out) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(digits));
-    // Signed compares: a byte of 0x80 and above is below '0' and 'a'.
-    const auto within = [](__m128i v, char low, char high) {
-        return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(low - 1))),
-                             _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(high + 1))));
-    };
-    const __m128i letter = within(_mm_or_si128(x, _mm_set1_epi8(0x20)), 'a', 'f');
-    if (_mm_movemask_epi8(_mm_or_si128(within(x, '0', '9'), letter)) != 0xFFFF) return false;
-    // '0'-'9' keep their low nibble; letters add 9 to theirs.
-    const __m128i nibbles = _mm_add_epi8(_mm_and_si128(x, _mm_set1_epi8(0x0F)),
-                                         _mm_and_si128(letter, _mm_set1_epi8(9)));
-    // Each 16-bit lane holds a pair, its first digit in the lower byte.
-    const __m128i pairs =
-        _mm_or_si128(_mm_and_si128(_mm_slli_epi16(nibbles, 4), _mm_set1_epi16(0x00F0)),
-                     _mm_srli_epi16(nibbles, 8));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(pairs, pairs));
-    return true;
-}
-#endif
-
-// Decodes `count` two-digit fields at `digits` into `out`. Sixteen or eight
-// digits at a time when all of them are hex digits; any other character
-// takes the field-by-field path, which reads it as hexByte does. Returns the
-// index of the first character that is no hex digit, or npos.
+// Decodes `count` two-digit fields at `digits` into `out`, each as hexByte
+// reads it. Returns the index of the first character that is no hex digit,
+// or npos.
 std::size_t decodeHexBytes(const char* digits, std::size_t count, unsigned char* out) {
-    std::size_t i = 0;
-#ifdef __SSE2__
-    for (; i + 8 <= count && decodeSixteenDigits(digits, out + i); i += 8) digits += 16;
-#endif
-    for (; std::endian::native == std::endian::little && i + 4 <= count; i += 4, digits += 8) {
-        uint64_t x;
-        std::memcpy(&x, digits, sizeof x);
-        const bool allHex =
-            (x & kOnes * 0x80) == 0 &&
-            (inRange(x, '0', '9') | inRange(x | kOnes * 0x20, 'a', 'f')) == kOnes * 0x80;
-        if (!allHex) break;
-        // '0'-'9' keep their low nibble; letters (bit 6 set) add 9 to theirs.
-        const uint64_t nibbles = (x & kOnes * 0x0F) + ((x >> 6) & kOnes) * 9;
-        // The first digit of each pair is the lower byte (little-endian load).
-        uint64_t pairs = ((nibbles << 4) | (nibbles >> 8)) & 0x00FF00FF00FF00FFull;
-        pairs = (pairs | (pairs >> 8)) & 0x0000FFFF0000FFFFull;
-        const auto four = static_cast<uint32_t>(pairs | (pairs >> 16));
-        std::memcpy(out + i, &four, sizeof four);
-    }
     std::size_t firstBad = std::string_view::npos;
-    for (; i < count; ++i, digits += 2) {
+    for (std::size_t i = 0; i < count; ++i, digits += 2) {
         out[i] = hexByte(digits[0], digits[1]);
         if (firstBad == std::string_view::npos &&
             (hexDigit(digits[0]) < 0 || hexDigit(digits[1]) < 0))

@@ -33,13 +33,13 @@ constexpr std::array<KindName, 6> kKinds{{
 
 const KindName& kindName(ListKind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
 
-const char* modelNameOf(Radio& radio) {
+const char* modelNameOf(const Radio& radio) {
     CommentBuffer comment{};
     return radio.getModelName(comment);
 }
 
 // The model's repeater list, or why there is none (said on `err`).
-const lists::RepeaterListMap* repeatersOf(Radio& radio, std::ostream& err) {
+const lists::RepeaterListMap* repeatersOf(const Radio& radio, std::ostream& err) {
     const lists::ModelLists* lists = lists::listsOf(radio);
     if (lists != nullptr && lists->repeaters != nullptr) return lists->repeaters;
     if (lists != nullptr && lists->repeatersUnknown != nullptr) {
@@ -68,7 +68,8 @@ const lists::Slots* slotsOf(const lists::ModelLists& lists, ListKind kind) {
 
 // The model's list of slots of that kind, or why there is none (said).
 // `writing`: a list that is known but not to be written is refused too.
-const lists::SlotListMap* slotListOf(Radio& radio, ListKind kind, bool writing, std::ostream& err) {
+const lists::SlotListMap* slotListOf(const Radio& radio, ListKind kind, bool writing,
+                                     std::ostream& err) {
     const lists::ModelLists* lists = lists::listsOf(radio);
     const lists::Slots* slots = lists != nullptr ? slotsOf(*lists, kind) : nullptr;
     if (slots != nullptr && slots->map != nullptr && (!writing || slots->unknown == nullptr))
@@ -99,7 +100,7 @@ ListKind listOfHeader(std::string_view header) {
     return ListKind::channels;
 }
 
-std::vector<ListColumn> listColumns(Radio& radio, ListKind kind) {
+std::vector<ListColumn> listColumns(const Radio& radio, ListKind kind) {
     std::ostringstream ignored;
     if (kind == ListKind::repeaters) {
         const lists::RepeaterListMap* map = repeatersOf(radio, ignored);
@@ -113,7 +114,7 @@ std::vector<ListColumn> listColumns(Radio& radio, ListKind kind) {
     return map == nullptr ? std::vector<ListColumn>() : lists::slotColumns(kind, *map);
 }
 
-bool exportList(Radio& radio, ListKind kind, std::ostream& out, std::ostream& err) {
+bool exportList(const Radio& radio, ListKind kind, std::ostream& out, std::ostream& err) {
     CHANMILL_ASSERT(kind != ListKind::channels);
     if (kind == ListKind::repeaters) {
         const lists::RepeaterListMap* map = repeatersOf(radio, err);

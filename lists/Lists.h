@@ -65,11 +65,11 @@ struct ListColumn {
 };
 // The columns of the model's list in the order its export writes them;
 // none when the model keeps no such list.
-std::vector<ListColumn> listColumns(Radio& radio, ListKind kind);
+std::vector<ListColumn> listColumns(const Radio& radio, ListKind kind);
 
 // Writes the list as CSV (CR LF line ends, as the maker's program writes
 // it); false, with the reason, when the model keeps no such list.
-bool exportList(Radio& radio, ListKind kind, std::ostream& out, std::ostream& err);
+bool exportList(const Radio& radio, ListKind kind, std::ostream& out, std::ostream& err);
 
 // Applies the lines that follow the header `line` to the list. False when
 // nothing can be applied: the model keeps no such list, the header is

@@ -5,7 +5,7 @@
 
 namespace chanmill::lists {
 
-const ModelLists* listsOf(Radio& radio) {
+const ModelLists* listsOf(const Radio& radio) {
     CommentBuffer comment{};
     const ModelDescriptor* model = modelNamed(radio.getModelName(comment));
     return model != nullptr ? model->lists : nullptr;

@@ -11,6 +11,6 @@ class Radio;
 namespace chanmill::lists {
 
 // The lists of the radio's model; null for a model that keeps none.
-const ModelLists* listsOf(Radio& radio);
+const ModelLists* listsOf(const Radio& radio);
 
 }  // namespace chanmill::lists

@@ -26,7 +26,7 @@ constexpr std::size_t kTextBuffer = 1024;
 constexpr uint32_t kFm = 1;  // Mode code
 using Text = std::array<char, kTextBuffer>;
 
-const char* modelNameOf(Radio& radio) {
+const char* modelNameOf(const Radio& radio) {
     CommentBuffer comment{};
     return radio.getModelName(comment);
 }
@@ -384,7 +384,7 @@ std::string RepeaterImporter::changes(const RepeaterList& now) const {
 
 }  // namespace
 
-void exportRepeaters(Radio& radio, const RepeaterListMap& map, std::ostream& out,
+void exportRepeaters(const Radio& radio, const RepeaterListMap& map, std::ostream& out,
                      std::ostream& err) {
     const RepeaterList list = readRepeaterList(radio.image(), map);
     const auto columns = keptColumns(map);

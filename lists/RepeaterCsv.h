@@ -14,7 +14,7 @@ struct ImportOptions;
 
 namespace chanmill::lists {
 
-void exportRepeaters(Radio& radio, const RepeaterListMap& map, std::ostream& out,
+void exportRepeaters(const Radio& radio, const RepeaterListMap& map, std::ostream& out,
                      std::ostream& err);
 
 // The groups the CSV names get its rows in its order (an entry a row names,

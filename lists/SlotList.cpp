@@ -104,7 +104,7 @@ Slot unusedSlot(const SlotListMap& map) {
 
 class SlotImage {
   public:
-    SlotImage(Radio& radio, const SlotListMap& map) : radio_(radio), map_(map) {}
+    SlotImage(const Radio& radio, const SlotListMap& map) : radio_(radio), map_(map) {}
 
     Slot read(uint32_t i) const {
         Slot slot = unusedSlot(map_);
@@ -117,11 +117,12 @@ class SlotImage {
         return slot;
     }
 
-    void write(uint32_t i, const Slot& slot) {
+    // Writes go to the radio it reads, given writable.
+    void write(Radio& radio, uint32_t i, const Slot& slot) const {
         for (SlotField field : {SlotField::call, SlotField::note, SlotField::name}) {
             const SlotText& t = textOf(map_, field);
             if (t.width == 0) continue;
-            auto bytes = Record(radio_, t.offset + i * t.stride).writable(0, t.width);
+            auto bytes = Record(radio, t.offset + i * t.stride).writable(0, t.width);
             std::copy_n(slot.text(field).begin(), t.width, bytes.begin());
         }
     }
@@ -129,10 +130,10 @@ class SlotImage {
     bool used(uint32_t i) const { return !(read(i) == unusedSlot(map_)); }
 
     // The used slots' numbers in order, then 0xFF (or 0xFFFF).
-    void writeOrder() {
+    void writeOrder(Radio& radio) const {
         if (map_.orderSize == 0) return;
         const std::size_t size = map_.orderSize;
-        auto table = Record(radio_, map_.order).writable(0, size * map_.slots);
+        auto table = Record(radio, map_.order).writable(0, size * map_.slots);
         std::fill(table.begin(), table.end(), 0xFF);
         std::size_t at = 0;
         for (uint32_t i = 0; i < map_.slots; ++i) {
@@ -143,7 +144,7 @@ class SlotImage {
     }
 
   private:
-    Radio& radio_;
+    const Radio& radio_;
     const SlotListMap& map_;
 };
 
@@ -363,13 +364,13 @@ void SlotImporter::refuse(std::string_view where, std::size_t cell, const char* 
 // channels.
 bool SlotImporter::store(uint32_t slot, const Slot& now, std::string& users) {
     const Slot was = image_.read(slot);
-    image_.write(slot, now);
+    image_.write(radio_, slot, now);
     const bool clears = now == unusedSlot(map_);
     const std::vector<uint32_t> channels = channels_.changed(!clears);
     if (channels.empty()) return true;
     users = rangesText(channels);
     if (clears) {
-        image_.write(slot, was);
+        image_.write(radio_, slot, was);
         return false;
     }
     if (notes_.show())
@@ -462,7 +463,7 @@ void SlotImporter::finish() {
     bool reordered = false;
     for (uint32_t i = 0; i < map_.slots; ++i)
         reordered |= image_.used(i) != !(before_[i] == unusedSlot(map_));
-    if (reordered) image_.writeOrder();
+    if (reordered) image_.writeOrder(radio_);
     outcome_.changes = changes();
 }
 
@@ -530,7 +531,7 @@ bool isUrListHeader(std::string_view line) {
     return i == std::size(kUrCallColumns);
 }
 
-void exportSlots(Radio& radio, ListKind kind, const SlotListMap& map, std::ostream& out,
+void exportSlots(const Radio& radio, ListKind kind, const SlotListMap& map, std::ostream& out,
                  std::ostream&) {
     const KindFacts facts = factsOf(kind);
     const SlotImage image(radio, map);

@@ -26,7 +26,7 @@ bool isUrListHeader(std::string_view line);
 // The list's columns in the order its export writes them.
 std::vector<ListColumn> slotColumns(ListKind kind, const SlotListMap& map);
 
-void exportSlots(Radio& radio, ListKind kind, const SlotListMap& map, std::ostream& out,
+void exportSlots(const Radio& radio, ListKind kind, const SlotListMap& map, std::ostream& out,
                  std::ostream& err);
 // A merge by number: a row names its slot and sets the cells it gives; a
 // row of the number alone clears the slot; slots the CSV does not name are

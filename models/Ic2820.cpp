@@ -184,8 +184,8 @@ const clone::IcomModel kCable{kModelName,
 // ---- Lists beside the channels
 
 constexpr lists::SlotListMap kMyCalls = lists::myCallsAt(0x6970);
-constexpr lists::SlotListMap kUrCalls = lists::callsAt(0x69B8, 60);
-constexpr lists::SlotListMap kRptCalls = lists::callsAt(0x6B98, 60);
+constexpr lists::SlotListMap kUrCalls = lists::callsAt(kYourCallList.base, kCallListEntries);
+constexpr lists::SlotListMap kRptCalls = lists::callsAt(kRepeaterCallList.base, kCallListEntries);
 constexpr lists::SlotListMap kBankNames = lists::bankNamesAt(0x66C0, 8);
 const lists::ModelLists kLists{.myCalls = {&kMyCalls},
                                .urCalls = {&kUrCalls},

@@ -176,8 +176,8 @@ const clone::NoCloneModel kIc92dCable{kIc92dName, "30660000",
 
 // ---- Lists beside the channels: those its channels' call signs are entered in
 
-constexpr lists::SlotListMap kUrCalls = lists::callsAt(0xA42C, 60);
-constexpr lists::SlotListMap kRptCalls = lists::callsAt(0xA60C, 60);
+constexpr lists::SlotListMap kUrCalls = lists::callsAt(kYourCallList.base, kCallListEntries);
+constexpr lists::SlotListMap kRptCalls = lists::callsAt(kRepeaterCallList.base, kCallListEntries);
 const lists::ModelLists kLists{.urCalls = {&kUrCalls}, .rptCalls = {&kRptCalls}};
 
 }  // namespace

@@ -539,16 +539,9 @@ bool readCallSign(const char* text, CallSign& call) {
     return true;
 }
 
-// Nearly every call sign goes between the quotes as it is.
 bool formatCallSign(const CallSign& call, TextOut out) {
     CHANMILL_ASSERT(out.size() >= 4 * 8 + 3);
-    const auto* chars = reinterpret_cast<const unsigned char*>(call.chars().data());
-    if (!isPlainInQuotes(chars)) return quoteCsv(out.data(), chars, 8);
-    out[0] = '"';
-    std::memcpy(out.data() + 1, chars, 8);
-    out[9] = '"';
-    out[10] = '\0';
-    return true;
+    return quoteCsv(out.data(), reinterpret_cast<const unsigned char*>(call.chars().data()), 8);
 }
 
 }  // namespace chanmill

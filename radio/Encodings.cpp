@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstring>
 
 #include "text/CsvText.h"
 
@@ -61,28 +59,26 @@ uint32_t decodeUnits(uint32_t unit, uint32_t count) {
     return static_cast<uint32_t>(count * frequencyUnits[unit]) / 3;
 }
 
-// The import unpacks three call signs a line: the characters move as one
-// 64-bit word, the first character in the top byte, in a fixed number of
-// steps without a branch.
+PackedCallSign packCallSign(const CallSign& call) {
+    uint64_t bits = 0;
+    for (const char c : call.chars()) bits = bits << 7 | (static_cast<unsigned char>(c) & 0x7Fu);
+    PackedCallSign packed;
+    for (std::size_t i = 0; i < packed.size(); ++i)
+        packed[i] = static_cast<unsigned char>(bits >> (8 * (packed.size() - 1 - i)));
+    return packed;
+}
+
 CallSign unpackCallSign(std::span<const unsigned char> seven) {
-    uint64_t word = 0;
-    std::memcpy(&word, seven.data(), kPackedSize);
-    word = bigEndian(word) >> 8;
-    // Give each 7-bit character a byte: halves, fours, then pairs.
-    word = (word & 0x00FFFFFFF0000000) << 4 | (word & 0x000000000FFFFFFF);
-    word = (word & 0x0FFFC0000FFFC000) << 2 | (word & 0x00003FFF00003FFF);
-    word = (word & 0x3F803F803F803F80) << 1 | (word & 0x007F007F007F007F);
-    // A zero character ends the call sign: it and all after it read as
-    // blanks. Bytes below 0x80 carry no bit into the next when 0x7F is added.
-    uint64_t ended = ~(word + 0x7F * kEveryByte) & 0x80 * kEveryByte;
-    ended |= ended >> 8;
-    ended |= ended >> 16;
-    ended |= ended >> 32;
-    const uint64_t blanks = (ended >> 7) * 0xFF;
-    const uint64_t text = bigEndian((word & ~blanks) | (' ' * kEveryByte & blanks));
-    std::array<unsigned char, sizeof text> bytes;
-    std::memcpy(bytes.data(), &text, sizeof text);
-    return CallSign::fromBytes(bytes);
+    uint64_t bits = 0;
+    for (std::size_t i = 0; i < kPackedSize; ++i) bits = bits << 8 | seven[i];
+    std::array<unsigned char, 8> text;
+    text.fill(' ');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bits >> (7 * (text.size() - 1 - i)) & 0x7Fu);
+        if (c == 0) break;
+        text[i] = c;
+    }
+    return CallSign::fromBytes(text);
 }
 
 }  // namespace chanmill

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -23,12 +22,6 @@ bool put(std::span<char> out, const char* text, std::size_t length) {
     for (std::size_t i = 0; i < length; ++i) out[i] = text[i];
     out[length] = '\0';
     return true;
-}
-
-// Appends `suffix` at `end` (within a kScratch buffer); returns the new end.
-char* append(char* end, const char* suffix, const char* limit) {
-    while (*suffix != '\0' && end < limit) *end++ = *suffix++;
-    return end;
 }
 
 // "00" to "99": the writers put down two digits at a time.
@@ -75,18 +68,6 @@ char* fixedDigitsBefore(char* end, Unsigned value, int count) {
     return begin;
 }
 
-// Writes the decimal digits of `value`, at least `width` of them, ending just
-// before `end`; returns where they begin.
-char* digitsBefore(char* end, uint64_t value, int width) {
-    do {
-        *--end = static_cast<char>('0' + value % 10);
-        value /= 10;
-        --width;
-    } while (value != 0);
-    for (; width > 0; --width) *--end = '0';
-    return end;
-}
-
 // Writes a text of `length` bytes that `build` puts down before the end it is
 // given: straight into `out` when it fits, else in scratch space, then cut.
 template <class Build>
@@ -100,55 +81,6 @@ bool writeBuilt(std::span<char> out, std::size_t length, Build build) {
     char text[kScratch];
     build(text + length);
     return put(out, text, length);
-}
-
-// Beyond the cases below the writers hand the value to snprintf itself.
-bool fallback(std::span<char> out, const char* format, double value, const char* suffix) {
-    CHANMILL_ASSERT(!out.empty());
-    std::snprintf(out.data(), out.size(), format, value, suffix);
-    return true;
-}
-
-// The doubles nearest 10^-4 to 10^5.
-constexpr double kDecades[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5};
-
-// The value times 10^scale rounded to an integer the way printf rounds the
-// exact binary value (to nearest, a tie to even). False when the product,
-// rounded once in binary, lies too close to a tie to tell: the product is
-// below 10^9, so its own error is below 10^-7.
-bool scaledInteger(double value, int scale, uint64_t& rounded) {
-    const double scaled =
-        value * static_cast<double>(kPowersOfTen[static_cast<std::size_t>(scale)]);
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole;
-    if (std::fabs(fraction - 0.5) < 1e-6) return false;
-    rounded = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
-    return true;
-}
-
-// A value from 1 to 9999.99 within a hair of two decimals (a step, a
-// tone): %g keeps its six significant digits, so it shows those decimals.
-bool isHundredths(double magnitude, uint64_t& hundredths) {
-    if (!(magnitude >= 1 && magnitude < 10000)) return false;
-    const double scaled = magnitude * 100;
-    const double nearest = std::floor(scaled + 0.5);
-    if (std::fabs(scaled - nearest) > 1e-6) return false;
-    hundredths = static_cast<uint64_t>(nearest);
-    return true;
-}
-
-// Writes hundredths / 100 at `end` as %g does, without trailing zeros.
-char* writeHundredths(char* end, uint64_t hundredths) {
-    char digits[8];
-    char* begin = digitsBefore(digits + sizeof digits, hundredths / 100, 1);
-    while (begin < digits + sizeof digits) *end++ = *begin++;
-    const auto tenths = static_cast<char>(hundredths / 10 % 10);
-    const auto last = static_cast<char>(hundredths % 10);
-    if (tenths == 0 && last == 0) return end;
-    *end++ = '.';
-    *end++ = static_cast<char>('0' + tenths);
-    if (last != 0) *end++ = static_cast<char>('0' + last);
-    return end;
 }
 
 }  // namespace
@@ -221,64 +153,18 @@ bool writeDecimalFraction(std::span<char> out, uint32_t units, int decimals) {
     return decimals == 6 ? writeMillionths(out, units) : writeFraction(out, units, decimals);
 }
 
-// %g keeps six significant digits, drops trailing zeros and the point, and
-// turns to exponent form below 10^-4 and from 10^6 on; those are left to
-// snprintf, as is every value too close to a rounding tie.
+// Steps and tones are written once for each table entry (TextForms keeps
+// the texts): snprintf itself.
 bool writeGeneral(std::span<char> out, double value, const char* suffix) {
-    char text[kScratch];
-    char* end = text;
-    const double magnitude = std::fabs(value);
-    if (std::signbit(value)) *end++ = '-';
-    uint64_t hundredths = 0;
-    if (magnitude == 0) {
-        *end++ = '0';
-    } else if (isHundredths(magnitude, hundredths)) {
-        end = writeHundredths(end, hundredths);
-    } else {
-        if (!(magnitude >= 1e-4 && magnitude < 1e6)) return fallback(out, "%g%s", value, suffix);
-        int exponent = 5;  // of the leading digit
-        while (magnitude < kDecades[exponent + 4]) --exponent;
-        uint64_t digits = 0;
-        if (!scaledInteger(magnitude, 5 - exponent, digits) || digits < 100000)
-            return fallback(out, "%g%s", value, suffix);
-        if (digits == 1000000) {  // rounded up to the next power of ten
-            digits = 100000;
-            if (++exponent == 6) return fallback(out, "%g%s", value, suffix);
-        }
-        char six[6];
-        digitsBefore(six + 6, digits, 6);
-        int last = 5;  // the last significant digit
-        while (last > 0 && six[last] == '0') --last;
-        if (exponent >= 0) {
-            for (int i = 0; i <= exponent; ++i) *end++ = six[i];
-            if (last > exponent) *end++ = '.';
-            for (int i = exponent + 1; i <= last; ++i) *end++ = six[i];
-        } else {
-            *end++ = '0';
-            *end++ = '.';
-            for (int i = exponent; i < -1; ++i) *end++ = '0';
-            for (int i = 0; i <= last; ++i) *end++ = six[i];
-        }
-    }
-    end = append(end, suffix, text + sizeof text);
-    if (end == text + sizeof text) return fallback(out, "%g%s", value, suffix);
-    return put(out, text, static_cast<std::size_t>(end - text));
+    CHANMILL_ASSERT(!out.empty());
+    std::snprintf(out.data(), out.size(), "%g%s", value, suffix);
+    return true;
 }
 
 bool writeOneDecimal(std::span<char> out, double value, const char* suffix) {
-    const double magnitude = std::fabs(value);
-    uint64_t tenths = 0;
-    if (!(magnitude < 1e8) || !scaledInteger(magnitude, 1, tenths))
-        return fallback(out, "%.1f%s", value, suffix);
-    char text[kScratch];
-    char* end = text + 16;
-    char* begin = digitsBefore(end, tenths % 10, 1);
-    *--begin = '.';
-    begin = digitsBefore(begin, tenths / 10, 1);
-    if (std::signbit(value)) *--begin = '-';
-    end = append(end, suffix, text + sizeof text);
-    if (end == text + sizeof text) return fallback(out, "%.1f%s", value, suffix);
-    return put(out, begin, static_cast<std::size_t>(end - begin));
+    CHANMILL_ASSERT(!out.empty());
+    std::snprintf(out.data(), out.size(), "%.1f%s", value, suffix);
+    return true;
 }
 
 std::string rangesText(std::span<const uint32_t> numbers) {

@@ -1,9 +1,10 @@
 #pragma once
-// Writers of the texts that the format operations produce, built from
-// integers without the printf machinery: the export writes one per field and
-// the import formats every field it applies. Each gives exactly the text of
-// the printf format it names, written as snprintf writes it into `out`: cut
-// to fit, then a NUL byte.
+// Writers of the texts that the format operations produce. The export writes
+// one per field and the import formats every field it applies: the integer,
+// fraction and string writers are built from integers without the printf
+// machinery (snprintf made a large import a third slower). Each gives
+// exactly the text of the printf format it names, written as snprintf writes
+// it into `out`: cut to fit, then a NUL byte.
 
 #include <cstdint>
 #include <span>

@@ -87,14 +87,11 @@ bool isExampleOrCode(const std::string& span) {
     return std::regex_match(span, kForm);
 }
 
-struct Reference {
-    std::vector<const ModelDescriptor*> models;
-};
-
-std::map<std::string, Reference> references() {
-    std::map<std::string, Reference> docs;
+// Each reference with the models that name it.
+std::map<std::string, std::vector<const ModelDescriptor*>> references() {
+    std::map<std::string, std::vector<const ModelDescriptor*>> docs;
     for (const ModelDescriptor* m : registeredModels()) {
-        if (m->columnReference != nullptr) docs[m->columnReference].models.push_back(m);
+        if (m->columnReference != nullptr) docs[m->columnReference].push_back(m);
     }
     return docs;
 }
@@ -105,14 +102,14 @@ std::map<std::string, Reference> references() {
 // table of values below it (several models share a reference, so a row may
 // list values only some of them have).
 TEST(ColumnReferences, ListTheColumnsAndNamedValuesTheModelsHave) {
-    for (const auto& [file, reference] : references()) {
+    for (const auto& [file, models] : references()) {
         SCOPED_TRACE(file);
         const std::string doc = readFile(std::filesystem::path(CHANMILL_SOURCE_DIR) / file);
         const auto documented = columnsOf(doc);
         ASSERT_FALSE(documented.empty());
         const Texts spans = codeSpans(doc);
         std::map<std::string, Texts> named;  // by column, over the reference's models
-        for (const ModelDescriptor* m : reference.models) {
+        for (const ModelDescriptor* m : models) {
             auto radio = builtModel(*m);
             for (const CsvColumn& column : radio->columnTable()) {
                 const std::string name = lowered(column.name);

@@ -1,5 +1,3 @@
-#include <random>
-
 #include "radio/Encodings.h"
 #include "tests/TestSupport.h"
 
@@ -62,51 +60,6 @@ TEST(PackedCallSign, PacksEightSevenBitCharacters) {
     const PackedCallSign zeros{};
     EXPECT_EQ(unpackCallSign(zeros), kBlankCall);
     EXPECT_EQ(unpackCallSign(packCallSign(std::string("AB\0CD", 5))), CallSign("AB"));
-}
-
-namespace {
-
-// The packing as the radios define it, one character at a time: the low
-// seven bits of each character, the first highest; on reading, a zero
-// character ends the call sign.
-PackedCallSign packedOneByOne(const CallSign& call) {
-    uint64_t bits = 0;
-    for (const char c : call.chars()) bits = bits << 7 | (static_cast<unsigned char>(c) & 0x7Fu);
-    PackedCallSign packed;
-    for (std::size_t i = 0; i < 7; ++i)
-        packed[i] = static_cast<unsigned char>(bits >> (48 - 8 * i));
-    return packed;
-}
-
-std::string unpackedOneByOne(const PackedCallSign& packed) {
-    uint64_t bits = 0;
-    for (const unsigned char b : packed) bits = bits << 8 | b;
-    std::string text(8, ' ');
-    for (std::size_t i = 0; i < 8; ++i) {
-        const auto c = static_cast<char>(bits >> (49 - 7 * i) & 0x7Fu);
-        if (c == 0) break;
-        text[i] = c;
-    }
-    return text;
-}
-
-}  // namespace
-
-TEST(PackedCallSign, MatchesTheCharacterByCharacterDefinition) {
-    std::mt19937 random(5);
-    for (int i = 0; i < 100000; ++i) {
-        std::array<unsigned char, 8> bytes;
-        for (unsigned char& b : bytes) b = static_cast<unsigned char>(random());
-        // Zero characters at each place, alone and followed by others.
-        if (i % 4 == 0) bytes[random() % 8] &= 0x80;
-        const CallSign call = CallSign::fromBytes(bytes);
-        const PackedCallSign packed = packCallSign(call);
-        ASSERT_EQ(packed, packedOneByOne(call)) << i;
-        ASSERT_EQ(unpackCallSign(packed).view(), unpackedOneByOne(packed)) << i;
-        PackedCallSign raw;
-        for (std::size_t k = 0; k < raw.size(); ++k) raw[k] = bytes[k];
-        ASSERT_EQ(unpackCallSign(raw).view(), unpackedOneByOne(raw)) << i;
-    }
 }
 
 TEST(CallSignList, EntersEachCallOnceIntoTheFirstFreePlace) {

@@ -2,7 +2,6 @@
 // exactly the C library's texts and values, over whole tables and ranges.
 
 #include <array>
-#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -35,13 +34,6 @@ std::string written(std::size_t size, Writer write) {
     text.fill('#');
     write(std::span<char>(text.data(), size));
     return text.data();
-}
-
-// Decimal texts with up to `decimals` digits after the point, both signs.
-template <class Check>
-void forDecimals(int range, int decimals, Check check) {
-    const double scale = std::pow(10.0, decimals);
-    for (int k = -range; k <= range; ++k) check(k / scale);
 }
 
 }  // namespace
@@ -91,45 +83,6 @@ TEST(NumberText, FractionsOfEveryWidthAndCutMatchPrintf) {
                     << units << " decimals " << decimals << " size " << size;
             }
         }
-    }
-}
-
-// Every step and tone table holds values of at most two decimals; the sweeps
-// cover them all, and random doubles reach the rounding and fallback paths.
-TEST(NumberText, GeneralAndOneDecimalMatchPrintf) {
-    auto check = [](double value) {
-        ASSERT_EQ(written(64, [&](auto out) { writeGeneral(out, value, "kHz"); }),
-                  printed(64, "%gkHz", value))
-            << value;
-        ASSERT_EQ(written(64, [&](auto out) { writeOneDecimal(out, value, "Hz"); }),
-                  printed(64, "%.1fHz", value))
-            << value;
-        ASSERT_EQ(written(3, [&](auto out) { writeGeneral(out, value, "kHz"); }),
-                  printed(3, "%gkHz", value))
-            << value;
-    };
-    forDecimals(100000, 2, check);  // -1000.00 to 1000.00
-    // 1000.00 to 9999.99, where %g keeps just the two decimals
-    for (int k = 100000; k < 1000000; k += 7) check(k / 100.0);
-    forDecimals(100000, 3, check);
-    forDecimals(100000, 6, check);
-    forDecimals(100000, 0, check);
-    for (double v : std::initializer_list<double>{
-             0.0,      -0.0,    0.05,         0.15,       0.25,      0.35,     2.5,
-             0.5,      1.5,     1e-4,         9.99995e-5, 1e-5,      999999.0, 999999.4,
-             999999.5, 1e6,     123456.5,     12345.65,   1e8,       1e15,     1e300,
-             DBL_MIN,  DBL_MAX, DBL_TRUE_MIN, INFINITY,   -INFINITY, NAN}) {
-        check(v);
-        check(-v);
-    }
-    std::mt19937_64 random(11);
-    for (int i = 0; i < 50000; ++i) {
-        const int exponent = static_cast<int>(random() % 24) - 8;
-        check(static_cast<double>(random() % 2000000) * std::pow(10.0, exponent) / 1e6);
-        uint64_t bits = random();
-        double any = 0;
-        std::memcpy(&any, &bits, sizeof any);
-        check(any);
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -57,36 +56,6 @@ const StopTable* stopTableOf(char separator) {
 }
 
 bool stops(const StopTable& table, char c) { return table[static_cast<unsigned char>(c)]; }
-
-// Eight bytes at a time: the bytes of a word in memory order, least
-// significant first (every target here is little-endian).
-static_assert(std::endian::native == std::endian::little);
-constexpr uint64_t kEveryByte = 0x0101010101010101u;
-constexpr uint64_t kTopBits = 0x8080808080808080u;
-
-uint64_t word(const void* bytes) {
-    uint64_t w = 0;
-    std::memcpy(&w, bytes, sizeof w);
-    return w;
-}
-
-// The top bit of each zero byte of `w`. A byte above a zero byte may be
-// flagged as well, so only the lowest flag is certain.
-uint64_t zeroBytes(uint64_t w) { return (w - kEveryByte) & ~w & kTopBits; }
-uint64_t bytesEqualTo(uint64_t w, char c) {
-    return zeroBytes(w ^ (kEveryByte * static_cast<unsigned char>(c)));
-}
-
-// Flags the bytes that end a quoted text or need escaping in one: a quote,
-// a backslash, a zero byte, and every byte that is no printable ASCII
-// character (a control code, DEL, or a byte of 0x80 and above). Index of the
-// lowest, 8 when none.
-std::size_t firstQuotedStop(uint64_t w) {
-    const uint64_t unprintable =
-        ((w - kEveryByte * 0x20) & ~w & kTopBits) | (w & kTopBits) | bytesEqualTo(w, '\x7F');
-    const uint64_t flags = bytesEqualTo(w, '"') | bytesEqualTo(w, '\\') | unprintable;
-    return flags == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(flags)) / 8;
-}
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -411,20 +380,10 @@ int lookupAscendingNearest(double value, std::span<const double> values, double 
     return i < values.size() && value - values[i] > -tolerance ? static_cast<int>(i) : -1;
 }
 
-bool isPlainInQuotes(const unsigned char* eight) { return firstQuotedStop(word(eight)) == 8; }
-
-// Call signs and names rarely hold a quote or a backslash: whole words of
-// them are copied as they are.
 bool quoteCsv(char* out, const unsigned char* bytes, std::size_t maxLength) {
     *out++ = '"';
-    std::size_t i = 0;
-    for (; i + 8 <= maxLength; i += 8, out += 8) {
-        const uint64_t w = word(bytes + i);
-        if (firstQuotedStop(w) != 8) break;
-        std::memcpy(out, &w, sizeof w);
-    }
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    for (; i < maxLength; ++i) {
+    for (std::size_t i = 0; i < maxLength; ++i) {
         const unsigned char c = bytes[i];
         if (c == '\0') break;
         if (c < 0x20 || c >= 0x7F) {  // rare: a byte no text can show

@@ -80,9 +80,6 @@ int lookupAscendingNearest(double value, std::span<const double> values, double 
 // whatever the image holds, and reads back as the same bytes), then a zero
 // byte. `out` needs 4 * maxLength + 3 bytes.
 bool quoteCsv(char* out, const unsigned char* bytes, std::size_t maxLength);
-// True when each of the eight bytes is printable ASCII other than a quote or
-// a backslash: quoteCsv would write them as they are.
-bool isPlainInQuotes(const unsigned char* eight);
 
 // Fills exactly `width` bytes: the text, cut to fit, then `fill`.
 void copyFixed(unsigned char* destination, std::size_t width, const char* text, unsigned char fill);
