@@ -105,7 +105,7 @@ class Importer {
           rangeNotes_(err),
           repeatNotes_(err),
           cutNotes_(err),
-          net_(radio) {
+          net_(radio, options.netChanges) {
         report_.named.assign(radio.channelCount(), false);
         report_.changed.assign(radio.channelCount(), false);
         repeated_.assign(radio.channelCount(), false);

@@ -101,7 +101,7 @@ class GenericImporter {
           rangeNotes_(err),
           repeatNotes_(err),
           cutNotes_(err),
-          net_(radio) {
+          net_(radio, options.netChanges) {
         places_.fill(generic::kNotRead);
         report_.named.assign(radio.channelCount(), false);
         report_.changed.assign(radio.channelCount(), false);

@@ -14,13 +14,18 @@ namespace chanmill {
 
 class NetChanges {
   public:
-    explicit NetChanges(const Radio& radio)
-        : before_(radio.image().begin(), radio.image().end()), written_(radio.channelCount(), 0) {}
+    // Kept only when `wanted`: a line's blocks cost a few instructions.
+    NetChanges(const Radio& radio, bool wanted) {
+        if (!wanted) return;
+        before_.assign(radio.image().begin(), radio.image().end());
+        written_.assign(radio.channelCount(), 0);
+    }
 
     // The open line changed bytes of channel `ch`: the blocks it wrote join
     // the channel's set, kept as 64 bits (blocks that share a bit can only
     // keep a channel listed, never leave one out).
     void lineChanged(const Radio& radio, uint32_t ch) {
+        if (written_.empty()) return;
         for (const std::size_t block : radio.journalBlocks()) written_[ch] |= bitOf(block);
     }
 
@@ -28,6 +33,7 @@ class NetChanges {
     // lines wrote differs from the import's start.
     void settle(const Radio& radio, const std::vector<bool>& repeated,
                 std::vector<bool>& changed) const {
+        if (written_.empty()) return;
         uint64_t differing = 0;
         bool compared = false;
         for (uint32_t ch = 0; ch < changed.size(); ++ch) {

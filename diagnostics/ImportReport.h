@@ -13,6 +13,8 @@ struct ImportOptions {
     bool eraseMissing = false;  // the CSV is the whole memory: erase what it does not name
     bool strict = false;        // a frequency outside the receive ranges, or a cut text,
                                 // refuses its line
+    bool netChanges = false;    // ImportReport::changed leaves out a channel changed back
+                                // by a later line (the dry run's list; costs a little a line)
 };
 
 // What happened to a line, or to one cell of it. A line is changed or
@@ -44,15 +46,17 @@ struct OutcomeDetail {
 };
 
 struct ImportReport {
-    int loaded = 0;             // lines applied, changed or unchanged
-    int unchanged = 0;          // of those, the lines that changed no byte
-    int refused = 0;            // lines reported and skipped
-    int outOfRange = 0;         // channels stored outside the receive ranges
-    int namesCut = 0;           // names stored cut to the radio's length
-    int callSignsCut = 0;       // call signs (and other texts) stored cut
-    int blankRows = 0;          // rows of only a channel number that erase nothing
-    std::vector<bool> named;    // per channel index: some line named it
-    std::vector<bool> changed;  // per channel index: a line or --erase-missing changed its bytes
+    int loaded = 0;           // lines applied, changed or unchanged
+    int unchanged = 0;        // of those, the lines that changed no byte
+    int refused = 0;          // lines reported and skipped
+    int outOfRange = 0;       // channels stored outside the receive ranges
+    int namesCut = 0;         // names stored cut to the radio's length
+    int callSignsCut = 0;     // call signs (and other texts) stored cut
+    int blankRows = 0;        // rows of only a channel number that erase nothing
+    std::vector<bool> named;  // per channel index: some line named it
+    // per channel index: a line or --erase-missing changed its bytes (with
+    // ImportOptions::netChanges: and they differ at the end)
+    std::vector<bool> changed;
 
     // The lines' outcomes in the order of the lines. Each applied line has
     // one (changed or unchanged), after the cuts and warnings of its cells; a

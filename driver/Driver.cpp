@@ -194,7 +194,8 @@ Applied importChannels(Radio& model, std::string& header, CsvLines& lines, const
     const std::string before = options.dryRun ? exportText(model) : std::string();
     Applied applied;
     const ImportOptions importOptions{.eraseMissing = options.eraseMissing,
-                                      .strict = options.strict};
+                                      .strict = options.strict,
+                                      .netChanges = options.dryRun};
     applied.usable = repeaters ? lists::importRepeatersIntoChannels(
                                      model, header, lines, err, importOptions, options.at, report)
                                : importChannelCsv(model, header, lines, err, importOptions, report);
