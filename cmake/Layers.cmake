@@ -1,9 +1,10 @@
 # The source folders are layers. chanmill_layer(folder USES lower...) makes the
 # folder one static library, chanmill_<folder>, linked to the layers it uses,
 # so that the build follows the layers bottom up; chanmill_check_layers()
-# then adds a step to every build that refuses an include of a folder that is
-# neither the folder itself nor one below it (what it uses, and what those
-# use in turn), so that no two folders can come to depend on each other.
+# then adds a step, before every library's build, that refuses an include of
+# a folder that is neither the folder itself nor one below it (what it uses,
+# and what those use in turn), so that no two folders can come to depend on
+# each other.
 
 function(chanmill_layer folder)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "USES;EXCLUDE")
@@ -50,4 +51,9 @@ function(chanmill_check_layers)
     COMMENT "Checking that each folder includes only its own and lower layers"
     VERBATIM)
   add_custom_target(chanmill_layers ALL DEPENDS ${CMAKE_BINARY_DIR}/chanmill-layers.checked)
+  # Each library waits for the check, so that a build of any one target
+  # (the program alone, the page) runs it too.
+  foreach(layer IN LISTS layers)
+    add_dependencies(chanmill_${layer} chanmill_layers)
+  endforeach()
 endfunction()

@@ -17,7 +17,7 @@ bool isControl(char c) {
 
 // The first byte below 0x20 or equal to 0x7F at or after `p`, or `stop`.
 const char* firstControl(const char* p, const char* stop) {
-    return std::find_if(p, stop, isControl);
+    return std::find_if(p, stop, [](char c) { return isControl(c); });
 }
 
 // Text as no CSV holds it: a NUL byte, or control codes (a tab aside) in

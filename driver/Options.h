@@ -7,7 +7,7 @@
 // name or the comment stored in the image. "-" alone is a name.
 //
 // Adding an option: one field below, one entry in the table of Options.cpp,
-// one line in the help text (diagnostics/Diagnostics.cpp).
+// one line in the help text (diagnostics/Program.cpp).
 
 #include <cstdint>
 #include <optional>
