@@ -463,8 +463,12 @@ std::string ruleOf(const Radio& radio, uint32_t ch, std::string_view column) {
                 return describedBy(radio, ch, Field::dvCsqlCode);
             return "a number from 0 to 99";
         }
+        case kRpt1Call:
+            return describedBy(radio, ch, Field::rpt1Call);
+        case kRpt2Call:
+            return describedBy(radio, ch, Field::rpt2Call);
         default:
-            return describedBy(radio, ch, Field::yourCall);  // URCALL, RPT1CALL, RPT2CALL
+            return describedBy(radio, ch, Field::yourCall);  // URCALL
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <ostream>
+#include <string>
 
 #include "diagnostics/Print.h"
 
@@ -64,6 +65,29 @@ void listConverted(std::ostream& err, const char* what, int count) {
     print(err, "--- %s: %d ---\n", what, count);
 }
 
+void listGroupKept(std::ostream& err, std::string_view group, uint32_t first, int refused,
+                   int notApplied) {
+    const std::string lines = refused == 1 ? "its line " + std::to_string(first) + " is refused"
+                                           : std::to_string(refused) +
+                                                 " of its lines are refused, the first line " +
+                                                 std::to_string(first);
+    const std::string others = notApplied == 0
+                                   ? std::string()
+                                   : "; its " + std::to_string(notApplied) + " other line" +
+                                         (notApplied == 1 ? " is" : "s are") + " not applied";
+    print(err, "--- %.*s kept as it was: %s%s ---\n", static_cast<int>(group.size()), group.data(),
+          lines.c_str(), others.c_str());
+}
+
+void listReordered(std::ostream& err, bool grouped, int groups) {
+    if (quiet(err)) return;
+    if (grouped) {
+        print(err, "--- Groups whose rows are in a new order: %d ---\n", groups);
+    } else {
+        print(err, "--- The list's rows are in a new order ---\n");
+    }
+}
+
 void listHeaderIsOtherList(std::ostream& err, const char* list, const char* option) {
     print(err, "  The header is that of a %s; import it with %s\n", list, option);
 }
@@ -105,6 +129,12 @@ void repeatersDoNotFit(std::ostream& err, std::size_t rows, const char* model,
 void repeatersInChannels(std::ostream& err, int stored, int rows, std::string_view channels) {
     if (quiet(err)) return;
     print(err, "--- Repeaters stored in channels: %d of %d rows, in %.*s ---\n", stored, rows,
+          static_cast<int>(channels.size()), channels.data());
+}
+
+// Said also with -q: channels that held something else were overwritten.
+void channelsReplaced(std::ostream& err, int count, std::string_view channels) {
+    print(err, "--- Used channels replaced by repeaters (--at): %d, in %.*s ---\n", count,
           static_cast<int>(channels.size()), channels.data());
 }
 

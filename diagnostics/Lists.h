@@ -29,6 +29,14 @@ void listCount(std::ostream& err, const char* what, int count);
 // What an import stored otherwise than the CSV has it, counted; always said.
 void listConverted(std::ostream& err, const char* what, int count);
 void listHeaderIsOtherList(std::ostream& err, const char* list, const char* option);
+// A group of the repeater list ("Group 3", "The list") kept as it was for
+// its `refused` lines, the first on line `first`; `notApplied` lines of it
+// stored nothing for that.
+void listGroupKept(std::ostream& err, std::string_view group, uint32_t first, int refused,
+                   int notApplied);
+// Groups whose rows an import put in a new order (`grouped`), or the rows of
+// a list without groups.
+void listReordered(std::ostream& err, bool grouped, int groups);
 // A slot of a call-sign list that channels take their call signs from.
 void listSlotInUse(std::ostream& err, std::string_view slot, std::string_view channels);
 void listSlotKept(std::ostream& err, std::string_view slot, std::string_view channels);
@@ -40,5 +48,6 @@ void listNamedAgain(std::ostream& err, std::string_view slot);
 void repeatersDoNotFit(std::ostream& err, std::size_t rows, const char* model,
                        std::string_view where, std::size_t room);
 void repeatersInChannels(std::ostream& err, int stored, int rows, std::string_view channels);
+void channelsReplaced(std::ostream& err, int count, std::string_view channels);
 
 }  // namespace chanmill::diag

@@ -23,7 +23,8 @@ bool ImageSession::open(const std::string& file, std::ostream& err) {
     image_.report = {};
     std::ostringstream said;
     image_.model = loadImage(in, image_.form, said, image_.report);
-    if (image_.report.unrecognised) sayWhatFileIs(file, said);
+    if (!image_.model)
+        sayWhatFileIs(file, said, image_.report.unrecognised ? nullptr : &image_.report);
     image_.said = said.str();
     err << image_.said;
     return image_.model != nullptr;

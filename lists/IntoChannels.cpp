@@ -31,6 +31,7 @@ constexpr RepeaterListMap kAnyList{
 struct Row {
     Repeater entry;
     uint32_t line;
+    std::string nameCell;  // as the file holds it
 };
 
 std::string trimmedText(std::span<const unsigned char> text) {
@@ -78,7 +79,8 @@ class ChannelFiller {
           options_(options),
           report_(report),
           rows_(rows),
-          rangeNotes_(err) {}
+          rangeNotes_(err),
+          cutNotes_(err) {}
 
     bool fits(std::size_t rows, std::optional<uint32_t> at);
     void store(const Row& row);
@@ -86,6 +88,9 @@ class ChannelFiller {
 
   private:
     bool receivable(uint32_t ch, uint32_t line);
+    std::string numbersText(const std::vector<uint32_t>& channels) const;
+    bool keepsCutName(uint32_t ch, const Row& row, const generic::Channel& channel);
+    void sayCutName(uint32_t ch, const Row& row, const generic::Channel& channel);
     int32_t numberOf(uint32_t ch) const {
         return static_cast<int32_t>(ch + radio_.firstChannelNumber());
     }
@@ -96,9 +101,11 @@ class ChannelFiller {
     ImportReport& report_;
     RepeaterRows& rows_;  // whose refusals these are counted with
     diag::Repeats rangeNotes_;
+    diag::Repeats cutNotes_;
     std::vector<uint32_t> targets_;  // the channels in the order rows take them
     std::size_t next_ = 0;
     std::vector<uint32_t> filled_;
+    std::vector<uint32_t> replaced_;  // used channels (from --at on) whose bytes changed
     generic::Tally<generic::Change> changes_;
 };
 
@@ -133,9 +140,13 @@ bool ChannelFiller::receivable(uint32_t ch, uint32_t line) {
     if (radio_.receives(ch, hertz)) return true;
     const std::string ranges = frequencyRangesText(radio_.receiveRanges(ch));
     if (options_.strict) {
-        if (rows_.showRefusal())
-            diag::outsideReceiveRangesRefused(err_, numberOf(ch), generic::hertzText(hertz),
-                                              ranges);
+        const char* const column = generic::kColumnNames[generic::kFrequency];
+        const std::string rule = generic::ruleOf(radio_, ch, column);
+        const std::string cell = generic::hertzText(hertz);
+        refuseLine(report_, line, column, cell, rule, numberOf(ch));
+        if (!rows_.showRefusal()) return false;
+        diag::outsideReceiveRangesRefused(err_, numberOf(ch), cell, ranges);
+        diag::refusalDetail(err_, line, cell, rule);
         return false;
     }
     if (rangeNotes_.show())
@@ -144,12 +155,37 @@ bool ChannelFiller::receivable(uint32_t ch, uint32_t line) {
     return true;
 }
 
+// A name longer than the radio's is stored cut and said, as the generic
+// layout does; with --strict it refuses the row.
+bool ChannelFiller::keepsCutName(uint32_t ch, const Row& row, const generic::Channel& channel) {
+    if (!options_.strict || !generic::nameCut(radio_, ch, channel)) return true;
+    const ColumnRule rule = radio_.column(Field::name)->rule(radio_, ch);
+    refuseLine(report_, row.line, generic::kColumnNames[generic::kName], row.nameCell, rule.text,
+               numberOf(ch));
+    if (!rows_.showRefusal()) return false;
+    diag::textTooLong(err_, row.line, numberOf(ch), "name", channel.name, rule.maxLength);
+    diag::refusalDetail(err_, row.line, row.nameCell, rule.text);
+    return false;
+}
+
+void ChannelFiller::sayCutName(uint32_t ch, const Row& row, const generic::Channel& channel) {
+    const uint32_t width = radio_.column(Field::name)->rule(radio_, ch).maxLength;
+    const std::string stored = generic::exportedName(radio_, ch);
+    if (cutNotes_.show())
+        diag::textCut(err_, row.line, numberOf(ch), "name", channel.name, stored, width);
+    report_.add({row.line, numberOf(ch), LineResult::cut},
+                {generic::kColumnNames[generic::kName], row.nameCell, stored});
+    ++report_.namesCut;
+}
+
 void ChannelFiller::store(const Row& row) {
     const uint32_t ch = targets_[next_];
+    const generic::Channel channel = channelOf(row.entry);
     generic::Problem problem;
     generic::Tally<generic::Change> changes;
+    const bool wasUsed = radio_.isChannelUsed(ch);
     radio_.openJournal();
-    if (!generic::storeChannel(radio_, ch, channelOf(row.entry), problem, changes)) {
+    if (!generic::storeChannel(radio_, ch, channel, problem, changes)) {
         radio_.rollbackJournal();
         const std::string rule = generic::ruleOf(radio_, ch, problem.column);
         refuseLine(report_, row.line, problem.column, problem.value, rule, numberOf(ch));
@@ -159,29 +195,41 @@ void ChannelFiller::store(const Row& row) {
         diag::refusalDetail(err_, row.line, problem.value, rule);
         return;
     }
-    if (!receivable(ch, row.line)) {
+    if (!keepsCutName(ch, row, channel) || !receivable(ch, row.line)) {
         radio_.rollbackJournal();
         return;
     }
+    if (generic::nameCut(radio_, ch, channel)) sayCutName(ch, row, channel);
+    const bool changed = radio_.journalChanged();
     radio_.closeJournal();
     changes_.merge(changes);
     report_.named[ch] = true;
-    report_.changed[ch] = true;
+    report_.changed[ch] = changed;
     filled_.push_back(ch);
-    storeLine(report_, row.line, true, numberOf(ch));
+    if (wasUsed && changed) replaced_.push_back(ch);
+    storeLine(report_, row.line, changed, numberOf(ch));
     ++next_;
+}
+
+// The channels as the CSV numbers them, in runs ("5-11, 20").
+std::string ChannelFiller::numbersText(const std::vector<uint32_t>& channels) const {
+    std::vector<uint32_t> numbers;
+    for (uint32_t ch : channels) numbers.push_back(ch + radio_.firstChannelNumber());
+    return rangesText(numbers);
 }
 
 void ChannelFiller::summarise(std::size_t rows) const {
     rangeNotes_.end("frequencies outside the receive ranges");
+    cutNotes_.end("names cut to the radio's length");
     for (std::size_t i = 0; i < changes_.counts.size(); ++i) {
         if (changes_.counts[i] != 0)
             diag::genericSummary(err_, generic::kChangeTexts[i], changes_.counts[i]);
     }
-    std::vector<uint32_t> numbers;
-    for (uint32_t ch : filled_) numbers.push_back(ch + radio_.firstChannelNumber());
     diag::repeatersInChannels(err_, static_cast<int>(filled_.size()), static_cast<int>(rows),
-                              numbers.empty() ? "none" : rangesText(numbers));
+                              filled_.empty() ? "none" : numbersText(filled_));
+    if (!replaced_.empty())
+        diag::channelsReplaced(err_, static_cast<int>(replaced_.size()), numbersText(replaced_));
+    diag::textsCut(err_, report_);
     if (report_.outOfRange > 0) diag::channelsOutsideRanges(err_, report_.outOfRange);
 }
 
@@ -205,7 +253,7 @@ bool importRepeatersIntoChannels(Radio& radio, std::string& line, CsvLines& line
     while (lines.next(line)) {
         const RepeaterRows::Line kind = rows.split(line, lines);
         if (kind == RepeaterRows::Line::blank) continue;
-        Row row{fresh, lines.number()};
+        Row row{fresh, lines.number(), std::string(rows.rawCell(RepeaterField::name))};
         uint32_t group = 0;
         const bool grouped = rows.cellOf(RepeaterField::groupNo) != nullptr;
         if (kind == RepeaterRows::Line::refused || (grouped && !rows.readGroup(group)) ||

@@ -51,11 +51,27 @@ inline void refuseLine(ImportReport& report, uint32_t line, std::string column,
     report.add({line, channel, LineResult::refused, kNoDetail},
                {std::move(column), std::string(cell), std::move(rule)});
 }
-inline void storeLine(ImportReport& report, uint32_t line, bool changed,
-                      int32_t channel = kNoChannel) {
+// Returns where its outcome is in `report.outcomes` (npos: past the cap).
+inline std::size_t storeLine(ImportReport& report, uint32_t line, bool changed,
+                             int32_t channel = kNoChannel) {
     ++report.loaded;
     if (!changed) ++report.unchanged;
+    const std::size_t at = report.outcomes.size() < ImportReport::kMaxOutcomes
+                               ? report.outcomes.size()
+                               : std::string::npos;
     report.add({line, channel, changed ? LineResult::changed : LineResult::unchanged, kNoDetail});
+    return at;
+}
+// A line stored, then not applied after all (the lines it goes with are
+// kept as they were): its outcome, at `at`, becomes a refusal saying why.
+inline void unstoreLine(ImportReport& report, std::size_t at, bool changed, std::string rule) {
+    --report.loaded;
+    if (!changed) --report.unchanged;
+    ++report.refused;
+    if (at >= report.outcomes.size()) return;
+    report.outcomes[at].result = LineResult::refused;
+    report.outcomes[at].detail = static_cast<uint32_t>(report.details.size());
+    report.details.push_back({"", "", std::move(rule)});
 }
 
 // A column of a list: its name and what it takes (for the page's cells).

@@ -37,6 +37,11 @@ std::string whereOf(const RepeaterListMap& map, uint32_t group, std::size_t plac
                            : "Entry " + std::to_string(place + 1);
 }
 
+// How a message names a group as a whole: "Group 3", or "The list".
+std::string whereKept(const RepeaterListMap& map, uint32_t group) {
+    return map.groups != 0 ? "Group " + std::to_string(group + 1) : std::string("The list");
+}
+
 const GroupName& groupNameOf(const RepeaterList& list, uint32_t group) {
     return group < list.groupNames.size() ? list.groupNames[group] : kBlankGroupName;
 }
@@ -49,12 +54,21 @@ std::string keyOf(const Repeater& entry) {
     return key.append(entry.name.begin(), entry.name.end());
 }
 
-// A row of the import: the entry it stores (or, for a refused row, the entry
-// it named, kept), the old entry it started from, and its line.
+// A row of the import: the entry it stores, the old entry it started from,
+// its line, and its outcome in the report (whether it changed the entry).
 struct ImportedRow {
     ListedRepeater listed;
     std::optional<std::size_t> old;
     uint32_t line = 0;
+    std::size_t outcome = 0;
+    bool changed = false;
+};
+
+// A group that lines of the CSV name and some of them were refused: it is
+// kept as it was, its other lines not applied.
+struct RefusedLines {
+    uint32_t first = 0;  // the first refused line; 0: none
+    int count = 0;
 };
 
 class RepeaterImporter {
@@ -73,6 +87,7 @@ class RepeaterImporter {
           consumed_(old_.entries.size(), false),
           imported_(groups_),
           named_(groups_, false),
+          refused_(groups_),
           givenNames_(groups_),
           fresh_(decodeRepeater(map.record, map.record.fresh)) {
         for (std::size_t i = 0; i < old_.entries.size(); ++i)
@@ -91,8 +106,12 @@ class RepeaterImporter {
     bool readGroupName(uint32_t group, std::string_view where);
     std::optional<std::size_t> baseOf(uint32_t group) const;
     bool storable(Repeater& entry, std::string_view where);
-    void keepNamed(uint32_t group, std::optional<std::size_t> base);
+    void refuseIn(uint32_t group);
+    bool replaced(uint32_t group) const { return named_[group] && refused_[group].first == 0; }
+    std::vector<std::size_t> newOrder(uint32_t group) const;
+    void keepRefusedGroups();
     RepeaterList result(std::size_t& emptied, std::size_t& kept) const;
+    void sayGroupChanges() const;
     std::string changes(const RepeaterList& now) const;
 
     Radio& radio_;
@@ -107,11 +126,11 @@ class RepeaterImporter {
     std::vector<bool> consumed_;
     std::vector<std::vector<ImportedRow>> imported_;
     std::vector<bool> named_;
+    std::vector<RefusedLines> refused_;
     std::vector<std::optional<std::pair<GroupName, uint32_t>>> givenNames_;  // and its line
     const Repeater fresh_;
     int simplexCalls_ = 0;
     int droppedTones_ = 0;
-    int keptForRefused_ = 0;
 };
 
 // A group takes its name from its rows; rows of one group that name it
@@ -209,24 +228,30 @@ bool RepeaterImporter::storable(Repeater& entry, std::string_view where) {
     return true;
 }
 
-// A refused row leaves the entry it names as it was.
-void RepeaterImporter::keepNamed(uint32_t group, std::optional<std::size_t> base) {
-    if (!base) return;
-    consumed_[*base] = true;
-    imported_[group].push_back({old_.entries[*base], base, rows_.line()});
-    ++keptForRefused_;
+// A group with a refused line is kept as it was: what its rows would make
+// of it without that line (an entry dropped, the others in a new order) is
+// not what the CSV says either.
+void RepeaterImporter::refuseIn(uint32_t group) {
+    named_[group] = true;
+    RefusedLines& refused = refused_[group];
+    if (refused.first == 0) refused.first = rows_.line();
+    ++refused.count;
 }
 
 void RepeaterImporter::applyLine(std::string& line, const CsvLines& lines) {
     const RepeaterRows::Line kind = rows_.split(line, lines);
     if (kind == RepeaterRows::Line::blank) return;
+    if (kind == RepeaterRows::Line::refused) {
+        if (const std::optional<uint32_t> group = rows_.groupNamed()) refuseIn(*group);
+        return;
+    }
     uint32_t group = 0;
-    if (kind == RepeaterRows::Line::refused || !rows_.readGroup(group)) return;
+    if (!rows_.readGroup(group)) return;
     named_[group] = true;
     const std::string where = whereOf(map_, group, imported_[group].size());
     const std::optional<std::size_t> base = baseOf(group);
     if (!readGroupName(group, where)) {
-        keepNamed(group, base);
+        refuseIn(group);
         return;
     }
     ListedRepeater listed;
@@ -235,14 +260,37 @@ void RepeaterImporter::applyLine(std::string& line, const CsvLines& lines) {
     listed.record = base ? old_.entries[*base].record : map_.record.fresh;
     if (!rows_.applyCells(listed.entry, base.has_value(), where) ||
         !storable(listed.entry, where)) {
-        keepNamed(group, base);
+        refuseIn(group);
         return;
     }
     if (base) consumed_[*base] = true;
     const bool changed = !base || !(listed.entry == old_.entries[*base].entry);
     if (changed) encodeRepeater(map_.record, listed.entry, listed.record);
-    imported_[group].push_back({listed, base, rows_.line()});
-    storeLine(outcome_.lines, rows_.line(), changed);
+    const std::size_t outcome = storeLine(outcome_.lines, rows_.line(), changed);
+    imported_[group].push_back({listed, base, rows_.line(), outcome, changed});
+}
+
+// The old entries of a group the CSV replaces, in the order its rows give
+// them (entries the rows do not name are left out: removed).
+std::vector<std::size_t> RepeaterImporter::newOrder(uint32_t group) const {
+    std::vector<std::size_t> order;
+    for (const ImportedRow& row : imported_[group]) {
+        if (row.old) order.push_back(*row.old);
+    }
+    return order;
+}
+
+// The lines stored into a group that is kept as it was are not applied.
+void RepeaterImporter::keepRefusedGroups() {
+    for (uint32_t g = 0; g < groups_; ++g) {
+        const RefusedLines& refused = refused_[g];
+        if (refused.first == 0) continue;
+        const std::string rule = whereKept(map_, g) + " kept as it was: its line " +
+                                 std::to_string(refused.first) +
+                                 " is refused; mend that line and import again";
+        for (const ImportedRow& row : imported_[g])
+            unstoreLine(outcome_.lines, row.outcome, row.changed, rule);
+    }
 }
 
 // The list after the import: the named groups as the CSV gives them, the
@@ -252,17 +300,17 @@ RepeaterList RepeaterImporter::result(std::size_t& emptied, std::size_t& kept) c
     now.groupNames = old_.groupNames;
     emptied = kept = 0;
     for (uint32_t g = 0; g < groups_; ++g) {
-        if (named_[g]) {
+        if (replaced(g)) {
             for (const ImportedRow& row : imported_[g]) now.entries.push_back(row.listed);
             if (givenNames_[g]) now.groupNames[g] = givenNames_[g]->first;
             continue;
         }
         if (oldByGroup_[g].empty()) continue;
-        if (options_.eraseMissing) {
+        if (options_.eraseMissing && !named_[g]) {
             ++emptied;
             continue;
         }
-        ++kept;
+        kept += !named_[g];
         for (std::size_t i : oldByGroup_[g]) now.entries.push_back(old_.entries[i]);
     }
     return now;
@@ -277,6 +325,7 @@ bool sameList(const RepeaterList& a, const RepeaterList& b) {
 }
 
 bool RepeaterImporter::finish() {
+    keepRefusedGroups();
     outcome_.loaded = outcome_.lines.loaded;
     outcome_.refused = outcome_.lines.refused;
     std::size_t emptied = 0, kept = 0;
@@ -299,8 +348,7 @@ bool RepeaterImporter::finish() {
         diag::listConverted(err_,
                             "Tone settings of DV rows not kept (this list has no tone fields)",
                             droppedTones_);
-    if (keptForRefused_ > 0)
-        diag::listCount(err_, "Entries kept as they were for refused lines", keptForRefused_);
+    sayGroupChanges();
     if (kept > 0)
         diag::listCount(err_, "Groups kept as they were (not in the CSV)", static_cast<int>(kept));
     if (emptied > 0)
@@ -310,6 +358,30 @@ bool RepeaterImporter::finish() {
                     static_cast<int>(now.entries.size()));
     outcome_.changes = changes(now);
     return true;
+}
+
+// What the rows did to the groups they replace beyond their entries: the
+// entries no row names are removed, and rows may give a new order. A group
+// kept for a refused line says so.
+void RepeaterImporter::sayGroupChanges() const {
+    int removed = 0, reordered = 0;
+    for (uint32_t g = 0; g < groups_; ++g) {
+        const RefusedLines& refused = refused_[g];
+        if (refused.first != 0)
+            diag::listGroupKept(err_, whereKept(map_, g), refused.first, refused.count,
+                                static_cast<int>(imported_[g].size()));
+        if (!replaced(g)) continue;
+        const std::vector<std::size_t> order = newOrder(g);
+        removed += static_cast<int>(oldByGroup_[g].size() - order.size());
+        reordered += !std::is_sorted(order.begin(), order.end());
+    }
+    if (removed > 0)
+        diag::listConverted(
+            err_,
+            map_.groups != 0 ? "Entries removed from the groups the CSV names (on none of its rows)"
+                             : "Entries removed (on none of the CSV's rows)",
+            removed);
+    if (reordered > 0) diag::listReordered(err_, map_.groups != 0, reordered);
 }
 
 // ---- --dry-run: what the import changes, group by group.
@@ -322,6 +394,11 @@ std::string RepeaterImporter::changes(const RepeaterList& now) const {
     for (uint32_t g = 0; g < groups_; ++g) {
         const std::string group =
             map_.groups != 0 ? "Group " + std::to_string(g + 1) + " " : std::string();
+        if (refused_[g].first != 0) {
+            text += whereKept(map_, g) + ": kept as it was (line " +
+                    std::to_string(refused_[g].first) + " refused)\n";
+            continue;
+        }
         if (!named_[g]) {
             if (oldByGroup_[g].empty()) continue;
             if (!options_.eraseMissing) {

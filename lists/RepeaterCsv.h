@@ -21,7 +21,7 @@ void exportRepeaters(const Radio& radio, const RepeaterListMap& map, std::ostrea
 // by its call sign or, without one, its name, starts from what it was, so
 // that a cell left empty keeps its value); other groups are kept, or emptied
 // with `eraseMissing`. A row that cannot be stored is reported and skipped,
-// the entry it names kept as it was.
+// and its group kept as it was, whole (its other rows not applied).
 bool importRepeaters(Radio& radio, const RepeaterListMap& map, std::string& line, CsvLines& lines,
                      std::ostream& err, const ImportOptions& options, ListOutcome& outcome);
 

@@ -95,23 +95,34 @@ const RepeaterRows::Cell* RepeaterRows::cellOf(RepeaterField field) const {
     return index && !cells_[*index].missing ? &cells_[*index] : nullptr;
 }
 
+std::string_view RepeaterRows::rawCell(RepeaterField field) const {
+    const auto index = headerIndex(field);
+    return index ? rawCellAt(lines_->raw(), *index, separator_) : std::string_view();
+}
+
 uint32_t RepeaterRows::line() const { return lines_->number(); }
+
+// A line with a control character is refused, its cells split all the same
+// so that the group it names can be told.
+RepeaterRows::Line RepeaterRows::split(std::string& line, const CsvLines& lines) {
+    lines_ = &lines;
+    const std::size_t at = lines.controlAt();
+    if (at == std::string::npos && onlySeparators(line.c_str(), separator_)) return Line::blank;
+    splitCells(line);
+    if (at == std::string::npos) return Line::row;
+    const std::string_view raw = lines.raw();
+    const std::string_view cell = cellHolding(raw, at, separator_);
+    refuseLine(report_, lines.number(), "", cell, controlCharacterRule(separator_));
+    if (!refusals_.show()) return Line::refused;
+    diag::controlCharacter(err_, lines.number(), raw.substr(at, 1));
+    diag::refusalDetail(err_, lines.number(), cell, controlCharacterRule(separator_));
+    return Line::refused;
+}
 
 // Each cell as its column reads it: a number without the blanks around it
 // (and a decimal point for a decimal comma under ";"), a text with the
 // escapes read that a spreadsheet left when it dropped the quotes.
-RepeaterRows::Line RepeaterRows::split(std::string& line, const CsvLines& lines) {
-    lines_ = &lines;
-    if (const std::size_t at = lines.controlAt(); at != std::string::npos) {
-        const std::string_view raw = lines.raw();
-        const std::string_view cell = cellHolding(raw, at, separator_);
-        refuseLine(report_, lines.number(), "", cell, controlCharacterRule(separator_));
-        if (!refusals_.show()) return Line::refused;
-        diag::controlCharacter(err_, lines.number(), raw.substr(at, 1));
-        diag::refusalDetail(err_, lines.number(), cell, controlCharacterRule(separator_));
-        return Line::refused;
-    }
-    if (onlySeparators(line.c_str(), separator_)) return Line::blank;
+void RepeaterRows::splitCells(std::string& line) {
     char* cursor = line.data();
     const char* const start = cursor;
     cells_.assign(header_.size(), Cell{});
@@ -128,33 +139,33 @@ RepeaterRows::Line RepeaterRows::split(std::string& line, const CsvLines& lines)
         }
         cell.field = field;
     }
-    return Line::row;
 }
 
 void RepeaterRows::refuse(std::string_view where, const RepeaterColumn& column, const char* cell,
                           const ColumnRule& rule) {
-    const auto index = headerIndex(column.field);
-    const std::string_view raw =
-        index ? rawCellAt(lines_->raw(), *index, separator_) : std::string_view();
+    const std::string_view raw = rawCell(column.field);
     refuseLine(report_, lines_->number(), column.name, raw, rule.text);
     if (!refusals_.show()) return;
     diag::listInvalidField(err_, where, column.name, cell);
     diag::refusalDetail(err_, lines_->number(), raw, rule.text);
 }
 
-bool RepeaterRows::readGroup(uint32_t& group) {
-    group = 0;
-    if (map_.groups == 0) return true;
+std::optional<uint32_t> RepeaterRows::groupNamed() const {
+    if (map_.groups == 0) return 0;
     const Cell* cell = cellOf(RepeaterField::groupNo);
     uint32_t number = 0;
+    if (cell == nullptr || !readNumberUpTo(cell->field.text, map_.groups, number) || number == 0)
+        return std::nullopt;
+    return number - 1;
+}
+
+bool RepeaterRows::readGroup(uint32_t& group) {
+    const std::optional<uint32_t> named = groupNamed();
+    group = named.value_or(0);
+    if (named) return true;
+    const Cell* cell = cellOf(RepeaterField::groupNo);
     const char* text = cell != nullptr ? cell->field.text : "";
-    if (readNumberUpTo(text, map_.groups, number) && number >= 1) {
-        group = number - 1;
-        return true;
-    }
-    const auto index = headerIndex(RepeaterField::groupNo);
-    const std::string_view raw =
-        index ? rawCellAt(lines_->raw(), *index, separator_) : std::string_view();
+    const std::string_view raw = rawCell(RepeaterField::groupNo);
     refuseLine(report_, lines_->number(), "Group No", raw, groupNumberRule(map_).text);
     if (!refusals_.show()) return false;
     diag::listInvalidNumber(err_, "Group", text);

@@ -44,13 +44,18 @@ class RepeaterRows {
 
     enum class Line { blank, refused, row };
     // Splits the line into cells: a blank line of a spreadsheet is passed
-    // over, one with a control character refused.
+    // over, one with a control character refused (its cells are split).
     Line split(std::string& line, const CsvLines& lines);
 
-    // The row's group, 0-based; false (refused, said) for a cell that names none.
+    // The row's group, 0-based (0 in a list without groups); nothing for a
+    // cell that names none.
+    std::optional<uint32_t> groupNamed() const;
+    // The same; false (refused, said) for a cell that names none.
     bool readGroup(uint32_t& group);
     // The cell of a column the header names and the row has, or null.
     const Cell* cellOf(RepeaterField field) const;
+    // The line's cell of that column as the file holds it (empty without one).
+    std::string_view rawCell(RepeaterField field) const;
     // Reads the row's cells onto `entry`; `named` says it holds an entry of
     // the list that the row names, which keeps a value a cell does not
     // change in form only. False after refusing the row.
@@ -65,6 +70,7 @@ class RepeaterRows {
     void endRefusals() const { refusals_.end("refused lines"); }
 
   private:
+    void splitCells(std::string& line);
     std::optional<std::size_t> headerIndex(RepeaterField field) const;
     bool applyCell(const RepeaterColumn& column, const Cell& cell, bool named,
                    Repeater& entry) const;

@@ -255,6 +255,7 @@ class SlotImporter {
     ColumnRule ruleOf(SlotField field) const { return lists::ruleOf(map_, facts_, field); }
     void refuse(std::string_view where, std::size_t cell, const char* text,
                 const std::string& rule);
+    void refuseControl(std::string& line);
     bool store(uint32_t slot, const Slot& now, std::string& users);
     void clearMissing();
     std::string changes() const;
@@ -379,14 +380,24 @@ bool SlotImporter::store(uint32_t slot, const Slot& now, std::string& users) {
     return true;
 }
 
+// A line with a control character is refused; the slot it names keeps its
+// texts, also with --erase-missing.
+void SlotImporter::refuseControl(std::string& line) {
+    const std::size_t at = lines_->controlAt();
+    const std::string_view cell = cellHolding(lines_->raw(), at, separator_);
+    char* cursor = line.data();
+    uint32_t slot = 0;
+    if (readNumber(trimmed(splitCsvField(cursor, separator_)), slot)) named_[slot] = true;
+    refuseLine(outcome_.lines, lines_->number(), "", cell, controlCharacterRule(separator_));
+    if (!refusals_.show()) return;
+    diag::controlCharacter(err_, lines_->number(), lines_->raw().substr(at, 1));
+    diag::refusalDetail(err_, lines_->number(), cell, controlCharacterRule(separator_));
+}
+
 void SlotImporter::applyLine(std::string& line, const CsvLines& lines) {
     lines_ = &lines;
-    if (const std::size_t at = lines.controlAt(); at != std::string::npos) {
-        const std::string_view cell = cellHolding(lines.raw(), at, separator_);
-        refuseLine(outcome_.lines, lines.number(), "", cell, controlCharacterRule(separator_));
-        if (!refusals_.show()) return;
-        diag::controlCharacter(err_, lines.number(), lines.raw().substr(at, 1));
-        diag::refusalDetail(err_, lines.number(), cell, controlCharacterRule(separator_));
+    if (lines.controlAt() != std::string::npos) {
+        refuseControl(line);
         return;
     }
     if (onlySeparators(line.c_str(), separator_)) return;

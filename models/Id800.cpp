@@ -121,6 +121,18 @@ CallSign listedCall(const Radio& radio, uint32_t list, uint32_t position) {
     return radio.record(list).callSign(FixedText{8 * position, 8});
 }
 
+// What a call sign takes besides its characters: a call new to the radio
+// needs a free entry of its list (a refusal says so as what would be right).
+constexpr CsvColumn listed(CsvColumn column, const char* list) {
+    column.note = list;
+    return column;
+}
+constexpr const char* kInYourCallList =
+    "; one the UR list (--list=urcalls) does not hold yet needs a free slot of its 99";
+constexpr const char* kInRepeaterCallList =
+    "; one the repeater call-sign list (--list=rptcalls) does not hold yet needs a free slot "
+    "of its 54";
+
 // Index 0 stands for the excluded call sign. A call sign that finds no free
 // entry in a full list is refused rather than silently stored as index 0.
 bool storeCall(Radio& radio, uint32_t ch, BitField index, uint32_t list, uint32_t entries,
@@ -181,9 +193,13 @@ constexpr CsvColumn kCells[] = {
     sixBitName(at(kChannels, kName), {' ', '_'}),
     number(Field::dvCsqlCode, at(kChannels, kDvCsqlCode), 99, 2),
     named(Field::dvSquelch, at(kChannels, kDvSquelch), forms::kDvSquelchNames),
-    callSign(Field::yourCall, ownCall(yourCall, setYourCall)),
-    callSign(Field::rpt1Call, ownCall(repeaterCall<kRpt1Index>, setRepeaterCall<kRpt1Index>)),
-    callSign(Field::rpt2Call, ownCall(repeaterCall<kRpt2Index>, setRepeaterCall<kRpt2Index>)),
+    listed(callSign(Field::yourCall, ownCall(yourCall, setYourCall)), kInYourCallList),
+    listed(
+        callSign(Field::rpt1Call, ownCall(repeaterCall<kRpt1Index>, setRepeaterCall<kRpt1Index>)),
+        kInRepeaterCallList),
+    listed(
+        callSign(Field::rpt2Call, ownCall(repeaterCall<kRpt2Index>, setRepeaterCall<kRpt2Index>)),
+        kInRepeaterCallList),
     named(Field::mode, at(kChannels, kMode), kModes),
     skip(own(skipSetting, setSkipSetting)),
     // Codes 11 to 15 name no bank of this radio: exported as values without

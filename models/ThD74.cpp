@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "models/ListMaps.h"
 #include "models/Model.h"
 #include "radio/Codecs.h"
 #include "radio/FormatText.h"
@@ -482,6 +483,13 @@ const clone::KenwoodModel kThD75Cable{
     kThD75Name,       "TH-D75", 1955,    1953, kCableBauds, clone::kStaysAtItsSpeed,
     kThD75FileHeader, 64,       0x4E800, 32};
 
+// Its DR repeater list, MY call signs and list of UR call signs are somewhere
+// in its memory: where is not known.
+constexpr const char* kListsUnknown = "where the radio keeps it in its memory is not known";
+const lists::ModelLists kLists{.repeatersUnknown = kListsUnknown,
+                               .myCalls = {nullptr, kListsUnknown},
+                               .urCalls = {nullptr, kListsUnknown}};
+
 }  // namespace
 
 namespace models {
@@ -493,6 +501,7 @@ extern const ModelDescriptor thD74{
     .make = &makeModel<ThD74>,
     .makeRecognisable = &makeRecognisable,
     .cable = {.kenwood = &kCable},
+    .lists = &kLists,
     .columnReference = "docs/columns-TH-D74.md",
 };
 extern const ModelDescriptor thD74SdCard{
@@ -503,6 +512,7 @@ extern const ModelDescriptor thD74SdCard{
     .make = &makeModel<ThD74SdCard>,
     .makeRecognisable = &makeRecognisable,
     .cable = {},
+    .lists = &kLists,
     .columnReference = "docs/columns-TH-D74.md",
 };
 extern const ModelDescriptor thD75{
@@ -513,6 +523,7 @@ extern const ModelDescriptor thD75{
     .make = &makeThD75,
     .makeRecognisable = &makeThD75Recognisable,
     .cable = {.kenwood = &kThD75Cable},
+    .lists = &kLists,
     .columnReference = "docs/columns-TH-D74.md",
 };
 extern const ModelDescriptor thD75SdCard{
@@ -523,6 +534,7 @@ extern const ModelDescriptor thD75SdCard{
     .make = &makeThD75SdCard,
     .makeRecognisable = &makeThD75SdCardRecognisable,
     .cable = {},
+    .lists = &kLists,
     .columnReference = "docs/columns-TH-D74.md",
 };
 }  // namespace models

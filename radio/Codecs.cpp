@@ -361,9 +361,11 @@ bool parseCall(const CsvColumn& c, Radio& radio, uint32_t index, const char* tex
     CallText call;
     return routableCallSign(text, call) && c.setCallSign(radio, index, call.data());
 }
-void describeCall(const CsvColumn&, const Radio&, uint32_t, ColumnRule& rule) {
+// A note says what else the radio needs (a free entry of its list).
+void describeCall(const CsvColumn& c, const Radio&, uint32_t, ColumnRule& rule) {
     rule.maxLength = 8;
     rule.text = "at most 8 characters: letters, digits, blanks and '/' (stored upper-case)";
+    if (c.note != nullptr) rule.text += c.note;
 }
 
 }  // namespace

@@ -106,7 +106,8 @@ const ProgramCase kCases[] = {
      {"*** Line 2, channel 1: URCALL 'D\xC3\x96"
       "1AB': the radio cannot store these characters in a call sign; row skipped ***\n"
       "  Line 2, cell 'D\xC3\x96"
-      "1AB': at most 8 characters: letters, digits, blanks and '/' (stored upper-case)\n",
+      "1AB': at most 8 characters: letters, digits, blanks and '/' (stored upper-case); one the "
+      "UR list (--list=urcalls) does not hold yet needs a free slot of its 99\n",
       "*** Line 3, channel 2: Name 'caf\xC3\xA9': the radio cannot show these characters in a "
       "name; row skipped ***\n"
       "  Line 3, cell 'caf\xC3\xA9': at most 6 characters, ASCII from ' ' to '_' (no lower "

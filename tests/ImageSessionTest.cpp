@@ -211,6 +211,21 @@ TEST(ImageSession, RunsAsTheCommandLineRunsOnTheFileReadAnew) {
     }
 }
 
+// A file that does not open says what it looks like, as the command line
+// does: a CSV saved under an image's name reads as a damaged hex clone file.
+TEST(ImageSession, ACsvUnderAnImagesNameIsNamed) {
+    TempDir dir;
+    const fs::path sample = fs::path(CHANMILL_SOURCE_DIR) / "samples" / "IC-2820H.ICF";
+    writeFile(dir / "export.ICF", runProgram({sample.string()}).out);
+    ImageSession session;
+    std::ostringstream opening;
+    EXPECT_FALSE(session.open((dir / "export.ICF").string(), opening));
+    EXPECT_NE(
+        opening.str().find("\n  This looks like a CSV table; to import it: chanmill OLD NEW < "),
+        std::string::npos)
+        << opening.str();
+}
+
 TEST(ImageSession, ADamagedFileIsSoundOnceWritten) {
     TempDir dir;
     std::string bytes = readFile(fs::path(CHANMILL_SOURCE_DIR) / "samples" / "IC-2820H.ICF");

@@ -352,7 +352,7 @@ TEST(RepeaterListRealFiles, ChirpsId51HoldsTheWorldList) {
 // Lists made elsewhere: PP5PK's (";", decimal commas) loads whole into the
 // ID-51+ and ID-5100 and exports as the same values; on the ID-51, which
 // keeps DV repeaters in 25 groups, each FM row and each row of a group above
-// 25 is refused with its line.
+// 25 is refused with its line, and every group holding one is kept as it was.
 TEST(RepeaterListRealFiles, ADecimalCommaListLoadsAndEveryRefusalIsLocated) {
     REQUIRE_SHARED(real, "real");
     REQUIRE_SHARED(drlist, "drlist");
@@ -387,9 +387,11 @@ TEST(RepeaterListRealFiles, ADecimalCommaListLoadsAndEveryRefusalIsLocated) {
     auto id51 = load(real / "ID-51.ICF");
     std::string err;
     ListOutcome outcome;
+    const auto before = bytesOf(*id51);
     ASSERT_TRUE(importRepeaters(*id51, list, &err, {}, &outcome, true));
-    EXPECT_EQ(outcome.loaded, 40);
-    EXPECT_EQ(outcome.refused, 546);
+    EXPECT_EQ(outcome.loaded, 0);
+    EXPECT_EQ(outcome.refused, 586);
+    EXPECT_EQ(bytesOf(*id51), before);
     const auto messages = listLines(err);
     std::size_t refusals = 0;
     for (std::size_t i = 0; i < messages.size(); ++i) {
@@ -405,7 +407,8 @@ TEST(RepeaterListRealFiles, ADecimalCommaListLoadsAndEveryRefusalIsLocated) {
 // even the ID-5100 hold: refused whole with the numbers, nothing changed.
 // Its groups 1-14 fit the ID-5100; the one row whose frequency lies on the
 // 6.25 kHz step and whose offset does not (no encoding of it is known) is
-// refused with its line, and the rest exports as the file has it.
+// refused with its line and keeps its group as it was; the rest exports as
+// the file has it.
 TEST(RepeaterListRealFiles, ARadiosExportTooLongIsRefusedWholeAndItsGroupsFit) {
     REQUIRE_SHARED(real, "real");
     REQUIRE_SHARED(csvMore, "csv-more");
@@ -415,30 +418,45 @@ TEST(RepeaterListRealFiles, ARadiosExportTooLongIsRefusedWholeAndItsGroupsFit) {
         const auto before = bytesOf(*radio);
         std::string err;
         EXPECT_FALSE(importRepeaters(*radio, list, &err));
-        const std::string holds = std::string(image) == "ID-51.ICF"
-                                      ? "Icom ID-51 holds at most 750"
-                                      : "Icom ID-5100 holds at most 1500";
-        EXPECT_NE(err.find("*** The repeater list would hold 2184 entries; the " + holds +
-                           ": nothing imported ***"),
+        const bool id51 = std::string(image) == "ID-51.ICF";
+        const std::string holds =
+            id51 ? "Icom ID-51 holds at most 750" : "Icom ID-5100 holds at most 1500";
+        // The rows that can be stored, and the groups kept for a refused row.
+        const std::string entries = id51 ? "2073" : "2071";
+        EXPECT_NE(err.find("*** The repeater list would hold " + entries + " entries; the " +
+                           holds + ": nothing imported ***"),
                   std::string::npos)
             << err;
         EXPECT_EQ(bytesOf(*radio), before);
     }
-    std::string fits, expected;
-    for (const std::string& line : listLines(list)) {
-        const std::string group = listCells(line)[0];
-        if (group != "Group No" && std::stoi(group) > 14) continue;
-        fits += line + "\r\n";
-        if (line.find("IR0MA  C") == std::string::npos) expected += line + "\r\n";
-    }
     auto radio = load(real / "ID-5100.ICF");
+    // Group 11, which holds the refused row, stays as the image has it.
+    const auto groupOf = [](const std::string& line) {
+        const std::string group = listCells(line)[0];
+        return group == "Group No" ? 0 : std::stoi(group);
+    };
+    const auto oldRows = listLines(exportRepeaters(*radio));
+    std::string fits, expected;
+    for (int group = 0; group <= 14; ++group) {
+        for (const std::string& line : group == 11 ? oldRows : listLines(list)) {
+            if (groupOf(line) != group) continue;
+            expected += line + "\r\n";
+        }
+    }
+    for (const std::string& line : listLines(list)) {
+        if (groupOf(line) <= 14) fits += line + "\r\n";
+    }
     std::string err;
     ListOutcome outcome;
     ASSERT_TRUE(importRepeaters(*radio, fits, &err, {}, &outcome));
-    EXPECT_EQ(outcome.loaded, 1093);
-    EXPECT_EQ(outcome.refused, 1);
+    EXPECT_EQ(outcome.loaded, 980);
+    EXPECT_EQ(outcome.refused, 114);
     EXPECT_NE(err.find("*** Group 11, field 'Offset': Invalid field contents '1.980000'; line "
                        "skipped ***\n  Line 742, cell '1.980000': an offset in MHz"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("--- Group 11 kept as it was: its line 742 is refused; its 113 other lines "
+                       "are not applied ---"),
               std::string::npos)
         << err;
     EXPECT_EQ(exportRepeaters(*radio), expected);

@@ -52,6 +52,12 @@ const std::string kTwoGroupsExported =
     "3,Away,Gosford,NSW,VK2RAG B,VK2RBV G,438.325000,DUP-,5.400000,DV,OFF,88.5Hz,YES,None,"
     "0.000000,-0.000000,--:--\r\n";
 
+// The radio's image as a hex clone file.
+void writeHexClone(const Radio& radio, const fs::path& file) {
+    writeFile(file, hexClone(std::string(radio.headerText()),
+                             {radio.image().begin(), radio.image().end()}));
+}
+
 std::string rowsOf(const std::string& csv, const std::string& group) {
     std::string rows;
     for (const std::string& line : listLines(csv)) {
@@ -215,33 +221,105 @@ TEST(RepeaterList, ARowThatCannotBeStoredIsRefusedWithWhereAndWhatWouldBeRight) 
     }
 }
 
-// Rows of one group that name it differently may stand under the wrong
-// group number: the later is refused. A refused row leaves the entry it
-// names as it was, where it stood.
-TEST(RepeaterList, ARefusedRowKeepsTheEntryItNames) {
+// A group with a refused line is kept as it was, its other lines not
+// applied: what its rows would make of it without that line (an entry
+// removed, the others in a new order) is not what the CSV says either. A
+// group the CSV replaces says what no row names (removed) and a new order.
+TEST(RepeaterList, AGroupIsReplacedWholeOrKeptAsItWas) {
+    TempDir dir;
     auto radio = withEmptyRepeaterList("Icom ID-5100");
     ASSERT_TRUE(importRepeaters(*radio, kTwoGroups));
+    const fs::path image = dir / "id5100.icf", written = dir / "new.icf";
+    writeHexClone(*radio, image);
     const auto lines = listLines(kTwoGroupsExported);
-    std::string changed = lines[1] + "\r\n" + lines[2] + "\r\n";
-    changed.replace(changed.find("146.787500"), 10, "146.7x");
-    changed.replace(changed.find("438.775000"), 10, "438.800000");
+    // Line `line` of the export with some of its cells replaced.
+    const auto row = [&](std::size_t line,
+                         std::initializer_list<std::pair<std::size_t, const char*>> edits = {}) {
+        auto cells = listCells(lines[line]);
+        for (const auto& [cell, text] : edits) cells[cell] = text;
+        std::string joined;
+        for (const std::string& c : cells) joined += (joined.empty() ? "" : ",") + c;
+        return joined + "\r\n";
+    };
+    const std::string unchanged = row(1) + row(2) + row(3) + row(4);
+    struct Case {
+        const char* what;
+        std::string rows;
+        bool eraseMissing;
+        int code;
+        const char* said;
+        const char* dryRun;
+        std::string exported;  // the rows after the header
+    };
+    const Case cases[] = {
+        {"a new row refused: its group is not emptied", row(1, {{4, "VK2NEW B"}, {14, "91"}}),
+         false, 5, "--- Group 1 kept as it was: its line 2 is refused ---\n",
+         "Group 1: kept as it was (line 2 refused)\n", unchanged},
+        {"a row refused that names an entry: the entry no row names stays", row(1, {{6, "438.6x"}}),
+         false, 5, "--- Group 1 kept as it was: its line 2 is refused ---",
+         "Changed: 0, added: 0, removed: 0, unchanged: 0, refused lines: 1\n", unchanged},
+        {"every row refused, in a new order", row(2, {{14, "91"}}) + row(1, {{14, "91"}}), false, 5,
+         "--- Group 1 kept as it was: 2 of its lines are refused, the first line 2 ---\n",
+         "Group 1: kept as it was (line 2 refused)\n", unchanged},
+        {"a row stored beside a refused one is not applied",
+         row(1, {{6, "438.800000"}}) + row(2, {{6, "146.7x"}}), false, 5,
+         "--- Group 1 kept as it was: its line 3 is refused; its 1 other line is not applied ---\n",
+         "refused lines: 2\n", unchanged},
+        {"rows that name their group differently", row(1) + row(2, {{1, "Elsewhere"}}), false, 5,
+         "  Line 3, cell 'Elsewhere': the name of group 1 on line 2: 'Home'\n",
+         "Group 1: kept as it was (line 3 refused)\n", unchanged},
+        {"a control character: --erase-missing keeps the group it names",
+         row(1, {{2, "Syd\x01ney"}}) + row(2), true, 5,
+         "--- Group 1 kept as it was: its line 2 is refused; its 1 other line is not applied ---\n"
+         "--- Groups emptied (not in the CSV): 1 ---\n",
+         "Group 3 VK2ROT 2: removed\n", row(1) + row(2)},
+        {"a group given in part: what no row names is removed", row(2, {{6, "146.800000"}}), false,
+         0, "--- Entries removed from the groups the CSV names (on none of its rows): 1 ---\n",
+         "Group 1 VK2RBV B: removed\n", row(2, {{6, "146.800000"}}) + row(3) + row(4)},
+        {"a group in a new order", row(2) + row(1), false, 0,
+         "--- Groups whose rows are in a new order: 1 ---\n", "Group 1 rows in a new order\n",
+         row(2) + row(1) + row(3) + row(4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {image.string(), written.string()};
+        if (c.eraseMissing) args.insert(args.begin(), "--erase-missing");
+        const RunResult r = runProgram(args, kHeader + c.rows);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        EXPECT_EQ(runProgram({"--list=repeaters", written.string()}).out,
+                  std::string(kHeader) + c.exported);
+        args.insert(args.begin(), "--dry-run");
+        EXPECT_NE(runProgram(args, kHeader + c.rows).out.find(c.dryRun), std::string::npos);
+    }
+
+    // A list without groups is kept whole; the lines' outcomes say why.
+    auto id880 = builtModel("Icom ID-880H");
+    const auto& map = mapOf(*id880);
+    for (uint32_t i = 0; i < 300; ++i)
+        std::copy_n(map.record.empty.begin(), 21,
+                    Record(*id880, map.records + 21 * i).writable(0, 21).begin());
+    ASSERT_TRUE(importRepeaters(*id880, kTwoGroups));
+    const auto before = id880->image();
+    const std::vector<unsigned char> bytes(before.begin(), before.end());
     std::string err;
     ListOutcome outcome;
-    ASSERT_TRUE(importRepeaters(*radio,
-                                kHeader + changed +
-                                    "1,Elsewhere,X,,VK2XX B,,439.000000,"
-                                    "OFF,0,DV,OFF,,NO,None,,,\r\n",
+    ASSERT_TRUE(importRepeaters(*id880,
+                                "Name,Repeater Call Sign,Frequency\r\nGosford,VK2RAG B,\r\n"
+                                "Sydney,VK2RBV B,438.6x\r\n",
                                 &err, {}, &outcome));
-    EXPECT_EQ(outcome.loaded, 1);
-    EXPECT_EQ(outcome.refused, 2);
-    EXPECT_NE(err.find("  Line 4, cell 'Elsewhere': the name of group 1 on line 2: 'Home'"),
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), id880->image().begin()));
+    EXPECT_NE(err.find("--- The list kept as it was: its line 3 is refused; its 1 other line is "
+                       "not applied ---"),
               std::string::npos)
         << err;
-    EXPECT_NE(err.find("--- Entries kept as they were for refused lines: 1 ---"),
-              std::string::npos);
-    std::string expected = rowsOf(kTwoGroupsExported, "1");
-    expected.replace(expected.find("438.775000"), 10, "438.800000");
-    EXPECT_EQ(rowsOf(exportRepeaters(*radio), "1"), expected);
+    EXPECT_EQ(outcome.loaded, 0);
+    EXPECT_EQ(outcome.refused, 2);
+    ASSERT_EQ(outcome.lines.outcomes.size(), 2u);
+    const LineOutcome& first = outcome.lines.outcomes[0];
+    EXPECT_EQ(first.result, LineResult::refused);
+    EXPECT_EQ(outcome.lines.details[first.detail].text,
+              "The list kept as it was: its line 3 is refused; mend that line and import again");
 }
 
 // An FM simplex row's call sign is not stored, as the maker's program does
@@ -275,7 +353,7 @@ TEST(RepeaterList, WhatEachListKeepsOfARow) {
         importRepeaters(*id51,
                         std::string(kHeader) +
                             "1,A,B,,VK2ROT 2,,147.025000,DUP+,0.6,FM,TSQL,91.5Hz,NO,None,,,"
-                            "\r\n1,A,C,,VK2RBV B,,438.775000,DUP-,5,DV,TONE,91.5Hz,NO,None,,,\r\n",
+                            "\r\n2,A,C,,VK2RBV B,,438.775000,DUP-,5,DV,TONE,91.5Hz,NO,None,,,\r\n",
                         &err, {}, &outcome));
     EXPECT_NE(
         err.find("  Line 2, cell 'FM': DV (this radio's repeater list holds DV repeaters only)"),
@@ -323,17 +401,15 @@ TEST(RepeaterList, TheCommandLineTreatsTheListLikeTheChannels) {
     TempDir dir;
     auto radio = withEmptyRepeaterList("Icom ID-51");
     const fs::path image = dir / "id51.icf";
-    writeFile(image, hexClone(std::string(radio->headerText()),
-                              {radio->image().begin(), radio->image().end()}));
+    writeHexClone(*radio, image);
     const fs::path written = dir / "new.icf";
     RunResult r = runProgram({image.string(), written.string()}, kTwoGroups);
-    ASSERT_EQ(r.code, 5) << r.err;  // the ID-51 refuses the FM row
+    ASSERT_EQ(r.code, 5) << r.err;  // the ID-51 refuses the FM row: group 3 is kept, empty
     const std::string channels = runProgram({image.string()}).out;
     EXPECT_EQ(runProgram({written.string()}).out, channels);
     r = runProgram({"--list=repeaters", written.string()});
     EXPECT_EQ(r.code, 0);
-    std::string fm = kTwoGroupsExported;
-    fm.erase(fm.find("3,Away,Paddo"), fm.find("3,Away,Gosford") - fm.find("3,Away,Paddo"));
+    const std::string fm = kHeader + rowsOf(kTwoGroupsExported, "1");
     EXPECT_EQ(r.out, fm);
 
     std::string changed = listLines(fm)[2] + "\r\n";
@@ -348,8 +424,8 @@ TEST(RepeaterList, TheCommandLineTreatsTheListLikeTheChannels) {
               "Group 1 VK2NEW B: added (line 3)\n"
               "Group 1 VK2RBV B: removed\n"
               "Changed: 1, added: 1, removed: 1, unchanged: 0, refused lines: 0\n"
-              "Groups kept (not in the CSV): 3\n"
-              "Entries: 3 of 750\n");
+              "Groups kept (not in the CSV): none\n"
+              "Entries: 2 of 750\n");
     EXPECT_FALSE(fs::exists(dir / "x.icf"));
 
     const std::string tooLong = [&] {
@@ -360,7 +436,7 @@ TEST(RepeaterList, TheCommandLineTreatsTheListLikeTheChannels) {
     }();
     r = runProgram({written.string(), (dir / "x.icf").string()}, tooLong);
     EXPECT_EQ(r.code, 2);
-    EXPECT_NE(r.err.find("*** The repeater list would hold 752 entries; the Icom ID-51 holds at "
+    EXPECT_NE(r.err.find("*** The repeater list would hold 751 entries; the Icom ID-51 holds at "
                          "most 750: nothing imported ***\n*** Unable to load file 'stdin' ***"),
               std::string::npos)
         << r.err;
@@ -370,7 +446,11 @@ TEST(RepeaterList, TheCommandLineTreatsTheListLikeTheChannels) {
     EXPECT_FALSE(fs::exists(dir / "x.icf"));
     r = runProgram({written.string(), (dir / "x.icf").string()}, kTwoGroups);
     EXPECT_EQ(r.code, 5);
-    EXPECT_NE(r.err.find("--- Lines refused: 1 ---"), std::string::npos);
+    EXPECT_NE(r.err.find("--- Group 3 kept as it was: its line 4 is refused; its 1 other line is "
+                         "not applied ---"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("--- Lines refused: 2 ---"), std::string::npos);
 }
 
 // A model without a repeater list says so; the ID-31's is known to exist
@@ -386,13 +466,28 @@ TEST(RepeaterList, AModelWithoutAListSaysSo) {
         SCOPED_TRACE(model);
         auto radio = builtModel(model);
         const fs::path image = dir / "radio.icf";
-        writeFile(image, hexClone(std::string(radio->headerText()),
-                                  {radio->image().begin(), radio->image().end()}));
+        writeHexClone(*radio, image);
         RunResult r = runProgram({"--list=repeaters", image.string()});
         EXPECT_EQ(r.code, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
         r = runProgram({image.string(), (dir / "new.icf").string()}, kTwoGroups);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    }
+    // The TH-D74 keeps a repeater list and call signs where no one has found them.
+    auto kenwood = builtModel("Kenwood TH-D74");
+    const fs::path d74 = dir / "radio.d74";
+    writeFile(d74, writtenImage(*kenwood, ImageForm::binary));
+    for (const auto& [list, message] :
+         {std::pair{"--list=repeaters",
+                    "*** The Kenwood TH-D74's repeater list cannot be read or "
+                    "written: where the radio keeps it in its memory is not "
+                    "known ***\n"},
+          std::pair{"--list=mycalls",
+                    "*** The Kenwood TH-D74's list of MY call signs cannot be "
+                    "read or written: where the radio keeps it"}}) {
+        const RunResult r = runProgram({list, d74.string()});
         EXPECT_EQ(r.code, 2);
         EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
     }
@@ -414,8 +509,7 @@ TEST(RepeaterList, IntoChannelsFillsThemAsDrModeDoes) {
     auto radio = builtModel("Icom IC-2820H");
     radio->parseChannel(1, "x");  // channel 1 in use
     const fs::path image = dir / "ic2820.icf";
-    writeFile(image, hexClone(std::string(radio->headerText()),
-                              {radio->image().begin(), radio->image().end()}));
+    writeHexClone(*radio, image);
     const fs::path written = dir / "new.icf";
     RunResult r = runProgram({"--list=channels", image.string(), written.string()}, kTwoGroups);
     ASSERT_EQ(r.code, 0) << r.err;
@@ -440,11 +534,101 @@ TEST(RepeaterList, IntoChannelsFillsThemAsDrModeDoes) {
     r = runProgram({"--list=channels", "--at=496", image.string(), written.string()}, kTwoGroups);
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.err.find("in 496-499 ---"), std::string::npos);
+    EXPECT_EQ(r.err.find("replaced"), std::string::npos) << r.err;
+    // From --at on, a channel in use is replaced, and said; the same rows
+    // again replace nothing.
+    r = runProgram({"--list=channels", "--at=0", image.string(), written.string()}, kTwoGroups);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.err.find("--- Repeaters stored in channels: 4 of 4 rows, in 0-3 ---\n"
+                         "--- Used channels replaced by repeaters (--at): 1, in 1 ---\n"),
+              std::string::npos)
+        << r.err;
+    const fs::path again = dir / "again.icf";
+    r = runProgram({"--list=channels", "--at=0", written.string(), again.string()}, kTwoGroups);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err.find("replaced"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--- Nothing changed ---"), std::string::npos) << r.err;
     r = runProgram({"--at=3", image.string(), written.string()}, "CH No,Name\n0,X\n");
     EXPECT_EQ(r.code, 3);
     EXPECT_NE(r.err.find("*** Parameter error;  --at applies to a repeater list loaded into "
                          "channels"),
               std::string::npos);
+}
+
+// A name longer than the radio's is stored cut and said line by line, in the
+// radio's case (the ID-800H holds no lower case), and counted; --strict
+// refuses the row, as it refuses a frequency the radio cannot receive.
+TEST(RepeaterList, IntoChannelsSaysEachNameItCuts) {
+    TempDir dir;
+    auto radio = builtModel("Icom ID-800H");
+    const fs::path image = dir / "id800.icf";
+    writeHexClone(*radio, image);
+    const fs::path written = dir / "new.icf";
+    const std::string csv =
+        "Name,Repeater Call Sign,Frequency,Dup,Offset,Mode\n"
+        "Upper Hutt,,147.025000,DUP+,0.600000,FM\n"
+        "Kapiti,,146.750000,DUP-,0.600000,FM\n";
+    RunResult r = runProgram({"--list=channels", image.string(), written.string()}, csv);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("--- Line 2, channel 0: name 'Upper Hutt' cut to 'UPPER' (the radio "
+                         "holds 6 characters) ---"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("--- Names cut to the radio's length: 1 ---"), std::string::npos);
+    EXPECT_NE(r.err.find("--- Names changed to fit the radio (upper-cased): 1 ---"),
+              std::string::npos);
+    const auto rows = listLines(runProgram({written.string()}).out);
+    EXPECT_NE(rows[1].find(",\"UPPER \","), std::string::npos) << rows[1];
+    EXPECT_NE(rows[2].find(",\"KAPITI\","), std::string::npos) << rows[2];
+
+    fs::remove(written);
+    for (const auto& [input, refusal] :
+         {std::pair{csv,
+                    "*** Line 2, channel 0: name 'Upper Hutt' is longer than the radio's 6 "
+                    "characters; line skipped (--strict) ***\n"
+                    "  Line 2, cell 'Upper Hutt': at most 6 characters"},
+          std::pair{std::string("Name,Repeater Call Sign,Frequency,Dup,Offset,Mode\n"
+                                "Far,,1293.000000,DUP-,20.000000,FM\n"),
+                    "  Line 2, cell '1293.000000': "}}) {
+        r = runProgram({"--list=channels", "--strict", image.string(), written.string()}, input);
+        EXPECT_EQ(r.code, 4) << r.err;
+        EXPECT_NE(r.err.find(refusal), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("*** 1 line refused; nothing written (--strict) ***"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_FALSE(fs::exists(written));
+    }
+}
+
+// The ID-800H's channels hold positions in its call-sign lists: with the
+// repeater call-sign list full, a new call sign is refused, and what would
+// be right names the list to free a slot of, in every way into channels.
+TEST(RepeaterList, ACallSignListWithoutRoomIsNamedInTheRefusal) {
+    TempDir dir;
+    auto radio = builtModel("Icom ID-800H");
+    const fs::path image = dir / "id800.icf";
+    writeHexClone(*radio, image);
+    std::string calls = "No,Call Sign\n";
+    for (int slot = 1; slot <= 54; ++slot)
+        calls += std::to_string(slot) + ",W1A" + std::to_string(slot + 10) + " B\n";
+    const fs::path full = dir / "full.icf";
+    ASSERT_EQ(runProgram({"--list=rptcalls", image.string(), full.string()}, calls).code, 0);
+    constexpr const char* kRule =
+        "at most 8 characters: letters, digits, blanks and '/' (stored upper-case); one the "
+        "repeater call-sign list (--list=rptcalls) does not hold yet needs a free slot of its 54";
+    for (const auto& [list, input] :
+         {std::pair{"--list=channels",
+                    "Name,Repeater Call Sign,Gateway Call Sign,Frequency,Dup,Offset,Mode\n"
+                    "Home,W1AW   B,W1AW   G,145.250000,DUP-,0.600000,DV\n"},
+          std::pair{"--list=channels",
+                    "CH No,Frequency,Mode,RPT1 Call Sign\n0,145.25,DV,W1AW   B\n"}}) {
+        SCOPED_TRACE(input);
+        const RunResult r = runProgram({list, full.string(), (dir / "new.icf").string()}, input);
+        EXPECT_EQ(r.code, 5) << r.err;
+        EXPECT_NE(r.err.find(std::string("  Line 2, cell 'W1AW   B': ") + kRule + "\n"),
+                  std::string::npos)
+            << r.err;
+    }
 }
 
 }  // namespace chanmill::test

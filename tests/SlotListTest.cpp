@@ -274,6 +274,42 @@ TEST(SlotLists, TheCommandLineTreatsThemLikeTheChannels) {
               std::string::npos);
 }
 
+// A line refused for a control character keeps the slot it names, also with
+// --erase-missing (blanks around its number as anywhere else); the slots
+// the CSV does not name are cleared.
+TEST(SlotLists, ALineRefusedForAControlCharacterKeepsItsSlot) {
+    TempDir dir;
+    auto radio = builtModel("Icom IC-2820H");
+    const fs::path image = dir / "ic2820.icf", written = dir / "new.icf";
+    writeFile(image, hexClone(std::string(radio->headerText()), bytesOf(*radio)));
+    ASSERT_EQ(runProgram({"--list=mycalls", image.string(), image.string()},
+                         "No,Call Sign,Note\n1,W1AW,HOME\n2,K1ABC,CAR\n")
+                  .code,
+              0);
+    ASSERT_EQ(
+        runProgram({"--list=banks", image.string(), image.string()}, "Bank,Name\nA,Club\nB,Air\n")
+            .code,
+        0);
+    struct Case {
+        const char* list;
+        std::string csv;
+        std::string exported;
+    };
+    const Case cases[] = {
+        {"mycalls", "No,Call Sign,Note\n 01 ,W1AW,HO\x01ME\n",
+         "No,Call Sign,Note\r\n01,W1AW,HOME\r\n"},
+        {"banks", "Bank,Name\nA ,Cl\x01ub\n", "Bank,Name\r\nA,Club\r\nB,\r\nC,\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        const std::string list = std::string("--list=") + c.list;
+        const RunResult r =
+            runProgram({"--erase-missing", list, image.string(), written.string()}, c.csv);
+        EXPECT_EQ(r.code, 5) << r.err;
+        EXPECT_TRUE(runProgram({list, written.string()}).out.starts_with(c.exported));
+    }
+}
+
 // The ID-4100's lists lie where the ID-5100's do: the real image's lists,
 // all empty, export as the ID-5100 image's do, and a row imported into each
 // comes back and lands where it lands in the ID-5100.
