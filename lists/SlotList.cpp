@@ -102,6 +102,14 @@ Slot unusedSlot(const SlotListMap& map) {
     return slot;
 }
 
+bool isBlank(const Slot& slot) {
+    Slot blank;
+    blank.call.fill(' ');
+    blank.note.fill(' ');
+    blank.name.fill(' ');
+    return slot == blank;
+}
+
 class SlotImage {
   public:
     SlotImage(const Radio& radio, const SlotListMap& map) : radio_(radio), map_(map) {}
@@ -436,6 +444,8 @@ void SlotImporter::applyLine(std::string& line, const CsvLines& lines) {
         refuse(where(slot), i, cells[i].text, ruleOf(header_[i]->field).text);
         return;
     }
+    // Only blanks is no entry: the export shows it as empty cells, which clear.
+    if (isBlank(now)) now = unusedSlot(map_);
     std::string users;
     if (store(slot, now, users)) {
         storeLine(outcome_.lines, lines.number(), !(now == current));

@@ -204,6 +204,25 @@ TEST(SlotLists, ImportIsAMergeByNumber) {
     EXPECT_EQ(listLines(exportOf(*radio, ListKind::myCalls))[1], "01,VK2XYZ,Mine");
 }
 
+// A row of only blanks is an unused slot, as a row of empty cells is, also
+// on a UR list whose unused slots say "CALLSIGN": the export of an emptied
+// list given such rows imports back without a change.
+TEST(SlotLists, ARowOfOnlyBlanksLeavesTheSlotUnused) {
+    for (const char* model : {"Icom ID-51", "Icom ID-5100", "Icom IC-2820H"}) {
+        SCOPED_TRACE(model);
+        auto radio = builtModel(model);
+        ASSERT_TRUE(importOf(*radio, ListKind::urCalls, "No,Name,Call Sign\r\n", nullptr,
+                             {.eraseMissing = true}));
+        ASSERT_TRUE(importOf(*radio, ListKind::urCalls,
+                             "No,Name,Call Sign\r\n1,Home,W1AW\r\n2, ,\r\n3,\"  \", \r\n"));
+        const std::string list = exportOf(*radio, ListKind::urCalls);
+        EXPECT_EQ(listLines(list).size(), 2u) << list;
+        const auto before = bytesOf(*radio);
+        ASSERT_TRUE(importOf(*radio, ListKind::urCalls, list));
+        EXPECT_TRUE(bytesOf(*radio) == before);
+    }
+}
+
 // The ID-800H's channels keep the positions of their call signs in its
 // lists: a slot channels take their call sign from is not cleared (the row
 // is refused, and --erase-missing keeps it), and a change of it names them.
