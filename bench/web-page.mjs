@@ -151,17 +151,19 @@ async function coreTimes(browser, url, image, column) {
     file.open(name);
     const header = new TextDecoder().decode(file.run(['chanmill', name], new Uint8Array(0)).out)
                        .split('\n')[0].split(',');
-    const csv = new TextEncoder().encode(`${header[0]},${header[column]}\n1,"CORE"\n`);
+    // Each import names the channel anew, as an edit does: one that changes
+    // nothing writes nothing and loads the file again.
+    const csv = (i) => new TextEncoder().encode(`${header[0]},${header[column]}\n1,"CORE ${i}"\n`);
     const time = (args, input) => {
       const all = [];
       for (let i = 0; i <= runs; ++i) {
         const started = performance.now();
-        file.run(args, input);
+        file.run(args, input(i));
         if (i > 0) all.push(performance.now() - started);
       }
       return all.sort((a, b) => a - b)[Math.floor(all.length / 2)];
     };
-    return {export: time(['chanmill', name], new Uint8Array(0)),
+    return {export: time(['chanmill', name], () => new Uint8Array(0)),
             import: time(['chanmill', name, name], csv)};
   }, {bytes: readFileSync(image).toString('base64'), name, column, runs: kCoreRuns});
   await page.context().close();

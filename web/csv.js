@@ -181,6 +181,35 @@
   // The characters a text holds once stored: an escape is one byte.
   function storedLength(text) { return text.replace(/\\x[0-9A-Fa-f]{2}/g, '.').length; }
 
+  // Where two exports (bytes) differ, on whole lines: from `start` to
+  // `oldEnd` in the old one and to `newEnd` in the new one, `rowsBefore` rows
+  // before it and `oldRows` rows in it. Null when the header line differs.
+  function changedLines(old, now) {
+    const n = Math.min(old.length, now.length);
+    let p = 0;
+    const words = old.byteOffset % 4 === 0 && now.byteOffset % 4 === 0 ? n >> 2 : 0;
+    if (words) {
+      const a = new Uint32Array(old.buffer, old.byteOffset, words);
+      const b = new Uint32Array(now.buffer, now.byteOffset, words);
+      while (p < words && a[p] === b[p]) ++p;
+      p <<= 2;
+    }
+    while (p < n && old[p] === now[p]) ++p;
+    let q = 0;
+    while (q < n - p && old[old.length - 1 - q] === now[now.length - 1 - q]) ++q;
+    const headerEnd = now.indexOf(10) + 1;
+    if (headerEnd === 0 || p < headerEnd) return null;
+    const start = now.lastIndexOf(10, p - 1) + 1;
+    const m = now.length - q;
+    const newEnd = m >= now.length ? now.length : now.indexOf(10, m) + 1;
+    const oldEnd = old.length - (now.length - newEnd);
+    let rowsBefore = -1;  // the header line is no row
+    for (let at = now.indexOf(10); at >= 0 && at < start; at = now.indexOf(10, at + 1)) ++rowsBefore;
+    let oldRows = 0;
+    for (let at = old.indexOf(10, start); at >= 0 && at < oldEnd; at = old.indexOf(10, at + 1)) ++oldRows;
+    return {start, oldEnd, newEnd, rowsBefore, oldRows};
+  }
+
   chanmill.csv = {bytesToText, textToBytes, linesOf, splitLine, Row, quoteField, fieldFor, typedCsv,
-                  shownText, toTsv, pastedCsv, storedLength};
+                  shownText, toTsv, pastedCsv, storedLength, changedLines};
 })(self.chanmill = self.chanmill || {});

@@ -21,6 +21,32 @@ constexpr int kShifts[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23},
 
 uint32_t rotateLeft(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
+// One of the four rounds: its own mixing function and word order, each of
+// its 16 steps known when compiled, so that the compiler lays them out
+// straight.
+template <int Round>
+void round(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, const uint32_t* word) {
+    for (int step = 0; step < 16; ++step) {
+        const int i = Round * 16 + step;
+        uint32_t f;
+        int g;
+        if constexpr (Round == 0) {
+            f = (b & c) | (~b & d), g = i;
+        } else if constexpr (Round == 1) {
+            f = (d & b) | (~d & c), g = (5 * i + 1) % 16;
+        } else if constexpr (Round == 2) {
+            f = b ^ c ^ d, g = (3 * i + 5) % 16;
+        } else {
+            f = c ^ (b | ~d), g = (7 * i) % 16;
+        }
+        const uint32_t next = b + rotateLeft(a + f + kSines[i] + word[g], kShifts[Round][step % 4]);
+        a = d;
+        d = c;
+        c = b;
+        b = next;
+    }
+}
+
 }  // namespace
 
 void Md5::reset() {
@@ -40,50 +66,32 @@ void Md5::block(const unsigned char* bytes) {
                   static_cast<uint32_t>(bytes[4 * i + 3]) << 24;
     }
     uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
-    for (int i = 0; i < 64; ++i) {
-        const int round = i / 16;
-        uint32_t f = 0;
-        int g = 0;
-        switch (round) {
-            case 0:
-                f = (b & c) | (~b & d), g = i;
-                break;
-            case 1:
-                f = (d & b) | (~d & c), g = (5 * i + 1) % 16;
-                break;
-            case 2:
-                f = b ^ c ^ d, g = (3 * i + 5) % 16;
-                break;
-            default:
-                f = c ^ (b | ~d), g = (7 * i) % 16;
-                break;
-        }
-        const uint32_t next = b + rotateLeft(a + f + kSines[i] + word[g], kShifts[round][i % 4]);
-        a = d;
-        d = c;
-        c = b;
-        b = next;
-    }
+    round<0>(a, b, c, d, word);
+    round<1>(a, b, c, d, word);
+    round<2>(a, b, c, d, word);
+    round<3>(a, b, c, d, word);
     state_[0] += a;
     state_[1] += b;
     state_[2] += c;
     state_[3] += d;
 }
 
+// Whole blocks straight from `bytes`; only a block's start or end goes
+// through the buffer.
 void Md5::add(const unsigned char* bytes, std::size_t length) {
     std::size_t held = static_cast<std::size_t>(length_ % 64);
     length_ += length;
-    while (length > 0) {
+    if (held > 0) {
         const std::size_t take = std::min<std::size_t>(64 - held, length);
         std::memcpy(buffer_ + held, bytes, take);
         held += take;
         bytes += take;
         length -= take;
-        if (held == 64) {
-            block(buffer_);
-            held = 0;
-        }
+        if (held < 64) return;
+        block(buffer_);
     }
+    for (; length >= 64; bytes += 64, length -= 64) block(bytes);
+    std::memcpy(buffer_, bytes, length);
 }
 
 void Md5::finish(unsigned char* digest) {
